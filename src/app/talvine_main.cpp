@@ -1,0 +1,12 @@
+#include "talvine_app_export.h"
+
+#include "main.h"
+
+namespace talvine {
+
+void main(plugins::EngineHost& host)
+{
+    runApplication(host);
+}
+
+}  // namespace talvine

@@ -1,0 +1,19 @@
+#include "runner.h"
+#include "talvine_app_export.h"
+#include "talvine_build_settings.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("talvine"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Talvine"));
+    QApplication::setApplicationVersion(QString::fromLatin1(talvine::build::kAppVersion));
+    QApplication::setDesktopFileName(QString::fromLatin1(talvine::build::kBundleId));
+
+    talvine::desktop::Runner runner(app, [](talvine::plugins::EngineHost& host) { talvine::main(host); });
+    if (!runner.start(QApplication::arguments()))
+        return 0;
+    return app.exec();
+}

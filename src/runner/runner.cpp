@@ -1,0 +1,66 @@
+#include "runner.h"
+
+#include "app_links_plugin.h"
+#include "generated_plugin_registrant.h"
+#include "main_window.h"
+#include "talvine_build_settings.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+namespace talvine::desktop {
+
+Runner::Runner(QApplication& app, Entry entry, Registration registerPlugins)
+    : m_app(app), m_entry(std::move(entry)), m_registerPlugins(std::move(registerPlugins))
+{
+}
+
+Runner::~Runner() = default;
+
+bool Runner::start(const QStringList& arguments)
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+    const std::optional<QUrl> link = AppLinksPlugin::linkFromArguments(arguments);
+    if (AppLinksPlugin::forwardToRunningInstance(link))
+        return false;
+
+    m_window = std::make_unique<MainWindow>();
+
+    if (m_registerPlugins) {
+        m_registerPlugins(m_registry);
+    } else {
+        RunnerContext context;
+        context.initialLink = link;
+        context.package = {QStringLiteral("Talvine"), QString::fromLatin1(build::kBundleId),
+                           QString::fromLatin1(build::kAppVersion), QString::fromLatin1(build::kBuildNumber)};
+        RegisterGeneratedPlugins(m_registry, context);
+    }
+    if (auto* links = static_cast<AppLinksPlugin*>(m_registry.get<plugins::AppLinks>())) {
+        QObject::connect(links, &AppLinksPlugin::activationRequested, m_window.get(), [w = m_window.get()] {
+            w->showNormal();
+            w->raise();
+            w->activateWindow();
+        });
+    }
+
+    m_entry(*this);
+    if (m_failed)
+        return true;
+    m_window->show();
+    return true;
+}
+
+void Runner::setRoot(QWidget* root)
+{
+    m_window->setCentralWidget(root);
+}
+
+void Runner::fail(const QString& reason)
+{
+    m_failed = true;
+    std::fprintf(stderr, "Talvine could not start: %s\n", qPrintable(reason));
+    QTimer::singleShot(0, &m_app, [] { QCoreApplication::exit(1); });
+}
+
+}  // namespace talvine::desktop
