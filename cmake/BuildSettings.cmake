@@ -4,6 +4,10 @@ set(TALVINE_BACKEND_URL "http://127.0.0.1:54321" CACHE STRING "Backend project b
 set(TALVINE_ANON_KEY
   "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJpc3MiOiJ0YWx2aW5lLWxvY2FsIiwicm9sZSI6ImFub24iLCJpYXQiOjE3NjcyMjU2MDAsImV4cCI6MjA4MjU4NTYwMH0.RRgcmz-gNsWmvA5yuac4ITy82zIbjempzbJCFJfE7wI"
   CACHE STRING "Backend anonymous API key (a JWT)")
+# The local backend signs and checks tokens with this secret; the default anonymous key above is
+# signed with it. A hosted project has its own secret and key.
+set(TALVINE_LOCAL_JWT_SECRET "talvine-local-development-jwt-secret-at-least-32-chars" CACHE STRING
+  "Signing secret of the local backend (development only)")
 set(TALVINE_TILE_HOST "http://127.0.0.1:54321/tiles" CACHE STRING
   "Raster tile host; {s} is replaced by a subdomain a-d")
 set(TALVINE_GEOCODER_HOST "http://127.0.0.1:54321/geocoder" CACHE STRING "Geocoder (Nominatim) host")

@@ -3,6 +3,11 @@
 #
 # Registers a QtTest executable with CTest. Every test runs on the offscreen platform with a
 # private HOME and XDG directories under the build tree, so no test touches the real user's files.
+# Integration tests reach the local backend that the CTest fixture "LocalBackend" starts on these
+# ports (pick other ones per build tree when several trees test at once).
+set(TALVINE_TEST_BACKEND_PORT 54329 CACHE STRING "Port of the local backend started for tests")
+set(TALVINE_TEST_PG_PORT 54339 CACHE STRING "Port of the PostgreSQL cluster started for tests")
+
 function(talvine_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -18,7 +23,7 @@ function(talvine_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;TALVINE_TEST_HOME=${_home};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_LOGGING_RULES=qt.qpa.*=false")
+    ENVIRONMENT "TALVINE_TEST_BACKEND_URL=http://127.0.0.1:${TALVINE_TEST_BACKEND_PORT};TALVINE_TEST_ANON_KEY=${TALVINE_ANON_KEY};QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;TALVINE_TEST_HOME=${_home};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_LOGGING_RULES=qt.qpa.*=false")
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
