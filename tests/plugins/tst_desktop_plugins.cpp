@@ -125,6 +125,7 @@ void DesktopPluginsTest::timeZoneHasAName()
 void DesktopPluginsTest::sqliteOpensAFile()
 {
     const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("x/index.db");
+    QFile::remove(path);
     SqlitePlugin sqlite;
     QSqlDatabase db = sqlite.open(path, QStringLiteral("t"));
     QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
