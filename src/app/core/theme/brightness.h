@@ -1,0 +1,8 @@
+#pragma once
+
+namespace talvine {
+
+// The brightness of a colour scheme.
+enum class Brightness { light, dark };
+
+}  // namespace talvine
