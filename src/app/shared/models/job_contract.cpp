@@ -1,0 +1,296 @@
+#include "shared/models/job_contract.h"
+
+#include "shared/models/profile_contract.h"
+#include "shared/models/row_value_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace talvine {
+
+using namespace rowrules;
+
+namespace {
+
+QLatin1String key(const char* name) { return QLatin1String(name); }
+
+// The member as stored, JSON null when it is missing.
+QJsonValue valueOrNull(const QJsonObject& map, const char* name) {
+  const QJsonValue value = map.value(key(name));
+  return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
+// The profile of `row` looked up under the text form of the row's `column`.
+const QJsonObject* profileFor(const QJsonObject& row, const char* column,
+                              const ProfilesById& profiles) {
+  const std::optional<QString> id = textForm(row.value(key(column)));
+  if (!id) {
+    return nullptr;
+  }
+  const auto found = profiles.constFind(*id);
+  return found == profiles.cend() ? nullptr : &found.value();
+}
+
+QStringList withAllFirst(const QSet<QString>& values) {
+  QStringList sorted(values.cbegin(), values.cend());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.prepend(QStringLiteral("All"));
+  return sorted;
+}
+
+// The short label of a display name: its first and last comma-separated parts.
+QString shortLabel(const QString& displayName) {
+  QStringList parts;
+  for (const QString& part : displayName.split(QLatin1Char(','))) {
+    if (const QString trimmed = part.trimmed(); !trimmed.isEmpty()) {
+      parts.append(trimmed);
+    }
+  }
+  if (parts.isEmpty()) {
+    return displayName;
+  }
+  if (parts.size() == 1) {
+    return parts.first();
+  }
+  return parts.first() + QStringLiteral(", ") + parts.last();
+}
+
+}  // namespace
+
+ProfilesById indexProfilesById(const QList<QJsonObject>& rows) {
+  ProfilesById profiles;
+  profiles.reserve(rows.size());
+  for (const QJsonObject& row : rows) {
+    QJsonObject profile = normalizeUserProfileRow(row);
+    const std::optional<QString> id = textForm(profile.value(key("id")));
+    if (!id || id->isEmpty()) {
+      continue;
+    }
+    profiles.insert(*id, std::move(profile));
+  }
+  return profiles;
+}
+
+QList<QJsonObject> attachProfilesToApplications(const QList<QJsonObject>& applications,
+                                                const ProfilesById& profiles) {
+  QList<QJsonObject> attached;
+  attached.reserve(applications.size());
+  for (const QJsonObject& application : applications) {
+    const QJsonObject* profile = profileFor(application, "user_id", profiles);
+    if (!profile) {
+      attached.append(application);
+      continue;
+    }
+    QJsonObject copy = application;
+    copy.insert(key("users"), *profile);
+    attached.append(std::move(copy));
+  }
+  return attached;
+}
+
+QJsonObject normalizeJobRow(const QJsonObject& job, const ProfilesById& profiles) {
+  QJsonObject row = job;
+  const QJsonObject* company = profileFor(job, "company_id", profiles);
+  if (company) {
+    row.insert(key("company_name"),
+               firstNonEmptyString({company->value(key("full_name")), company->value(key("email"))})
+                   .value_or(QStringLiteral("Company")));
+    row.insert(key("company_avatar_url"), valueOrNull(*company, "avatar_url"));
+    row.insert(key("company_updated_at"), valueOrNull(*company, "updated_at"));
+  } else {
+    row.insert(key("company_name"), QStringLiteral("Company"));
+    row.insert(key("company_avatar_url"), QJsonValue::Null);
+    row.insert(key("company_updated_at"), QJsonValue::Null);
+  }
+  row.insert(key("type"), stringOrNull(job.value(key("employment_type"))).value_or(QString()));
+  row.insert(key("work_mode"), normalizeJobWorkMode(job.value(key("remote"))));
+  row.insert(key("job_status"), normalizeJobStatus(job.value(key("status"))));
+  std::optional<double> latitude = readDouble(job.value(key("lat")));
+  if (!latitude) {
+    latitude = readDouble(job.value(key("latitude")));
+  }
+  std::optional<double> longitude = readDouble(job.value(key("lng")));
+  if (!longitude) {
+    longitude = readDouble(job.value(key("longitude")));
+  }
+  row.insert(key("latitude"), toJson(latitude));
+  row.insert(key("longitude"), toJson(longitude));
+  return row;
+}
+
+QList<QJsonObject> normalizeJobs(const QList<QJsonObject>& jobs, const ProfilesById& profiles) {
+  QList<QJsonObject> rows;
+  rows.reserve(jobs.size());
+  for (const QJsonObject& job : jobs) {
+    rows.append(normalizeJobRow(job, profiles));
+  }
+  return rows;
+}
+
+QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles) {
+  QJsonObject row = application;
+  if (const QJsonValue job = application.value(key("jobs")); job.isObject()) {
+    row.insert(key("jobs"), normalizeJobRow(job.toObject(), profiles));
+  }
+  if (const QJsonValue user = application.value(key("users")); user.isObject()) {
+    row.insert(key("users"), normalizeUserProfileRow(user.toObject()));
+  }
+  row.insert(key("status"), normalizeApplicationStatus(application.value(key("status"))));
+  return row;
+}
+
+QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
+                                         const ProfilesById& profiles) {
+  QList<QJsonObject> rows;
+  rows.reserve(applications.size());
+  for (const QJsonObject& application : applications) {
+    rows.append(normalizeApplicationRow(application, profiles));
+  }
+  return rows;
+}
+
+QString normalizeJobStatus(const QJsonValue& value) {
+  const QString status = stringOrNull(value).value_or(QString()).toLower();
+  return status == QLatin1String("closed") ? QStringLiteral("closed") : QStringLiteral("open");
+}
+
+QString normalizeJobWorkMode(const QJsonValue& value) {
+  const std::optional<QString> mode = stringOrNull(value);
+  if (!mode) {
+    return QString();
+  }
+  const QString lower = mode->toLower();
+  if (lower == QLatin1String("remote")) {
+    return QStringLiteral("Remote");
+  }
+  if (lower == QLatin1String("on-site") || lower == QLatin1String("onsite")) {
+    return QStringLiteral("On-site");
+  }
+  return *mode;
+}
+
+QString normalizeApplicationStatus(const QJsonValue& value) {
+  const QString status = stringOrNull(value).value_or(QString()).toLower();
+  if (status == QLatin1String("interview") || status == QLatin1String("interviewing")) {
+    return QStringLiteral("interview");
+  }
+  if (status == QLatin1String("offer")) {
+    return QStringLiteral("offer");
+  }
+  if (status == QLatin1String("rejected")) {
+    return QStringLiteral("rejected");
+  }
+  return QStringLiteral("applied");
+}
+
+StatusPresentation normalizeApplicationStatusPresentation(const QJsonValue& value) {
+  const QString status = normalizeApplicationStatus(value);
+  if (status == QLatin1String("interview")) {
+    return {ColorCode::interview, QStringLiteral("Interview")};
+  }
+  if (status == QLatin1String("offer")) {
+    return {ColorCode::offer, QStringLiteral("Offer")};
+  }
+  if (status == QLatin1String("rejected")) {
+    return {ColorCode::rejected, QStringLiteral("Rejected")};
+  }
+  return {ColorCode::applied, QStringLiteral("Applied")};
+}
+
+StatusPresentation normalizeJobStatusPresentation(const QString& status) {
+  if (normalizeJobStatus(status) == QLatin1String("closed")) {
+    return {ColorCode::rejected, QStringLiteral("Closed")};
+  }
+  return {ColorCode::offer, QStringLiteral("Open")};
+}
+
+WorkerJobFilterOptions buildWorkerJobFilterOptions(const QList<QJsonObject>& jobs) {
+  QSet<QString> categories;
+  QSet<QString> employmentTypes{QStringLiteral("Full-time"), QStringLiteral("Part-time"),
+                                QStringLiteral("Contract"), QStringLiteral("Freelance")};
+  QSet<QString> workModes{QStringLiteral("On-site"), QStringLiteral("Remote")};
+  for (const QJsonObject& job : jobs) {
+    if (auto category = stringOrNull(job.value(key("category")))) {
+      categories.insert(*category);
+    }
+    if (auto type = stringOrNull(job.value(key("employment_type")))) {
+      employmentTypes.insert(*type);
+    }
+    if (QString mode = normalizeJobWorkMode(job.value(key("remote"))); !mode.isEmpty()) {
+      workModes.insert(mode);
+    }
+  }
+  return {withAllFirst(categories), withAllFirst(employmentTypes), withAllFirst(workModes)};
+}
+
+std::optional<JobLocationSelection> normalizeJobLocationSelection(const QJsonObject& result) {
+  const std::optional<double> lat = readDouble(result.value(key("lat")));
+  std::optional<double> lng = readDouble(result.value(key("lon")));
+  if (!lng) {
+    lng = readDouble(result.value(key("lng")));
+  }
+  const std::optional<QString> displayName = stringOrNull(result.value(key("display_name")));
+  if (!lat || !lng || !displayName) {
+    return std::nullopt;
+  }
+  QString label;
+  if (const QJsonValue address = result.value(key("address")); address.isObject()) {
+    const QJsonObject parts = address.toObject();
+    QStringList present;
+    if (auto place = firstNonEmptyString(
+            {parts.value(key("city")), parts.value(key("town")), parts.value(key("village")),
+             parts.value(key("municipality")), parts.value(key("state")),
+             parts.value(key("county"))})) {
+      present.append(*place);
+    }
+    if (auto country = stringOrNull(parts.value(key("country")))) {
+      present.append(*country);
+    }
+    label = present.join(QStringLiteral(", "));
+  } else {
+    label = shortLabel(*displayName);
+  }
+  return JobLocationSelection{*displayName, *displayName, *lat, *lng, label};
+}
+
+std::optional<JobLocationSelection> jobLocationSelectionFromJob(
+    const std::optional<QJsonObject>& job) {
+  if (!job) {
+    return std::nullopt;
+  }
+  std::optional<double> lat = readDouble(job->value(key("lat")));
+  if (!lat) {
+    lat = readDouble(job->value(key("latitude")));
+  }
+  std::optional<double> lng = readDouble(job->value(key("lng")));
+  if (!lng) {
+    lng = readDouble(job->value(key("longitude")));
+  }
+  const std::optional<QString> location = stringOrNull(job->value(key("location")));
+  if (!lat || !lng || !location) {
+    return std::nullopt;
+  }
+  const QString address = stringOrNull(job->value(key("address"))).value_or(*location);
+  return JobLocationSelection{address, address, *lat, *lng, *location};
+}
+
+QJsonObject jobLocationSelectionToPayload(const JobLocationSelection& place) {
+  return QJsonObject{{key("location"), place.locationLabel},
+                     {key("address"), place.address},
+                     {key("lat"), place.lat},
+                     {key("lng"), place.lng}};
+}
+
+QList<QJsonObject> rowsOf(const QJsonArray& list) {
+  QList<QJsonObject> rows;
+  rows.reserve(list.size());
+  for (const QJsonValue& element : list) {
+    if (element.isObject()) {
+      rows.append(element.toObject());
+    }
+  }
+  return rows;
+}
+
+}  // namespace talvine

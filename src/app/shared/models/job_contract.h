@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shared/models/job_location_selection.h"
+#include "shared/models/status_presentation.h"
+#include "shared/models/worker_job_filter_options.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The job and application row contracts: the normalised rows every list, card, marker and
+// detail view of the dashboards reads, the status vocabulary and the geocoded job place.
+namespace talvine {
+
+// Normalised profile maps by user id (see normalizeUserProfileRow).
+using ProfilesById = QHash<QString, QJsonObject>;
+
+// Normalises every row and indexes it by its id; rows without an id are skipped, a later row
+// with the same id replaces an earlier one.
+ProfilesById indexProfilesById(const QList<QJsonObject>& rows);
+
+// Each application row with the profile of its `user_id` attached under `users` (rows without a
+// matching profile stay as they are).
+QList<QJsonObject> attachProfilesToApplications(const QList<QJsonObject>& applications,
+                                                const ProfilesById& profiles);
+
+// A copy of the job row with the company's name, avatar and update time, the type, work mode,
+// status and coordinates added.
+QJsonObject normalizeJobRow(const QJsonObject& job, const ProfilesById& profiles);
+QList<QJsonObject> normalizeJobs(const QList<QJsonObject>& jobs, const ProfilesById& profiles);
+
+// A copy of the application row with its embedded job and applicant normalised and its status
+// reduced to one of the four words.
+QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles);
+QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
+                                         const ProfilesById& profiles);
+
+// "open" or "closed".
+QString normalizeJobStatus(const QJsonValue& value);
+// "Remote", "On-site", any other text trimmed as it came, or "".
+QString normalizeJobWorkMode(const QJsonValue& value);
+// "applied", "interview", "offer" or "rejected".
+QString normalizeApplicationStatus(const QJsonValue& value);
+
+StatusPresentation normalizeApplicationStatusPresentation(const QJsonValue& value);
+StatusPresentation normalizeJobStatusPresentation(const QString& status);
+
+// The filter options offered for the given (open) jobs.
+WorkerJobFilterOptions buildWorkerJobFilterOptions(const QList<QJsonObject>& jobs);
+
+// A geocoder result row as a place, or nothing when it lacks coordinates or a display name.
+std::optional<JobLocationSelection> normalizeJobLocationSelection(const QJsonObject& result);
+// The place a job row stores, or nothing when it lacks coordinates or a location.
+std::optional<JobLocationSelection> jobLocationSelectionFromJob(const std::optional<QJsonObject>& job);
+// The job columns that store a place: location, address, lat and lng.
+QJsonObject jobLocationSelectionToPayload(const JobLocationSelection& place);
+
+// Rows of a JSON list reply (elements that are not objects are skipped).
+QList<QJsonObject> rowsOf(const QJsonArray& list);
+
+}  // namespace talvine

@@ -1,0 +1,288 @@
+#include "shared/models/profile_contract.h"
+
+#include "shared/models/row_value_rules.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include <array>
+
+namespace talvine {
+
+using namespace rowrules;
+
+namespace {
+
+QLatin1String key(const char* name) { return QLatin1String(name); }
+
+// ISO-8601 date and time as the backend writes it: date alone or with a time, seconds with any
+// number of fraction digits, an optional "Z" or numeric offset. Without an offset the time is
+// taken as UTC. Gives milliseconds since the epoch, rounded down.
+std::optional<qint64> parseTimestampMillis(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+      R"((?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+      R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) {
+    return std::nullopt;
+  }
+  const auto number = [&](int group) { return match.captured(group).toInt(); };
+  const QDate date(number(1), number(2), number(3));
+  const QTime time(number(4), number(5), number(6));
+  if (!date.isValid() || !time.isValid()) {
+    return std::nullopt;
+  }
+  qint64 millis = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+  if (const QString fraction = match.captured(7); !fraction.isEmpty()) {
+    millis += fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+  }
+  if (!match.captured(9).isEmpty()) {
+    const int hours = number(10);
+    const int minutes = number(11);
+    if (hours > 23 || minutes > 59) {
+      return std::nullopt;
+    }
+    const qint64 offset = (qint64(hours) * 60 + minutes) * 60 * 1000;
+    millis += match.captured(9) == QLatin1String("-") ? offset : -offset;
+  }
+  return millis;
+}
+
+enum class Rule { Text, Salary, Flag, StringList, Map };
+
+struct UpdateColumn {
+  UpdateArg UserProfileUpdate::*field;
+  const char* column;
+  Rule rule;
+};
+
+constexpr std::array<UpdateColumn, 30> kUpdateColumns{{
+    {&UserProfileUpdate::fullName, "full_name", Rule::Text},
+    {&UserProfileUpdate::phone, "phone", Rule::Text},
+    {&UserProfileUpdate::city, "city", Rule::Text},
+    {&UserProfileUpdate::country, "country", Rule::Text},
+    {&UserProfileUpdate::profession, "profession", Rule::Text},
+    {&UserProfileUpdate::skills, "skills", Rule::Text},
+    {&UserProfileUpdate::experienceLevel, "experience_level", Rule::Text},
+    {&UserProfileUpdate::cvUrl, "cv_url", Rule::Text},
+    {&UserProfileUpdate::passportUrl, "passport_url", Rule::Text},
+    {&UserProfileUpdate::idCardUrl, "id_card_url", Rule::Text},
+    {&UserProfileUpdate::birthCertUrl, "birth_cert_url", Rule::Text},
+    {&UserProfileUpdate::criminalRecordUrl, "criminal_record_url", Rule::Text},
+    {&UserProfileUpdate::schoolDiplomaUrl, "school_diploma_url", Rule::Text},
+    {&UserProfileUpdate::industry, "industry", Rule::Text},
+    {&UserProfileUpdate::website, "website", Rule::Text},
+    {&UserProfileUpdate::description, "description", Rule::Text},
+    {&UserProfileUpdate::workAuthStatus, "work_auth_status", Rule::Text},
+    {&UserProfileUpdate::availability, "availability", Rule::Text},
+    {&UserProfileUpdate::locationPref, "location_pref", Rule::Text},
+    {&UserProfileUpdate::companyType, "company_type", Rule::Text},
+    {&UserProfileUpdate::registrationDocUrl, "registration_doc_url", Rule::Text},
+    {&UserProfileUpdate::expectedSalary, "expected_salary", Rule::Salary},
+    {&UserProfileUpdate::isOpenToWork, "is_open_to_work", Rule::Flag},
+    {&UserProfileUpdate::languages, "languages", Rule::StringList},
+    {&UserProfileUpdate::drivingLicenses, "driving_licenses", Rule::StringList},
+    {&UserProfileUpdate::flexibility, "flexibility", Rule::StringList},
+    {&UserProfileUpdate::qualities, "qualities", Rule::StringList},
+    {&UserProfileUpdate::portfolioLinks, "portfolio_links", Rule::StringList},
+    {&UserProfileUpdate::activelyHiring, "actively_hiring", Rule::Flag},
+    {&UserProfileUpdate::contactPerson, "contact_person", Rule::Map},
+}};
+
+QJsonValue applyRule(Rule rule, const QJsonValue& value) {
+  switch (rule) {
+    case Rule::Text:
+      return toJson(stringOrNull(value));
+    case Rule::Salary:
+      return toJson(normalizeExpectedSalary(value));
+    case Rule::Flag:
+      return isTrue(value);
+    case Rule::StringList:
+      return normalizeStringList(value);
+    case Rule::Map:
+      return toJson(normalizeMapValue(value));
+  }
+  return QJsonValue::Null;
+}
+
+// The name a profile falls back to: the metadata's names, then the e-mail's local part.
+std::optional<QString> fallbackName(const std::optional<AuthUserFields>& user) {
+  if (!user) {
+    return std::nullopt;
+  }
+  return firstNonEmptyString({user->metadata.value(key("full_name")),
+                              user->metadata.value(key("name")),
+                              toJson(emailPrefix(user->email))});
+}
+
+}  // namespace
+
+QString currentUtcTimestamp() {
+  return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QString> normalizeUserRole(const std::optional<QJsonObject>& row,
+                                         const std::optional<AuthUserFields>& user) {
+  return firstNonEmptyString({row ? row->value(key("role")) : QJsonValue(),
+                              user ? user->metadata.value(key("role")) : QJsonValue()});
+}
+
+QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
+                                    const std::optional<AuthUserFields>& user) {
+  static const QJsonObject kNoRow;
+  const QJsonObject& row = maybeRow ? *maybeRow : kNoRow;
+  static const QJsonObject kNoMetadata;
+  const QJsonObject& meta = user ? user->metadata : kNoMetadata;
+  const auto column = [&row](const char* name) { return row.value(key(name)); };
+  const auto text = [&column](const char* name) { return toJson(stringOrNull(column(name))); };
+  const auto firstText = [&column](const char* first, const char* second) {
+    return toJson(firstNonEmptyString({column(first), column(second)}));
+  };
+
+  QJsonValue id = column("id");
+  if (id.isNull() || id.isUndefined()) {
+    id = user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null);
+  }
+  QString fullName = QStringLiteral("User");
+  if (auto name = stringOrNull(column("full_name"))) {
+    fullName = *name;
+  } else if (auto fallback = fallbackName(user)) {
+    fullName = *fallback;
+  }
+  const bool openToWork = isTrue(column("open_to_work"));
+  const std::optional<QJsonObject> portfolio = normalizeMapValue(column("portfolio"));
+  const QJsonObject portfolioObject = portfolio.value_or(QJsonObject());
+
+  QJsonObject profile;
+  profile.insert(key("id"), id);
+  profile.insert(key("email"),
+                 toJson(firstNonEmptyString({column("email"), user ? user->email : QJsonValue()})));
+  profile.insert(key("full_name"), fullName);
+  profile.insert(key("avatar_url"),
+                 toJson(firstNonEmptyString({column("avatar_url"), meta.value(key("avatar_url"))})));
+  profile.insert(key("role"), toJson(normalizeUserRole(maybeRow, user)));
+  profile.insert(key("phone"), text("phone"));
+  profile.insert(key("city"), text("city"));
+  profile.insert(key("country"), text("country"));
+  profile.insert(key("gender"), text("gender"));
+  profile.insert(key("profession"), text("profession"));
+  profile.insert(key("skills"), text("skills"));
+  profile.insert(key("experience_level"), text("experience_level"));
+  profile.insert(key("employment_type"), normalizeStringList(column("employment_type")));
+  profile.insert(key("expected_salary"),
+                 toJson(normalizeExpectedSalary(column("salary_expectation"))));
+  profile.insert(key("is_open_to_work"), openToWork);
+  profile.insert(key("open_to_work"), openToWork);
+  profile.insert(key("cv_url"), text("cv_url"));
+  profile.insert(key("passport_url"), text("passport_url"));
+  profile.insert(key("id_card_url"), text("id_card_url"));
+  profile.insert(key("birth_cert_url"), text("birth_cert_url"));
+  profile.insert(key("criminal_record_url"),
+                 firstText("criminal_record_url", "criminal_record_doc_url"));
+  profile.insert(key("school_diploma_url"), text("school_diploma_url"));
+  profile.insert(key("registration_doc_url"),
+                 firstText("registration_doc_url", "company_reg_doc_url"));
+  profile.insert(key("industry"), firstText("industry", "company_industry"));
+  profile.insert(key("company_industry"), firstText("company_industry", "industry"));
+  profile.insert(key("website"), firstText("website", "company_website"));
+  profile.insert(key("company_website"), firstText("company_website", "website"));
+  profile.insert(key("about"), text("about"));
+  profile.insert(key("portfolio_desc"), toJson(stringOrNull(portfolioObject.value(key("about")))));
+  profile.insert(key("portfolio_headline"),
+                 toJson(stringOrNull(portfolioObject.value(key("headline")))));
+  profile.insert(key("description"), text("description"));
+  profile.insert(key("company_type"), text("company_type"));
+  profile.insert(key("actively_hiring"), isTrue(column("actively_hiring")));
+  profile.insert(key("contact_person"), toJson(normalizeMapValue(column("contact_person"))));
+  profile.insert(key("languages"), normalizeStringList(column("languages")));
+  profile.insert(key("driving_licenses"), normalizeStringList(column("driving_license")));
+  profile.insert(key("flexibility"), normalizeStringList(column("flexibility")));
+  profile.insert(key("qualities"), normalizeStringList(column("personal_qualities")));
+  profile.insert(key("work_auth_status"), text("work_auth_status"));
+  profile.insert(key("availability"), text("availability"));
+  profile.insert(key("location_pref"), text("location_pref"));
+  profile.insert(key("portfolio"), toJson(portfolio));
+  profile.insert(key("portfolio_items"), normalizeDynamicList(portfolioObject.value(key("projects"))));
+  profile.insert(key("portfolio_links"), normalizeStringList(portfolioObject.value(key("links"))));
+  profile.insert(key("documents"), toJson(normalizeMapValue(column("documents"))));
+  profile.insert(key("updated_at"), text("updated_at"));
+  profile.insert(key("created_at"), text("created_at"));
+  return profile;
+}
+
+QJsonObject buildPublicUserUpsertPayload(const AuthUserFields& user) {
+  QJsonObject payload;
+  payload.insert(key("id"), user.id);
+  payload.insert(key("email"), user.email);
+  payload.insert(key("full_name"), fallbackName(user).value_or(QStringLiteral("User")));
+  payload.insert(key("avatar_url"), toJson(stringOrNull(user.metadata.value(key("avatar_url")))));
+  payload.insert(key("role"), toJson(stringOrNull(user.metadata.value(key("role")))));
+  payload.insert(key("updated_at"), currentUtcTimestamp());
+  return payload;
+}
+
+QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields) {
+  QJsonObject payload;
+  payload.insert(key("updated_at"), currentUtcTimestamp());
+  for (const UpdateColumn& column : kUpdateColumns) {
+    const UpdateArg& argument = fields.*column.field;
+    if (argument.isSet()) {
+      payload.insert(key(column.column), applyRule(column.rule, argument.value()));
+    }
+  }
+  return payload;
+}
+
+std::optional<QString> normalizeAvatarUrl(const QString& address, const QString& updatedAt) {
+  const QString trimmed = address.trimmed();
+  if (trimmed.isEmpty()) {
+    return std::nullopt;
+  }
+  QUrl url(trimmed, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+    return std::nullopt;
+  }
+  const QString versionText = updatedAt.trimmed();
+  if (versionText.isEmpty()) {
+    return url.toString(QUrl::FullyEncoded);
+  }
+  const std::optional<qint64> millis = parseTimestampMillis(versionText);
+  const QString version = millis ? QString::number(*millis) : versionText;
+
+  // Rewrite the encoded query item by item, so every other parameter keeps its exact form.
+  const QString versionItem =
+      QStringLiteral("v=") + QString::fromLatin1(QUrl::toPercentEncoding(version));
+  QStringList items;
+  bool versionWritten = false;
+  const QString encodedQuery = url.query(QUrl::FullyEncoded);
+  for (const QString& item : encodedQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+    const QString name = QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toLatin1());
+    if (name != QLatin1String("v")) {
+      items.append(item);
+    } else if (!versionWritten) {
+      items.append(versionItem);
+      versionWritten = true;
+    }
+  }
+  if (!versionWritten) {
+    items.append(versionItem);
+  }
+  url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
+  return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<QString> avatarLabelFromName(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) {
+    return std::nullopt;
+  }
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+  const qsizetype end = graphemes.toNextBoundary();
+  return trimmed.left(end > 0 ? end : trimmed.size()).toUpper();
+}
+
+}  // namespace talvine

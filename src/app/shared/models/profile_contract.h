@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shared/models/auth_user_fields.h"
+#include "shared/models/user_profile_update.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The profile row contract: the one place where `users` and `public_profiles` rows are read and
+// written. Every profile any screen shows is first turned into the normalised profile map, which
+// always holds the same 47 keys (absent values are JSON null, lists are never null).
+namespace talvine {
+
+// The normalised profile map of a `users` or `public_profiles` row (or of no row), with the auth
+// user's id, e-mail and metadata as fallbacks.
+QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& row,
+                                    const std::optional<AuthUserFields>& user = std::nullopt);
+
+// The row's `role`, else the user metadata's `role` (text rule), else nothing.
+std::optional<QString> normalizeUserRole(const std::optional<QJsonObject>& row,
+                                         const std::optional<AuthUserFields>& user);
+
+// The six-column upsert payload of a new `users` row for the auth user.
+QJsonObject buildPublicUserUpsertPayload(const AuthUserFields& user);
+
+// The update map of a profile edit: `updated_at` and one column per field that was set.
+QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields);
+
+// The avatar address with `v` set to the profile's version (its update time), or nothing when
+// the address is blank or not absolute.
+std::optional<QString> normalizeAvatarUrl(const QString& address, const QString& updatedAt);
+
+// The first user-perceived character of the trimmed name, upper-cased; nothing for a blank name.
+std::optional<QString> avatarLabelFromName(const QString& name);
+
+// The current time in UTC as ISO-8601 text ending in "Z", as written into `updated_at`.
+QString currentUtcTimestamp();
+
+}  // namespace talvine

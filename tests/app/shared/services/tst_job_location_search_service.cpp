@@ -1,0 +1,238 @@
+// The geocoder search against a stand-in geocoder on 127.0.0.1: the exact request, failures and
+// the handling of odd replies.
+#include "shared/services/job_location_search_service.h"
+#include "shared/services/location_search_exception.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "../wait_task.h"
+
+using namespace talvine;
+
+namespace {
+
+struct RecordedRequest {
+  QString path;
+  QString encodedQuery;
+  QUrlQuery query;
+  QList<QPair<QByteArray, QByteArray>> headers;
+
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+      if (key.compare(name, Qt::CaseInsensitive) == 0) {
+        return value;
+      }
+    }
+    return {};
+  }
+};
+
+const QByteArray kCompletePlace =
+    R"({"lat":"41.0082","lon":"28.9784","display_name":"Fatih, Istanbul, Turkiye",
+        "address":{"town":"Fatih","country":"Turkiye"}})";
+
+}  // namespace
+
+class TestJobLocationSearchService : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+
+  void sendsTheExactRequest_data();
+  void sendsTheExactRequest();
+  void shortQueriesSendNothing_data();
+  void shortQueriesSendNothing();
+  void nonSuccessStatusFails_data();
+  void nonSuccessStatusFails();
+  void repliesThatAreNotListsGiveNothing_data();
+  void repliesThatAreNotListsGiveNothing();
+  void dropsIncompleteRowsKeepingOrder();
+  void keepsAtMostSix();
+  void invalidJsonFails();
+  void networkErrorFails();
+
+ private:
+  QList<JobLocationSelection> search(const QString& query);
+  QString searchFailure(const QString& query);
+  QString geocoderAddress() const;
+
+  QHttpServer server_;
+  quint16 port_ = 0;
+  QList<RecordedRequest> requests_;
+  QHttpServerResponder::StatusCode status_ = QHttpServerResponder::StatusCode::Ok;
+  QByteArray body_;
+  std::unique_ptr<JobLocationSearchService> service_;
+};
+
+// moc cannot read raw string literals, so the slot bodies stay out of its sight.
+#ifndef Q_MOC_RUN
+
+void TestJobLocationSearchService::initTestCase() {
+  server_.route("/geocoder/search", [this](const QHttpServerRequest& request) {
+    requests_.append({request.url().path(), request.url().query(QUrl::FullyEncoded),
+                      QUrlQuery(request.url()), request.headers()});
+    return QHttpServerResponse("application/json", body_, status_);
+  });
+  port_ = server_.listen(QHostAddress::LocalHost, 0);
+  QVERIFY(port_ != 0);
+}
+
+void TestJobLocationSearchService::init() {
+  requests_.clear();
+  status_ = QHttpServerResponder::StatusCode::Ok;
+  body_ = "[" + kCompletePlace + "]";
+  service_ = std::make_unique<JobLocationSearchService>(QUrl(geocoderAddress()));
+}
+
+QString TestJobLocationSearchService::geocoderAddress() const {
+  return QStringLiteral("http://127.0.0.1:%1/geocoder").arg(port_);
+}
+
+QList<JobLocationSelection> TestJobLocationSearchService::search(const QString& query) {
+  return testing::waitTask(service_->search(query));
+}
+
+QString TestJobLocationSearchService::searchFailure(const QString& query) {
+  try {
+    search(query);
+  } catch (const LocationSearchException& error) {
+    return error.message();
+  }
+  return QStringLiteral("<no failure>");
+}
+
+void TestJobLocationSearchService::sendsTheExactRequest_data() {
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("sent");
+  QTest::newRow("three letters") << "abc" << "abc";
+  QTest::newRow("trimmed") << QString::fromUtf8("  Kad\xc4\xb1k\xc3\xb6y, \xc4\xb0stanbul \n")
+                           << QString::fromUtf8("Kad\xc4\xb1k\xc3\xb6y, \xc4\xb0stanbul");
+  QTest::newRow("delimiters stay text") << "a+b & c=d #1 50%" << "a+b & c=d #1 50%";
+}
+
+void TestJobLocationSearchService::sendsTheExactRequest() {
+  QFETCH(QString, query);
+  QFETCH(QString, sent);
+  const QList<JobLocationSelection> places = search(query);
+  QCOMPARE(places.size(), 1);
+  QCOMPARE(requests_.size(), 1);
+  const RecordedRequest& request = requests_.first();
+  QCOMPARE(request.path, QStringLiteral("/geocoder/search"));
+  const QList<QPair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
+  QCOMPARE(items.size(), 4);
+  QCOMPARE(items[0], qMakePair(QStringLiteral("q"), sent));
+  QCOMPARE(items[1], qMakePair(QStringLiteral("format"), QStringLiteral("jsonv2")));
+  QCOMPARE(items[2], qMakePair(QStringLiteral("addressdetails"), QStringLiteral("1")));
+  QCOMPARE(items[3], qMakePair(QStringLiteral("limit"), QStringLiteral("6")));
+  QVERIFY2(!request.encodedQuery.contains(QLatin1Char('+')), qPrintable(request.encodedQuery));
+  QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+  QCOMPARE(request.header("User-Agent"), QByteArray("TalvineMobile/1.0"));
+}
+
+void TestJobLocationSearchService::shortQueriesSendNothing_data() {
+  QTest::addColumn<QString>("query");
+  QTest::newRow("empty") << "";
+  QTest::newRow("three spaces and ab") << "   ab";
+  QTest::newRow("two letters and spaces") << " ab  ";
+  QTest::newRow("one letter") << "a";
+}
+
+void TestJobLocationSearchService::shortQueriesSendNothing() {
+  QFETCH(QString, query);
+  QVERIFY(search(query).isEmpty());
+  QVERIFY(requests_.isEmpty());
+}
+
+void TestJobLocationSearchService::nonSuccessStatusFails_data() {
+  QTest::addColumn<QHttpServerResponder::StatusCode>("status");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("429") << QHttpServerResponder::StatusCode::TooManyRequests
+                       << "Location search failed (429)";
+  QTest::newRow("500") << QHttpServerResponder::StatusCode::InternalServerError
+                       << "Location search failed (500)";
+  QTest::newRow("404") << QHttpServerResponder::StatusCode::NotFound
+                       << "Location search failed (404)";
+}
+
+void TestJobLocationSearchService::nonSuccessStatusFails() {
+  QFETCH(QHttpServerResponder::StatusCode, status);
+  QFETCH(QString, message);
+  status_ = status;
+  QCOMPARE(searchFailure("Izmir"), message);
+  QCOMPARE(requests_.size(), 1);
+}
+
+void TestJobLocationSearchService::repliesThatAreNotListsGiveNothing_data() {
+  QTest::addColumn<QByteArray>("body");
+  QTest::newRow("object") << QByteArray(R"({"error":"Unable to geocode"})");
+  QTest::newRow("number") << QByteArray("42");
+  QTest::newRow("text") << QByteArray(R"("results")");
+  QTest::newRow("null") << QByteArray("null");
+}
+
+void TestJobLocationSearchService::repliesThatAreNotListsGiveNothing() {
+  QFETCH(QByteArray, body);
+  body_ = body;
+  QVERIFY(search("Izmir").isEmpty());
+  QCOMPARE(requests_.size(), 1);
+}
+
+void TestJobLocationSearchService::dropsIncompleteRowsKeepingOrder() {
+  body_ = R"([
+    {"lat":"38.4","lon":"27.1","display_name":"Konak, Izmir, Turkiye"},
+    {"lat":"1","lon":"2","address":{"city":"Nowhere"}},
+    "not a place",
+    {"lat":"x","lon":"2","display_name":"Bad lat"},
+  )" + kCompletePlace + "]";
+  const QList<JobLocationSelection> places = search("Izmir");
+  QCOMPARE(places.size(), 2);
+  QCOMPARE(places[0].displayName, QStringLiteral("Konak, Izmir, Turkiye"));
+  QCOMPARE(places[0].locationLabel, QStringLiteral("Konak, Turkiye"));
+  QCOMPARE(places[0].lat, 38.4);
+  QCOMPARE(places[0].lng, 27.1);
+  QCOMPARE(places[1].address, QStringLiteral("Fatih, Istanbul, Turkiye"));
+  QCOMPARE(places[1].locationLabel, QStringLiteral("Fatih, Turkiye"));
+}
+
+void TestJobLocationSearchService::keepsAtMostSix() {
+  QJsonArray rows;
+  for (int i = 0; i < 8; ++i) {
+    rows.append(QJsonObject{{"lat", i}, {"lon", i}, {"display_name", QString("Place %1").arg(i)}});
+  }
+  body_ = QJsonDocument(rows).toJson();
+  const QList<JobLocationSelection> places = search("Place");
+  QCOMPARE(places.size(), 6);
+  QCOMPARE(places.last().displayName, QStringLiteral("Place 5"));
+}
+
+void TestJobLocationSearchService::invalidJsonFails() {
+  body_ = "<html>busy</html>";
+  QVERIFY(searchFailure("Izmir") != QStringLiteral("<no failure>"));
+}
+
+void TestJobLocationSearchService::networkErrorFails() {
+  // A port that nothing listens on: take one, then free it.
+  QTcpServer probe;
+  QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  service_ = std::make_unique<JobLocationSearchService>(
+      QUrl(QStringLiteral("http://127.0.0.1:%1/geocoder").arg(closedPort)));
+  const QString failure = searchFailure("Izmir");
+  QVERIFY(failure != QStringLiteral("<no failure>"));
+  QVERIFY(!failure.startsWith(QStringLiteral("Location search failed (")));
+}
+
+#endif
+
+QTEST_GUILESS_MAIN(TestJobLocationSearchService)
+#include "tst_job_location_search_service.moc"
