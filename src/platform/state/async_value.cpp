@@ -1,0 +1,22 @@
+#include "state/async_value.h"
+
+#include <stdexcept>
+
+namespace talvine::state {
+
+QString describeException(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const QString& text) {
+        return text;
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+}  // namespace talvine::state
