@@ -1,8 +1,10 @@
 #include "shared/models/profile_contract.h"
 
 #include "shared/models/row_value_rules.h"
+#include "shared/services/shared_task.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -119,7 +121,48 @@ std::optional<QString> fallbackName(const std::optional<AuthUserFields>& user) {
                               toJson(emailPrefix(user->email))});
 }
 
+// The pending ensure operation of each user id; lives for the whole process.
+QHash<QString, SharedTask<bool>>& inFlightPublicUserEnsures() {
+  static QHash<QString, SharedTask<bool>> table;
+  return table;
+}
+
 }  // namespace
+
+QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                      AuthUserFields user) {
+  const std::optional<QJsonObject> existing = co_await read(user.id);
+  if (existing) {
+    co_return false;
+  }
+  co_await upsert(buildPublicUserUpsertPayload(user));
+  co_return true;
+}
+
+QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read,
+                                             PublicUserRowUpsert upsert) {
+  auto& table = inFlightPublicUserEnsures();
+  if (const auto pending = table.constFind(user.id); pending != table.cend()) {
+    const SharedTask<bool> shared = pending.value();
+    co_return co_await shared;
+  }
+  const QString id = user.id;
+  const SharedTask<bool> operation =
+      SharedTask<bool>::start(ensurePublicUserRow(std::move(read), std::move(upsert), user));
+  // An operation that ended at once never enters the table.
+  if (!operation.isDone()) {
+    table.insert(id, operation);
+    operation.whenDone([id, operation] {
+      auto& entries = inFlightPublicUserEnsures();
+      // Only this operation's own entry goes: a later one under the same id stays.
+      if (const auto entry = entries.constFind(id);
+          entry != entries.cend() && entry.value().isSameOperation(operation)) {
+        entries.erase(entry);
+      }
+    });
+  }
+  co_return co_await operation;
+}
 
 QString currentUtcTimestamp() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);

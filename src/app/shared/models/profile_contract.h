@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <optional>
 
 // The profile row contract: the one place where `users` and `public_profiles` rows are read and
@@ -24,6 +27,23 @@ std::optional<QString> normalizeUserRole(const std::optional<QJsonObject>& row,
 
 // The six-column upsert payload of a new `users` row for the auth user.
 QJsonObject buildPublicUserUpsertPayload(const AuthUserFields& user);
+
+// Reads the `users` row with the given id; nothing when no row exists.
+using PublicUserRowRead = std::function<QCoro::Task<std::optional<QJsonObject>>(QString id)>;
+// Upserts the given map into `users`.
+using PublicUserRowUpsert = std::function<QCoro::Task<void>(QJsonObject payload)>;
+
+// Makes sure the user has a `users` row: reads it, and upserts the new-row payload when there is
+// none. True when it created the row, false when the row existed; read and upsert errors
+// propagate.
+QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                      AuthUserFields user);
+
+// ensurePublicUserRow shared by concurrent callers: while an ensure for the user's id is
+// pending, every further call awaits that same operation. The entry is dropped when the
+// operation ends, successfully or not, so the next call after a failure tries again.
+QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read,
+                                             PublicUserRowUpsert upsert);
 
 // The update map of a profile edit: `updated_at` and one column per field that was set.
 QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields);
