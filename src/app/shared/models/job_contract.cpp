@@ -39,6 +39,100 @@ QStringList withAllFirst(const QSet<QString>& values) {
   return sorted;
 }
 
+// The text lower-cased equals the (lower-case ASCII) word. Plain ASCII text is compared without
+// building a lower-cased copy.
+bool lowerEquals(const QString& text, const char* word) {
+  const QLatin1String target(word);
+  if (text.size() != target.size()) {
+    // Lower-casing can change the length only outside ASCII.
+    bool ascii = true;
+    for (QChar c : text) {
+      ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii) {
+      return false;
+    }
+    return text.toLower() == target;
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c >= 0x80) {
+      return text.toLower() == target;
+    }
+    const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+    if (lower != char16_t(target.at(i).unicode())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The value by the text rule, lower-cased, is the word.
+bool isWord(const QJsonValue& value, const char* word) {
+  const std::optional<QString> text = stringOrNull(value);
+  return text && lowerEquals(*text, word);
+}
+
+// Normalises job rows against one set of profiles, working out each company's columns once.
+class JobRowNormalizer {
+ public:
+  explicit JobRowNormalizer(const ProfilesById& profiles) : profiles_(profiles) {}
+
+  QJsonObject normalize(const QJsonObject& job) {
+    QJsonObject row = job;
+    const CompanyColumns& company = companyOf(job.value(key("company_id")));
+    row.insert(key("company_name"), company.name);
+    row.insert(key("company_avatar_url"), company.avatarUrl);
+    row.insert(key("company_updated_at"), company.updatedAt);
+    row.insert(key("type"), stringOrNull(job.value(key("employment_type"))).value_or(QString()));
+    row.insert(key("work_mode"), normalizeJobWorkMode(job.value(key("remote"))));
+    row.insert(key("job_status"), normalizeJobStatus(job.value(key("status"))));
+    std::optional<double> latitude = readDouble(job.value(key("lat")));
+    if (!latitude) {
+      latitude = readDouble(job.value(key("latitude")));
+    }
+    std::optional<double> longitude = readDouble(job.value(key("lng")));
+    if (!longitude) {
+      longitude = readDouble(job.value(key("longitude")));
+    }
+    row.insert(key("latitude"), toJson(latitude));
+    row.insert(key("longitude"), toJson(longitude));
+    return row;
+  }
+
+ private:
+  struct CompanyColumns {
+    QJsonValue name = QStringLiteral("Company");
+    QJsonValue avatarUrl = QJsonValue::Null;
+    QJsonValue updatedAt = QJsonValue::Null;
+  };
+
+  const CompanyColumns& companyOf(const QJsonValue& companyId) {
+    const std::optional<QString> id = textForm(companyId);
+    if (!id) {
+      return noCompany_;
+    }
+    auto cached = companies_.find(*id);
+    if (cached == companies_.end()) {
+      CompanyColumns columns;
+      if (const auto found = profiles_.constFind(*id); found != profiles_.cend()) {
+        const QJsonObject& profile = found.value();
+        columns.name = firstNonEmptyString({profile.value(key("full_name")),
+                                            profile.value(key("email"))})
+                           .value_or(QStringLiteral("Company"));
+        columns.avatarUrl = valueOrNull(profile, "avatar_url");
+        columns.updatedAt = valueOrNull(profile, "updated_at");
+      }
+      cached = companies_.insert(*id, columns);
+    }
+    return cached.value();
+  }
+
+  const ProfilesById& profiles_;
+  QHash<QString, CompanyColumns> companies_;
+  const CompanyColumns noCompany_;
+};
+
 // The short label of a display name: its first and last comma-separated parts.
 QString shortLabel(const QString& displayName) {
   QStringList parts;
@@ -90,48 +184,25 @@ QList<QJsonObject> attachProfilesToApplications(const QList<QJsonObject>& applic
 }
 
 QJsonObject normalizeJobRow(const QJsonObject& job, const ProfilesById& profiles) {
-  QJsonObject row = job;
-  const QJsonObject* company = profileFor(job, "company_id", profiles);
-  if (company) {
-    row.insert(key("company_name"),
-               firstNonEmptyString({company->value(key("full_name")), company->value(key("email"))})
-                   .value_or(QStringLiteral("Company")));
-    row.insert(key("company_avatar_url"), valueOrNull(*company, "avatar_url"));
-    row.insert(key("company_updated_at"), valueOrNull(*company, "updated_at"));
-  } else {
-    row.insert(key("company_name"), QStringLiteral("Company"));
-    row.insert(key("company_avatar_url"), QJsonValue::Null);
-    row.insert(key("company_updated_at"), QJsonValue::Null);
-  }
-  row.insert(key("type"), stringOrNull(job.value(key("employment_type"))).value_or(QString()));
-  row.insert(key("work_mode"), normalizeJobWorkMode(job.value(key("remote"))));
-  row.insert(key("job_status"), normalizeJobStatus(job.value(key("status"))));
-  std::optional<double> latitude = readDouble(job.value(key("lat")));
-  if (!latitude) {
-    latitude = readDouble(job.value(key("latitude")));
-  }
-  std::optional<double> longitude = readDouble(job.value(key("lng")));
-  if (!longitude) {
-    longitude = readDouble(job.value(key("longitude")));
-  }
-  row.insert(key("latitude"), toJson(latitude));
-  row.insert(key("longitude"), toJson(longitude));
-  return row;
+  return JobRowNormalizer(profiles).normalize(job);
 }
 
 QList<QJsonObject> normalizeJobs(const QList<QJsonObject>& jobs, const ProfilesById& profiles) {
+  JobRowNormalizer normalizer(profiles);
   QList<QJsonObject> rows;
   rows.reserve(jobs.size());
   for (const QJsonObject& job : jobs) {
-    rows.append(normalizeJobRow(job, profiles));
+    rows.append(normalizer.normalize(job));
   }
   return rows;
 }
 
-QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles) {
+namespace {
+
+QJsonObject normalizeApplication(const QJsonObject& application, JobRowNormalizer& jobs) {
   QJsonObject row = application;
   if (const QJsonValue job = application.value(key("jobs")); job.isObject()) {
-    row.insert(key("jobs"), normalizeJobRow(job.toObject(), profiles));
+    row.insert(key("jobs"), jobs.normalize(job.toObject()));
   }
   if (const QJsonValue user = application.value(key("users")); user.isObject()) {
     row.insert(key("users"), normalizeUserProfileRow(user.toObject()));
@@ -140,19 +211,26 @@ QJsonObject normalizeApplicationRow(const QJsonObject& application, const Profil
   return row;
 }
 
+}  // namespace
+
+QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles) {
+  JobRowNormalizer jobs(profiles);
+  return normalizeApplication(application, jobs);
+}
+
 QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
                                          const ProfilesById& profiles) {
+  JobRowNormalizer jobs(profiles);
   QList<QJsonObject> rows;
   rows.reserve(applications.size());
   for (const QJsonObject& application : applications) {
-    rows.append(normalizeApplicationRow(application, profiles));
+    rows.append(normalizeApplication(application, jobs));
   }
   return rows;
 }
 
 QString normalizeJobStatus(const QJsonValue& value) {
-  const QString status = stringOrNull(value).value_or(QString()).toLower();
-  return status == QLatin1String("closed") ? QStringLiteral("closed") : QStringLiteral("open");
+  return isWord(value, "closed") ? QStringLiteral("closed") : QStringLiteral("open");
 }
 
 QString normalizeJobWorkMode(const QJsonValue& value) {
@@ -160,25 +238,23 @@ QString normalizeJobWorkMode(const QJsonValue& value) {
   if (!mode) {
     return QString();
   }
-  const QString lower = mode->toLower();
-  if (lower == QLatin1String("remote")) {
+  if (lowerEquals(*mode, "remote")) {
     return QStringLiteral("Remote");
   }
-  if (lower == QLatin1String("on-site") || lower == QLatin1String("onsite")) {
+  if (lowerEquals(*mode, "on-site") || lowerEquals(*mode, "onsite")) {
     return QStringLiteral("On-site");
   }
   return *mode;
 }
 
 QString normalizeApplicationStatus(const QJsonValue& value) {
-  const QString status = stringOrNull(value).value_or(QString()).toLower();
-  if (status == QLatin1String("interview") || status == QLatin1String("interviewing")) {
+  if (isWord(value, "interview") || isWord(value, "interviewing")) {
     return QStringLiteral("interview");
   }
-  if (status == QLatin1String("offer")) {
+  if (isWord(value, "offer")) {
     return QStringLiteral("offer");
   }
-  if (status == QLatin1String("rejected")) {
+  if (isWord(value, "rejected")) {
     return QStringLiteral("rejected");
   }
   return QStringLiteral("applied");
