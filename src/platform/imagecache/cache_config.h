@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <chrono>
+#include <functional>
+
+namespace talvine::imagecache {
+
+// How one named file cache behaves. The key names both its folder and its SQLite index file.
+struct CacheConfig {
+    QString key;
+    // An entry is fresh for this long after it was downloaded; afterwards it is fetched again.
+    // Entries nobody used for this long are dropped when the cache tidies itself.
+    std::chrono::seconds stalePeriod = std::chrono::hours(24 * 30);
+    // At most this many files; beyond it the least recently used entries are evicted.
+    int maxObjects = 200;
+    // Where the folder and the index live; empty means the XDG cache location of the application.
+    QString baseDirectory;
+    // The time source (tests inject their own); empty means the system clock.
+    std::function<QDateTime()> clock;
+};
+
+}  // namespace talvine::imagecache

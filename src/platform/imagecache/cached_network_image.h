@@ -1,0 +1,89 @@
+#pragma once
+
+// A widget showing a network image loaded through a CacheManager.
+//
+//   auto* image = new CachedNetworkImage(parent);
+//   image->setFit(CachedNetworkImage::Fit::Cover);
+//   image->setCircular(true);
+//   image->setPlaceholder(new Spinner);          // shown while loading
+//   image->setErrorView(errorWidget);            // shown on failure; call image->retry() from it
+//   image->setSource(QUrl("https://host/a.png"), cacheKey, &CacheManager::shared(config));
+//
+// The placeholder and error view are child widgets laid over the whole area. With
+// gapless loading (the default) a previous picture stays until the next one is ready.
+
+#include "imagecache/cache_manager.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace talvine::imagecache {
+
+class CachedNetworkImage : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit { Contain, Cover };
+    enum class State { Empty, Loading, Ready, Failed };
+    Q_ENUM(State)
+
+    explicit CachedNetworkImage(QWidget* parent = nullptr);
+
+    // cache null: the default cache. An empty key means the address itself.
+    void setSource(const QUrl& url, const QString& key = {}, CacheManager* cache = nullptr);
+    void clear();
+    QUrl url() const { return m_url; }
+    QString cacheKey() const { return m_key; }
+
+    void setFit(Fit fit);
+    Fit fit() const { return m_fit; }
+    void setImageAlignment(Qt::Alignment alignment);
+    void setCircular(bool circular);
+    bool isCircular() const { return m_circular; }
+    void setGapless(bool gapless) { m_gapless = gapless; }
+    void setPlaceholder(QWidget* placeholder);
+    void setErrorView(QWidget* errorView);
+
+    State state() const { return m_state; }
+    QString errorText() const { return m_error; }
+    QImage image() const { return m_image; }
+
+    // Starts loading the image into the memory cache without showing it.
+    static QCoro::Task<void> precache(QUrl url, QString key = {}, CacheManager* cache = nullptr);
+
+    // Where the image is drawn inside bounds for the fit and alignment (public for tests).
+    static QRectF targetRect(const QSizeF& imageSize, const QRectF& bounds, Fit fit, Qt::Alignment alignment);
+
+public slots:
+    void retry();
+
+signals:
+    void stateChanged(talvine::imagecache::CachedNetworkImage::State state);
+    void loaded();
+    void failed(const QString& error);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> load(quint64 generation);
+    void setState(State state);
+    void layoutOverlays();
+
+    QUrl m_url;
+    QString m_key;
+    QPointer<CacheManager> m_cache;
+    QImage m_image;
+    QString m_error;
+    State m_state = State::Empty;
+    Fit m_fit = Fit::Cover;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    bool m_circular = false;
+    bool m_gapless = true;
+    quint64 m_generation = 0;
+    QPointer<QWidget> m_placeholder;
+    QPointer<QWidget> m_errorView;
+};
+
+}  // namespace talvine::imagecache

@@ -1,0 +1,162 @@
+#include "image_test_server.h"
+
+#include "fake_plugins.h"
+#include "imagecache/cached_network_image.h"
+#include "imagecache/cached_image_loader.h"
+#include "imagecache/image_memory_cache.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace talvine::imagecache;
+using talvine::testing::FakeSqlite;
+using talvine::testing::ImageTestServer;
+
+class TestCachedNetworkImage : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakeSqlite m_sqlite;
+    std::unique_ptr<ImageTestServer> m_server;
+    std::unique_ptr<CacheManager> m_cache;
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ImageTestServer>();
+        CacheConfig config;
+        config.key = QStringLiteral("widget_cache_%1").arg(QTest::currentTestFunction());
+        config.baseDirectory = m_dir.path();
+        m_cache = std::make_unique<CacheManager>(config, &m_sqlite);
+        ImageMemoryCache::instance().clear();
+    }
+
+    void targetRectForFitAndAlignment_data()
+    {
+        QTest::addColumn<QSizeF>("image");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QRectF>("expected");
+        const int contain = int(CachedNetworkImage::Fit::Contain);
+        const int cover = int(CachedNetworkImage::Fit::Cover);
+        // Bounds are always 100 x 50.
+        QTest::newRow("contain wide") << QSizeF(200, 50) << contain << int(Qt::AlignCenter) << QRectF(0, 12.5, 100, 25);
+        QTest::newRow("contain tall") << QSizeF(10, 50) << contain << int(Qt::AlignCenter) << QRectF(45, 0, 10, 50);
+        QTest::newRow("cover tall, top") << QSizeF(50, 100) << cover << int(Qt::AlignTop | Qt::AlignHCenter)
+                                         << QRectF(0, 0, 100, 200);
+        QTest::newRow("cover tall, centre") << QSizeF(50, 100) << cover << int(Qt::AlignCenter) << QRectF(0, -75, 100, 200);
+        QTest::newRow("cover wide, left") << QSizeF(400, 100) << cover << int(Qt::AlignLeft | Qt::AlignVCenter)
+                                          << QRectF(0, 0, 200, 50);
+        QTest::newRow("empty image") << QSizeF() << cover << int(Qt::AlignCenter) << QRectF();
+    }
+
+    void targetRectForFitAndAlignment()
+    {
+        QFETCH(QSizeF, image);
+        QFETCH(int, fit);
+        QFETCH(int, alignment);
+        QFETCH(QRectF, expected);
+        QCOMPARE(CachedNetworkImage::targetRect(image, QRectF(0, 0, 100, 50), CachedNetworkImage::Fit(fit),
+                                                Qt::Alignment(alignment)),
+                 expected);
+    }
+
+    void showsPlaceholderThenImage()
+    {
+        CachedNetworkImage view;
+        view.resize(40, 40);
+        auto* placeholder = new QLabel(QStringLiteral("loading"));
+        view.setPlaceholder(placeholder);
+        view.show();
+        QSignalSpy loaded(&view, &CachedNetworkImage::loaded);
+        view.setSource(m_server->url(QStringLiteral("red.png")), {}, m_cache.get());
+        QCOMPARE(view.state(), CachedNetworkImage::State::Loading);
+        QVERIFY(placeholder->isVisible());
+        QCOMPARE(placeholder->geometry(), view.rect());
+        QVERIFY(loaded.wait());
+        QCOMPARE(view.state(), CachedNetworkImage::State::Ready);
+        QVERIFY(!placeholder->isVisible());
+        const QImage shot = view.grab().toImage();
+        QCOMPARE(shot.pixelColor(20, 20), ImageTestServer::colorFor(QStringLiteral("red.png")));
+
+        // A second view of the same picture is ready at once, from memory.
+        CachedNetworkImage other;
+        other.setSource(m_server->url(QStringLiteral("red.png")), {}, m_cache.get());
+        QCOMPARE(other.state(), CachedNetworkImage::State::Ready);
+        QCOMPARE(m_server->hits(QStringLiteral("red.png")), 1);
+    }
+
+    void circularClipLeavesCornersEmpty()
+    {
+        CachedNetworkImage view;
+        view.resize(40, 40);
+        view.setCircular(true);
+        QSignalSpy loaded(&view, &CachedNetworkImage::loaded);
+        view.setSource(m_server->url(QStringLiteral("round.png")), {}, m_cache.get());
+        QVERIFY(loaded.wait());
+        QImage shot(40, 40, QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        view.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(shot.pixelColor(1, 1).alpha(), 0);
+        QCOMPARE(shot.pixelColor(20, 20), ImageTestServer::colorFor(QStringLiteral("round.png")));
+    }
+
+    void errorStateAndRetry()
+    {
+        CachedNetworkImage view;
+        view.resize(40, 40);
+        auto* placeholder = new QLabel(QStringLiteral("fallback"));
+        auto* errorView = new QLabel(QStringLiteral("error"));
+        view.setPlaceholder(placeholder);
+        view.setErrorView(errorView);
+        view.show();
+        m_server->setStatus(QStringLiteral("late.png"), 503);
+        QSignalSpy failed(&view, &CachedNetworkImage::failed);
+        view.setSource(m_server->url(QStringLiteral("late.png")), QStringLiteral("late-key"), m_cache.get());
+        QVERIFY(failed.wait());
+        QCOMPARE(view.state(), CachedNetworkImage::State::Failed);
+        QVERIFY(view.errorText().contains(QStringLiteral("503")));
+        QVERIFY(errorView->isVisible());
+        QVERIFY(!placeholder->isVisible());
+
+        m_server->clearStatus(QStringLiteral("late.png"));
+        QSignalSpy loaded(&view, &CachedNetworkImage::loaded);
+        view.retry();
+        QVERIFY(!errorView->isVisible());
+        QVERIFY(loaded.wait());
+        QCOMPARE(view.state(), CachedNetworkImage::State::Ready);
+        QCOMPARE(m_server->hits(QStringLiteral("late.png")), 2);
+    }
+
+    void refusedAddressFailsWithoutRequest()
+    {
+        CachedNetworkImage view;
+        QSignalSpy failed(&view, &CachedNetworkImage::failed);
+        view.setSource(QUrl(QStringLiteral("file:///etc/hosts")), {}, m_cache.get());
+        QCOMPARE(failed.count(), 1);  // at once, without waiting for anything
+        QCOMPARE(view.state(), CachedNetworkImage::State::Failed);
+        QVERIFY(view.errorText().startsWith(QStringLiteral("Only http and https addresses")));
+        QCOMPARE(m_server->totalHits(), 0);
+    }
+
+    void laterSourceWins()
+    {
+        CachedNetworkImage view;
+        view.resize(10, 10);
+        QSignalSpy loaded(&view, &CachedNetworkImage::loaded);
+        view.setSource(m_server->url(QStringLiteral("first.png")), {}, m_cache.get());
+        view.setSource(m_server->url(QStringLiteral("second.png")), {}, m_cache.get());
+        QVERIFY(loaded.wait());
+        // The first load still finishes (into the memory cache) but never reaches the view.
+        QTRY_VERIFY(CachedImageLoader::peek(*m_cache, m_server->url(QStringLiteral("first.png"))).has_value());
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(view.image().pixelColor(0, 0), ImageTestServer::colorFor(QStringLiteral("second.png")));
+    }
+};
+
+QTEST_MAIN(TestCachedNetworkImage)
+#include "tst_cached_network_image.moc"
