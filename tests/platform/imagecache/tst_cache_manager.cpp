@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(m_server->hits(QStringLiteral("b.png")), 2);
         QCOMPARE(second.validTill, m_now.addDays(14));
         // The stale file made way for the new one.
-        QCOMPARE(filesIn(cache->directory()), 1);
+        QTRY_COMPARE(filesIn(cache->directory()), 1);
         QTRY_VERIFY(!QFile::exists(first.path));
     }
 
