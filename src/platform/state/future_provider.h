@@ -3,6 +3,7 @@
 #include "state/async_value.h"
 #include "state/override.h"
 #include "state/provider_base.h"
+#include "state/provider_container.h"
 #include "state/provider_element.h"
 
 #include <qcoro/qcorotask.h>

@@ -2,6 +2,7 @@
 
 #include "state/override.h"
 #include "state/provider_base.h"
+#include "state/provider_container.h"
 #include "state/provider_element.h"
 
 #include <functional>

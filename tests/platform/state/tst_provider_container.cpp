@@ -40,10 +40,15 @@ const Provider<int> rightProvider{[](Ref& ref) {
     probe.log << QStringLiteral("right");
     return ref.watch(sourceProvider) * 10;
 }};
-// Watches the source twice over (through left and right): must rebuild once per change, last.
+const Provider<int> deepProvider{[](Ref& ref) {
+    probe.log << QStringLiteral("deep");
+    return ref.watch(rightProvider) + 5;
+}};
+// Watches the source twice over, along paths of different lengths (left; right then deep): must
+// rebuild once per change, after both of its inputs.
 const Provider<QString> diamondProvider{[](Ref& ref) {
     probe.log << QStringLiteral("diamond");
-    return QStringLiteral("%1/%2").arg(ref.watch(leftProvider)).arg(ref.watch(rightProvider));
+    return QStringLiteral("%1/%2").arg(ref.watch(leftProvider)).arg(ref.watch(deepProvider));
 }};
 const Provider<int> readerProvider{[](Ref& ref) {
     probe.log << QStringLiteral("reader");
@@ -157,6 +162,45 @@ const StreamProvider<int> streamProvider{[](Ref& ref) {
     return controller->stream();
 }, Lifetime::autoDispose};
 
+
+// Depends on itself through a second provider.
+extern const Provider<int> cycleB;
+const Provider<int> cycleA{[](Ref& ref) { return ref.watch(cycleB) + 1; }};
+const Provider<int> cycleB{[](Ref& ref) { return ref.watch(cycleA) + 1; }};
+
+// Watches the source only after its first suspension.
+QCoro::Task<int> lateWatchBuild(Ref& ref)
+{
+    Latch& latch = probe.latches.emplace_back();
+    co_await latch.wait();
+    co_return ref.watch(sourceProvider) * 1000;
+}
+const FutureProvider<int> lateWatchProvider{lateWatchBuild};
+
+const FutureProvider<int> autoGatedProvider{gatedBuild, Lifetime::autoDispose};
+const FutureProvider<int> autoFailingProvider{failingBuild, Lifetime::autoDispose};
+
+const StreamProvider<int> throwingStreamProvider{[](Ref&) -> Stream<int> {
+    ++probe.futureBuilds;
+    if (probe.failuresLeft > 0) {
+        --probe.failuresLeft;
+        throw std::runtime_error("no channel");
+    }
+    return Stream<int>::never();
+}};
+
+// After its suspension, reports whether its build is still current and registers a cleanup.
+QCoro::Task<int> lateCleanupBuild(Ref& ref)
+{
+    const int build = ++probe.futureBuilds;
+    Latch& latch = probe.latches.emplace_back();
+    co_await latch.wait();
+    probe.log << QStringLiteral("b%1 mounted %2").arg(build).arg(ref.mounted());
+    ref.onDispose([build] { probe.log << QStringLiteral("b%1 cleanup").arg(build); });
+    co_return build;
+}
+const FutureProvider<int> lateCleanupProvider{lateCleanupBuild};
+
 ContainerOptions manualOptions(std::shared_ptr<ManualClock> clock, std::vector<Override> overrides = {})
 {
     return ContainerOptions{std::move(overrides), std::move(clock), {}};
@@ -183,18 +227,19 @@ private slots:
         ProviderContainer container;
         QStringList seen;
         container.listen(diamondProvider, nullptr, [&](const QString& value) { seen << value; });
-        QCOMPARE(container.read(diamondProvider), QStringLiteral("2/10"));
+        QCOMPARE(container.read(diamondProvider), QStringLiteral("2/15"));
         probe.log.clear();
 
         probe.source = 2;
         container.invalidate(sourceProvider);
-        QCOMPARE(seen, QStringList{"3/20"});
+        QCOMPARE(seen, QStringList{"3/25"});
         // The source first, each dependent exactly once, the diamond after both of its inputs.
-        QCOMPARE(probe.log.size(), 4);
+        QCOMPARE(probe.log.size(), 5);
         QCOMPARE(probe.log.first(), QStringLiteral("source"));
         QCOMPARE(probe.log.last(), QStringLiteral("diamond"));
-        QCOMPARE(probe.log.count("left"), 1);
-        QCOMPARE(probe.log.count("right"), 1);
+        for (const char* name : {"left", "right", "deep"})
+            QCOMPARE(probe.log.count(QLatin1String(name)), 1);
+        QVERIFY(probe.log.indexOf("deep") > probe.log.indexOf("right"));
     }
 
     void readAddsNoDependency()
@@ -511,6 +556,91 @@ private slots:
         container.invalidate(keptFamily);
         QVERIFY(!container.exists(keptFamily("a")));  // unwatched: gone
         QCOMPARE(probe.log, QStringList{"kept b"});   // watched: rebuilt at once
+    }
+
+    void circularDependencyIsReported()
+    {
+        ProviderContainer container;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, container.read(cycleA));
+    }
+
+    void watchAfterSuspensionStillAddsDependency()
+    {
+        ProviderContainer container;
+        container.listen(lateWatchProvider, nullptr, [](const AsyncValue<int>&) {});
+        probe.latches.at(0).open();
+        QCOMPARE(*container.read(lateWatchProvider).value(), 1000);
+        probe.source = 2;
+        container.invalidate(sourceProvider);
+        QVERIFY(container.read(lateWatchProvider).isReloading());
+        probe.latches.at(1).open();
+        QCOMPARE(*container.read(lateWatchProvider).value(), 2000);
+    }
+
+    void disposalDuringBuildDropsItsResult()
+    {
+        ProviderContainer container;
+        int calls = 0;
+        auto subscription = container.listen(autoGatedProvider, nullptr, [&](const AsyncValue<int>&) { ++calls; });
+        subscription.close();
+        QVERIFY(!container.exists(autoGatedProvider));
+        probe.latches.at(0).open();  // finishes after its provider went
+        QCOMPARE(calls, 0);
+        QVERIFY(!container.exists(autoGatedProvider));
+    }
+
+    void disposalCancelsPendingRetry()
+    {
+        auto clock = std::make_shared<ManualClock>();
+        ProviderContainer container(manualOptions(clock));
+        probe.failuresLeft = 5;
+        auto subscription = container.listen(autoFailingProvider, nullptr, [](const AsyncValue<int>&) {});
+        QCOMPARE(clock->pendingCount(), 1);
+        subscription.close();
+        QCOMPARE(clock->pendingCount(), 0);
+        clock->advance(10s);
+        QCOMPARE(probe.futureBuilds, 1);
+    }
+
+    void throwingStreamBuilderIsRetried()
+    {
+        auto clock = std::make_shared<ManualClock>();
+        ProviderContainer container(manualOptions(clock));
+        probe.failuresLeft = 2;
+        container.listen(throwingStreamProvider, nullptr, [](const AsyncValue<int>&) {});
+        clock->advance(200ms);
+        clock->advance(400ms);
+        QCOMPARE(probe.futureBuilds, 3);
+        QVERIFY(container.read(throwingStreamProvider).isLoading());  // a stream that never yields
+        QVERIFY(!container.read(throwingStreamProvider).hasError());
+    }
+
+    void listenersMayChangeTheContainerWhileNotified()
+    {
+        ProviderContainer container;
+        ProviderSubscription other = container.listen(counterProvider, nullptr, [](int) {});
+        QList<int> seen;
+        container.listen(counterProvider, nullptr, [&](int value) {
+            seen << value;
+            other.close();                          // ends a sibling subscription
+            container.invalidate(sourceProvider);   // and invalidates something else
+            if (value < 3)
+                container.read(counterProvider.notifier()).increment();  // and changes itself again
+        });
+        container.read(counterProvider.notifier()).increment();
+        QCOMPARE(seen, (QList<int>{2, 3}));
+        QVERIFY(!other.isActive());
+    }
+
+    void staleBuildIsUnmountedAndReleasesAtOnce()
+    {
+        ProviderContainer container;
+        container.listen(lateCleanupProvider, nullptr, [](const AsyncValue<int>&) {});
+        container.invalidate(lateCleanupProvider);
+        probe.latches.at(0).open();  // the stale build: its cleanup cannot wait for a disposal
+        probe.latches.at(1).open();
+        QCOMPARE(probe.log, (QStringList{"b1 mounted 0", "b1 cleanup", "b2 mounted 1"}));
+        QCOMPARE(*container.read(lateCleanupProvider).value(), 2);
     }
 
     void containerDestructionDisposesEverything()
