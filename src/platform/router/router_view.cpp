@@ -65,13 +65,17 @@ void RouterView::sync()
         switch (top.kind) {
         case StackEntry::Kind::page:
             shown.widget = top.page.route->builder(top.page.state);
+            if (!shown.widget)
+                shown.widget = new QWidget;  // a builder that gave nothing shows an empty page
             break;
         case StackEntry::Kind::shell: {
             auto* shell = new StatefulNavigationShell(m_router, top.shell);
             shell->sync();
             shown.shell = shell;
             shown.widget = top.shell->route->builder(shell);
-            if (shell->parent() == nullptr)
+            if (!shown.widget)
+                shown.widget = shell;
+            else if (shell->parent() == nullptr)
                 shell->setParent(shown.widget);
             break;
         }

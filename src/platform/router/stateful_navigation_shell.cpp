@@ -67,6 +67,8 @@ void StatefulNavigationShell::sync()
     QPointer<QWidget>& page = m_pages[top.key];
     if (!page) {
         page = top.route->builder(top.state);
+        if (!page)
+            page = new QWidget;
         navigator->addWidget(page);
     }
     navigator->setCurrentWidget(page);

@@ -508,6 +508,9 @@ private slots:
         QVERIFY(&second != first.data());
         QCOMPARE(container.read(counterProvider), 10);
         QCOMPARE(doubled, (QList<int>{4, 20}));
+        first->set(99);  // a late answer of the replaced notifier changes nothing
+        QCOMPARE(container.read(counterProvider), 10);
+        QCOMPARE(doubled, (QList<int>{4, 20}));
         QTRY_VERIFY(first.isNull());
     }
 
@@ -524,6 +527,11 @@ private slots:
         QCOMPARE(container.read(counterProvider), -1);
         QCOMPARE(container.read(filterProvider(Filter{"x", 0})), QStringLiteral("fake x"));
         QVERIFY(probe.log.filter("source").isEmpty());
+
+        ProviderContainer plain;  // overrides belong to their container only
+        QCOMPARE(plain.read(leftProvider), 2);
+        QCOMPARE(plain.read(counterProvider), 1);
+        QCOMPARE(plain.read(filterProvider(Filter{"x", 0})), QStringLiteral("x#0#1"));
     }
 
     void streamProviderReportsLatestEventAndUnsubscribesOnDispose()
