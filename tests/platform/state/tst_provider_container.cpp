@@ -451,6 +451,26 @@ private slots:
         QCOMPARE(clock->pendingCount(), 0);
     }
 
+    void retriesAfterReloadKeepThePreviousData()
+    {
+        auto clock = std::make_shared<ManualClock>();
+        ProviderContainer container(manualOptions(clock));
+        container.listen(failingProvider, nullptr, [](const AsyncValue<int>&) {});
+        QCOMPARE(*container.read(failingProvider).value(), 42);
+        probe.failuresLeft = 1000;
+        container.invalidate(failingProvider);
+        while (clock->runNext())
+            QVERIFY(container.read(failingProvider).isReloading() || container.read(failingProvider).hasError());
+        const AsyncValue<int> last = container.read(failingProvider);
+        QVERIFY(last.hasError());
+        QCOMPARE(last.valueOr(0), 42);
+        QCOMPARE(probe.futureBuilds, 1 + 11);
+        const QString shown = last.when([](int) { return QStringLiteral("data"); },
+                                        [](const std::exception_ptr&, const QString& m) { return m; },
+                                        [] { return QStringLiteral("loading"); });
+        QCOMPARE(shown, QStringLiteral("backend down"));
+    }
+
     void invalidationCancelsPendingRetry()
     {
         auto clock = std::make_shared<ManualClock>();
