@@ -285,7 +285,7 @@ std::optional<QString> normalizeAvatarUrl(const QString& address, const QString&
   if (trimmed.isEmpty()) {
     return std::nullopt;
   }
-  QUrl url(trimmed, QUrl::StrictMode);
+  QUrl url(trimmed);
   if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
     return std::nullopt;
   }

@@ -382,6 +382,8 @@ void TestProfileContract::avatarUrl_data() {
                                         << "https://c/a.png?v=a%20b%26c";
   QTest::newRow("impossible date used as text") << "https://c/a.png" << "2024-02-30"
                                                 << "https://c/a.png?v=2024-02-30";
+  QTest::newRow("space in the path encoded") << "https://c/Ada Lovelace.png" << "abc"
+                                              << "https://c/Ada%20Lovelace.png?v=abc";
   QTest::newRow("relative address") << "avatar.png" << "abc" << "";
   QTest::newRow("no host") << "file:///tmp/a.png" << "" << "";
   QTest::newRow("blank") << "   " << "abc" << "";
