@@ -1,6 +1,7 @@
 #include "shared/models/profile_contract.h"
 
 #include "shared/models/row_value_rules.h"
+#include "shared/services/app_image_cache.h"
 #include "shared/services/shared_task.h"
 
 #include <QDateTime>
@@ -316,6 +317,15 @@ std::optional<QString> normalizeAvatarUrl(const QString& address, const QString&
   }
   url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
   return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<CachedImageSource> avatarImageProviderForProfile(const QString& address,
+                                                               const QString& updatedAt) {
+  const std::optional<QString> url = normalizeAvatarUrl(address, updatedAt);
+  if (!url) {
+    return std::nullopt;
+  }
+  return CachedImageSource{QUrl(*url, QUrl::StrictMode), *url, &AppImageCacheManager::instance()};
 }
 
 std::optional<QString> avatarLabelFromName(const QString& name) {

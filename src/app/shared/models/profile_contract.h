@@ -2,6 +2,7 @@
 
 #include "shared/models/auth_user_fields.h"
 #include "shared/models/user_profile_update.h"
+#include "shared/services/cached_image_source.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -51,6 +52,11 @@ QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields);
 // The avatar address with `v` set to the profile's version (its update time), or nothing when
 // the address is blank or not absolute.
 std::optional<QString> normalizeAvatarUrl(const QString& address, const QString& updatedAt);
+
+// The avatar as a source of the cached network image view: the versioned address, cached in
+// the app's image cache under that full address; nothing when the address is unusable.
+std::optional<CachedImageSource> avatarImageProviderForProfile(const QString& address,
+                                                               const QString& updatedAt);
 
 // The first user-perceived character of the trimmed name, upper-cased; nothing for a blank name.
 std::optional<QString> avatarLabelFromName(const QString& name);
