@@ -15,6 +15,9 @@ struct AppLocale {
     {
     }
 
+    // False for the empty locale, which stands for "no choice: the system's languages decide".
+    bool isSet() const { return !languageCode.isEmpty(); }
+
     // Parses "en", "tr_TR" or "tr-TR".
     static AppLocale fromName(const QString& name);
 

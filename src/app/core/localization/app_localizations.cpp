@@ -176,10 +176,10 @@ QStringList AppLocalizations::supportedLanguageCodes()
     return {QStringLiteral("en"), QStringLiteral("tr")};
 }
 
-AppLocale AppLocalizations::resolve(const std::optional<AppLocale>& chosen, const QStringList& systemLanguages)
+AppLocale AppLocalizations::resolve(const AppLocale& chosen, const QStringList& systemLanguages)
 {
-    if (chosen)
-        return *chosen;
+    if (chosen.isSet())
+        return chosen;
     const QStringList supported = supportedLanguageCodes();
     for (const QString& name : systemLanguages) {
         const QString code = AppLocale::fromName(name).canonicalLanguageCode();

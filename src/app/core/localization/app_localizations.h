@@ -13,7 +13,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 
@@ -37,9 +36,9 @@ public:
 
     // The language codes the table holds, in order: "en", "tr".
     static QStringList supportedLanguageCodes();
-    // The locale the application uses: the chosen one, else the first of the system's preferred
-    // languages that the table holds, else English.
-    static AppLocale resolve(const std::optional<AppLocale>& chosen, const QStringList& systemLanguages);
+    // The locale the application uses: the chosen one (when set), else the first of the system's
+    // preferred languages that the table holds, else English.
+    static AppLocale resolve(const AppLocale& chosen, const QStringList& systemLanguages);
 
     QString welcomeBack() const { return translate(QStringLiteral("welcome_back")); }
     QString continueWithGoogle() const { return translate(QStringLiteral("continue_with_google")); }

@@ -11,7 +11,7 @@ using namespace talvine;
 
 using Getter = QString (AppLocalizations::*)() const;
 Q_DECLARE_METATYPE(Getter)
-Q_DECLARE_METATYPE(std::optional<talvine::AppLocale>)
+Q_DECLARE_METATYPE(talvine::AppLocale)
 
 namespace {
 
@@ -217,18 +217,18 @@ void TestAppLocalizations::delegate()
 
 void TestAppLocalizations::resolve_data()
 {
-    QTest::addColumn<std::optional<AppLocale>>("chosen");
+    QTest::addColumn<AppLocale>("chosen");
     QTest::addColumn<QStringList>("system");
     QTest::addColumn<QString>("language");
-    QTest::newRow("chosen wins") << std::optional(AppLocale(QStringLiteral("tr"))) << QStringList{"en-US"} << "tr";
-    QTest::newRow("first supported system language") << std::optional<AppLocale>() << QStringList{"de-DE", "tr-TR", "en-US"} << "tr";
-    QTest::newRow("no supported system language: English") << std::optional<AppLocale>() << QStringList{"de-DE", "fr"} << "en";
-    QTest::newRow("no system languages: English") << std::optional<AppLocale>() << QStringList{} << "en";
+    QTest::newRow("chosen wins") << AppLocale(QStringLiteral("tr")) << QStringList{"en-US"} << "tr";
+    QTest::newRow("first supported system language") << AppLocale() << QStringList{"de-DE", "tr-TR", "en-US"} << "tr";
+    QTest::newRow("no supported system language: English") << AppLocale() << QStringList{"de-DE", "fr"} << "en";
+    QTest::newRow("no system languages: English") << AppLocale() << QStringList{} << "en";
 }
 
 void TestAppLocalizations::resolve()
 {
-    QFETCH(std::optional<AppLocale>, chosen);
+    QFETCH(AppLocale, chosen);
     QFETCH(QStringList, system);
     QFETCH(QString, language);
     QCOMPARE(AppLocalizations::resolve(chosen, system).languageCode, language);
