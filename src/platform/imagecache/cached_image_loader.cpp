@@ -30,6 +30,12 @@ QCoro::Task<QImage> CachedImageLoader::decodeFile(QString path)
     co_return co_await decoding;
 }
 
+QCoro::Task<QImage> CachedImageLoader::decodeBytes(QByteArray bytes)
+{
+    QFuture<QImage> decoding = QtConcurrent::run([bytes] { return QImage::fromData(bytes); });
+    co_return co_await decoding;
+}
+
 QCoro::Task<QImage> CachedImageLoader::load(CacheManager& cache, QUrl url, QString key, RequestHeaders headers)
 {
     CacheManager::checkAddress(url);

@@ -17,6 +17,7 @@ public:
     static QCoro::Task<QImage> load(CacheManager& cache, QUrl url, QString key = {}, RequestHeaders headers = {});
     // Decodes a file off the UI thread; a null image when it is not a readable picture.
     static QCoro::Task<QImage> decodeFile(QString path);
+    static QCoro::Task<QImage> decodeBytes(QByteArray bytes);
 };
 
 }  // namespace talvine::imagecache

@@ -1,0 +1,129 @@
+// Run: build/bench/map/bench_map  (QT_QPA_PLATFORM=offscreen is set when no platform is given)
+#include "map/map_view.h"
+#include "map/marker_clusterer.h"
+#include "map/tile_source.h"
+#include "map/web_mercator.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+using namespace talvine::map;
+
+namespace {
+
+QList<LatLng> randomMarkers(int count)
+{
+    // Spread over the Balkans and central Europe, denser round a few cities, as job maps are.
+    QRandomGenerator rng(42);
+    const QList<LatLng> cities{{42.6629, 21.1655}, {41.3275, 19.8187}, {48.2082, 16.3738}, {52.52, 13.405}};
+    QList<LatLng> points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            const LatLng c = cities[i % cities.size()];
+            points.append({c.latitude + (rng.generateDouble() - 0.5) * 0.3, c.longitude + (rng.generateDouble() - 0.5) * 0.4});
+        } else {
+            points.append({40 + rng.generateDouble() * 13, 12 + rng.generateDouble() * 16});
+        }
+    }
+    return points;
+}
+
+// One zoom change: the clusters of a level not seen before.
+void BM_ReclusterOnZoomChange(benchmark::State& state)
+{
+    MarkerClusterer clusterer;
+    clusterer.setOptions({13, 40});
+    clusterer.setPoints(randomMarkers(10000));
+    const int level = int(state.range(0));
+    qsizetype clusters = 0;
+    for (auto _ : state) {
+        QList<MarkerCluster> result = clusterer.compute(level);
+        clusters = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["clusters"] = double(clusters);
+}
+BENCHMARK(BM_ReclusterOnZoomChange)->Arg(3)->Arg(7)->Arg(10)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// A zoom change as the view lives it: the new level is clustered and the scene rebuilt.
+void BM_MapViewZoomChangeWithClusters(benchmark::State& state)
+{
+    MapView view;
+    view.resize(1280, 800);
+    view.show();
+    view.setCamera({46, 18}, 6);
+    QList<MapMarker> markers;
+    const QList<LatLng> points = randomMarkers(10000);
+    for (int i = 0; i < points.size(); ++i) {
+        MapMarker m;
+        m.key = QString::number(i);
+        m.point = points[i];
+        m.size = QSizeF(46, 58);
+        markers.append(m);
+    }
+    view.setMarkers(markers);
+    int zoom = 6;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.setClustering(true, {13, 40});  // forget cached levels: every change is a first visit
+        zoom = zoom == 6 ? 7 : 6;
+        state.ResumeTiming();
+        view.setCamera({46, 18}, zoom);
+        benchmark::DoNotOptimize(view.hitTest({640, 400}));
+    }
+}
+BENCHMARK(BM_MapViewZoomChangeWithClusters)->Unit(benchmark::kMillisecond);
+
+QImage noiseTile(int seed)
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    QRandomGenerator rng{quint32(seed)};
+    for (int y = 0; y < 256; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < 256; ++x)
+            line[x] = rng.generate() | 0xFF000000u;
+    }
+    return tile;
+}
+
+// Paints a 1280 x 800 window whose tiles are all in memory (state.range(0) / 10 is the zoom).
+void BM_PaintFullWindowOfTiles(benchmark::State& state)
+{
+    const double zoom = state.range(0) / 10.0;
+    MapView view;
+    view.resize(1280, 800);
+    view.show();
+    TileLayer layer;
+    layer.urlTemplate = QStringLiteral("http://127.0.0.1:1/{z}/{x}/{y}.png");
+    view.setTileLayer(layer);
+    view.setCamera({41.3275, 19.8187}, zoom);
+    const int z = int(std::lround(zoom));
+    int seed = 0;
+    for (const TileId& t : view.camera().visibleTiles(z))
+        view.tileSource()->insert(t, noiseTile(seed++));
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        view.render(&painter);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["tiles"] = double(seed);
+}
+BENCHMARK(BM_PaintFullWindowOfTiles)->Arg(70)->Arg(74)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

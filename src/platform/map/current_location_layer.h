@@ -1,0 +1,48 @@
+#pragma once
+
+#include "map/lat_lng.h"
+#include "map/map_camera.h"
+
+#include <QColor>
+#include <optional>
+
+class QPainter;
+
+namespace talvine::map {
+
+// A reported position of the device: coordinates and accuracy radius in metres.
+struct LocationPosition {
+    double latitude = 0;
+    double longitude = 0;
+    double accuracy = 0;
+};
+
+struct LocationMarkerStyle {
+    double discDiameter = 26;
+    QColor discColor = Qt::white;
+    double ringWidth = 2.5;
+    QColor ringColor = QColor(0x2F, 0x6B, 0xFF);
+    double dotDiameter = 10;
+    QColor dotColor = QColor(0x2F, 0x6B, 0xFF);
+    QColor accuracyColor = QColor(0x2F, 0x6B, 0xFF, int(0.08 * 255));
+};
+
+// The current-location marker: where the last position was, drawn with its accuracy circle.
+// It never moves the camera by itself; MapView::alignLocation() does that on request.
+class CurrentLocationLayer {
+public:
+    void setPosition(std::optional<LocationPosition> position) { m_position = position; }
+    std::optional<LocationPosition> position() const { return m_position; }
+    void setStyle(const LocationMarkerStyle& style) { m_style = style; }
+    const LocationMarkerStyle& style() const { return m_style; }
+
+    // Accuracy radius in screen pixels at the camera's zoom.
+    double accuracyRadius(const MapCamera& camera) const;
+    void paint(QPainter& painter, const MapCamera& camera) const;
+
+private:
+    std::optional<LocationPosition> m_position;
+    LocationMarkerStyle m_style;
+};
+
+}  // namespace talvine::map

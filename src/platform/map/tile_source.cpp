@@ -1,0 +1,203 @@
+#include "map/tile_source.h"
+
+#include "imagecache/cache_manager.h"
+#include "imagecache/cached_image_loader.h"
+
+#include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <algorithm>
+
+namespace talvine::map {
+
+namespace {
+constexpr qint64 kFirstRetryDelayMs = 2000;
+constexpr qint64 kMaxRetryDelayMs = 60000;
+}  // namespace
+
+TileSource::TileSource(TileLayer layer, QNetworkAccessManager* network, imagecache::CacheManager* diskCache,
+                       QObject* parent)
+    : QObject(parent), m_layer(std::move(layer)), m_network(network), m_disk(diskCache), m_memory(512)
+{
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &TileSource::retryDue);
+}
+
+TileSource::~TileSource()
+{
+    for (const auto& flight : std::as_const(m_inFlight)) {
+        flight->cancelled = true;
+        if (flight->reply)
+            flight->reply->abort();
+    }
+}
+
+qint64 TileSource::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void TileSource::setHighDensity(bool highDensity)
+{
+    if (highDensity == m_highDensity)
+        return;
+    m_highDensity = highDensity;
+    m_memory.clear();
+    m_failures.clear();
+}
+
+std::optional<QImage> TileSource::cached(const TileId& tile) const
+{
+    if (const QImage* image = m_memory.object(tile.wrapped()))
+        return *image;
+    return std::nullopt;
+}
+
+void TileSource::insert(const TileId& tile, const QImage& image)
+{
+    m_memory.insert(tile.wrapped(), new QImage(image));
+}
+
+void TileSource::request(const QList<TileId>& wanted)
+{
+    m_wanted.clear();
+    QList<TileId> order;
+    for (const TileId& t : wanted) {
+        const TileId w = t.wrapped();
+        if (!m_wanted.contains(w)) {
+            m_wanted.insert(w);
+            order.append(w);
+        }
+    }
+    // Cancel what is no longer on screen.
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!m_wanted.contains(it.key())) {
+            (*it)->cancelled = true;
+            if ((*it)->reply)
+                (*it)->reply->abort();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_queue.clear();
+    const qint64 t = now();
+    for (const TileId& tile : std::as_const(order)) {
+        if (m_memory.contains(tile) || m_inFlight.contains(tile))
+            continue;
+        const auto failure = m_failures.constFind(tile);
+        if (failure != m_failures.cend() && failure->retryAt > t)
+            continue;
+        m_queue.append(tile);
+    }
+    pump();
+}
+
+void TileSource::pump()
+{
+    while (!m_queue.isEmpty() && m_inFlight.size() < m_maxConcurrent) {
+        const TileId tile = m_queue.takeFirst();
+        auto flight = std::make_shared<Flight>();
+        m_inFlight.insert(tile, flight);
+        load(tile, flight);
+    }
+}
+
+QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
+{
+    QPointer<TileSource> self(this);
+    const bool hd = m_highDensity;
+    const QUrl url = m_layer.tileUrl(tile, hd);
+    const QString key = m_layer.cacheKey(tile, hd);
+    QPointer<imagecache::CacheManager> disk = m_disk;
+    auto finish = [&] {
+        if (self && m_inFlight.value(tile) == flight)
+            m_inFlight.remove(tile);
+    };
+
+    if (disk) {
+        std::optional<imagecache::CachedFile> hit = co_await disk->getFileFromCache(key);
+        if (!self || flight->cancelled)
+            co_return;
+        if (hit && hit->validTill > QDateTime::currentDateTimeUtc()) {
+            QImage image = co_await imagecache::CachedImageLoader::decodeFile(hit->path);
+            if (!self || flight->cancelled)
+                co_return;
+            if (!image.isNull()) {
+                finish();
+                m_memory.insert(tile, new QImage(image));
+                m_failures.remove(tile);
+                emit tileReady(tile);
+                pump();
+                co_return;
+            }
+        }
+    }
+    if (!m_network) {
+        finish();
+        fail(tile);
+        pump();
+        co_return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_layer.userAgent());
+    QNetworkReply* reply = m_network->get(request);
+    flight->reply = reply;
+    ++m_networkRequests;
+    co_await reply;
+    reply->deleteLater();
+    if (!self || flight->cancelled)
+        co_return;
+    finish();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        fail(tile);
+        pump();
+        co_return;
+    }
+    const QByteArray bytes = reply->readAll();
+    QImage image = co_await imagecache::CachedImageLoader::decodeBytes(bytes);
+    if (!self)
+        co_return;
+    if (image.isNull()) {
+        fail(tile);
+        pump();
+        co_return;
+    }
+    m_memory.insert(tile, new QImage(image));
+    m_failures.remove(tile);
+    emit tileReady(tile);
+    if (disk) {
+        try {
+            co_await disk->putFile(url, bytes, key);
+        } catch (const std::exception&) {
+            // The tile is shown; failing to keep it on disk only costs a later download.
+        }
+    }
+    if (self)
+        pump();
+}
+
+void TileSource::fail(const TileId& tile)
+{
+    Failure& f = m_failures[tile];
+    ++f.attempts;
+    const qint64 delay = std::min(kMaxRetryDelayMs, kFirstRetryDelayMs << std::min(f.attempts - 1, 10));
+    f.retryAt = now() + delay;
+    emit tileFailed(tile);
+    scheduleRetry();
+}
+
+void TileSource::scheduleRetry()
+{
+    qint64 earliest = -1;
+    for (const Failure& f : std::as_const(m_failures))
+        earliest = earliest < 0 ? f.retryAt : std::min(earliest, f.retryAt);
+    if (earliest < 0)
+        return;
+    m_retryTimer.start(int(std::clamp<qint64>(earliest - now(), 0, kMaxRetryDelayMs)));
+}
+
+}  // namespace talvine::map
