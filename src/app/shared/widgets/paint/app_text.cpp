@@ -1,0 +1,156 @@
+#include "shared/widgets/paint/app_text.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace talvine {
+
+AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
+                 qreal lineHeight, QWidget* parent)
+    : QWidget(parent), m_text(text), m_font(font), m_color(color), m_alignment(alignment), m_lineHeight(lineHeight)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(text);
+}
+
+qreal AppText::layoutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment, qreal lineHeight)
+{
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFont font = layout.font();
+    const qreal px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    layout.beginLayout();
+    qreal y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(1, width));
+        const qreal h = lineHeight > 0 ? px * lineHeight : line.height();
+        line.setPosition(QPointF(0, y + (h - line.height()) / 2));
+        y += h;
+    }
+    layout.endLayout();
+    return y;
+}
+
+void AppText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void AppText::setTextFont(const QFont& font)
+{
+    m_font = font;
+    updateGeometry();
+    update();
+}
+
+void AppText::setColor(const QColor& color)
+{
+    m_colorFunction = nullptr;
+    m_color = color;
+    update();
+}
+
+QColor AppText::color() const
+{
+    return m_colorFunction ? m_colorFunction(this) : m_color;
+}
+
+void AppText::setColorFunction(ColorFunction function)
+{
+    m_colorFunction = std::move(function);
+    update();
+}
+
+void AppText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void AppText::setLineHeight(qreal factor)
+{
+    m_lineHeight = factor;
+    updateGeometry();
+}
+
+void AppText::setElide(bool elide)
+{
+    m_elide = elide;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(!elide);
+    if (elide)
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int AppText::heightForWidth(int width) const
+{
+    if (m_elide) {
+        const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
+        return int(std::ceil(m_lineHeight > 0 ? px * m_lineHeight : QFontMetricsF(m_font).height()));
+    }
+    QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, m_font);
+    return int(std::ceil(layoutLines(layout, width, m_alignment, m_lineHeight)));
+}
+
+QSize AppText::sizeHint() const
+{
+    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
+    const int width = m_elide ? natural : std::min(natural, 480);
+    return {width, heightForWidth(width)};
+}
+
+QSize AppText::minimumSizeHint() const
+{
+    if (m_elide)
+        return {0, heightForWidth(0)};
+    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
+    const int width = std::min(natural, 120);
+    return {width, heightForWidth(width)};
+}
+
+void AppText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color());
+    painter.setFont(m_font);
+    if (m_elide) {
+        const QString shown = QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width());
+        painter.drawText(rect(), int(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        return;
+    }
+    QTextLayout layout(m_text, m_font);
+    const qreal h = layoutLines(layout, width(), m_alignment, m_lineHeight);
+    qreal y = 0;
+    if (m_alignment & Qt::AlignVCenter)
+        y = (height() - h) / 2;
+    else if (m_alignment & Qt::AlignBottom)
+        y = height() - h;
+    layout.draw(&painter, QPointF(0, y));
+}
+
+void AppText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace talvine

@@ -1,0 +1,62 @@
+#pragma once
+
+// A block of text with the kit's type settings: font, colour, line height (a factor of the font
+// size), alignment, wrapping or one line cut with an ellipsis.
+//
+//   auto* title = new AppText(tr, kitFont(20, 700), AppTheme::primaryTextColorOf(this));
+//   auto* line = new AppText(text, kitFont(14), colour, Qt::AlignHCenter, /*lineHeight=*/1.5);
+//   line->setElide(true);                     // one line with "…"
+//   title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+// With a colour function the colour follows theme changes by itself.
+
+#include <QColor>
+#include <QFont>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <functional>
+
+namespace talvine {
+
+class AppText : public QWidget {
+    Q_OBJECT
+public:
+    using ColorFunction = std::function<QColor(const QWidget*)>;
+
+    explicit AppText(const QString& text = {}, const QFont& font = QFont(), const QColor& color = Qt::black,
+                     Qt::Alignment alignment = Qt::AlignLeft, qreal lineHeight = 0, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setTextFont(const QFont& font);
+    QFont textFont() const { return m_font; }
+    void setColor(const QColor& color);
+    QColor color() const;
+    void setColorFunction(ColorFunction function);
+    void setAlignment(Qt::Alignment alignment);
+    void setLineHeight(qreal factor);
+    void setElide(bool elide);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !m_elide; }
+    int heightForWidth(int width) const override;
+
+    // Lays `layout` out wrapped at `width` with the alignment and line height; returns the height.
+    static qreal layoutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment, qreal lineHeight);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    ColorFunction m_colorFunction;
+    Qt::Alignment m_alignment;
+    qreal m_lineHeight;
+    bool m_elide = false;
+};
+
+}  // namespace talvine
