@@ -31,48 +31,29 @@ QStringList generatedPluginKeys()
     };
 }
 
+namespace {
+// Asks the registry for the slot under the plugin's key and lets the plugin register there.
+template <class Interface, class Register>
+void registerPlugin(plugins::PluginRegistry& registry, Register&& registerWith)
+{
+    auto registrar = registry.registrarForPlugin(QString::fromLatin1(Interface::kKey));
+    registerWith(registrar);
+}
+}  // namespace
+
 void RegisterGeneratedPlugins(plugins::PluginRegistry& registry, const RunnerContext& context)
 {
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::AppLinks::kKey));
-        AppLinksPlugin::registerWith(r, context.initialLink);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::FilePicker::kKey));
-        FilePickerPlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::LocalNotifications::kKey));
-        LocalNotificationsPlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::TimeZone::kKey));
-        TimeZonePlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::Geolocation::kKey));
-        GeolocationPlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::PackageInfo::kKey));
-        PackageInfoPlugin::registerWith(r, context.package);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::Preferences::kKey));
-        PreferencesPlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::Sqlite::kKey));
-        SqlitePlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::UrlLauncher::kKey));
-        UrlLauncherPlugin::registerWith(r);
-    }
-    {
-        auto r = registry.registrarForPlugin(QString::fromLatin1(plugins::WebViewFactory::kKey));
-        WebViewPlugin::registerWith(r);
-    }
+    using R = plugins::PluginRegistrar;
+    registerPlugin<plugins::AppLinks>(registry, [&](R& r) { AppLinksPlugin::registerWith(r, context.initialLink); });
+    registerPlugin<plugins::FilePicker>(registry, [](R& r) { FilePickerPlugin::registerWith(r); });
+    registerPlugin<plugins::LocalNotifications>(registry, [](R& r) { LocalNotificationsPlugin::registerWith(r); });
+    registerPlugin<plugins::TimeZone>(registry, [](R& r) { TimeZonePlugin::registerWith(r); });
+    registerPlugin<plugins::Geolocation>(registry, [](R& r) { GeolocationPlugin::registerWith(r); });
+    registerPlugin<plugins::PackageInfo>(registry, [&](R& r) { PackageInfoPlugin::registerWith(r, context.package); });
+    registerPlugin<plugins::Preferences>(registry, [](R& r) { PreferencesPlugin::registerWith(r); });
+    registerPlugin<plugins::Sqlite>(registry, [](R& r) { SqlitePlugin::registerWith(r); });
+    registerPlugin<plugins::UrlLauncher>(registry, [](R& r) { UrlLauncherPlugin::registerWith(r); });
+    registerPlugin<plugins::WebViewFactory>(registry, [](R& r) { WebViewPlugin::registerWith(r); });
 }
 
 }  // namespace talvine::desktop
