@@ -19,7 +19,7 @@ constexpr qint64 kMaxRetryDelayMs = 60000;
 
 TileSource::TileSource(TileLayer layer, QNetworkAccessManager* network, imagecache::CacheManager* diskCache,
                        QObject* parent)
-    : QObject(parent), m_layer(std::move(layer)), m_network(network), m_disk(diskCache), m_memory(512)
+    : QObject(parent), m_layer(std::move(layer)), m_network(network), m_disk(diskCache), m_memory(64 * 1024)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &TileSource::retryDue);
@@ -57,7 +57,12 @@ std::optional<QImage> TileSource::cached(const TileId& tile) const
 
 void TileSource::insert(const TileId& tile, const QImage& image)
 {
-    m_memory.insert(tile.wrapped(), new QImage(image));
+    keep(tile.wrapped(), image);
+}
+
+void TileSource::keep(const TileId& tile, const QImage& image)
+{
+    m_memory.insert(tile, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
 }
 
 void TileSource::request(const QList<TileId>& wanted)
@@ -127,7 +132,7 @@ QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
                 co_return;
             if (!image.isNull()) {
                 finish();
-                m_memory.insert(tile, new QImage(image));
+                keep(tile, image);
                 m_failures.remove(tile);
                 emit tileReady(tile);
                 pump();
@@ -135,7 +140,13 @@ QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
             }
         }
     }
-    if (!m_network) {
+    bool fetchable = true;
+    try {
+        imagecache::CacheManager::checkAddress(url);  // http and https only
+    } catch (const imagecache::CacheError&) {
+        fetchable = false;
+    }
+    if (!m_network || !fetchable) {
         finish();
         fail(tile);
         pump();
@@ -166,7 +177,7 @@ QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
         pump();
         co_return;
     }
-    m_memory.insert(tile, new QImage(image));
+    keep(tile, image);
     m_failures.remove(tile);
     emit tileReady(tile);
     if (disk) {

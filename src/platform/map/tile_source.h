@@ -41,7 +41,8 @@ public:
     void setMaxConcurrentRequests(int count) { m_maxConcurrent = std::max(1, count); }
     // Milliseconds of a clock of the caller's (tests); default the system clock.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-    void setMemoryCapacity(int tiles) { m_memory.setMaxCost(tiles); }
+    // Decoded tiles kept in memory, bounded by their size (default 64 MiB).
+    void setMemoryCapacity(qint64 bytes) { m_memory.setMaxCost(qsizetype(std::max<qint64>(1, bytes / 1024))); }
 
     std::optional<QImage> cached(const TileId& tile) const;
     void insert(const TileId& tile, const QImage& image);
@@ -74,6 +75,7 @@ private:
     QCoro::Task<void> load(TileId tile, std::shared_ptr<Flight> flight);
     void fail(const TileId& tile);
     void scheduleRetry();
+    void keep(const TileId& tile, const QImage& image);
 
     TileLayer m_layer;
     QPointer<QNetworkAccessManager> m_network;
@@ -81,7 +83,7 @@ private:
     bool m_highDensity = false;
     int m_maxConcurrent = 6;
     std::function<qint64()> m_clock;
-    QCache<TileId, QImage> m_memory;
+    QCache<TileId, QImage> m_memory;  // cost in KiB
     QHash<TileId, std::shared_ptr<Flight>> m_inFlight;
     QList<TileId> m_queue;
     QSet<TileId> m_wanted;

@@ -85,6 +85,30 @@ private slots:
         QCOMPARE(tapped.count(), 1);
     }
 
+    void widgetMarkersAreMovedAndHiddenWithTheirCluster()
+    {
+        auto* pinA = new QWidget;
+        auto* pinB = new QWidget;
+        MapMarker a = marker("a", m_base);
+        a.widget = pinA;
+        MapMarker b = marker("b", offset(m_base, 2, 0, 10));
+        b.widget = pinB;
+        m_view->setMarkers({a, b});
+        QCOMPARE(pinA->parentWidget(), m_view.get());
+        const QPointF at = m_view->camera().toScreen(m_base);
+        QVERIFY(pinA->isVisible());
+        QCOMPARE(pinA->geometry(), QRectF(at - QPointF(10, 30), QSizeF(20, 30)).toAlignedRect());
+        // Clustered, the two pins give way to the bubble.
+        m_view->setClustering(true, {13, 40});
+        QVERIFY(!pinA->isVisible());
+        QVERIFY(!pinB->isVisible());
+        // Zoomed past the clustering zoom they are back, following the camera.
+        m_view->setCamera(m_base, 14);
+        QVERIFY(pinA->isVisible() && pinB->isVisible());
+        QVERIFY(std::abs(pinA->geometry().center().x() - 400) <= 1);
+        QVERIFY(std::abs(pinB->geometry().center().x() - 432) <= 1);
+    }
+
     void clusterTapFitsItsMarkersAndIgnoresTapsMeanwhile()
     {
         QList<MapMarker> markers{marker("a", m_base), marker("b", offset(m_base, 30, 10, 10)),

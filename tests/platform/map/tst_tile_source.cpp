@@ -120,6 +120,18 @@ private slots:
         QVERIFY(!source.isFailed(t));
     }
 
+    void nonHttpTemplatesAreNeverFetched()
+    {
+        TileLayer l = layer();
+        l.urlTemplate = QStringLiteral("file:///tmp/{z}/{x}/{y}.png");
+        TileSource source(l, &m_network);
+        QSignalSpy failed(&source, &TileSource::tileFailed);
+        source.request({{1, 0, 0}});
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(source.networkRequestCount(), 0);
+        QVERIFY(source.isFailed({1, 0, 0}));
+    }
+
     void diskCacheServesLaterSources()
     {
         QTemporaryDir dir;
