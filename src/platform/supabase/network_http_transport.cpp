@@ -1,0 +1,41 @@
+#include "supabase/network_http_transport.h"
+
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+namespace talvine::supabase {
+
+NetworkHttpTransport::NetworkHttpTransport()
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager.setTransferTimeout(60000);
+}
+
+QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request)
+{
+    QNetworkRequest req(request.url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : request.headers)
+        req.setRawHeader(name, value);
+
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(request.body);
+    buffer->open(QIODevice::ReadOnly);
+    std::unique_ptr<QNetworkReply> reply(
+        m_manager.sendCustomRequest(req, request.method, request.body.isEmpty() ? nullptr : buffer.get()));
+    co_await qCoro(reply.get()).waitForFinished();
+
+    HttpResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    response.headers = reply->rawHeaderPairs();
+    response.body = reply->readAll();
+    if (response.status == 0)
+        response.errorText = reply->errorString();
+    co_return response;
+}
+
+}  // namespace talvine::supabase

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "supabase/postgres_change_payload.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace talvine::supabase {
+
+class ClockTimer;
+class RealtimeClient;
+
+enum class RealtimeSubscribeStatus { subscribed, channelError, closed, timedOut };
+
+// A realtime channel named by the caller (SupabaseClient::channel(name)), listening to
+// database changes:
+//
+//   client.channel("chat_" + userId)
+//       .onPostgresChanges(PostgresChangeEvent::all, "public", "messages",
+//                          PostgresChangeFilter{PostgresChangeFilterType::eq, "receiver_id", userId},
+//                          [](const PostgresChangePayload& change) { ... })
+//       .subscribe([](RealtimeSubscribeStatus status, const QString& error) { ... });
+//
+// Listeners are added before subscribe(). The channel rejoins by itself after a socket
+// reconnect or a server-side crash; a channel the server closed stays closed until subscribed
+// again. Owned by the realtime client: SupabaseClient::removeChannel() ends it.
+class RealtimeChannel final : public QObject {
+    Q_OBJECT
+public:
+    enum class State { closed, joining, joined, leaving, errored };
+    using ChangeCallback = std::function<void(const PostgresChangePayload&)>;
+    using StatusCallback = std::function<void(RealtimeSubscribeStatus, const QString& error)>;
+
+    static constexpr qint64 kJoinTimeoutMs = 10'000;
+
+    RealtimeChannel(RealtimeClient* client, QString name);
+    ~RealtimeChannel() override;
+
+    RealtimeChannel& onPostgresChanges(PostgresChangeEvent event, const QString& schema, const QString& table,
+                                       std::optional<PostgresChangeFilter> filter, ChangeCallback callback);
+    RealtimeChannel& subscribe(StatusCallback callback = {});
+    // Leaves the channel; the status callback then hears closed.
+    void unsubscribe();
+
+    QString name() const { return m_name; }
+    QString topic() const { return QStringLiteral("realtime:") + m_name; }
+    State state() const { return m_state; }
+
+private:
+    friend class RealtimeClient;
+    struct Binding {
+        PostgresChangeEvent event;
+        QString schema;
+        QString table;
+        QString filter;
+        ChangeCallback callback;
+        std::optional<qint64> id;
+    };
+
+    void join();
+    void rejoinLater();
+    void handleMessage(const QString& joinRef, const QString& ref, const QString& event, const QJsonObject& payload);
+    void handleJoinReply(const QJsonObject& payload);
+    void socketClosed();
+    void socketOpened();
+    void pushAccessToken(const QString& token);
+    void report(RealtimeSubscribeStatus status, const QString& error = {});
+    QJsonObject joinPayload() const;
+
+    RealtimeClient* m_client;
+    QString m_name;
+    State m_state = State::closed;
+    QList<Binding> m_bindings;
+    StatusCallback m_statusCallback;
+    bool m_wanted = false;   // subscribe() called and not unsubscribed
+    QString m_joinRef;
+    QString m_leaveRef;
+    int m_rejoinTries = 0;
+    std::unique_ptr<ClockTimer> m_joinTimer;
+    std::unique_ptr<ClockTimer> m_rejoinTimer;
+};
+
+}  // namespace talvine::supabase
