@@ -272,7 +272,10 @@ QCoro::Task<QJsonValue> PostgrestBuilder::decodeBody(QByteArray body)
 {
     if (body.size() < kOffThreadDecodeBytes)
         co_return parseJson(body);
-    co_return co_await QtConcurrent::run([body] { return parseJson(body); });
+    // The future is a named local: GCC 12 destroys some temporaries of a co_await twice.
+    QFuture<QJsonValue> decoding = QtConcurrent::run([body] { return parseJson(body); });
+    const QJsonValue value = co_await decoding;
+    co_return value;
 }
 
 QCoro::Task<PostgrestResponse> PostgrestBuilder::run(PostgrestBuilder builder)
