@@ -3,6 +3,7 @@
 #include "sqlite_plugin.h"
 #include "time_zone_plugin.h"
 #include "url_launcher_plugin.h"
+#include "wait_for_task.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -114,7 +115,7 @@ void DesktopPluginsTest::urlLauncherRefusesNonWebAddresses()
 {
     QFETCH(QString, url);
     UrlLauncherPlugin launcher;
-    QVERIFY(!QCoro::waitFor(launcher.launch(QUrl(url))));
+    QVERIFY(!talvine::testing::waitForTask(launcher.launch(QUrl(url))));
 }
 
 void DesktopPluginsTest::timeZoneHasAName()

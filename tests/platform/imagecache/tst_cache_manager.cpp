@@ -1,4 +1,4 @@
-#include "await_task.h"
+#include "wait_for_task.h"
 #include "image_test_server.h"
 
 #include "fake_plugins.h"
@@ -24,7 +24,7 @@ namespace {
 template <class T>
 T await(QCoro::Task<T>&& task)
 {
-    return talvine::testing::awaitTask(std::move(task));
+    return talvine::testing::waitForTask(std::move(task));
 }
 
 // Runs the task and returns the error it ends with (the test fails when it succeeds).
@@ -32,7 +32,7 @@ template <class T>
 std::optional<CacheError> failure(QCoro::Task<T>&& task)
 {
     try {
-        talvine::testing::awaitTask(std::move(task));
+        talvine::testing::waitForTask(std::move(task));
     } catch (const CacheError& e) {
         return e;
     }

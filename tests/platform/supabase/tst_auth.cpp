@@ -1,4 +1,4 @@
-#include "await_task.h"
+#include "wait_for_task.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
 #include "supabase/auth_client.h"
@@ -14,6 +14,7 @@
 
 using namespace talvine::supabase;
 using namespace talvine::supabase::testing;
+using talvine::testing::waitForTask;
 
 namespace {
 
@@ -114,8 +115,8 @@ struct Fixture {
     }
     void signIn()
     {
-        awaitTask(auth->getOAuthSignInUrl(QStringLiteral("google"), QStringLiteral("talvine://auth")));
-        awaitTask(auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=the-code"))));
+        waitForTask(auth->getOAuthSignInUrl(QStringLiteral("google"), QStringLiteral("talvine://auth")));
+        waitForTask(auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=the-code"))));
     }
     QString storedRefreshToken() const
     {
@@ -131,8 +132,8 @@ private slots:
     void oauthSignInThroughLauncherAndLink()
     {
         Fixture f;
-        awaitTask(f.auth->initialize());
-        QVERIFY(awaitTask(f.auth->signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth"))));
+        waitForTask(f.auth->initialize());
+        QVERIFY(waitForTask(f.auth->signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth"))));
         QCOMPARE(f.launcher.launched.size(), 1);
         const QUrl url = f.launcher.launched.first();
         QCOMPARE(url.path(), QStringLiteral("/auth/v1/authorize"));
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(!url.toString().contains(verifier));
 
         f.listen();
-        QVERIFY(awaitTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=abc")))));
+        QVERIFY(waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=abc")))));
         const auto exchange = f.transport->requestsTo(QStringLiteral("/token")).last();
         QCOMPARE(queryValue(exchange, QStringLiteral("grant_type")), QStringLiteral("pkce"));
         QCOMPARE(bodyOf(exchange).value(QStringLiteral("auth_code")).toString(), QStringLiteral("abc"));
@@ -167,7 +168,7 @@ private slots:
 
         // A second exchange of any code fails locally: the verifier was used up.
         try {
-            awaitTask(f.auth->exchangeCodeForSession(QStringLiteral("again")));
+            waitForTask(f.auth->exchangeCodeForSession(QStringLiteral("again")));
             QFAIL("no exception");
         } catch (const AuthException& e) {
             QCOMPARE(e.code(), QStringLiteral("pkce_code_verifier_not_found"));
@@ -179,14 +180,14 @@ private slots:
         Fixture f;
         f.listen();
         QVERIFY(f.events.isEmpty());  // nothing before initialisation
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.signIn();
-        awaitTask(f.auth->refreshSession());
-        awaitTask(f.auth->updateUser(UserAttributes{QStringLiteral("new-secret"), std::nullopt}));
-        awaitTask(f.auth->signOut());
-        awaitTask(f.auth->resetPasswordForEmail(QStringLiteral("ada@example.com"), QStringLiteral("talvine://auth/password-recovery")));
+        waitForTask(f.auth->refreshSession());
+        waitForTask(f.auth->updateUser(UserAttributes{QStringLiteral("new-secret"), std::nullopt}));
+        waitForTask(f.auth->signOut());
+        waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("ada@example.com"), QStringLiteral("talvine://auth/password-recovery")));
         QVERIFY(f.store->values.value(kVerifierKey).endsWith(QLatin1String("/recovery\"")));
-        awaitTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth/password-recovery?code=rec"))));
+        waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth/password-recovery?code=rec"))));
         QCOMPARE(f.events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,
                                                    AuthChangeEvent::tokenRefreshed, AuthChangeEvent::userUpdated,
                                                    AuthChangeEvent::signedOut, AuthChangeEvent::passwordRecovery}));
@@ -218,10 +219,10 @@ private slots:
     void errorLinkRaisesAndSignsNothingIn()
     {
         Fixture f;
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.listen();
         try {
-            awaitTask(f.auth->handleLink(QUrl(QStringLiteral(
+            waitForTask(f.auth->handleLink(QUrl(QStringLiteral(
                 "talvine://auth?error=access_denied&error_code=signup_disabled&error_description=Signups+not+allowed"
                 "#error=access_denied&error_code=signup_disabled&error_description=Signups+not+allowed&sb="))));
             QFAIL("no exception");
@@ -231,7 +232,7 @@ private slots:
         }
         QVERIFY(!f.auth->currentSession());
         QCOMPARE(f.events, QList<AuthChangeEvent>{AuthChangeEvent::initialSession});
-        QVERIFY(!awaitTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth/elsewhere")))));
+        QVERIFY(!waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth/elsewhere")))));
     }
 
     void restoreAtStart_data()
@@ -263,7 +264,7 @@ private slots:
             f.store->values.insert(kKey, QStringLiteral("{\"access_token\":\"x\"}"));
         f.transport->asyncDelayMs = 1;  // the background refresh must not hold up initialisation
         f.listen();
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         QCOMPARE(f.auth->currentSession().has_value(), sessionAfterInit);
         QCOMPARE(f.events.first(), AuthChangeEvent::initialSession);
         if (sessionAfterInit)
@@ -293,7 +294,7 @@ private slots:
         QFETCH(qint64, firstRefreshAt);
         Fixture f;
         f.server.expiresIn = expiresIn;
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.signIn();
         f.listen();
         const qint64 start = f.clock->nowMs();
@@ -316,14 +317,14 @@ private slots:
     void retryableFailuresBackOffWithinThirtySeconds()
     {
         Fixture f(false);
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.signIn();
         f.listen();
         f.server.refreshAnswers = {500, 503};
         auto refresh = f.auth->refreshSession();
         QVERIFY(f.auth->isRefreshing());
         f.clock->advance(10'000);
-        const Session s = awaitTask(std::move(refresh));
+        const Session s = waitForTask(std::move(refresh));
         QCOMPARE(s.refreshToken, QStringLiteral("refresh-2"));
         const qint64 t0 = f.server.refreshTimes.first();
         QCOMPARE(f.server.refreshTimes.size(), 3);
@@ -337,7 +338,7 @@ private slots:
         auto failing = f.auth->refreshSession();
         f.clock->advance(60'000);
         try {
-            awaitTask(std::move(failing));
+            waitForTask(std::move(failing));
             QFAIL("no exception");
         } catch (const AuthRetryableFetchException& e) {
             QCOMPARE(e.statusCode(), QStringLiteral("502"));
@@ -352,7 +353,7 @@ private slots:
     {
         Fixture f;
         f.server.expiresIn = 100;  // inside the refresh window from the start
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.server.refreshAnswers = std::deque<int>(50, 500);
         f.signIn();
         // The tick at 30 s starts a refresh whose retries run until about 55 s, then fail.
@@ -381,11 +382,11 @@ private slots:
         QFETCH(bool, signedOut);
         Fixture f(false);
         f.storeSession(remaining);
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.listen();
         f.server.refreshAnswers = {400};
         try {
-            awaitTask(f.auth->refreshSession());
+            waitForTask(f.auth->refreshSession());
             QFAIL("no exception");
         } catch (const AuthException& e) {
             QCOMPARE(e.statusCode(), QStringLiteral("400"));
@@ -402,20 +403,20 @@ private slots:
     {
         Fixture f(false);
         f.storeSession(30);  // inside the 90 s margin
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.transport->asyncDelayMs = 5;
         auto a = f.auth->session();
         auto b = f.auth->accessToken();
         auto c = f.auth->refreshSession();
-        const auto sa = awaitTask(std::move(a));
-        const QString tb = awaitTask(std::move(b));
-        const Session sc = awaitTask(std::move(c));
+        const auto sa = waitForTask(std::move(a));
+        const QString tb = waitForTask(std::move(b));
+        const Session sc = waitForTask(std::move(c));
         QCOMPARE(f.server.refreshTimes.size(), 1);
         QCOMPARE(sa->accessToken, QStringLiteral("access-1"));
         QCOMPARE(tb, QStringLiteral("access-1"));
         QCOMPARE(sc.accessToken, QStringLiteral("access-1"));
         // A fresh session is given as it is.
-        QCOMPARE(awaitTask(f.auth->accessToken()), QStringLiteral("access-1"));
+        QCOMPARE(waitForTask(f.auth->accessToken()), QStringLiteral("access-1"));
         QCOMPARE(f.server.refreshTimes.size(), 1);
     }
 
@@ -423,14 +424,14 @@ private slots:
     {
         Fixture f(false);
         f.storeSession(30);
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.transport->asyncDelayMs = 20;
         f.listen();
         auto refresh = f.auth->refreshSession();
         f.transport->asyncDelayMs = -1;  // the sign-out completes while the refresh is on its way
         auto signOut = f.auth->signOut();
-        awaitTask(std::move(signOut));
-        QVERIFY_THROWS_EXCEPTION(AuthException, awaitTask(std::move(refresh)));
+        waitForTask(std::move(signOut));
+        QVERIFY_THROWS_EXCEPTION(AuthException, waitForTask(std::move(refresh)));
         QVERIFY(!f.auth->currentSession());
         QVERIFY(!f.store->values.contains(kKey));
         QCOMPARE(f.events.last(), AuthChangeEvent::signedOut);
@@ -466,7 +467,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         Fixture f;
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.transport->handler = [&](const HttpRequest&) {
             HttpResponse r;
             r.status = status;
@@ -478,7 +479,7 @@ private slots:
             return r;
         };
         try {
-            awaitTask(f.auth->resetPasswordForEmail(QStringLiteral("a@b.c"), QStringLiteral("talvine://auth/password-recovery")));
+            waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("a@b.c"), QStringLiteral("talvine://auth/password-recovery")));
             QFAIL("no exception");
         } catch (const AuthRetryableFetchException& e) {
             QVERIFY(retryable);
@@ -499,11 +500,11 @@ private slots:
         Fixture f;
         f.store->available = false;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No secret store answered")));
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.signIn();  // writes the verifier and the session: still one warning
         QVERIFY(f.auth->sessionInMemoryOnly());
         QCOMPARE(f.auth->currentSession()->accessToken, QStringLiteral("access-1"));
-        awaitTask(f.auth->refreshSession());
+        waitForTask(f.auth->refreshSession());
         QCOMPARE(f.auth->currentSession()->refreshToken, QStringLiteral("refresh-2"));
         QVERIFY(f.store->values.isEmpty());
     }
@@ -511,16 +512,16 @@ private slots:
     void signOutIgnoresGoneSessionButNotOtherFailures()
     {
         Fixture f;
-        awaitTask(f.auth->initialize());
+        waitForTask(f.auth->initialize());
         f.signIn();
         f.transport->handler = [](const HttpRequest&) { return status(500); };
-        QVERIFY_THROWS_EXCEPTION(AuthRetryableFetchException, awaitTask(f.auth->signOut()));
+        QVERIFY_THROWS_EXCEPTION(AuthRetryableFetchException, waitForTask(f.auth->signOut()));
         QVERIFY(f.auth->currentSession());
         f.transport->handler = [](const HttpRequest&) {
             return jsonResponse(404, QJsonObject{{QStringLiteral("code"), QStringLiteral("user_not_found")},
                                                  {QStringLiteral("message"), QStringLiteral("User not found")}});
         };
-        awaitTask(f.auth->signOut());
+        waitForTask(f.auth->signOut());
         QVERIFY(!f.auth->currentSession());
         QVERIFY(f.store->values.isEmpty());
     }

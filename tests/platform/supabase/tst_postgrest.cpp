@@ -1,4 +1,4 @@
-#include "await_task.h"
+#include "wait_for_task.h"
 #include "fake_transport.h"
 #include "supabase/postgrest_builder.h"
 #include "supabase/postgrest_exception.h"
@@ -8,7 +8,7 @@
 
 using namespace talvine::supabase;
 using talvine::supabase::testing::FakeTransport;
-using talvine::supabase::testing::awaitTask;
+using talvine::testing::waitForTask;
 using talvine::supabase::testing::jsonResponse;
 
 namespace {
@@ -326,14 +326,14 @@ private slots:
         HttpResponse sent;
         if (rows > 1) {
             try {
-                awaitTask(builder.execute());
+                waitForTask(builder.execute());
                 QFAIL("no exception");
             } catch (const PostgrestException& e) {
                 QCOMPARE(e.code(), QStringLiteral("PGRST116"));
                 QCOMPARE(e.status(), 406);
             }
         } else {
-            const auto response = awaitTask(builder.execute());
+            const auto response = waitForTask(builder.execute());
             if (rows == 0)
                 QVERIFY(response.data.isNull());
             else
@@ -351,7 +351,7 @@ private slots:
         };
         auto counted = table();
         counted.select(QStringLiteral("*"), CountOption::exact);
-        auto response = awaitTask(counted.execute());
+        auto response = waitForTask(counted.execute());
         QCOMPARE(response.count, std::optional<qint64>(42));
         QCOMPARE(response.data.toArray().size(), 1);
 
@@ -365,7 +365,7 @@ private slots:
         try {
             auto insert = table();
             insert.insert(QJsonObject{{QStringLiteral("id"), 1}});
-            awaitTask(insert.execute());
+            waitForTask(insert.execute());
             QFAIL("no exception");
         } catch (const PostgrestException& e) {
             QCOMPARE(e.status(), 409);
@@ -383,7 +383,7 @@ private slots:
             return r;
         };
         try {
-            awaitTask(table().select().execute());
+            waitForTask(table().select().execute());
             QFAIL("no exception");
         } catch (const PostgrestException& e) {
             QCOMPARE(e.status(), 0);
@@ -392,7 +392,7 @@ private slots:
 
         // A void procedure: 204 without a body gives null.
         transport->handler = [](const HttpRequest&) { return talvine::supabase::testing::status(204); };
-        QVERIFY(awaitTask(table().delete_().eq(QStringLiteral("id"), 1).execute()).data.isNull());
+        QVERIFY(waitForTask(table().delete_().eq(QStringLiteral("id"), 1).execute()).data.isNull());
 
         // A scalar result.
         transport->handler = [](const HttpRequest&) {
@@ -400,7 +400,7 @@ private slots:
             r.body = "42";
             return r;
         };
-        QCOMPARE(awaitTask(table().select().execute()).data.toInt(), 42);
+        QCOMPARE(waitForTask(table().select().execute()).data.toInt(), 42);
     }
 
     void largeReplyDecodesOffThread()
@@ -410,7 +410,7 @@ private slots:
             rows.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("title"), QStringLiteral("Qt developer %1").arg(i)}});
         const QByteArray body = QJsonDocument(rows).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() > 256 * 1024);
-        const QJsonValue decoded = awaitTask(PostgrestBuilder::decodeBody(body));
+        const QJsonValue decoded = waitForTask(PostgrestBuilder::decodeBody(body));
         QCOMPARE(decoded.toArray(), rows);
     }
 };

@@ -1,4 +1,4 @@
-#include "await_task.h"
+#include "wait_for_task.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
 #include "supabase/function_exception.h"
@@ -12,6 +12,7 @@
 
 using namespace talvine::supabase;
 using namespace talvine::supabase::testing;
+using talvine::testing::waitForTask;
 
 namespace {
 
@@ -85,16 +86,16 @@ private slots:
         if (signedIn)
             f.storeSession(QStringLiteral("user-token"));
         f.make();
-        awaitTask(f.client->initialize());
+        waitForTask(f.client->initialize());
         f.transport->handler = [](const HttpRequest& r) {
             if (r.url.path().contains(QLatin1String("/storage/")))
                 return jsonResponse(200, QJsonObject{{QStringLiteral("Key"), QStringLiteral("uploads/cv/u.pdf")}});
             return jsonResponse(200, QJsonArray());
         };
-        awaitTask(f.client->from(QStringLiteral("jobs")).select().execute());
-        awaitTask(f.client->rpc(QStringLiteral("mark_conversation_read"), QJsonObject{{QStringLiteral("p_other"), 1}}).execute());
-        awaitTask(f.client->storage().from(QStringLiteral("uploads")).upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
-        awaitTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
+        waitForTask(f.client->from(QStringLiteral("jobs")).select().execute());
+        waitForTask(f.client->rpc(QStringLiteral("mark_conversation_read"), QJsonObject{{QStringLiteral("p_other"), 1}}).execute());
+        waitForTask(f.client->storage().from(QStringLiteral("uploads")).upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
+        waitForTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
         QCOMPARE(f.transport->requests.size(), 4);
         const QByteArray expected = signedIn ? "Bearer user-token" : "Bearer anon-key";
         for (const auto& r : f.transport->requests) {
@@ -113,12 +114,12 @@ private slots:
     {
         Fixture f;
         f.make();
-        awaitTask(f.client->initialize());
+        waitForTask(f.client->initialize());
         f.transport->handler = [](const HttpRequest&) {
             return jsonResponse(200, QJsonObject{{QStringLiteral("Id"), QStringLiteral("x")}, {QStringLiteral("Key"), QStringLiteral("uploads/cv/u 1.pdf")}});
         };
         const auto bucket = f.client->storage().from(QStringLiteral("uploads"));
-        QCOMPARE(awaitTask(bucket.upload(QStringLiteral("/cv//u 1.pdf/"), "%PDF", QStringLiteral("application/pdf"), true)),
+        QCOMPARE(waitForTask(bucket.upload(QStringLiteral("/cv//u 1.pdf/"), "%PDF", QStringLiteral("application/pdf"), true)),
                  QStringLiteral("uploads/cv/u 1.pdf"));
         const auto r = f.transport->requests.last();
         QCOMPARE(r.method, QByteArray("POST"));
@@ -137,7 +138,7 @@ private slots:
                                                  {QStringLiteral("message"), QStringLiteral("The resource already exists")}});
         };
         try {
-            awaitTask(bucket.upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
+            waitForTask(bucket.upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
             QFAIL("no exception");
         } catch (const StorageException& e) {
             QCOMPARE(e.statusCode(), QStringLiteral("409"));
@@ -172,7 +173,7 @@ private slots:
         QFETCH(QJsonValue, details);
         Fixture f;
         f.make();
-        awaitTask(f.client->initialize());
+        waitForTask(f.client->initialize());
         f.transport->handler = [&](const HttpRequest&) {
             HttpResponse r;
             r.status = status;
@@ -183,7 +184,7 @@ private slots:
             return r;
         };
         try {
-            awaitTask(f.client->functions().invoke(QStringLiteral("company-applicant-detail"),
+            waitForTask(f.client->functions().invoke(QStringLiteral("company-applicant-detail"),
                                                    QJsonObject{{QStringLiteral("application_id"), QStringLiteral("a-1")}}));
             QFAIL("no exception");
         } catch (const FunctionException& e) {
@@ -203,7 +204,7 @@ private slots:
         // With or without a secret service on the bus, the store answers (found, not found or
         // unavailable) instead of leaving start-up waiting.
         KeychainSecretStore store(QStringLiteral("talvine-test"));
-        const auto result = awaitTask(store.read(QStringLiteral("no-such-key")), 30000);
+        const auto result = waitForTask(store.read(QStringLiteral("no-such-key")), 30000);
         QVERIFY(result.status != SecretStore::Status::ok);
     }
 
@@ -211,9 +212,9 @@ private slots:
     {
         Fixture f;
         f.make();
-        awaitTask(f.client->initialize());
+        waitForTask(f.client->initialize());
         f.transport->handler = [](const HttpRequest&) { return jsonResponse(200, QJsonObject{{QStringLiteral("workers"), QJsonArray{1, 2}}}); };
-        const auto response = awaitTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
+        const auto response = waitForTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
         QCOMPARE(response.data.toObject().value(QStringLiteral("workers")).toArray().size(), 2);
     }
 
@@ -236,7 +237,7 @@ private slots:
         QObject context;
         f.client->auth().onAuthStateChange(&context, [&](const AuthState& s) { events.append(s.event); });
         QVERIFY(f.transport->requests.isEmpty());
-        awaitTask(f.client->initialize());
+        waitForTask(f.client->initialize());
         QTRY_COMPARE(events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn}));
         QCOMPARE(bodyOf(f.transport->requests.first()).value(QStringLiteral("code_verifier")).toString(), QStringLiteral("v-123"));
         QCOMPARE(f.client->realtime().accessToken(), QStringLiteral("a"));

@@ -2,7 +2,7 @@
 // retried after a failure. The row read and upsert are fakes held open by a gate.
 #include "shared/models/profile_contract.h"
 
-#include "../wait_task.h"
+#include "wait_for_task.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtTest>
@@ -147,7 +147,7 @@ class TestPublicUserEnsure : public QObject {
     QCOMPARE(users.reads, 1);
 
     users.holdCalls = false;
-    QCOMPARE(testing::waitTask(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert())),
+    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert())),
              true);
     QCOMPARE(users.reads, 2);
     QCOMPARE(users.upserts, 1);
@@ -181,9 +181,9 @@ class TestPublicUserEnsure : public QObject {
   void operationThatEndsAtOnceLeavesNoEntry() {
     FakeUsersTable users;
     users.holdCalls = false;
-    QCOMPARE(testing::waitTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
+    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
              true);
-    QCOMPARE(testing::waitTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
+    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
              false);
     QCOMPARE(users.reads, 2);
     QCOMPARE(users.upserts, 1);

@@ -4,7 +4,7 @@
 
 #include "imagecache/cache_manager.h"
 
-#include "../wait_task.h"
+#include "wait_for_task.h"
 
 #include <QFileInfo>
 #include <QHttpServer>
@@ -54,7 +54,7 @@ class TestAppImageCache : public QObject {
 
     const auto load = [&](const QString& updatedAt) {
       const auto source = avatarImageProviderForProfile(address, updatedAt);
-      return testing::waitTask(source->cache->getSingleFile(source->url, source->cacheKey));
+      return testing::waitForTask(source->cache->getSingleFile(source->url, source->cacheKey));
     };
     const imagecache::CachedFile first = load(QStringLiteral("2024-05-01T10:00:00Z"));
     const imagecache::CachedFile again = load(QStringLiteral("2024-05-01T10:00:00Z"));

@@ -12,7 +12,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "../wait_task.h"
+#include "wait_for_task.h"
 
 using namespace talvine;
 
@@ -98,7 +98,7 @@ QString TestJobLocationSearchService::geocoderAddress() const {
 }
 
 QList<JobLocationSelection> TestJobLocationSearchService::search(const QString& query) {
-  return testing::waitTask(service_->search(query));
+  return testing::waitForTask(service_->search(query));
 }
 
 QString TestJobLocationSearchService::searchFailure(const QString& query) {
