@@ -1,8 +1,7 @@
 #include "local_notifications_plugin.h"
 
 #include <QCoroDBusPendingReply>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <stdexcept>
@@ -14,17 +13,33 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-void requireService(const QDBusConnection& bus)
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+constexpr int kCallTimeoutMs = 5000;
+
+QDBusMessage busCall(const QString& method, const QString& argument)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
+    if (!argument.isEmpty())
+        message << argument;
+    return message;
+}
+
+// Throws unless a notification service runs or can be started on demand. Every call is
+// asynchronous: the bus may be slow or the service hung, and the UI must not wait on it.
+QCoro::Task<void> requireService(QDBusConnection bus)
 {
     if (!bus.isConnected())
         throw std::runtime_error("Desktop notifications are unavailable: no session bus is running");
-    const auto* iface = bus.interface();
-    if (!iface || !iface->isServiceRegistered(kService).value()) {
-        // A service may still be activatable on demand.
-        const QStringList activatable = iface ? iface->activatableServiceNames().value() : QStringList();
-        if (!activatable.contains(kService))
-            throw std::runtime_error("Desktop notifications are unavailable: no notification service is running");
-    }
+    QDBusPendingReply<bool> owned = bus.asyncCall(busCall(QStringLiteral("NameHasOwner"), kService), kCallTimeoutMs);
+    co_await owned;
+    if (!owned.isError() && owned.value())
+        co_return;
+    QDBusPendingReply<QStringList> activatable =
+        bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"), {}), kCallTimeoutMs);
+    co_await activatable;
+    if (activatable.isError() || !activatable.value().contains(kService))
+        throw std::runtime_error("Desktop notifications are unavailable: no notification service is running");
 }
 }  // namespace
 
@@ -38,7 +53,7 @@ void LocalNotificationsPlugin::registerWith(plugins::PluginRegistrar& registrar)
 QCoro::Task<bool> LocalNotificationsPlugin::initialize()
 {
     try {
-        requireService(m_bus);
+        co_await requireService(m_bus);
     } catch (const std::exception& e) {
         qDebug("%s", e.what());
         co_return false;
@@ -55,15 +70,15 @@ QCoro::Task<bool> LocalNotificationsPlugin::initialize()
 
 QCoro::Task<void> LocalNotificationsPlugin::show(int id, QString title, QString body, QString payload)
 {
-    requireService(m_bus);
-    QDBusInterface notifications(kService, kPath, kInterface, m_bus);
+    co_await requireService(m_bus);
     const QString appName = QGuiApplication::applicationDisplayName();
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
-    QDBusPendingReply<uint> reply = notifications.asyncCall(
-        QStringLiteral("Notify"), appName, m_serverIds.value(id, 0u), QStringLiteral("talvine"), title, body,
-        actions, hints, -1);
+    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    notify << appName << m_serverIds.value(id, 0u) << QStringLiteral("talvine") << title << body << actions << hints
+           << -1;
+    QDBusPendingReply<uint> reply = m_bus.asyncCall(notify, kCallTimeoutMs);
     co_await reply;
     if (reply.isError())
         throw std::runtime_error(("Desktop notification failed: " + reply.error().message()).toStdString());
