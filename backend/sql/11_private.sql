@@ -45,19 +45,34 @@ as $$
   )
 $$;
 
--- The texts of a list value as stored in a profile column: a JSON array's text members, or a text
--- split at commas; blanks dropped.
+-- The texts of a list value as stored in a profile column, read as the app reads lists: a JSON
+-- array's members; a text holding a JSON array, that array; any other text split at commas.
+-- Members are trimmed and blanks dropped.
 create function private.text_list(value jsonb) returns text[]
-language sql immutable set search_path = ''
+language plpgsql immutable set search_path = ''
 as $$
-  select coalesce(array_agg(btrim(item)) filter (where btrim(item) <> ''), '{}')
-  from (
-    select jsonb_array_elements_text(value) as item
-     where jsonb_typeof(value) = 'array'
-    union all
-    select regexp_split_to_table(value #>> '{}', ',')
-     where jsonb_typeof(value) = 'string'
-  ) items
+declare
+  decoded jsonb;
+begin
+  if jsonb_typeof(value) = 'string' then
+    begin
+      decoded := (value #>> '{}')::jsonb;
+    exception when others then
+      decoded := null;
+    end;
+    if jsonb_typeof(decoded) = 'array' then
+      value := decoded;
+    else
+      return coalesce((select array_agg(btrim(p)) from regexp_split_to_table(value #>> '{}', ',') p
+                        where btrim(p) <> ''), '{}');
+    end if;
+  end if;
+  if jsonb_typeof(value) = 'array' then
+    return coalesce((select array_agg(btrim(e)) from jsonb_array_elements_text(value) e
+                      where btrim(e) <> ''), '{}');
+  end if;
+  return '{}';
+end
 $$;
 
 -- Whether the job is open and posted by the given company.
