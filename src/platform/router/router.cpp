@@ -1,24 +1,13 @@
 #include "router/router.h"
 
+#include "state/async_value.h"
+
 #include <QPointer>
 #include <exception>
 
 namespace talvine::router {
 
 namespace {
-
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const QString& text) {
-        return text;
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 RouterState stateFor(const ParsedLocation& location)
 {
@@ -176,7 +165,7 @@ QCoro::Task<void> Router::navigate(Request request, quint64 id)
             if (!self || self->m_disposed || id != self->m_navigationId)
                 co_return;  // superseded or disposed
             if (failure) {
-                self->finishWithError(id, location.uri, QStringLiteral("Redirect failed: %1").arg(describe(failure)));
+                self->finishWithError(id, location.uri, QStringLiteral("Redirect failed: %1").arg(state::describeException(failure)));
                 co_return;
             }
         }
