@@ -1,6 +1,10 @@
 #include "core/service_context.h"
 
 #include "auth/auth_service.h"
+#include "functions/functions_service.h"
+#include "geo/geocoder_service.h"
+#include "geo/tile_service.h"
+#include "storage/storage_service.h"
 // Further services' headers go here (one line each).
 
 #include <memory>
@@ -11,6 +15,10 @@ void registerServices(ServiceContext& context)
 {
     BackendServer& server = context.server;
     server.addService(QStringLiteral("/auth/v1"), std::make_shared<AuthService>(context));
+    server.addService(QStringLiteral("/storage/v1"), std::make_shared<StorageService>(context));
+    server.addService(QStringLiteral("/functions/v1"), std::make_shared<FunctionsService>(context));
+    server.addService(QStringLiteral("/geocoder"), std::make_shared<GeocoderService>());
+    server.addService(QStringLiteral("/tiles"), std::make_shared<TileService>());
     // Mount further services here, one line each, e.g.:
     //   server.addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(context));
     //   server.keepAlive(std::make_shared<RealtimeHub>(context));  // hooks server.httpServer()
