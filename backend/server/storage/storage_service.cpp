@@ -129,7 +129,6 @@ ApiResponse StorageService::upload(const ApiRequest& request, const QString& obj
                      QStringLiteral("mime type %1 is not supported").arg(payload->mimeType));
     const bool upsert = !replace && request.header("x-upsert").trimmed().toLower() == "true";
     const QString owner = auth.claims.value("sub").toString();
-    const bool anonymous = auth.role() == QLatin1String("anon");
 
     const QString version = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString target = filePath(version);
@@ -209,7 +208,7 @@ ApiResponse StorageService::upload(const ApiRequest& request, const QString& obj
         if (code == QLatin1String("23505"))
             return error(409, "Duplicate", "KeyAlreadyExists", QStringLiteral("The resource already exists"));
         if (code == QLatin1String("42501"))
-            return error(anonymous ? 401 : 403, "Unauthorized", "AccessDenied",
+            return error(403, "Unauthorized", "AccessDenied",
                          QStringLiteral("new row violates row-level security policy"));
         throw;
     } catch (...) {
