@@ -2,6 +2,7 @@
 
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "supabase/supabase_client.h"
 
 #include <QSet>
 
@@ -30,6 +31,20 @@ const QJsonObject* profileFor(const QJsonObject& row, const char* column,
   }
   const auto found = profiles.constFind(*id);
   return found == profiles.cend() ? nullptr : &found.value();
+}
+
+// The ids trimmed, without empty ones and without repeats, in their first order.
+QVariantList distinctTrimmedIds(const QStringList& ids) {
+  QVariantList distinct;
+  QSet<QString> seen;
+  for (const QString& id : ids) {
+    const QString trimmed = id.trimmed();
+    if (!trimmed.isEmpty() && !seen.contains(trimmed)) {
+      seen.insert(trimmed);
+      distinct.append(trimmed);
+    }
+  }
+  return distinct;
 }
 
 QStringList withAllFirst(const QSet<QString>& values) {
@@ -151,6 +166,47 @@ QString shortLabel(const QString& displayName) {
 }
 
 }  // namespace
+
+QCoro::Task<ProfilesById> fetchProfilesByIds(supabase::SupabaseClient& client, QStringList ids) {
+  const QVariantList distinct = distinctTrimmedIds(ids);
+  if (distinct.isEmpty()) {
+    co_return ProfilesById{};
+  }
+  const supabase::PostgrestResponse response =
+      co_await client.from(QStringLiteral("public_profiles"))
+          .select(QStringLiteral("id, full_name, avatar_url, updated_at, role, city, country, "
+                                 "profession, industry, website, actively_hiring"))
+          .in(QStringLiteral("id"), distinct)
+          .execute();
+  co_return indexProfilesById(rowsOf(response.data.toArray()));
+}
+
+QCoro::Task<QSet<QString>> fetchCounterpartIdsWithCompanyStartedConversation(
+    supabase::SupabaseClient& client, QStringList counterpartIds, QString currentUserId,
+    QString currentUserRole) {
+  const QVariantList distinct = distinctTrimmedIds(counterpartIds);
+  if (distinct.isEmpty()) {
+    co_return QSet<QString>{};
+  }
+  // The company writes first: its own sent messages for a company, the received ones for a
+  // worker.
+  const bool company = currentUserRole == QLatin1String("company");
+  const QString own = company ? QStringLiteral("sender_id") : QStringLiteral("receiver_id");
+  const QString counterpart = company ? QStringLiteral("receiver_id") : QStringLiteral("sender_id");
+  const supabase::PostgrestResponse response = co_await client.from(QStringLiteral("messages"))
+                                                   .select(counterpart)
+                                                   .eq(own, currentUserId)
+                                                   .in(counterpart, distinct)
+                                                   .execute();
+  QSet<QString> started;
+  for (const QJsonObject& row : rowsOf(response.data.toArray())) {
+    const QString id = textForm(row.value(counterpart)).value_or(QString()).trimmed();
+    if (!id.isEmpty()) {
+      started.insert(id);
+    }
+  }
+  co_return started;
+}
 
 ProfilesById indexProfilesById(const QList<QJsonObject>& rows) {
   ProfilesById profiles;

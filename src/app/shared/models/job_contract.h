@@ -9,9 +9,17 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
+
+namespace talvine::supabase {
+class SupabaseClient;
+}  // namespace talvine::supabase
 
 // The job and application row contracts: the normalised rows every list, card, marker and
 // detail view of the dashboards reads, the status vocabulary and the geocoded job place.
@@ -19,6 +27,18 @@ namespace talvine {
 
 // Normalised profile maps by user id (see normalizeUserProfileRow).
 using ProfilesById = QHash<QString, QJsonObject>;
+
+// The public profiles (id, name, avatar, update time, role, city, country, profession, industry,
+// website, hiring flag) of the given users, normalised and indexed by id: one request for the
+// trimmed, de-duplicated ids, none when no id is left. Backend errors propagate.
+QCoro::Task<ProfilesById> fetchProfilesByIds(supabase::SupabaseClient& client, QStringList ids);
+
+// Which of the counterparts already have a conversation the company opened: for a company, the
+// workers it has written to; for a worker, the counterparts that have written to it. No request
+// when no id is left after trimming. Backend errors propagate.
+QCoro::Task<QSet<QString>> fetchCounterpartIdsWithCompanyStartedConversation(
+    supabase::SupabaseClient& client, QStringList counterpartIds, QString currentUserId,
+    QString currentUserRole);
 
 // Normalises every row and indexes it by its id; rows without an id are skipped, a later row
 // with the same id replaces an earlier one.

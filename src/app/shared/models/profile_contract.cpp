@@ -3,6 +3,8 @@
 #include "shared/models/row_value_rules.h"
 #include "shared/services/app_image_cache.h"
 #include "shared/services/shared_task.h"
+#include "supabase/supabase_client.h"
+#include "supabase/user.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -122,6 +124,33 @@ std::optional<QString> fallbackName(const std::optional<AuthUserFields>& user) {
                               toJson(emailPrefix(user->email))});
 }
 
+// The `users` row with the given id and the given columns; nothing when there is none.
+QCoro::Task<std::optional<QJsonObject>> readUsersRow(supabase::SupabaseClient& client,
+                                                     QString columns, QString id) {
+  const supabase::PostgrestResponse response = co_await client.from(QStringLiteral("users"))
+                                                   .select(columns)
+                                                   .eq(QStringLiteral("id"), id)
+                                                   .maybeSingle()
+                                                   .execute();
+  if (!response.data.isObject()) {
+    co_return std::nullopt;
+  }
+  co_return response.data.toObject();
+}
+
+// Upserts the payload into `users` (merging with an existing row of the same id).
+QCoro::Task<void> upsertUsersRow(supabase::SupabaseClient& client, QJsonObject payload) {
+  co_await client.from(QStringLiteral("users")).upsert(payload).execute();
+}
+
+// Runs the ensure for the user and lets any failure go: the callers read the row next anyway.
+QCoro::Task<void> ensureIgnoringErrors(supabase::SupabaseClient& client, supabase::User user) {
+  try {
+    co_await ensureCurrentPublicUserRow(client, user);
+  } catch (...) {
+  }
+}
+
 // The pending ensure operation of each user id; lives for the whole process.
 QHash<QString, SharedTask<bool>>& inFlightPublicUserEnsures() {
   static QHash<QString, SharedTask<bool>> table;
@@ -163,6 +192,51 @@ QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowR
     });
   }
   co_return co_await operation;
+}
+
+QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, supabase::User user) {
+  supabase::SupabaseClient* const backend = &client;
+  PublicUserRowRead read = [backend](QString id) {
+    return readUsersRow(*backend, QStringLiteral("*"), std::move(id));
+  };
+  PublicUserRowUpsert upsert = [backend](QJsonObject payload) {
+    return upsertUsersRow(*backend, std::move(payload));
+  };
+  co_return co_await ensureCurrentPublicUserRow(AuthUserFields::fromUserJson(user.json()),
+                                                std::move(read), std::move(upsert));
+}
+
+QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(
+    supabase::SupabaseClient& client) {
+  const std::optional<supabase::User> user = client.auth().currentUser();
+  if (!user) {
+    co_return std::nullopt;
+  }
+  co_await ensureIgnoringErrors(client, *user);
+  const std::optional<QJsonObject> row = co_await readUsersRow(client, QStringLiteral("*"), user->id());
+  co_return normalizeUserProfileRow(row, AuthUserFields::fromUserJson(user->json()));
+}
+
+QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client,
+                                                         supabase::User user) {
+  co_await ensureIgnoringErrors(client, user);
+  const std::optional<QJsonObject> row =
+      co_await readUsersRow(client, QStringLiteral("role"), user.id());
+  co_return normalizeUserRole(row, AuthUserFields::fromUserJson(user.json()));
+}
+
+QCoro::Task<std::optional<QString>> fetchPublicUserRole(supabase::SupabaseClient& client,
+                                                        QString userId) {
+  const supabase::PostgrestResponse response = co_await client.from(QStringLiteral("public_profiles"))
+                                                   .select(QStringLiteral("role"))
+                                                   .eq(QStringLiteral("id"), userId)
+                                                   .maybeSingle()
+                                                   .execute();
+  const QJsonValue role = response.data.toObject().value(key("role"));
+  if (!role.isString()) {
+    co_return std::nullopt;
+  }
+  co_return role.toString();
 }
 
 QString currentUtcTimestamp() {

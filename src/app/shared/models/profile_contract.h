@@ -12,6 +12,11 @@
 #include <functional>
 #include <optional>
 
+namespace talvine::supabase {
+class SupabaseClient;
+class User;
+}  // namespace talvine::supabase
+
 // The profile row contract: the one place where `users` and `public_profiles` rows are read and
 // written. Every profile any screen shows is first turned into the normalised profile map, which
 // always holds the same 47 keys (absent values are JSON null, lists are never null).
@@ -45,6 +50,25 @@ QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpser
 // operation ends, successfully or not, so the next call after a failure tries again.
 QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read,
                                              PublicUserRowUpsert upsert);
+
+// ensureCurrentPublicUserRow against the backend: the read is a single-row query of `users`
+// with all columns by id, the upsert sends the new-row payload into `users`.
+QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, supabase::User user);
+
+// The signed-in user's normalised profile: the row is ensured first (errors ignored), then read;
+// with no row the map is built from the auth user alone. Nothing without a session. Errors of
+// the read propagate.
+QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(
+    supabase::SupabaseClient& client);
+
+// The role of the given signed-in user: the row is ensured first (errors ignored), then the
+// `users` row's role is read, with the metadata role as fallback. Errors of the read propagate.
+QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client,
+                                                         supabase::User user);
+
+// The `role` of the user's public profile as stored, or nothing when there is no such profile.
+QCoro::Task<std::optional<QString>> fetchPublicUserRole(supabase::SupabaseClient& client,
+                                                        QString userId);
 
 // The update map of a profile edit: `updated_at` and one column per field that was set.
 QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields);
