@@ -1,0 +1,72 @@
+#include "features/auth/data/repositories/auth_repository.h"
+
+#include "core/utils/auth_redirect.h"
+#include "supabase/auth_retryable_fetch_exception.h"
+#include "supabase/supabase_client.h"
+
+namespace talvine {
+
+QCoro::Task<bool> AuthRepository::signInWithGoogle()
+{
+    co_return co_await m_client->auth().signInWithOAuth(QStringLiteral("google"), AuthRedirect::signInRedirectTo());
+}
+
+QCoro::Task<void> AuthRepository::signOut()
+{
+    co_await m_client->auth().signOut();
+}
+
+QCoro::Task<void> AuthRepository::resetPassword(QString email, QString redirectTo)
+{
+    bool retry = false;
+    try {
+        co_await m_client->auth().resetPasswordForEmail(email, redirectTo);
+    } catch (const supabase::AuthRetryableFetchException& e) {
+        if (e.statusCode() != QLatin1String("500"))
+            throw;
+        retry = true;
+    }
+    if (retry)
+        co_await m_client->auth().resetPasswordForEmail(email);
+}
+
+QCoro::Task<void> AuthRepository::updatePassword(QString newPassword)
+{
+    supabase::UserAttributes attributes;
+    attributes.password = newPassword;
+    co_await m_client->auth().updateUser(attributes);
+}
+
+QCoro::Task<void> AuthRepository::deleteAccount()
+{
+    const std::optional<supabase::User> user = m_client->auth().currentUser();
+    if (!user)
+        co_return;
+    bool removed = true;
+    try {
+        co_await m_client->rpc(QStringLiteral("delete_user")).execute();
+    } catch (...) {
+        removed = false;
+    }
+    if (!removed) {
+        try {
+            co_await m_client->from(QStringLiteral("profiles")).delete_().eq(QStringLiteral("id"), user->id()).execute();
+        } catch (...) {
+            // Best effort only: the user is signed out either way.
+        }
+    }
+    co_await m_client->auth().signOut();
+}
+
+std::optional<supabase::User> AuthRepository::currentUser() const
+{
+    return m_client->auth().currentUser();
+}
+
+QMetaObject::Connection AuthRepository::authStateChanges(QObject* context,
+                                                         std::function<void(const supabase::AuthState&)> listener) const
+{
+    return m_client->auth().onAuthStateChange(context, std::move(listener));
+}
+
+}  // namespace talvine

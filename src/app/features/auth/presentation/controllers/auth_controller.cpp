@@ -1,0 +1,94 @@
+#include "features/auth/presentation/controllers/auth_controller.h"
+
+#include "state/stream.h"
+
+namespace talvine {
+
+const state::StreamProvider<supabase::AuthState> authStateProvider{
+    [](state::Ref& ref) {
+        const std::shared_ptr<AuthRepository> repository = ref.watch(authRepositoryProvider);
+        auto controller = std::make_shared<state::StreamController<supabase::AuthState>>(/*replayLatest=*/true);
+        auto context = std::make_shared<QObject>();
+        repository->authStateChanges(context.get(), [weak = std::weak_ptr(controller)](const supabase::AuthState& s) {
+            if (auto c = weak.lock())
+                c->add(s);
+        });
+        ref.onDispose([controller, context]() mutable {
+            context.reset();
+            controller->close();
+        });
+        return controller->stream();
+    },
+    state::Lifetime::autoDispose};
+
+using supabase::AuthChangeEvent;
+
+AuthChangeNotifier::AuthChangeNotifier(AuthEventSource source, QObject* parent)
+    : QObject(parent), m_source(std::move(source))
+{
+    if (m_source.subscribe)
+        m_subscription = m_source.subscribe(this, [this](const supabase::AuthState& state) { onAuthState(state); });
+}
+
+AuthChangeNotifier::~AuthChangeNotifier()
+{
+    QObject::disconnect(m_subscription);
+}
+
+void AuthChangeNotifier::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    QObject::disconnect(m_subscription);
+    emit disposed();
+}
+
+void AuthChangeNotifier::onAuthState(const supabase::AuthState& state)
+{
+    if (m_disposed)
+        return;
+    switch (state.event) {
+    case AuthChangeEvent::initialSession:
+    case AuthChangeEvent::signedIn:
+    case AuthChangeEvent::userUpdated:
+    case AuthChangeEvent::passwordRecovery:
+        if (m_source.currentUser && m_source.ensurePublicUserRow) {
+            if (std::optional<supabase::User> user = m_source.currentUser())
+                _ensurePublicUserRow(m_source.ensurePublicUserRow, std::move(*user));
+        }
+        break;
+    default:
+        break;
+    }
+
+    switch (state.event) {
+    case AuthChangeEvent::passwordRecovery:
+        m_passwordRecovery = true;
+        emit changed();
+        break;
+    case AuthChangeEvent::initialSession:
+    case AuthChangeEvent::signedIn:
+    case AuthChangeEvent::signedOut:
+    case AuthChangeEvent::userUpdated:
+        m_passwordRecovery = false;
+        emit changed();
+        break;
+    case AuthChangeEvent::tokenRefreshed:
+    case AuthChangeEvent::userDeleted:
+    case AuthChangeEvent::mfaChallengeVerified:
+        break;
+    }
+}
+
+QCoro::Task<void> AuthChangeNotifier::_ensurePublicUserRow(std::function<QCoro::Task<void>(supabase::User)> ensure,
+                                                           supabase::User user)
+{
+    try {
+        co_await ensure(std::move(user));
+    } catch (...) {
+        // A missing row is made again by the next check; it never fails the notifier.
+    }
+}
+
+}  // namespace talvine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "state/provider_container.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace talvine {
+
+// The widget that holds the state container of everything below it. Screens find it with
+// containerOf(this); a widget not yet placed under a scope (a page still being constructed by
+// the router) gets the most recently made scope that still exists.
+class ProviderScope : public QWidget {
+public:
+    explicit ProviderScope(state::ContainerOptions options = {}, QWidget* parent = nullptr);
+    // Destroys the child first, so no widget outlives the container it listens to.
+    ~ProviderScope() override;
+
+    state::ProviderContainer& container() { return m_container; }
+
+    // Shows `child` as the scope's whole content (the scope owns it; a previous child is deleted).
+    void setChild(QWidget* child);
+    QWidget* child() const { return m_child; }
+
+    static ProviderScope* of(const QWidget* widget);
+    static state::ProviderContainer* containerOf(const QWidget* widget);
+
+private:
+    state::ProviderContainer m_container;
+    QPointer<QWidget> m_child;
+};
+
+}  // namespace talvine

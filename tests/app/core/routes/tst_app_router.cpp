@@ -1,0 +1,444 @@
+#include "core/routes/app_router.h"
+#include "features/auth/presentation/controllers/auth_controller.h"
+#include "features/chat/presentation/screens/chat_detail_screen.h"
+#include "features/dashboard/presentation/screens/company/company_applicant_detail_screen.h"
+#include "features/dashboard/presentation/screens/company/company_worker_profile_screen.h"
+#include "router/router_view.h"
+#include "shared/widgets/app/route_placeholder_page.h"
+#include "wait_for_task.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvine;
+using supabase::AuthChangeEvent;
+using supabase::AuthState;
+
+namespace {
+
+supabase::User userWithId(const QString& id)
+{
+    return *supabase::User::fromJson(QJsonObject{{"id", id}, {"email", id + "@example.com"}});
+}
+
+// The world as one redirect sees it, with counters of what the gate asked of it.
+struct World {
+    bool languageStored = true;
+    QString sessionUserId;                  // empty: no session
+    std::optional<QString> profileRole;     // what the profile read answers
+    bool profileReadFails = false;
+    int ensures = 0;
+    int profileReads = 0;
+
+    RedirectGateSources sources()
+    {
+        RedirectGateSources s;
+        s.storedLanguage = [this]() -> std::optional<QString> {
+            return languageStored ? std::optional<QString>(QStringLiteral("en")) : std::nullopt;
+        };
+        s.sessionUser = [this]() -> std::optional<supabase::User> {
+            if (sessionUserId.isEmpty())
+                return std::nullopt;
+            return userWithId(sessionUserId);
+        };
+        s.ensurePublicUserRow = [this](supabase::User) -> QCoro::Task<void> {
+            ++ensures;
+            throw std::runtime_error("ensure failed");  // the gate must swallow it
+            co_return;
+        };
+        s.fetchProfileRole = [this]() -> QCoro::Task<std::optional<QString>> {
+            ++profileReads;
+            if (profileReadFails)
+                throw std::runtime_error("profile read failed");
+            // A copy: QCoro moves from a named value given to co_return.
+            co_return std::optional<QString>(profileRole);
+        };
+        return s;
+    }
+};
+
+// A notifier whose stream starts with the given event.
+std::unique_ptr<AuthChangeNotifier> notifierStartingWith(std::optional<AuthChangeEvent> event)
+{
+    AuthEventSource source;
+    source.subscribe = [event](QObject*, std::function<void(const AuthState&)> listener) {
+        if (event)
+            listener(AuthState{*event, std::nullopt});
+        return QMetaObject::Connection();
+    };
+    return std::make_unique<AuthChangeNotifier>(std::move(source));
+}
+
+std::optional<QString> run(RedirectGate& gate, const QString& location)
+{
+    return testing::waitForTask(gate.redirect(location), 5000);
+}
+
+const QStringList kEveryRoute{
+    "/", "/login", "/forgot-password", "/password-recovery", "/role-selection", "/language-selection",
+    "/chat/u-9", "/company/applicants/a-1", "/company/workers/w-1",
+    "/worker", "/worker/jobs", "/worker/applications", "/worker/chat", "/worker/profile",
+    "/company", "/company/jobs", "/company/talent", "/company/chat", "/company/profile",
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestAppRouter : public QObject {
+    Q_OBJECT
+private slots:
+    void gate_data();
+    void gate();
+    void noSessionEmptiesTheRoleCache();
+    void aFirstSeenUserIsEnsuredOnce();
+    void cachedRoleSavesTheProfileRead();
+    void cacheAnswersOnlyForItsUser();
+    void failedProfileReadFailsTheRedirect();
+    void redirectIsAFixedPoint_data();
+    void redirectIsAFixedPoint();
+    void routeTableShowsEachScreen_data();
+    void routeTableShowsEachScreen();
+    void conversationAddressParameters_data();
+    void conversationAddressParameters();
+    void refreshReRunsTheGate();
+};
+
+void TestAppRouter::gate_data()
+{
+    QTest::addColumn<bool>("language");
+    QTest::addColumn<QString>("user");  // session user id, empty for none
+    QTest::addColumn<bool>("recovery");
+    QTest::addColumn<QString>("role");  // the profile's role, empty for none
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("expected");  // empty: no redirection
+
+    // Language first, whatever else holds.
+    QTest::newRow("no language: launch") << false << "" << false << "" << "/" << "/language-selection";
+    QTest::newRow("no language: stays on its screen") << false << "" << false << "" << "/language-selection" << "";
+    QTest::newRow("no language beats a session") << false << "u1" << false << "worker" << "/worker" << "/language-selection";
+    QTest::newRow("no language beats the recovery") << false << "u1" << true << "worker" << "/password-recovery"
+                                                   << "/language-selection";
+    // No session: only the three exempt screens stay.
+    QTest::newRow("no session: launch") << true << "" << false << "" << "/" << "/login";
+    QTest::newRow("no session: login") << true << "" << false << "" << "/login" << "";
+    QTest::newRow("no session: forgot password") << true << "" << false << "" << "/forgot-password" << "";
+    QTest::newRow("no session: recovery screen") << true << "" << false << "" << "/password-recovery" << "";
+    QTest::newRow("no session: worker tab") << true << "" << false << "" << "/worker/jobs" << "/login";
+    QTest::newRow("no session: role selection") << true << "" << false << "" << "/role-selection" << "/login";
+    QTest::newRow("no session: language screen") << true << "" << false << "" << "/language-selection" << "/login";
+    QTest::newRow("no session: conversation") << true << "" << false << "" << "/chat/u2" << "/login";
+    QTest::newRow("no session: recovery flag alone") << true << "" << true << "" << "/worker" << "/login";
+    // A recovery holds the user on its screen, "/login" included.
+    QTest::newRow("recovery: login") << true << "u1" << true << "worker" << "/login" << "/password-recovery";
+    QTest::newRow("recovery: worker home") << true << "u1" << true << "worker" << "/worker" << "/password-recovery";
+    QTest::newRow("recovery: its screen") << true << "u1" << true << "worker" << "/password-recovery" << "";
+    QTest::newRow("recovery: no role yet") << true << "u1" << true << "" << "/role-selection" << "/password-recovery";
+    // No role: role selection.
+    QTest::newRow("no role: worker home") << true << "u1" << false << "" << "/worker" << "/role-selection";
+    QTest::newRow("no role: its screen") << true << "u1" << false << "" << "/role-selection" << "";
+    QTest::newRow("no role: conversation") << true << "u1" << false << "" << "/chat/u2" << "/role-selection";
+    // A known role: the role's side.
+    QTest::newRow("worker: launch") << true << "u1" << false << "worker" << "/" << "/worker";
+    QTest::newRow("worker: login") << true << "u1" << false << "worker" << "/login" << "/worker";
+    QTest::newRow("worker: role selection") << true << "u1" << false << "worker" << "/role-selection" << "/worker";
+    QTest::newRow("worker: recovery screen") << true << "u1" << false << "worker" << "/password-recovery" << "/worker";
+    QTest::newRow("worker: forgot password") << true << "u1" << false << "worker" << "/forgot-password" << "/worker";
+    QTest::newRow("worker: own tab") << true << "u1" << false << "worker" << "/worker/applications" << "";
+    QTest::newRow("worker: company talent") << true << "u1" << false << "worker" << "/company/talent" << "/worker";
+    QTest::newRow("worker: applicant detail") << true << "u1" << false << "worker" << "/company/applicants/a1"
+                                              << "/worker";
+    QTest::newRow("worker: worker profile") << true << "u1" << false << "worker" << "/company/workers/w1" << "/worker";
+    QTest::newRow("worker: company jobs") << true << "u1" << false << "worker" << "/company/jobs" << "/worker/jobs";
+    QTest::newRow("worker: conversation") << true << "u1" << false << "worker" << "/chat/u2" << "";
+    QTest::newRow("worker: language screen") << true << "u1" << false << "worker" << "/language-selection" << "";
+    QTest::newRow("company: launch") << true << "u1" << false << "company" << "/" << "/company";
+    QTest::newRow("company: worker applications") << true << "u1" << false << "company" << "/worker/applications"
+                                                  << "/company";
+    QTest::newRow("company: worker jobs") << true << "u1" << false << "company" << "/worker/jobs" << "/company/jobs";
+    QTest::newRow("company: applicant detail") << true << "u1" << false << "company" << "/company/applicants/a1" << "";
+    QTest::newRow("company: conversation") << true << "u1" << false << "company" << "/chat/u2" << "";
+    QTest::newRow("unknown role counts as worker") << true << "u1" << false << "admin" << "/company" << "/worker";
+    QTest::newRow("unknown role: launch") << true << "u1" << false << "admin" << "/" << "/worker";
+}
+
+void TestAppRouter::gate()
+{
+    QFETCH(bool, language);
+    QFETCH(QString, user);
+    QFETCH(bool, recovery);
+    QFETCH(QString, role);
+    QFETCH(QString, location);
+    QFETCH(QString, expected);
+
+    World world;
+    world.languageStored = language;
+    world.sessionUserId = user;
+    world.profileRole = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
+    auto notifier = notifierStartingWith(recovery ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::initialSession);
+    QCOMPARE(notifier->isPasswordRecovery(), recovery);
+    RedirectGate gate(std::make_shared<SessionRoleCache>(), notifier.get(), world.sources());
+
+    const std::optional<QString> answer = run(gate, location);
+    QCOMPARE(answer.value_or(QString()), expected);
+}
+
+void TestAppRouter::noSessionEmptiesTheRoleCache()
+{
+    World world;
+    auto cache = std::make_shared<SessionRoleCache>();
+    cache->write(QStringLiteral("u1"), QStringLiteral("company"));
+    RedirectGate gate(cache, nullptr, world.sources());
+    QCOMPARE(run(gate, QStringLiteral("/worker/jobs")), std::optional<QString>(QStringLiteral("/login")));
+    QVERIFY(!cache->userId().has_value());
+    QVERIFY(!cache->readRole(QStringLiteral("u1")).has_value());
+}
+
+void TestAppRouter::aFirstSeenUserIsEnsuredOnce()
+{
+    World world;
+    world.sessionUserId = QStringLiteral("u1");
+    world.profileRole = QStringLiteral("worker");
+    RedirectGate gate(std::make_shared<SessionRoleCache>(), nullptr, world.sources());
+
+    QCOMPARE(run(gate, QStringLiteral("/")), std::optional<QString>(QStringLiteral("/worker")));
+    QCOMPARE(run(gate, QStringLiteral("/worker")), std::nullopt);
+    QCOMPARE(run(gate, QStringLiteral("/worker/jobs")), std::nullopt);
+    QCOMPARE(world.ensures, 1);  // its failure did not fail the redirects
+    QCOMPARE(gate.lastSeenUserId(), std::optional<QString>(QStringLiteral("u1")));
+
+    // Another user is new again; a sign-out in between forgets the last one.
+    world.sessionUserId = QStringLiteral("u2");
+    run(gate, QStringLiteral("/worker"));
+    QCOMPARE(world.ensures, 2);
+    world.sessionUserId.clear();
+    run(gate, QStringLiteral("/worker"));
+    QVERIFY(!gate.lastSeenUserId());
+    world.sessionUserId = QStringLiteral("u2");
+    run(gate, QStringLiteral("/worker"));
+    QCOMPARE(world.ensures, 3);
+}
+
+void TestAppRouter::cachedRoleSavesTheProfileRead()
+{
+    World world;
+    world.sessionUserId = QStringLiteral("u1");
+    world.profileRole = QStringLiteral("company");
+    auto cache = std::make_shared<SessionRoleCache>();
+    RedirectGate gate(cache, nullptr, world.sources());
+
+    QCOMPARE(run(gate, QStringLiteral("/worker")), std::optional<QString>(QStringLiteral("/company")));
+    QCOMPARE(world.profileReads, 1);
+    QCOMPARE(cache->readRole(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("company")));
+    QCOMPARE(run(gate, QStringLiteral("/company")), std::nullopt);
+    QCOMPARE(world.profileReads, 1);  // hit
+
+    // No role stored: nothing is cached, so the next redirect reads again.
+    world.sessionUserId = QStringLiteral("u3");
+    world.profileRole.reset();
+    QCOMPARE(run(gate, QStringLiteral("/worker")), std::optional<QString>(QStringLiteral("/role-selection")));
+    QCOMPARE(run(gate, QStringLiteral("/role-selection")), std::nullopt);
+    QCOMPARE(world.profileReads, 3);
+    // The role saved and the router refreshed: role selection leads home.
+    world.profileRole = QStringLiteral("worker");
+    QCOMPARE(run(gate, QStringLiteral("/role-selection")), std::optional<QString>(QStringLiteral("/worker")));
+}
+
+void TestAppRouter::cacheAnswersOnlyForItsUser()
+{
+    World world;
+    world.sessionUserId = QStringLiteral("u2");
+    world.profileRole = QStringLiteral("worker");
+    auto cache = std::make_shared<SessionRoleCache>();
+    cache->write(QStringLiteral("u1"), QStringLiteral("company"));  // the previous user
+    RedirectGate gate(cache, nullptr, world.sources());
+
+    QCOMPARE(run(gate, QStringLiteral("/company")), std::optional<QString>(QStringLiteral("/worker")));
+    QCOMPARE(world.profileReads, 1);
+    QCOMPARE(cache->userId(), std::optional<QString>(QStringLiteral("u2")));
+}
+
+void TestAppRouter::failedProfileReadFailsTheRedirect()
+{
+    World world;
+    world.sessionUserId = QStringLiteral("u1");
+    world.profileReadFails = true;
+    RedirectGate gate(std::make_shared<SessionRoleCache>(), nullptr, world.sources());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(gate, QStringLiteral("/worker")));
+
+    // The router shows its error page for that navigation.
+    World failing;
+    failing.sessionUserId = QStringLiteral("u1");
+    failing.profileReadFails = true;
+    std::unique_ptr<router::Router> router(createRouter(std::make_shared<SessionRoleCache>(), nullptr, failing.sources()));
+    QTRY_VERIFY(router->error().has_value());
+}
+
+void TestAppRouter::redirectIsAFixedPoint_data()
+{
+    QTest::addColumn<bool>("language");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("recovery");
+    QTest::addColumn<QString>("role");
+    QTest::newRow("no language") << false << "" << false << "";
+    QTest::newRow("no session") << true << "" << false << "";
+    QTest::newRow("recovery") << true << "u1" << true << "worker";
+    QTest::newRow("no role") << true << "u1" << false << "";
+    QTest::newRow("worker") << true << "u1" << false << "worker";
+    QTest::newRow("company") << true << "u1" << false << "company";
+    QTest::newRow("other role") << true << "u1" << false << "recruiter";
+}
+
+void TestAppRouter::redirectIsAFixedPoint()
+{
+    QFETCH(bool, language);
+    QFETCH(QString, user);
+    QFETCH(bool, recovery);
+    QFETCH(QString, role);
+
+    for (const QString& location : kEveryRoute) {
+        World world;
+        world.languageStored = language;
+        world.sessionUserId = user;
+        world.profileRole = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
+        auto notifier = notifierStartingWith(recovery ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::signedIn);
+        RedirectGate gate(std::make_shared<SessionRoleCache>(), notifier.get(), world.sources());
+
+        const std::optional<QString> answer = run(gate, location);
+        if (!answer)
+            continue;
+        QVERIFY2(kEveryRoute.contains(*answer), qPrintable(location + " -> " + *answer));
+        const std::optional<QString> again = run(gate, *answer);
+        QVERIFY2(!again, qPrintable(location + " -> " + *answer + " -> " + again.value_or(QString())));
+    }
+}
+
+void TestAppRouter::routeTableShowsEachScreen_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("branch");  // -1 outside the shells
+    QTest::newRow("/") << "/" << "AppLaunchScreen" << -1;
+    QTest::newRow("/login") << "/login" << "LoginScreen" << -1;
+    QTest::newRow("/forgot-password") << "/forgot-password" << "ForgotPasswordScreen" << -1;
+    QTest::newRow("/password-recovery") << "/password-recovery" << "PasswordRecoveryScreen" << -1;
+    QTest::newRow("/role-selection") << "/role-selection" << "RoleSelectionScreen" << -1;
+    QTest::newRow("/language-selection") << "/language-selection" << "LanguageSelectionScreen" << -1;
+    QTest::newRow("/chat/:otherUserId") << "/chat/u-9" << "ChatDetailScreen" << -1;
+    QTest::newRow("/company/applicants/:applicationId") << "/company/applicants/a-1" << "CompanyApplicantDetailScreen"
+                                                         << -1;
+    QTest::newRow("/company/workers/:workerId") << "/company/workers/w-1" << "CompanyWorkerProfileScreen" << -1;
+    QTest::newRow("/worker") << "/worker" << "WorkerHomeScreen" << 0;
+    QTest::newRow("/worker/jobs") << "/worker/jobs" << "WorkerJobsScreen" << 1;
+    QTest::newRow("/worker/applications") << "/worker/applications" << "WorkerAppsScreen" << 2;
+    QTest::newRow("/worker/chat") << "/worker/chat" << "ChatScreen" << 3;
+    QTest::newRow("/worker/profile") << "/worker/profile" << "SettingsScreen" << 4;
+    QTest::newRow("/company") << "/company" << "CompanyHomeScreen" << 0;
+    QTest::newRow("/company/jobs") << "/company/jobs" << "CompanyJobsScreen" << 1;
+    QTest::newRow("/company/talent") << "/company/talent" << "CompanyTalentScreen" << 2;
+    QTest::newRow("/company/chat") << "/company/chat" << "ChatScreen" << 3;
+    QTest::newRow("/company/profile") << "/company/profile" << "SettingsScreen" << 4;
+}
+
+void TestAppRouter::routeTableShowsEachScreen()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, screen);
+    QFETCH(int, branch);
+
+    router::RouterConfig config;
+    config.routes = appRouteTable();
+    config.initialLocation = location;
+    router::Router router(std::move(config));
+    router::RouterView view(&router);
+    QTRY_VERIFY(router.hasPage());
+    QVERIFY(!router.error());
+    QCOMPARE(router.matchedLocation(), location);
+    QWidget* page = view.currentPage();
+    QVERIFY(page);
+    // A placeholder names its screen; a finished screen carries its class name.
+    auto* placeholder = dynamic_cast<RoutePlaceholderPage*>(page);
+    const QString shown = placeholder ? placeholder->details().value(0) : QString::fromLatin1(page->metaObject()->className()).section("::", -1);
+    QCOMPARE(shown, screen);
+    const router::StackEntry& top = router.stack().back();
+    QCOMPARE(top.kind == router::StackEntry::Kind::shell ? top.shell->currentIndex : -1, branch);
+}
+
+void TestAppRouter::conversationAddressParameters_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<QString>>("avatar");
+    QTest::addColumn<std::optional<QString>>("updatedAt");
+    QTest::newRow("no query") << "/chat/u-9" << "u-9" << "Chat" << std::optional<QString>() << std::optional<QString>();
+    QTest::newRow("name only") << "/chat/u-9?name=Ann%20Lee" << "u-9" << "Ann Lee" << std::optional<QString>()
+                               << std::optional<QString>();
+    QTest::newRow("all") << "/chat/u-9?name=Ann&avatarUrl=https%3A%2F%2Fa.test%2Fa.png&updatedAt=2024-01-01"
+                         << "u-9" << "Ann" << std::optional<QString>("https://a.test/a.png")
+                         << std::optional<QString>("2024-01-01");
+}
+
+void TestAppRouter::conversationAddressParameters()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(std::optional<QString>, avatar);
+    QFETCH(std::optional<QString>, updatedAt);
+
+    router::RouterConfig config;
+    config.routes = appRouteTable();
+    config.initialLocation = location;
+    router::Router router(std::move(config));
+    router::RouterView view(&router);
+    QTRY_VERIFY(router.hasPage());
+    auto* screen = dynamic_cast<ChatDetailScreen*>(view.currentPage());
+    QVERIFY(screen);
+    QCOMPARE(screen->otherUserId(), id);
+    QCOMPARE(screen->otherUserName(), name);
+    QCOMPARE(screen->otherUserAvatarUrl(), avatar);
+    QCOMPARE(screen->otherUserUpdatedAt(), updatedAt);
+}
+
+void TestAppRouter::refreshReRunsTheGate()
+{
+    // The notifier's events refresh the router, which asks the gate again.
+    std::function<void(const AuthState&)> deliver;
+    AuthEventSource source;
+    source.subscribe = [&deliver](QObject*, std::function<void(const AuthState&)> listener) {
+        deliver = std::move(listener);
+        return QMetaObject::Connection();
+    };
+    AuthChangeNotifier notifier(std::move(source));
+    World world;
+    world.profileRole = QStringLiteral("company");
+    std::unique_ptr<router::Router> router(createRouter(std::make_shared<SessionRoleCache>(), &notifier, world.sources()));
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/login"));
+
+    world.sessionUserId = QStringLiteral("c1");
+    deliver(AuthState{AuthChangeEvent::signedIn, std::nullopt});
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/company"));
+
+    // A token refresh asks nothing, even where the gate would now answer otherwise.
+    world.sessionUserId.clear();
+    deliver(AuthState{AuthChangeEvent::tokenRefreshed, std::nullopt});
+    QVERIFY(!router->isNavigating());
+    QCOMPARE(router->matchedLocation(), QStringLiteral("/company"));
+    deliver(AuthState{AuthChangeEvent::signedOut, std::nullopt});
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/login"));
+
+    // The recovery link signs the user in and holds them on the recovery screen until the
+    // password is updated.
+    world.sessionUserId = QStringLiteral("c1");
+    deliver(AuthState{AuthChangeEvent::passwordRecovery, std::nullopt});
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/password-recovery"));
+    router->go(QStringLiteral("/company/jobs"));
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/password-recovery"));
+    deliver(AuthState{AuthChangeEvent::userUpdated, std::nullopt});
+    QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/company"));
+}
+
+QTEST_MAIN(TestAppRouter)
+#include "tst_app_router.moc"

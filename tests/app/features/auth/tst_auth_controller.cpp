@@ -1,0 +1,164 @@
+#include "features/auth/presentation/controllers/auth_controller.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvine;
+using supabase::AuthChangeEvent;
+using supabase::AuthState;
+
+Q_DECLARE_METATYPE(AuthChangeEvent)
+
+namespace {
+
+// A stand-in of the client's auth state stream: replays its latest state to a new listener.
+class FakeAuthStream : public QObject {
+    Q_OBJECT
+public:
+    std::optional<AuthState> latest;
+    std::optional<supabase::User> user;
+    QStringList ensured;  // user ids, in order
+    bool ensureFails = false;
+
+    void emitState(AuthChangeEvent event)
+    {
+        latest = AuthState{event, std::nullopt};
+        emit stateChanged(*latest);
+    }
+
+    AuthEventSource source()
+    {
+        AuthEventSource s;
+        s.subscribe = [this](QObject* context, std::function<void(const AuthState&)> listener) {
+            if (latest)
+                listener(*latest);
+            return connect(this, &FakeAuthStream::stateChanged, context, listener);
+        };
+        s.currentUser = [this] { return user; };
+        s.ensurePublicUserRow = [this](supabase::User u) -> QCoro::Task<void> {
+            ensured.append(u.id());
+            if (ensureFails)
+                throw std::runtime_error("no users row");
+            co_return;
+        };
+        return s;
+    }
+
+signals:
+    void stateChanged(const talvine::supabase::AuthState& state);
+};
+
+}  // namespace
+
+class TestAuthController : public QObject {
+    Q_OBJECT
+private slots:
+    void events_data();
+    void events();
+    void startsWithTheLatestState();
+    void recoveryLastsUntilAnotherEvent();
+    void ensureFailuresAreSwallowed();
+    void disposedNotifierIgnoresEvents();
+};
+
+void TestAuthController::events_data()
+{
+    QTest::addColumn<AuthChangeEvent>("event");
+    QTest::addColumn<bool>("notifies");
+    QTest::addColumn<bool>("recovery");  // the flag afterwards, starting from set
+    QTest::addColumn<bool>("ensures");   // with a signed-in user
+    QTest::newRow("initial session") << AuthChangeEvent::initialSession << true << false << true;
+    QTest::newRow("password recovery") << AuthChangeEvent::passwordRecovery << true << true << true;
+    QTest::newRow("signed in") << AuthChangeEvent::signedIn << true << false << true;
+    QTest::newRow("signed out") << AuthChangeEvent::signedOut << true << false << false;
+    QTest::newRow("token refreshed") << AuthChangeEvent::tokenRefreshed << false << true << false;
+    QTest::newRow("user updated") << AuthChangeEvent::userUpdated << true << false << true;
+    QTest::newRow("user deleted") << AuthChangeEvent::userDeleted << false << true << false;
+    QTest::newRow("mfa verified") << AuthChangeEvent::mfaChallengeVerified << false << true << false;
+}
+
+void TestAuthController::events()
+{
+    QFETCH(AuthChangeEvent, event);
+    QFETCH(bool, notifies);
+    QFETCH(bool, recovery);
+    QFETCH(bool, ensures);
+
+    FakeAuthStream stream;
+    stream.latest = AuthState{AuthChangeEvent::passwordRecovery, std::nullopt};
+    AuthChangeNotifier notifier(stream.source());
+    QVERIFY(notifier.isPasswordRecovery());
+    stream.user = supabase::User::fromJson(QJsonObject{{"id", "u1"}});
+    QSignalSpy changed(&notifier, &AuthChangeNotifier::changed);
+
+    stream.emitState(event);
+    QCOMPARE(changed.count(), notifies ? 1 : 0);
+    QCOMPARE(notifier.isPasswordRecovery(), recovery);
+    QCOMPARE(stream.ensured, ensures ? QStringList{"u1"} : QStringList{});
+}
+
+void TestAuthController::startsWithTheLatestState()
+{
+    // Made after the recovery link signed the user in: the flag is set from the start.
+    FakeAuthStream stream;
+    stream.user = supabase::User::fromJson(QJsonObject{{"id", "u7"}});
+    stream.latest = AuthState{AuthChangeEvent::passwordRecovery, std::nullopt};
+    AuthChangeNotifier notifier(stream.source());
+    QVERIFY(notifier.isPasswordRecovery());
+    QCOMPARE(stream.ensured, QStringList{"u7"});
+
+    // No session: no row check, however many events come.
+    FakeAuthStream signedOut;
+    signedOut.latest = AuthState{AuthChangeEvent::initialSession, std::nullopt};
+    AuthChangeNotifier second(signedOut.source());
+    signedOut.emitState(AuthChangeEvent::signedIn);
+    QVERIFY(!second.isPasswordRecovery());
+    QVERIFY(signedOut.ensured.isEmpty());
+}
+
+void TestAuthController::recoveryLastsUntilAnotherEvent()
+{
+    FakeAuthStream stream;
+    AuthChangeNotifier notifier(stream.source());
+    QVERIFY(!notifier.isPasswordRecovery());
+    stream.emitState(AuthChangeEvent::passwordRecovery);
+    QVERIFY(notifier.isPasswordRecovery());
+    stream.emitState(AuthChangeEvent::tokenRefreshed);
+    QVERIFY(notifier.isPasswordRecovery());
+    stream.emitState(AuthChangeEvent::userUpdated);  // the new password was saved
+    QVERIFY(!notifier.isPasswordRecovery());
+}
+
+void TestAuthController::ensureFailuresAreSwallowed()
+{
+    FakeAuthStream stream;
+    stream.user = supabase::User::fromJson(QJsonObject{{"id", "u1"}});
+    stream.ensureFails = true;
+    AuthChangeNotifier notifier(stream.source());
+    QSignalSpy changed(&notifier, &AuthChangeNotifier::changed);
+    stream.emitState(AuthChangeEvent::signedIn);
+    stream.emitState(AuthChangeEvent::userUpdated);
+    QCOMPARE(stream.ensured.size(), 2);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestAuthController::disposedNotifierIgnoresEvents()
+{
+    FakeAuthStream stream;
+    stream.user = supabase::User::fromJson(QJsonObject{{"id", "u1"}});
+    AuthChangeNotifier notifier(stream.source());
+    QSignalSpy changed(&notifier, &AuthChangeNotifier::changed);
+    QSignalSpy disposed(&notifier, &AuthChangeNotifier::disposed);
+    notifier.dispose();
+    notifier.dispose();
+    QCOMPARE(disposed.count(), 1);
+    stream.emitState(AuthChangeEvent::passwordRecovery);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!notifier.isPasswordRecovery());
+    QVERIFY(stream.ensured.isEmpty());
+}
+
+QTEST_MAIN(TestAuthController)
+#include "tst_auth_controller.moc"
