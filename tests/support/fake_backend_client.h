@@ -4,7 +4,7 @@
 // in memory, no automatic refresh; optionally with a stored session that initialize() restores.
 // Header-only: link a library that brings talvine_platform_supabase.
 
-#include "../platform/supabase/fake_transport.h"
+#include "fake_transport.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/session.h"
 #include "state/provider_container.h"
