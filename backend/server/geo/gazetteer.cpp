@@ -136,6 +136,15 @@ QList<GazetteerPlace> Gazetteer::search(const QString& query, int limit) const
         if (best > 0)
             scored.append({best, &place});
     }
+    // "Prishtina, Kosovo" asks for the city; its country only narrows the search.
+    scored.removeIf([&](const Scored& candidate) {
+        if (candidate.place->addressType != QLatin1String("country"))
+            return false;
+        return std::any_of(scored.begin(), scored.end(), [&](const Scored& other) {
+            return other.rank >= 3 && other.place->addressType != QLatin1String("country")
+                   && other.place->country == candidate.place->country;
+        });
+    });
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
         if (a.rank != b.rank)
             return a.rank > b.rank;

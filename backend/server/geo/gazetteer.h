@@ -38,7 +38,8 @@ public:
 
     // Places matching a free-text query, best first: a place whose name (or another spelling)
     // equals a word group of the query, then one whose name starts with the query's last word,
-    // then one whose name contains it. Letter case and accents are ignored.
+    // then one whose name contains it. A country named next to one of its places is left out.
+    // Letter case and accents are ignored.
     QList<GazetteerPlace> search(const QString& query, int limit) const;
 
     const QList<GazetteerPlace>& places() const { return m_places; }

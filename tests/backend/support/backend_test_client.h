@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -98,6 +99,53 @@ public:
         result.body = reply->readAll();
         result.headers = reply->rawHeaderPairs();
         reply->deleteLater();
+        return result;
+    }
+
+    // Sends a request line with the path exactly as given (no client-side normalisation of dot
+    // segments or escapes), closing the connection after the answer.
+    HttpReply sendRaw(const QByteArray& method, const QByteArray& rawPath, const QByteArray& body = {},
+                      Headers headers = {})
+    {
+        const QUrl base(m_base);
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), static_cast<quint16>(base.port(80)));
+        if (!socket.waitForConnected(10000))
+            throw std::runtime_error("cannot connect to the backend");
+        QByteArray request = method + ' ' + rawPath + " HTTP/1.1\r\nHost: " + base.host().toLatin1()
+                             + "\r\nConnection: close\r\napikey: " + m_anonKey + "\r\n";
+        for (const auto& [name, value] : headers)
+            request += name + ": " + value + "\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        socket.write(request);
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0) {
+            if (!socket.bytesAvailable() && !socket.waitForReadyRead(30000))
+                break;
+            answer += socket.readAll();
+            const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+            if (headerEnd >= 0) {
+                const auto lengthAt = answer.toLower().indexOf("content-length:");
+                if (lengthAt >= 0 && lengthAt < headerEnd) {
+                    const qsizetype lineEnd = answer.indexOf("\r\n", lengthAt);
+                    const qsizetype length = answer.mid(lengthAt + 15, lineEnd - lengthAt - 15).trimmed().toLongLong();
+                    if (answer.size() >= headerEnd + 4 + length)
+                        break;
+                }
+            }
+        }
+        HttpReply result;
+        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+        if (!answer.startsWith("HTTP/1.1 ") || headerEnd < 0)
+            throw std::runtime_error("malformed answer from the backend");
+        result.status = answer.mid(9, 3).toInt();
+        const QList<QByteArray> lines = answer.left(headerEnd).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                result.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+        }
+        result.body = answer.mid(headerEnd + 4);
         return result;
     }
 
