@@ -511,7 +511,7 @@ ApiResponse AuthService::outbox(const ApiRequest& request)
     // The outbox holds live reset links: only the service role may read it.
     const QJsonObject claims = requireKey(request);
     if (claims.value("role").toString() != QLatin1String("service_role"))
-        throw AuthError(403, "not_admin", QStringLiteral("User not allowed"));
+        throw AuthError(403, "not_admin", QStringLiteral("User not allowed: the outbox is readable with a service role key only"));
     const QString email = request.queryValue(QStringLiteral("email")).value_or(QString()).trimmed().toLower();
     const QJsonArray mails = m_context.database.runAsServer([&](QSqlDatabase& db) {
         auto query = Database::exec(db, QStringLiteral(R"(
