@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/api_request.h"
+#include "core/api_response.h"
+#include "core/database.h"
+#include "core/jwt.h"
+#include "realtime/phoenix_message.h"
+#include "realtime/postgres_changes.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QSqlDriver>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractHttpServer;
+class QWebSocket;
+
+namespace talvine::backend {
+
+struct ServiceContext;
+
+// The realtime service at /realtime/v1/websocket: Phoenix channels (framing 1.0.0 and 2.0.0)
+// whose joins bind to database changes. Capture triggers record each change in realtime.changes
+// and notify 'talvine_realtime' with its id; the hub reads the change and pushes it to every
+// joined channel with a matching binding whose token may read the row, judged by the row-level
+// rules under that token's claims. A DELETE cannot be judged so (the row is gone): it reaches the
+// bindings that match the removed row and carries only the row's primary key.
+class RealtimeHub : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kIdleTimeoutMs = 60'000;
+    static constexpr qint64 kMaxFrameBytes = 5 * 1024 * 1024;
+    static constexpr int kListenRetryMs = 2'000;
+    static constexpr int kPruneIntervalMs = 60'000;
+
+    // database runs the reads and the visibility checks; listenSettings opens the connection that
+    // waits for notifications; jwt checks the keys and the channels' tokens.
+    RealtimeHub(Database& database, DatabaseSettings listenSettings, const Jwt& jwt, QObject* parent = nullptr);
+    ~RealtimeHub() override;
+
+    // The hub of a running server: listening for changes and taking the server's accepted
+    // WebSocket connections.
+    static std::shared_ptr<RealtimeHub> install(ServiceContext& context);
+
+    // Starts listening for changes (retrying while the database cannot be reached).
+    void start();
+    bool isListening() const { return m_listening; }
+
+    // The handshake of a WebSocket upgrade (request.path is the whole path): nothing to accept
+    // it, or the refusal to answer with (401 {"error": ...} for a missing or bad key).
+    std::optional<ApiResponse> upgradeRefusal(const ApiRequest& request) const;
+
+    // Takes the accepted WebSocket connections of server.
+    void attach(QAbstractHttpServer& server);
+
+    // Serves one accepted connection. Its address is checked again; a refused one is closed.
+    void accept(std::unique_ptr<QWebSocket> socket);
+
+    int connectionCount() const { return int(m_connections.size()); }
+
+    // Reads, delivers and forgets the captured change with this id (what a notification does).
+    void deliverChange(qint64 changeId);
+
+private:
+    struct Channel;
+    struct Connection;
+    struct TokenCheck {
+        QJsonObject claims;
+        QString error;  // empty when the token is good
+    };
+
+    TokenCheck checkToken(const QByteArray& token) const;
+    void onFrame(Connection& connection, const QString& text);
+    void handleJoin(Connection& connection, const PhoenixMessage& message);
+    void handleAccessToken(Connection& connection, Channel& channel, const PhoenixMessage& message);
+    void handleLeave(Connection& connection, const PhoenixMessage& message);
+    void subscribe(Connection& connection, Channel& channel);
+    void armExpiry(Connection& connection, Channel& channel);
+    void closeChannel(Connection& connection, const QString& topic, const QString& systemError);
+    void send(Connection& connection, const PhoenixMessage& message);
+    void drop(Connection* connection);
+
+    void openListener();
+    void onNotification(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload);
+    void loadTables();
+    const CapturedTable* table(const QString& schema, const QString& name, bool reloadOnMiss);
+    bool hasTablesIn(const QString& schema) const;
+    std::optional<CapturedChange> readChange(qint64 changeId);
+    bool visibleTo(const CapturedChange& change, const CapturedTable& table, const QJsonObject& claims);
+    void prune();
+
+    Database& m_database;
+    DatabaseSettings m_listenSettings;
+    const Jwt& m_jwt;
+    QString m_listenConnection;
+    bool m_listening = false;
+    QTimer m_listenRetry;
+    QTimer m_pruneTimer;
+    QHash<QString, CapturedTable> m_tables;  // by "schema.table"
+    std::vector<std::unique_ptr<Connection>> m_connections;
+};
+
+}  // namespace talvine::backend
