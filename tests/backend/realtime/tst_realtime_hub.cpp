@@ -401,7 +401,7 @@ private slots:
         const QString path = QStringLiteral("/realtime/v1/websocket");
         const QString key = anonKey();
         const Jwt stranger(QByteArray("a secret that is not the backend's, 32+ chars"));
-        const QString foreignKey = QString::fromLatin1(stranger.sign({{"role", "anon"}, {"exp", 4102444800}}));
+        const QString foreignKey = QString::fromLatin1(stranger.sign({{"role", "anon"}, {"exp", qint64(4102444800)}}));
         QTest::newRow("key") << path + "?apikey=" + key + "&vsn=2.0.0" << QByteArray() << 101 << "";
         QTest::newRow("key in x-api-key") << path + "?vsn=2.0.0" << "x-api-key: " + key.toLatin1() << 101 << "";
         QTest::newRow("no key") << path + "?vsn=2.0.0" << QByteArray() << 401 << "API key is missing";
