@@ -82,13 +82,12 @@ void BM_InsertToDelivery(benchmark::State& state)
                                                                                 {"session_id", QString::number(i)},
                                                                                 {"exp", now + 3600}}));
         QObject::connect(raw, &QWebSocket::connected, [raw, token, i] {
-            const QJsonObject payload{
-                {"config", QJsonObject{{"postgres_changes",
-                                        QJsonArray{QJsonObject{{"event", "*"},
-                                                               {"schema", "public"},
-                                                               {"table", "messages"},
-                                                               {"filter", "receiver_id=eq." + backend->receiver}}}}}}},
-                {"access_token", token}};
+            const QJsonObject change{{"event", "*"},
+                                     {"schema", "public"},
+                                     {"table", "messages"},
+                                     {"filter", "receiver_id=eq." + backend->receiver}};
+            const QJsonObject config{{"postgres_changes", QJsonArray{change}}};
+            const QJsonObject payload{{"config", config}, {"access_token", token}};
             raw->sendTextMessage(QString::fromUtf8(
                 QJsonDocument(QJsonArray{"1", "1", QStringLiteral("realtime:bench_%1").arg(i), "phx_join", payload})
                     .toJson(QJsonDocument::Compact)));

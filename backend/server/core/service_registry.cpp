@@ -6,6 +6,7 @@
 #include "geo/tile_service.h"
 #include "storage/storage_service.h"
 // Further services' headers go here (one line each).
+#include "realtime/realtime_hub.h"
 
 #include <memory>
 
@@ -22,6 +23,7 @@ void registerServices(ServiceContext& context)
     // Mount further services here, one line each, e.g.:
     //   server.addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(context));
     //   server.keepAlive(std::make_shared<RealtimeHub>(context));  // hooks server.httpServer()
+    server.keepAlive(RealtimeHub::install(context));
 }
 
 }  // namespace talvine::backend
