@@ -1,0 +1,20 @@
+#pragma once
+
+// The yes/no confirmation of destructive actions, as a bottom sheet: a title, a message,
+// "Cancel" and a destructive confirm button. Answers true only for the confirm button; Cancel,
+// the close button, the scrim, Escape and dragging the sheet away all answer false.
+//
+//   if (!co_await showGlassConfirmDialog(this, QStringLiteral("Delete job?"), message,
+//                                        QStringLiteral("Delete")))
+//       co_return;
+
+#include <QCoroTask>
+#include <QString>
+
+class QWidget;
+
+namespace talvine {
+
+QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel);
+
+}  // namespace talvine
