@@ -26,7 +26,6 @@ void paintOrb(QPainter& painter, const QRectF& box, const QColor& colour)
 
 AuthBackdrop::AuthBackdrop(QWidget* child, QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setChild(child);
 }
 

@@ -42,6 +42,7 @@ AuthPageScaffold::AuthPageScaffold(QWidget* content, int horizontalPadding, int 
     column->addLayout(row);
     column->addStretch(1);
     m_scroll->setWidget(canvas);
+    canvas->setAutoFillBackground(false);  // setWidget turns it on
 
     m_backdrop = new AuthBackdrop(m_scroll, this);
     layout->addWidget(m_backdrop);

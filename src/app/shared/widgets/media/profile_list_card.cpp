@@ -7,7 +7,7 @@
 #include "shared/widgets/paint/kit_font.h"
 
 #include <QEvent>
-#include <QGraphicsEffect>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -28,47 +28,9 @@ CardMetrics metricsFor(bool desktop, ProfileListCardDensity density)
     return {density == ProfileListCardDensity::dense ? 40 : 44, 16, 12, 15, 2, 13, 2, 11, 1.0};
 }
 
-// Paints a widget scaled around its centre (the trailing part on desktop widths).
-class ScaleEffect : public QGraphicsEffect {
-public:
-    explicit ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {}
-    void setScale(qreal scale)
-    {
-        m_scale = scale;
-        updateBoundingRect();
-        update();
-    }
-    QRectF boundingRectFor(const QRectF& source) const override
-    {
-        const QPointF c = source.center();
-        return QRectF(c.x() - source.width() * m_scale / 2, c.y() - source.height() * m_scale / 2,
-                      source.width() * m_scale, source.height() * m_scale);
-    }
-
-protected:
-    void draw(QPainter* painter) override
-    {
-        if (m_scale == 1.0) {
-            drawSource(painter);
-            return;
-        }
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(centre);
-        painter->scale(m_scale, m_scale);
-        painter->translate(-centre);
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
-    }
-
-private:
-    qreal m_scale = 1.0;
-};
-
-// Holds the trailing part, with room around it for its scaled look.
+// Holds the trailing part. At scale 1 the part shows (and takes input) itself; scaled (desktop
+// widths) the holder paints it enlarged around its centre instead. Graphics effects cannot be
+// nested inside the glass card's shadow, so the scaled look is painted, not an effect.
 class TrailingHolder : public QWidget {
 public:
     explicit TrailingHolder(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
@@ -78,18 +40,12 @@ public:
         if (child) {
             child->setParent(this);
             child->installEventFilter(this);
-            m_effect = new ScaleEffect(child);
-            m_effect->setScale(m_scale);
-            child->setGraphicsEffect(m_effect);
-            child->show();
         }
         place();
     }
     void setScale(qreal scale)
     {
         m_scale = scale;
-        if (m_child && m_effect)
-            m_effect->setScale(scale);
         place();
     }
     QSize sizeHint() const override
@@ -104,11 +60,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_child && event->type() == QEvent::LayoutRequest)
-            place();
+        if (watched == m_child && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::UpdateRequest))
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_child || m_scale == 1.0)
+            return;
+        const QSize hint = m_child->sizeHint();
+        const qreal dpr = devicePixelRatioF() * m_scale;
+        QPixmap pixmap((QSizeF(hint) * dpr).toSize());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        m_child->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF shown = QSizeF(hint) * m_scale;
+        painter.drawPixmap(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown),
+                           pixmap, QRectF(pixmap.rect()));
+    }
 
 private:
     void place()
@@ -117,11 +89,12 @@ private:
             return;
         const QSize hint = m_child->sizeHint();
         m_child->setGeometry((width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
+        m_child->setVisible(m_scale == 1.0);
         updateGeometry();
+        update();
     }
 
     QWidget* m_child = nullptr;
-    ScaleEffect* m_effect = nullptr;
     qreal m_scale = 1.0;
 };
 
