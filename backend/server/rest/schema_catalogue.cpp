@@ -109,7 +109,7 @@ QList<Relationship> SchemaCatalogue::relationships(const Relation& parent, const
         if (isParent(fk.fromSchema, fk.fromTable)) {
             const Relation* target = relation(fk.toSchema, fk.toTable);
             const bool byColumn = fk.fromColumns.size() == 1 && fk.fromColumns.first() == name;
-            if (target && (target->name == name || byColumn || fk.name == name)) {
+            if (target && (target->name == name || byColumn)) {
                 Relationship r;
                 r.cardinality = parent.isUnique(fk.fromColumns) ? Relationship::Cardinality::oneToOne
                                                                 : Relationship::Cardinality::manyToOne;
@@ -121,7 +121,7 @@ QList<Relationship> SchemaCatalogue::relationships(const Relation& parent, const
         }
         if (isParent(fk.toSchema, fk.toTable)) {
             const Relation* target = relation(fk.fromSchema, fk.fromTable);
-            if (target && (target->name == name || fk.name == name)) {
+            if (target && target->name == name) {
                 Relationship r;
                 r.cardinality = target->isUnique(fk.fromColumns) ? Relationship::Cardinality::oneToOne
                                                                  : Relationship::Cardinality::oneToMany;

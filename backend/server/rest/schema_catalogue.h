@@ -92,12 +92,9 @@ public:
     // The qualified, quoted name of a type a value may be cast to ("pg_catalog"."int4"), or
     // nothing for an unknown name.
     std::optional<QString> castType(const QString& name) const;
-    // The relationships from parent to a resource called name (a table or view, a foreign-key
-    // column of parent, or a constraint name), narrowed by hint (a constraint, column or
-    // junction name) when given.
+    // The relationships from parent to a resource called name (a table or view, or a foreign-key
+    // column of parent), narrowed by hint (a constraint, column or junction name) when given.
     QList<Relationship> relationships(const Relation& parent, const QString& name, const QString& hint = {}) const;
-    // Every relationship from parent, for error messages.
-    QList<Relationship> relationshipsFrom(const Relation& parent) const;
 
     // Building by hand (tests) and by load().
     void setSchemas(QStringList schemas) { m_schemas = std::move(schemas); }
