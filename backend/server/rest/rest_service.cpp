@@ -304,7 +304,7 @@ ApiResponse RestService::handle(const ApiRequest& request)
             const Statement st = builder.call(*chosen, wholeBody ? QStringList() : keys, argsText, wholeBody, params, ro);
             const Outcome o = database.runAsRequest(claims, [&](QSqlDatabase& db) {
                 if (read)
-                    Database::exec(db, QStringLiteral("SET TRANSACTION READ ONLY"));
+                    Database::exec(db, QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
                 Outcome out = execute(db, st);
                 if (accept.object && st.result == Statement::Result::rows && out.page != 1)
                     throw singularError(out.page);
@@ -344,7 +344,7 @@ ApiResponse RestService::handle(const ApiRequest& request)
             ro.range = requestRange(request);
             const Statement st = builder.read(*relation, params, ro);
             const Outcome o = database.runAsRequest(claims, [&](QSqlDatabase& db) {
-                Database::exec(db, QStringLiteral("SET TRANSACTION READ ONLY"));
+                Database::exec(db, QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
                 Outcome out = execute(db, st);
                 if (accept.object && out.page != 1)
                     throw singularError(out.page);
