@@ -4,6 +4,7 @@
 #include "functions/functions_service.h"
 #include "geo/geocoder_service.h"
 #include "geo/tile_service.h"
+#include "rest/rest_service.h"
 #include "storage/storage_service.h"
 // Further services' headers go here (one line each).
 #include "realtime/realtime_hub.h"
@@ -20,6 +21,7 @@ void registerServices(ServiceContext& context)
     server.addService(QStringLiteral("/functions/v1"), std::make_shared<FunctionsService>(context));
     server.addService(QStringLiteral("/geocoder"), std::make_shared<GeocoderService>());
     server.addService(QStringLiteral("/tiles"), std::make_shared<TileService>());
+    server.addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(context));
     // Mount further services here, one line each, e.g.:
     //   server.addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(context));
     //   server.keepAlive(std::make_shared<RealtimeHub>(context));  // hooks server.httpServer()

@@ -216,6 +216,16 @@ std::shared_ptr<const SchemaCatalogue> RestService::catalogue()
 
 ApiResponse RestService::handle(const ApiRequest& request)
 {
+    ApiResponse response = answer(request);
+    // A HEAD answer carries no body, and says so: a client that sent HEAD as a custom verb
+    // would otherwise wait for the body's announced length.
+    if (request.method == "HEAD")
+        response.body.clear();
+    return response;
+}
+
+ApiResponse RestService::answer(const ApiRequest& request)
+{
     const AuthOutcome auth = m_context.auth.authenticate(request, ServiceKind::Rest);
     if (!auth.ok())
         return *auth.error;

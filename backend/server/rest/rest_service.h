@@ -22,6 +22,7 @@ public:
     static QStringList exposedSchemas();
 
 private:
+    ApiResponse answer(const ApiRequest& request);
     // The catalogue, read on first use (and again after a failed read).
     std::shared_ptr<const rest::SchemaCatalogue> catalogue();
 
