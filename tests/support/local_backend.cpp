@@ -1,5 +1,6 @@
 #include "local_backend.h"
 
+#include "backend_test_client.h"
 #include "supabase/network_http_transport.h"
 #include "wait_for_task.h"
 
@@ -127,7 +128,8 @@ QUrl withQueryItem(QUrl url, const QString& key, const QString& value)
 QUrl latestOutboxLink(const QString& email)
 {
     const QUrl outbox = withQueryItem(backendAddress(QStringLiteral("/auth/v1/_outbox")), QStringLiteral("email"), email);
-    const supabase::HttpResponse response = rawRequest("GET", outbox);
+    // The outbox holds live links: only the service role reads it.
+    const supabase::HttpResponse response = rawRequest("GET", outbox, {{"apikey", BackendTestClient().serviceKey()}});
     if (response.status != 200)
         throw std::runtime_error("the outbox answered " + std::to_string(response.status));
     QStringList texts;
