@@ -63,6 +63,27 @@ private:
     QString m_what;
     const QString& m_text;
     qsizetype m_pos = 0;
+
+public:
+    // Nesting of embeds and logic trees is bounded, so that no text can exhaust the stack.
+    class Nested {
+    public:
+        explicit Nested(Cursor& c) : m_c(c)
+        {
+            if (++m_c.m_depth > kMaxDepth)
+                m_c.fail(QStringLiteral("at most %1 levels of nesting").arg(kMaxDepth));
+        }
+        ~Nested() { --m_c.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Cursor& m_c;
+    };
+    static constexpr int kMaxDepth = 32;
+
+private:
+    int m_depth = 0;
 };
 
 bool isNameChar(const Cursor& c)
@@ -164,6 +185,7 @@ SelectItem readEmbed(Cursor& c, QString relation)
     }
     c.expect(u'(', QStringLiteral("\"(\""));
     if (!c.accept(u')')) {
+        const Cursor::Nested nested(c);
         item.children = readSelectItems(c, true);
         c.expect(u')', QStringLiteral("\",\" or \")\""));
     }
@@ -393,6 +415,7 @@ Condition readCondition(Cursor& c)
             c.accept(QLatin1String("or"));
         tree.negated = negated;
         c.expect(u'(', QStringLiteral("\"(\""));
+        const Cursor::Nested nested(c);
         tree.children = readConditions(c);
         c.expect(u')', QStringLiteral("\",\" or \")\""));
         return tree;

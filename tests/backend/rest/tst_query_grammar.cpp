@@ -323,6 +323,19 @@ private slots:
         QCOMPARE(in.list, (QStringList{value, value + QLatin1Char(','), QStringLiteral("z")}));
     }
 
+    // Nesting deep enough to exhaust a recursive parser is refused instead.
+    void deepNestingIsRefused()
+    {
+        const int depth = 100000;
+        const QString tree = QStringLiteral("(") + QStringLiteral("and(").repeated(depth) + QStringLiteral("a.eq.1")
+                             + QStringLiteral(")").repeated(depth) + QStringLiteral(")");
+        QVERIFY_THROWS_EXCEPTION(RestError, parseLogicTree(Condition::Kind::any, false, tree));
+        const QString select = QStringLiteral("a(").repeated(depth) + QStringLiteral("*") + QStringLiteral(")").repeated(depth);
+        QVERIFY_THROWS_EXCEPTION(RestError, parseSelect(select));
+        const QString moderate = QStringLiteral("a(").repeated(8) + QStringLiteral("*") + QStringLiteral(")").repeated(8);
+        QCOMPARE(parseSelect(moderate).size(), 1);
+    }
+
     void order_data()
     {
         QTest::addColumn<QString>("text");
