@@ -641,6 +641,16 @@ Statement writeStatement(Emitter& em, const Relation& relation, const QueryParam
     return st;
 }
 
+// A limit on an update or a delete would write fewer rows than its filters select; rather than
+// write them all, such a request is refused.
+void refuseWritePaging(const QueryParams& params)
+{
+    const ResourceParams& top = params.top();
+    if (top.limit || top.offset)
+        throw RestError(400, QStringLiteral("PGRST100"), QStringLiteral("\"limit and offset do not apply to updates and deletes\""),
+                        QStringLiteral("select the rows to change with filters"));
+}
+
 }  // namespace
 
 Statement QueryBuilder::read(const Relation& relation, const QueryParams& params, const ReadOptions& options) const
@@ -782,6 +792,7 @@ Statement QueryBuilder::insert(const Relation& relation, const QueryParams& para
 Statement QueryBuilder::update(const Relation& relation, const QueryParams& params, const QStringList& columns,
                                const QByteArray& values, const WriteOptions& options) const
 {
+    refuseWritePaging(params);
     Emitter em(m_catalogue, params);
     const QString target = qualified(relation);
     const Source src = relationSource(relation, QStringLiteral("t0"));
@@ -802,6 +813,7 @@ Statement QueryBuilder::update(const Relation& relation, const QueryParams& para
 
 Statement QueryBuilder::remove(const Relation& relation, const QueryParams& params, const WriteOptions& options) const
 {
+    refuseWritePaging(params);
     Emitter em(m_catalogue, params);
     const Source src = relationSource(relation, QStringLiteral("t0"));
     SqlFragment w;

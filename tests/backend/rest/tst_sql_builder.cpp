@@ -324,6 +324,8 @@ private slots:
         QTest::newRow("insert unknown columns parameter") << Operation::insert << Q{{"columns", "title,nope"}} << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST204";
         QTest::newRow("update with an array") << Operation::update << Q{} << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST102";
         QTest::newRow("update unknown column") << Operation::update << Q{} << QByteArray("{\"nope\":1}") << 400 << "PGRST204";
+        QTest::newRow("delete with a limit") << Operation::remove << Q{{"status", "eq.open"}, {"limit", "1"}} << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("update with an offset") << Operation::update << Q{{"offset", "1"}} << QByteArray("{\"title\":\"a\"}") << 400 << "PGRST100";
         QTest::newRow("delete unknown filter column") << Operation::remove << Q{{"nope", "eq.1"}} << QByteArray() << 400 << "42703";
     }
     void refusals()
