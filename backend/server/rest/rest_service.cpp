@@ -188,6 +188,204 @@ QByteArray locationOf(const Relation& relation, const QByteArray& body)
     return QByteArray("/") + QUrl::toPercentEncoding(relation.name) + '?' + q.toString(QUrl::FullyEncoded).toUtf8();
 }
 
+// One request on its way: what it asks of which schema, and with whose rights.
+struct Exchange {
+    const ApiRequest& request;
+    const SchemaCatalogue& catalogue;
+    Database& database;
+    const QJsonObject& claims;
+    QString schema;
+    AcceptShape accept;
+    Preferences prefs;
+
+    bool read() const { return request.method == "GET" || request.method == "HEAD"; }
+    bool head() const { return request.method == "HEAD"; }
+    ReadOptions readOptions() const
+    {
+        ReadOptions ro;
+        ro.count = prefs.count != Preferences::Count::none;
+        ro.stripNulls = accept.stripNulls;
+        ro.range = requestRange(request);
+        return ro;
+    }
+    // Runs a read in a read-only transaction with the request's rights.
+    Outcome runRead(const Statement& st) const
+    {
+        return database.runAsRequest(claims, [&](QSqlDatabase& db) {
+            Database::exec(db, QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
+            Outcome out = execute(db, st);
+            if (accept.object && st.result == Statement::Result::rows && out.page != 1)
+                throw singularError(out.page);
+            return out;
+        });
+    }
+};
+
+// The function of that name whose parameters the arguments fit.
+const Function& chooseFunction(const Exchange& x, const QString& name, const QStringList& keys, bool bodyIsObject)
+{
+    QList<const Function*> matches;
+    for (const Function* f : x.catalogue.functions(x.schema, name)) {
+        const bool oneJson = f->parameters.size() == 1 && f->parameters.first().name.isEmpty()
+                             && (f->parameters.first().type == QLatin1String("json") || f->parameters.first().type == QLatin1String("jsonb"));
+        bool fits = bodyIsObject;
+        for (const QString& k : keys)
+            fits = fits && std::any_of(f->parameters.begin(), f->parameters.end(), [&](const FunctionParameter& p) { return p.name == k; });
+        for (const FunctionParameter& p : f->parameters)
+            fits = fits && (p.hasDefault || keys.contains(p.name));
+        if (fits || (oneJson && !x.read()))
+            matches.append(f);
+    }
+    const QString qualified = qualifiedName(x.schema, name);
+    if (matches.isEmpty()) {
+        const QString list = keys.join(QStringLiteral(", "));
+        const QString message = keys.isEmpty()
+            ? QStringLiteral("Could not find the function %1 without parameters in the schema cache").arg(qualified)
+            : QStringLiteral("Could not find the function %1(%2) in the schema cache").arg(qualified, list);
+        const QString details = keys.isEmpty()
+            ? QStringLiteral("Searched for the function %1 without parameters or with a single unnamed json/jsonb parameter, "
+                             "but no matches were found in the schema cache.").arg(qualified)
+            : QStringLiteral("Searched for the function %1 with parameters %2 or with a single unnamed json/jsonb parameter, "
+                             "but no matches were found in the schema cache.").arg(qualified, list);
+        throw RestError(404, QStringLiteral("PGRST202"), message, details);
+    }
+    if (matches.size() > 1)
+        throw RestError(300, QStringLiteral("PGRST203"), QStringLiteral("Could not choose the best candidate function between: %1").arg(qualified));
+    return *matches.first();
+}
+
+// POST /rpc/<name> with the arguments as a JSON object, or GET/HEAD with them as parameters.
+ApiResponse callFunction(const Exchange& x, const QString& name)
+{
+    QSet<QString> argumentNames;
+    for (const Function* f : x.catalogue.functions(x.schema, name))
+        for (const FunctionParameter& p : f->parameters)
+            if (!p.name.isEmpty())
+                argumentNames.insert(p.name);
+    std::function<bool(const QString&)> isArgument;
+    if (x.read())
+        isArgument = [&](const QString& k) { return argumentNames.contains(k); };
+    const QueryParams params = parseQueryParams(x.request.query, isArgument);
+
+    QJsonObject args;
+    QByteArray argsText;
+    bool bodyIsObject = true;
+    if (x.read()) {
+        for (const auto& [k, v] : params.arguments)
+            args.insert(k, v);
+        argsText = QJsonDocument(args).toJson(QJsonDocument::Compact);
+    } else {
+        argsText = x.request.body.trimmed().isEmpty() ? QByteArrayLiteral("{}") : x.request.body;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(argsText, &error);
+        if (error.error != QJsonParseError::NoError)
+            throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+        bodyIsObject = doc.isObject();
+        args = doc.object();
+    }
+    const QStringList keys = args.keys();
+    const Function& fn = chooseFunction(x, name, keys, bodyIsObject);
+    const bool wholeBody = fn.parameters.size() == 1 && fn.parameters.first().name.isEmpty() && !x.read();
+    const Statement st = QueryBuilder(x.catalogue).call(fn, wholeBody ? QStringList() : keys, argsText, wholeBody, params, x.readOptions());
+    const Outcome o = x.read() ? x.runRead(st) : x.database.runAsRequest(x.claims, [&](QSqlDatabase& db) {
+        Outcome out = execute(db, st);
+        if (x.accept.object && st.result == Statement::Result::rows && out.page != 1)
+            throw singularError(out.page);
+        return out;
+    });
+    switch (st.result) {
+    case Statement::Result::none:
+        return ApiResponse::empty(204);
+    case Statement::Result::scalar:
+        return bodyResponse(200, o.body, x.accept);
+    default:
+        break;
+    }
+    if (!fn.returnsSet) {
+        // One row of a composite result: the object itself.
+        ApiResponse r = bodyResponse(200, o.page == 0 ? QByteArrayLiteral("null") : onlyElement(o.body), x.accept);
+        if (!x.accept.object)
+            r.setHeader("Content-Type", "application/json; charset=utf-8");
+        return r;
+    }
+    return readResponse(o, st.offset, x.accept, x.head(), x.prefs);
+}
+
+ApiResponse readRelation(const Exchange& x, const Relation& relation, const QueryParams& params)
+{
+    const Statement st = QueryBuilder(x.catalogue).read(relation, params, x.readOptions());
+    return readResponse(x.runRead(st), st.offset, x.accept, x.head(), x.prefs);
+}
+
+// POST (insert, upsert), PATCH and DELETE, with the status and body Prefer asks for.
+ApiResponse writeRelation(const Exchange& x, const Relation& relation, const QueryParams& params)
+{
+    const QByteArray& method = x.request.method;
+    const Preferences& prefs = x.prefs;
+    const Preferences::Return returning = prefs.returning.value_or(Preferences::Return::minimal);
+    WriteOptions wo;
+    wo.representation = returning != Preferences::Return::minimal;
+    if (returning == Preferences::Return::headersOnly) {
+        wo.returnColumns = relation.primaryKey;
+        wo.representation = method == "POST" && !relation.primaryKey.isEmpty();
+    }
+    wo.stripNulls = x.accept.stripNulls;
+    const bool count = prefs.count != Preferences::Count::none;
+    const QueryBuilder builder(x.catalogue);
+
+    Statement st;
+    if (method == "POST") {
+        wo.resolution = prefs.resolution;
+        wo.missingDefault = prefs.missingDefault;
+        st = builder.insert(relation, params, QueryBuilder::checkInsertBody(relation, x.request.body, params.columns), wo);
+    } else if (method == "PATCH") {
+        const QStringList columns = QueryBuilder::checkUpdateBody(relation, x.request.body);
+        if (columns.isEmpty()) {
+            // Nothing to set: no row changes.
+            if (x.accept.object)
+                throw singularError(0);
+            ApiResponse r = wo.representation ? bodyResponse(200, QByteArrayLiteral("[]"), x.accept) : ApiResponse::empty(204);
+            r.setHeader("Content-Range", rangeText(0, 0, count ? std::optional<qint64>(0) : std::nullopt));
+            addPreferenceApplied(r, prefs);
+            return r;
+        }
+        st = builder.update(relation, params, columns, x.request.body, wo);
+    } else {
+        st = builder.remove(relation, params, wo);
+    }
+    const Outcome o = x.database.runAsRequest(x.claims, [&](QSqlDatabase& db) {
+        Outcome out = execute(db, st);
+        // Throwing rolls the write back.
+        if (x.accept.object && out.affected != 1)
+            throw singularError(out.affected);
+        if (prefs.maxAffected && out.affected > *prefs.maxAffected)
+            throw RestError(400, QStringLiteral("PGRST124"), QStringLiteral("Query result exceeds max-affected preference constraint"),
+                            QStringLiteral("The query affects %1 rows").arg(out.affected));
+        return out;
+    });
+
+    int status = method == "POST" ? 201 : (wo.representation && returning != Preferences::Return::headersOnly ? 200 : 204);
+    if (method == "POST" && prefs.resolution == Preferences::Resolution::mergeDuplicates && wo.representation && o.affected > 0
+        && o.inserted == 0)
+        status = 200;
+    ApiResponse r;
+    if (returning == Preferences::Return::headersOnly) {
+        r = ApiResponse::empty(status);
+        if (wo.representation) {
+            const QByteArray location = locationOf(relation, o.body);
+            if (!location.isEmpty())
+                r.setHeader("Location", location);
+        }
+    } else if (wo.representation) {
+        r = bodyResponse(status, x.accept.object ? onlyElement(o.body) : o.body, x.accept);
+    } else {
+        r = ApiResponse::empty(status);
+    }
+    r.setHeader("Content-Range", rangeText(0, o.affected, count ? std::optional<qint64>(o.affected) : std::nullopt));
+    addPreferenceApplied(r, prefs);
+    return r;
+}
+
 }  // namespace
 
 RestService::RestService(ServiceContext& context) : m_context(context) {}
@@ -229,204 +427,32 @@ ApiResponse RestService::answer(const ApiRequest& request)
     const AuthOutcome auth = m_context.auth.authenticate(request, ServiceKind::Rest);
     if (!auth.ok())
         return *auth.error;
-    const bool anonymous = auth.role() == QLatin1String("anon");
-    const QByteArray method = request.method;
-    const bool read = method == "GET" || method == "HEAD";
+    const QByteArray& method = request.method;
     try {
         if (method != "GET" && method != "HEAD" && method != "POST" && method != "PATCH" && method != "DELETE")
             throw RestError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(QString::fromLatin1(method)));
         const std::shared_ptr<const SchemaCatalogue> cat = catalogue();
-        const QByteArray profile = request.header(read ? "accept-profile" : "content-profile").trimmed();
-        const QString schema = profile.isEmpty() ? exposedSchemas().first() : QString::fromUtf8(profile);
-        if (!cat->schemas().contains(schema))
+        Exchange x{request, *cat, m_context.database, auth.claims, {}, {}, {}};
+        const QByteArray profile = request.header(x.read() ? "accept-profile" : "content-profile").trimmed();
+        x.schema = profile.isEmpty() ? exposedSchemas().first() : QString::fromUtf8(profile);
+        if (!cat->schemas().contains(x.schema))
             throw RestError(406, QStringLiteral("PGRST106"),
                             QStringLiteral("The schema must be one of the following: %1").arg(cat->schemas().join(QStringLiteral(", "))));
-        const AcceptShape accept = parseAccept(request.header("accept"));
-        const Preferences prefs = Preferences::parse(request.header("prefer"));
-        const QueryBuilder builder(*cat);
-        Database& database = m_context.database;
-        const QJsonObject& claims = auth.claims;
+        x.accept = parseAccept(request.header("accept"));
+        x.prefs = Preferences::parse(request.header("prefer"));
 
-        // --- Functions ----------------------------------------------------------------------
-        if (request.path.startsWith(QLatin1String("rpc/"))) {
-            const QString name = request.path.mid(4);
-            const QList<const Function*> candidates = cat->functions(schema, name);
-            QSet<QString> argumentNames;
-            for (const Function* f : candidates)
-                for (const FunctionParameter& p : f->parameters)
-                    if (!p.name.isEmpty())
-                        argumentNames.insert(p.name);
-            QueryParams params = parseQueryParams(request.query, read ? std::function<bool(const QString&)>(
-                                                                            [&](const QString& k) { return argumentNames.contains(k); })
-                                                                      : std::function<bool(const QString&)>());
-            QJsonObject args;
-            QByteArray argsText;
-            bool bodyIsObject = true;
-            if (read) {
-                for (const auto& [k, v] : params.arguments)
-                    args.insert(k, v);
-                argsText = QJsonDocument(args).toJson(QJsonDocument::Compact);
-            } else {
-                argsText = request.body.trimmed().isEmpty() ? QByteArrayLiteral("{}") : request.body;
-                QJsonParseError error{};
-                const QJsonDocument doc = QJsonDocument::fromJson(argsText, &error);
-                if (error.error != QJsonParseError::NoError)
-                    throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
-                bodyIsObject = doc.isObject();
-                args = doc.object();
-            }
-            const QStringList keys = args.keys();
-            const Function* chosen = nullptr;
-            bool wholeBody = false;
-            QList<const Function*> matches;
-            for (const Function* f : candidates) {
-                const bool oneJson = f->parameters.size() == 1 && f->parameters.first().name.isEmpty()
-                                     && (f->parameters.first().type == QLatin1String("json") || f->parameters.first().type == QLatin1String("jsonb"));
-                bool fits = bodyIsObject;
-                for (const QString& k : keys)
-                    fits = fits && std::any_of(f->parameters.begin(), f->parameters.end(), [&](const FunctionParameter& p) { return p.name == k; });
-                for (const FunctionParameter& p : f->parameters)
-                    fits = fits && (p.hasDefault || keys.contains(p.name));
-                if (fits || (oneJson && !read))
-                    matches.append(f);
-            }
-            if (matches.isEmpty()) {
-                const QString qualified = qualifiedName(schema, name);
-                const QString message = keys.isEmpty()
-                    ? QStringLiteral("Could not find the function %1 without parameters in the schema cache").arg(qualified)
-                    : QStringLiteral("Could not find the function %1(%2) in the schema cache").arg(qualified, keys.join(QStringLiteral(", ")));
-                const QString details = keys.isEmpty()
-                    ? QStringLiteral("Searched for the function %1 without parameters or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.").arg(qualified)
-                    : QStringLiteral("Searched for the function %1 with parameters %2 or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.")
-                          .arg(qualified, keys.join(QStringLiteral(", ")));
-                throw RestError(404, QStringLiteral("PGRST202"), message, details);
-            }
-            if (matches.size() > 1)
-                throw RestError(300, QStringLiteral("PGRST203"),
-                                QStringLiteral("Could not choose the best candidate function between: %1")
-                                    .arg(qualifiedName(schema, name)));
-            chosen = matches.first();
-            wholeBody = chosen->parameters.size() == 1 && chosen->parameters.first().name.isEmpty() && !read;
-            ReadOptions ro;
-            ro.count = prefs.count != Preferences::Count::none;
-            ro.stripNulls = accept.stripNulls;
-            ro.range = requestRange(request);
-            const Statement st = builder.call(*chosen, wholeBody ? QStringList() : keys, argsText, wholeBody, params, ro);
-            const Outcome o = database.runAsRequest(claims, [&](QSqlDatabase& db) {
-                if (read)
-                    Database::exec(db, QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
-                Outcome out = execute(db, st);
-                if (accept.object && st.result == Statement::Result::rows && out.page != 1)
-                    throw singularError(out.page);
-                return out;
-            });
-            switch (st.result) {
-            case Statement::Result::none:
-                return ApiResponse::empty(204);
-            case Statement::Result::scalar: {
-                ApiResponse r = bodyResponse(200, method == "HEAD" ? QByteArray() : o.body, accept);
-                return r;
-            }
-            default:
-                break;
-            }
-            if (!chosen->returnsSet) {
-                // One row of a composite result: the object itself.
-                ApiResponse r = bodyResponse(200, method == "HEAD" ? QByteArray() : (o.page == 0 ? QByteArrayLiteral("null") : onlyElement(o.body)),
-                                             AcceptShape{true, accept.stripNulls});
-                r.setHeader("Content-Type", "application/json; charset=utf-8");
-                return r;
-            }
-            return readResponse(o, st.offset, accept, method == "HEAD", prefs);
-        }
-
-        // --- Tables and views -----------------------------------------------------------------
-        const Relation* relation = request.path.contains(QLatin1Char('/')) ? nullptr : cat->relation(schema, request.path);
+        if (request.path.startsWith(QLatin1String("rpc/")))
+            return callFunction(x, request.path.mid(4));
+        const Relation* relation = request.path.contains(QLatin1Char('/')) ? nullptr : cat->relation(x.schema, request.path);
         if (!relation || relation->kind == Relation::Kind::composite)
             throw RestError(404, QStringLiteral("PGRST205"),
-                            QStringLiteral("Could not find the table '%1' in the schema cache").arg(qualifiedName(schema, request.path)));
+                            QStringLiteral("Could not find the table '%1' in the schema cache").arg(qualifiedName(x.schema, request.path)));
         const QueryParams params = parseQueryParams(request.query);
-
-        if (read) {
-            ReadOptions ro;
-            ro.count = prefs.count != Preferences::Count::none;
-            ro.stripNulls = accept.stripNulls;
-            ro.range = requestRange(request);
-            const Statement st = builder.read(*relation, params, ro);
-            const Outcome o = database.runAsRequest(claims, [&](QSqlDatabase& db) {
-                Database::exec(db, QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
-                Outcome out = execute(db, st);
-                if (accept.object && out.page != 1)
-                    throw singularError(out.page);
-                return out;
-            });
-            return readResponse(o, st.offset, accept, method == "HEAD", prefs);
-        }
-
-        WriteOptions wo;
-        const Preferences::Return returning = prefs.returning.value_or(Preferences::Return::minimal);
-        wo.representation = returning != Preferences::Return::minimal;
-        if (returning == Preferences::Return::headersOnly) {
-            wo.returnColumns = relation->primaryKey;
-            wo.representation = method == "POST" && !relation->primaryKey.isEmpty();
-        }
-        wo.stripNulls = accept.stripNulls;
-        const bool count = prefs.count != Preferences::Count::none;
-
-        Statement st;
-        if (method == "POST") {
-            wo.resolution = prefs.resolution;
-            wo.missingDefault = prefs.missingDefault;
-            st = builder.insert(*relation, params, QueryBuilder::checkInsertBody(*relation, request.body, params.columns), wo);
-        } else if (method == "PATCH") {
-            const QStringList columns = QueryBuilder::checkUpdateBody(*relation, request.body);
-            if (columns.isEmpty()) {
-                if (accept.object)
-                    throw singularError(0);
-                ApiResponse r = wo.representation ? bodyResponse(200, QByteArrayLiteral("[]"), accept) : ApiResponse::empty(204);
-                r.setHeader("Content-Range", rangeText(0, 0, count ? std::optional<qint64>(0) : std::nullopt));
-                addPreferenceApplied(r, prefs);
-                return r;
-            }
-            st = builder.update(*relation, params, columns, request.body, wo);
-        } else {
-            st = builder.remove(*relation, params, wo);
-        }
-        const std::optional<qint64> maxAffected = prefs.maxAffected;
-        const Outcome o = database.runAsRequest(claims, [&](QSqlDatabase& db) {
-            Outcome out = execute(db, st);
-            if (accept.object && out.affected != 1)
-                throw singularError(out.affected);
-            if (maxAffected && out.affected > *maxAffected)
-                throw RestError(400, QStringLiteral("PGRST124"), QStringLiteral("Query result exceeds max-affected preference constraint"),
-                                QStringLiteral("The query affects %1 rows").arg(out.affected));
-            return out;
-        });
-
-        int status = method == "POST" ? 201 : (wo.representation ? 200 : 204);
-        if (method == "POST" && prefs.resolution == Preferences::Resolution::mergeDuplicates && wo.representation
-            && o.affected > 0 && o.inserted == 0)
-            status = 200;
-        ApiResponse r;
-        if (returning == Preferences::Return::headersOnly) {
-            r = ApiResponse::empty(status == 204 ? 204 : status);
-            if (method == "POST" && wo.representation) {
-                const QByteArray location = locationOf(*relation, o.body);
-                if (!location.isEmpty())
-                    r.setHeader("Location", location);
-            }
-        } else if (wo.representation) {
-            r = bodyResponse(status, accept.object ? onlyElement(o.body) : o.body, accept);
-        } else {
-            r = ApiResponse::empty(status);
-        }
-        r.setHeader("Content-Range", rangeText(0, o.affected, count ? std::optional<qint64>(o.affected) : std::nullopt));
-        addPreferenceApplied(r, prefs);
-        return r;
+        return x.read() ? readRelation(x, *relation, params) : writeRelation(x, *relation, params);
     } catch (const RestError& e) {
         return errorResponse(e);
     } catch (const SqlException& e) {
-        return e.error().toPostgrestResponse(anonymous);
+        return e.error().toPostgrestResponse(auth.role() == QLatin1String("anon"));
     }
 }
 
