@@ -138,10 +138,16 @@ async function main() {
     const notSingle = await worker.from('users').select('id').eq('id', randomUUID()).single();
     check('single without a row is the PGRST116 error', notSingle.error?.code === 'PGRST116', notSingle.error);
 
-    const upserted = await worker.from('saved_jobs').upsert({ user_id: workerId, job_id: jobId }, { onConflict: 'user_id,job_id' }).select();
-    check('upsert returns the row', !upserted.error && upserted.data?.[0]?.job_id === jobId, upserted.error);
-    const again = await worker.from('saved_jobs').upsert({ user_id: workerId, job_id: jobId }, { onConflict: 'user_id,job_id' }).select();
-    check('upsert of the same row does not conflict', !again.error && again.data?.length === 1, again.error);
+    const ownRow = { id: workerId, email: WORKER };
+    const upserted = await worker.from('users').upsert(ownRow, { onConflict: 'id' }).select('id,email');
+    check('upsert of the own users row returns it', !upserted.error && upserted.data?.[0]?.id === workerId, upserted.error);
+    const again = await worker.from('users').upsert(ownRow, { onConflict: 'id' }).select('id');
+    check('a repeated upsert updates instead of conflicting', !again.error && again.data?.length === 1, again.error);
+
+    const saved = await worker.from('saved_jobs').insert({ user_id: workerId, job_id: jobId }).select();
+    check('insert returns the new row', !saved.error && saved.data?.[0]?.job_id === jobId, saved.error);
+    const twice = await worker.from('saved_jobs').insert({ user_id: workerId, job_id: jobId });
+    check('a duplicate insert is the unique violation', twice.error?.code === '23505', twice.error);
 
     const city = `Prizren ${Date.now()}`;
     const updated = await worker.from('users').update({ city }).eq('id', workerId).select('id,city');

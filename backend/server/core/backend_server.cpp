@@ -59,6 +59,32 @@ void BackendServer::addService(const QString& prefix, std::shared_ptr<ApiService
               [](const Mount& a, const Mount& b) { return a.prefix.size() > b.prefix.size(); });
 }
 
+void BackendServer::addUpgradeCheck(const QString& prefix, UpgradeCheck check)
+{
+    m_upgradeChecks.emplace_back(prefix, std::move(check));
+}
+
+std::optional<ApiResponse> BackendServer::checkUpgrade(const QUrl& url, QHash<QByteArray, QByteArray> headers) const
+{
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
+    for (const auto& [prefix, check] : m_upgradeChecks) {
+        if (path != prefix && !path.startsWith(prefix + QLatin1Char('/')))
+            continue;
+        ApiRequest request;
+        request.method = "GET";
+        request.path = path;
+        request.query = decodeQuery(url.query(QUrl::FullyEncoded).toUtf8());
+        request.headers = std::move(headers);
+        try {
+            return check(request);
+        } catch (const std::exception& error) {
+            qCWarning(lcServer) << "upgrade check failed:" << prefix << error.what();
+            return ApiResponse::json(500, QJsonObject{{"message", "An unexpected error occurred"}});
+        }
+    }
+    return noRoute();
+}
+
 void BackendServer::keepAlive(std::shared_ptr<void> object)
 {
     m_kept.push_back(std::move(object));
@@ -120,6 +146,13 @@ bool BackendServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         else
             headers.insert(key, value);
     }
+    m_pendingRefusal.reset();
+    if (headers.value("upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0) {
+        // Answering true lets the server hand the socket to the WebSocket side; false makes it
+        // call missingHandler, which answers the refusal.
+        m_pendingRefusal = checkUpgrade(request.url(), std::move(headers));
+        return !m_pendingRefusal;
+    }
     const QByteArray method = methodName(request.method());
     const ApiResponse response = dispatch(method, request.url(), std::move(headers), request.body());
 
@@ -138,9 +171,14 @@ bool BackendServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
 void BackendServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const ApiResponse response = noRoute();
-    makeResponder(request, socket).write(response.body, {{"Content-Type", "application/json; charset=utf-8"}},
-                                         QHttpServerResponder::StatusCode::NotFound);
+    const ApiResponse response = m_pendingRefusal.value_or(noRoute());
+    m_pendingRefusal.reset();
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    for (const auto& [name, value] : response.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body);
 }
 
 }  // namespace talvine::backend

@@ -7,14 +7,18 @@
 #include <QAbstractHttpServer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace talvine::backend {
 
 // The HTTP front of the backend: routes each request to the service mounted at the longest
-// matching path prefix ("/auth/v1", "/rest/v1", ...). WebSocket upgrades are left to whoever
-// connects to newWebSocketConnection() of httpServer().
+// matching path prefix ("/auth/v1", "/rest/v1", ...). A WebSocket upgrade is let through only
+// when the upgrade check mounted at its prefix accepts it; the accepted socket then goes to whoever
+// connects to newWebSocketConnection() of httpServer(). Other upgrades get the check's refusal,
+// or 404.
 class BackendServer : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -24,6 +28,14 @@ public:
 
     // Mounts service below prefix (no trailing slash). A later mount of the same prefix replaces it.
     void addService(const QString& prefix, std::shared_ptr<ApiService> service);
+
+    // The check of WebSocket upgrades below prefix: given the handshake (path is the whole path,
+    // query decoded), nothing to let it through or the answer that refuses it.
+    using UpgradeCheck = std::function<std::optional<ApiResponse>(const ApiRequest&)>;
+    void addUpgradeCheck(const QString& prefix, UpgradeCheck check);
+
+    // Whether an upgrade handshake may go through, or the answer that refuses it.
+    std::optional<ApiResponse> checkUpgrade(const QUrl& url, QHash<QByteArray, QByteArray> headers) const;
 
     // Keeps an object (e.g. a WebSocket hub) alive as long as the server.
     void keepAlive(std::shared_ptr<void> object);
@@ -49,6 +61,8 @@ private:
         std::shared_ptr<ApiService> service;
     };
     std::vector<Mount> m_mounts;
+    std::vector<std::pair<QString, UpgradeCheck>> m_upgradeChecks;
+    std::optional<ApiResponse> m_pendingRefusal;
     std::vector<std::shared_ptr<void>> m_kept;
 };
 

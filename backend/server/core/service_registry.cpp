@@ -25,7 +25,10 @@ void registerServices(ServiceContext& context)
     // Mount further services here, one line each, e.g.:
     //   server.addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(context));
     //   server.keepAlive(std::make_shared<RealtimeHub>(context));  // hooks server.httpServer()
-    server.keepAlive(RealtimeHub::install(context));
+    const auto hub = RealtimeHub::install(context);
+    server.keepAlive(hub);
+    server.addUpgradeCheck(QStringLiteral("/realtime/v1"),
+                           [hub = hub.get()](const ApiRequest& request) { return hub->upgradeRefusal(request); });
 }
 
 }  // namespace talvine::backend

@@ -1,5 +1,6 @@
 #include "core/backend_server.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 using namespace talvine::backend;
@@ -83,6 +84,33 @@ private slots:
         for (const auto& [key, value] : decoded)
             flat << key << value;
         QCOMPARE(flat, pairs);
+    }
+
+    void upgradeChecks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("status");  // 0: let through
+        QTest::newRow("accepted below the prefix") << "http://h/realtime/v1/websocket?apikey=good" << 0;
+        QTest::newRow("refused by the check") << "http://h/realtime/v1/websocket?apikey=bad" << 401;
+        QTest::newRow("no check for the path") << "http://h/rest/v1/jobs" << 404;
+        QTest::newRow("prefix lookalike") << "http://h/realtime/v1x/websocket?apikey=good" << 404;
+    }
+
+    void upgradeChecks()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, status);
+        BackendServer server;
+        server.addService("/realtime/v1", std::make_shared<EchoService>("plain"));
+        server.addUpgradeCheck("/realtime/v1", [](const ApiRequest& request) -> std::optional<ApiResponse> {
+            if (request.path == QLatin1String("/realtime/v1/websocket") && request.queryValue("apikey") == QStringLiteral("good"))
+                return std::nullopt;
+            return ApiResponse::json(401, QJsonObject{{"error", "no"}});
+        });
+        const auto refusal = server.checkUpgrade(QUrl(url), {});
+        QCOMPARE(refusal.has_value(), status != 0);
+        if (refusal)
+            QCOMPARE(refusal->status, status);
     }
 
     void serviceExceptionIs500()
