@@ -64,3 +64,57 @@ create or replace trigger realtime_capture after insert or update or delete on p
 
 create or replace trigger realtime_capture after insert or update or delete on public.notifications
   for each row execute function realtime.capture_change();
+
+-- Which of several readers may read a row: for each claims object of the array (a reader's
+-- token), whether the row with row_data's primary key is visible to the claims' role under the
+-- row-level rules, with the claims as request.jwt.claims. Answers a JSON array of booleans in the
+-- order of the claims. A role other than anon, authenticated and service_role, a table without a
+-- primary key or any error reading counts as not visible. Called by the server (as the bootstrap
+-- user) in a statement of its own, so the role changes end with it.
+create or replace function realtime.visible_to(rel regclass, row_data jsonb, claims jsonb)
+returns jsonb language plpgsql volatile as $$
+declare
+  target text;
+  own_keys text;
+  row_keys text;
+  answer jsonb := '[]'::jsonb;
+  claim jsonb;
+  claim_role text;
+  visible boolean;
+begin
+  select pg_catalog.format('%I.%I', n.nspname, c.relname) into target
+    from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+   where c.oid = rel;
+  select pg_catalog.string_agg(pg_catalog.format('t.%I', a.attname), ',' order by k.ord),
+         pg_catalog.string_agg(pg_catalog.format('r.%I', a.attname), ',' order by k.ord)
+    into own_keys, row_keys
+    from pg_catalog.pg_index i
+    cross join lateral pg_catalog.unnest(i.indkey::int2[]) with ordinality as k(attnum, ord)
+    join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.attnum
+   where i.indrelid = rel and i.indisprimary;
+
+  for claim in select value from pg_catalog.jsonb_array_elements(claims) loop
+    claim_role := coalesce(nullif(claim ->> 'role', ''), 'anon');
+    visible := false;
+    if own_keys is not null and claim_role in ('anon', 'authenticated', 'service_role') then
+      begin
+        perform pg_catalog.set_config('role', claim_role, true);
+        perform pg_catalog.set_config('request.jwt.claims', claim::text, true);
+        execute pg_catalog.format(
+          'select exists (select 1 from %s t where (%s) = '
+          '(select %s from pg_catalog.jsonb_populate_record(null::%s, $1) r))',
+          target, own_keys, row_keys, target)
+          into visible using row_data;
+        perform pg_catalog.set_config('role', 'none', true);
+      exception when others then
+        visible := false;
+      end;
+    end if;
+    answer := answer || pg_catalog.to_jsonb(coalesce(visible, false));
+  end loop;
+  perform pg_catalog.set_config('role', 'none', true);
+  perform pg_catalog.set_config('request.jwt.claims', '', true);
+  return answer;
+end
+$$;
+revoke all on function realtime.visible_to(regclass, jsonb, jsonb) from public;

@@ -504,54 +504,55 @@ bool RealtimeHub::hasTablesIn(const QString& schema) const
 std::optional<CapturedChange> RealtimeHub::readChange(qint64 changeId)
 {
     try {
-        return m_database.runAsServer([&](QSqlDatabase& db) -> std::optional<CapturedChange> {
-            QSqlQuery q = Database::exec(
-                db, QStringLiteral("select schema_name, table_name, type, record::text, old_record::text, "
-                                   "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
-                                   "from realtime.changes where id = ?"),
-                {changeId});
-            if (!q.next())
-                return std::nullopt;
-            CapturedChange change;
-            change.schema = q.value(0).toString();
-            change.table = q.value(1).toString();
-            change.type = q.value(2).toString();
-            change.record = QJsonDocument::fromJson(q.value(3).toByteArray()).object();
-            change.oldRecord = QJsonDocument::fromJson(q.value(4).toByteArray()).object();
-            change.commitTimestamp = q.value(5).toString();
-            return change;
-        });
+        QSqlDatabase db = m_database.connection();
+        QSqlQuery q = Database::exec(
+            db, QStringLiteral("select schema_name, table_name, type, record::text, old_record::text, "
+                               "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+                               "from realtime.changes where id = ?"),
+            {changeId});
+        if (!q.next())
+            return std::nullopt;
+        CapturedChange change;
+        change.schema = q.value(0).toString();
+        change.table = q.value(1).toString();
+        change.type = q.value(2).toString();
+        change.record = QJsonDocument::fromJson(q.value(3).toByteArray()).object();
+        change.oldRecord = QJsonDocument::fromJson(q.value(4).toByteArray()).object();
+        change.commitTimestamp = q.value(5).toString();
+        return change;
     } catch (const std::exception& error) {
         qCWarning(lcRealtime) << "cannot read change" << changeId << error.what();
         return std::nullopt;
     }
 }
 
-bool RealtimeHub::visibleTo(const CapturedChange& change, const CapturedTable& table, const QJsonObject& claims)
+QList<bool> RealtimeHub::visibleTo(const CapturedChange& change, const CapturedTable& table,
+                                   const QList<QJsonObject>& readers)
 {
     // A removed row cannot be read by anyone any more; its delivery carries only the key.
     // Without a key the delivery carries only an error.
     if (change.type == QLatin1String("DELETE") || table.primaryKey.isEmpty())
-        return true;
-    const QString relation = quoteIdent(table.schema) + QLatin1Char('.') + quoteIdent(table.name);
-    QStringList own, captured;
-    for (const QString& key : table.primaryKey) {
-        own.append(QStringLiteral("t.") + quoteIdent(key));
-        captured.append(QStringLiteral("r.") + quoteIdent(key));
-    }
-    const QString sql = QStringLiteral("select exists (select 1 from %1 t where (%2) = "
-                                       "(select %3 from jsonb_populate_record(null::%1, cast(? as jsonb)) r))")
-                            .arg(relation, own.join(QLatin1Char(',')), captured.join(QLatin1Char(',')));
+        return QList<bool>(readers.size(), true);
+    QJsonArray claims;
+    for (const QJsonObject& reader : readers)
+        claims.append(reader);
+    QList<bool> visible(readers.size(), false);
     try {
-        return m_database.runAsRequest(claims, [&](QSqlDatabase& db) {
-            QSqlQuery q = Database::exec(db, sql, {QString::fromUtf8(compact(change.record))});
-            return q.next() && q.value(0).toBool();
-        });
+        // One statement for every reader: the role changes it makes end with it.
+        QSqlDatabase db = m_database.connection();
+        QSqlQuery q = Database::exec(
+            db, QStringLiteral("select realtime.visible_to(cast(? as regclass), cast(? as jsonb), cast(? as jsonb))::text"),
+            {quoteIdent(table.schema) + QLatin1Char('.') + quoteIdent(table.name), QString::fromUtf8(compact(change.record)),
+             QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact))});
+        if (q.next()) {
+            const QJsonArray answers = QJsonDocument::fromJson(q.value(0).toByteArray()).array();
+            for (qsizetype i = 0; i < visible.size() && i < answers.size(); ++i)
+                visible[i] = answers.at(i).toBool();
+        }
     } catch (const std::exception& error) {
-        // No right to the table at all (or a role the database refuses): not visible.
-        qCDebug(lcRealtime) << "visibility check refused:" << error.what();
-        return false;
+        qCWarning(lcRealtime) << "cannot check who may read a change:" << error.what();
     }
+    return visible;
 }
 
 void RealtimeHub::deliverChange(qint64 changeId)
@@ -568,10 +569,18 @@ void RealtimeHub::deliverChange(qint64 changeId)
     if (!captured)
         return;
 
+    struct Delivery {
+        Connection* connection;
+        QString topic;
+        QList<qint64> ids;
+        qsizetype reader;  // index into readers
+    };
+    QList<Delivery> deliveries;
+    QList<QJsonObject> readers;  // one per distinct token: each is checked once
+    QHash<QByteArray, qsizetype> readerIndex;
     const double now = double(QDateTime::currentSecsSinceEpoch());
-    QHash<QByteArray, bool> visible;  // by claims: one check per distinct token
     for (const std::unique_ptr<Connection>& connection : m_connections) {
-        for (auto& [topic, channel] : connection->channels) {
+        for (const auto& [topic, channel] : connection->channels) {
             if (!channel.listening || now >= channel.claims.value(QStringLiteral("exp")).toDouble())
                 continue;
             QList<qint64> ids;
@@ -582,14 +591,22 @@ void RealtimeHub::deliverChange(qint64 changeId)
             if (ids.isEmpty())
                 continue;
             const QByteArray key = compact(channel.claims);
-            auto seen = visible.find(key);
-            if (seen == visible.end())
-                seen = visible.insert(key, visibleTo(*change, *captured, channel.claims));
-            if (!seen.value())
-                continue;
-            send(*connection, PhoenixMessage{std::nullopt, std::nullopt, topic, QStringLiteral("postgres_changes"),
-                                             postgresChangesPayload(*change, *captured, ids)});
+            auto index = readerIndex.find(key);
+            if (index == readerIndex.end()) {
+                index = readerIndex.insert(key, readers.size());
+                readers.append(channel.claims);
+            }
+            deliveries.append({connection.get(), topic, ids, index.value()});
         }
+    }
+    if (deliveries.isEmpty())
+        return;
+
+    const QList<bool> visible = visibleTo(*change, *captured, readers);
+    for (const Delivery& d : deliveries) {
+        if (visible.value(d.reader))
+            send(*d.connection, PhoenixMessage{std::nullopt, std::nullopt, d.topic, QStringLiteral("postgres_changes"),
+                                               postgresChangesPayload(*change, *captured, d.ids)});
     }
 }
 

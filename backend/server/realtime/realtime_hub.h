@@ -94,7 +94,7 @@ private:
     const CapturedTable* table(const QString& schema, const QString& name, bool reloadOnMiss);
     bool hasTablesIn(const QString& schema) const;
     std::optional<CapturedChange> readChange(qint64 changeId);
-    bool visibleTo(const CapturedChange& change, const CapturedTable& table, const QJsonObject& claims);
+    QList<bool> visibleTo(const CapturedChange& change, const CapturedTable& table, const QList<QJsonObject>& readers);
     void prune();
 
     Database& m_database;

@@ -325,6 +325,30 @@ private slots:
         QCOMPARE(dataOf(*removal).value("old_record").toObject(), (QJsonObject{{"id", theirs}}));
     }
 
+    void tokensOfOtherRolesSeeNothing_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("the database's own user") << "talvine_admin";
+        QTest::newRow("a role that does not exist") << "nobody_at_all";
+        QTest::newRow("anon") << "anon";
+    }
+    void tokensOfOtherRolesSeeNothing()
+    {
+        // A token signed by the backend may still name any role: only anon, authenticated and
+        // service_role are ever taken on, so no token reads past the row-level rules.
+        QFETCH(QString, role);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString odd = QString::fromLatin1(m_jwt.sign({{"sub", m_worker}, {"role", role}, {"exp", now + 600}}));
+        PhoenixTestClient client;
+        QVERIFY(client.open(socketUrl()));
+        QVERIFY(!subscribe(client, "realtime:odd", {binding("*", "messages", "receiver_id=eq." + m_worker)}, odd).isEmpty());
+        QVERIFY(!subscribe(client, "realtime:own", {binding("INSERT", "messages", "receiver_id=eq." + m_other)}, token(m_other)).isEmpty());
+
+        insertMessage(m_company, m_worker, "realtime test for the worker only");
+        QVERIFY(changeOf(client, "realtime:own", "INSERT", insertMessage(m_company, m_other, "realtime test sentinel")));
+        QVERIFY(client.received([](const PhoenixMessage& m) { return m.topic == QLatin1String("realtime:odd") && isChange(m); }).isEmpty());
+    }
+
     void invalidBindingsAreReported_data()
     {
         QTest::addColumn<QJsonObject>("change");
