@@ -92,6 +92,8 @@ private:
         return url;
     }
     static QString anonKey() { return qEnvironmentVariable("TALVINE_TEST_ANON_KEY"); }
+    // The port of the fixture's talvine-local-backend.
+    static quint16 backendPort() { return quint16(QUrl(qEnvironmentVariable("TALVINE_TEST_BACKEND_URL")).port()); }
 
     QString token(const QString& userId, qint64 expiresIn = 3600) const
     {
@@ -422,30 +424,37 @@ private slots:
         QTest::addColumn<QByteArray>("extraHeader");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("backend");  // through the fixture's server rather than the test's own
         const QString path = QStringLiteral("/realtime/v1/websocket");
         const QString key = anonKey();
         const Jwt stranger(QByteArray("a secret that is not the backend's, 32+ chars"));
         const QString foreignKey = QString::fromLatin1(stranger.sign({{"role", "anon"}, {"exp", qint64(4102444800)}}));
-        QTest::newRow("key") << path + "?apikey=" + key + "&vsn=2.0.0" << QByteArray() << 101 << "";
-        QTest::newRow("key in x-api-key") << path + "?vsn=2.0.0" << "x-api-key: " + key.toLatin1() << 101 << "";
-        QTest::newRow("no key") << path + "?vsn=2.0.0" << QByteArray() << 401 << "API key is missing";
-        QTest::newRow("not a token") << path + "?apikey=nonsense&vsn=2.0.0" << QByteArray() << 401
-                                     << "The token provided is not a valid JWT";
-        QTest::newRow("foreign key") << path + "?apikey=" + foreignKey << QByteArray() << 401
-                                     << "The token provided is not a valid JWT";
-        QTest::newRow("user token as key") << path + "?apikey=" + token(m_worker) << QByteArray() << 401 << "Invalid API key";
-        QTest::newRow("unknown framing") << path + "?apikey=" + key + "&vsn=3.0.0" << QByteArray() << 400
-                                         << "Unsupported serializer version";
-        QTest::newRow("other path") << "/realtime/v1/other?apikey=" + key << QByteArray() << 404 << "Not found";
+        for (const bool backend : {false, true}) {
+            const auto row = [&](const char* name, const QString& target, const QByteArray& header, int status,
+                                 const QString& error) {
+                QTest::newRow(qPrintable((backend ? QStringLiteral("backend: ") : QStringLiteral("own: ")) + QLatin1String(name)))
+                    << target << header << status << error << backend;
+            };
+            row("key", path + "?apikey=" + key + "&vsn=2.0.0", {}, 101, {});
+            row("key in x-api-key", path + "?vsn=2.0.0", "x-api-key: " + key.toLatin1(), 101, {});
+            row("no key", path + "?vsn=2.0.0", {}, 401, "API key is missing");
+            row("not a token", path + "?apikey=nonsense&vsn=2.0.0", {}, 401, "The token provided is not a valid JWT");
+            row("foreign key", path + "?apikey=" + foreignKey, {}, 401, "The token provided is not a valid JWT");
+            row("user token as key", path + "?apikey=" + token(m_worker), {}, 401, "Invalid API key");
+            row("unknown framing", path + "?apikey=" + key + "&vsn=3.0.0", {}, 400, "Unsupported serializer version");
+        }
+        QTest::newRow("own: other path") << "/realtime/v1/other?apikey=" + key << QByteArray() << 404 << "Not found" << false;
     }
+
     void handshakeRefusals()
     {
         QFETCH(QString, target);
         QFETCH(QByteArray, extraHeader);
         QFETCH(int, status);
         QFETCH(QString, error);
+        QFETCH(bool, backend);
         QTcpSocket tcp;
-        tcp.connectToHost(QHostAddress::LocalHost, m_port);
+        tcp.connectToHost(QHostAddress::LocalHost, backend ? backendPort() : m_port);
         QVERIFY(tcp.waitForConnected(5000));
         QByteArray request = "GET " + target.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                              "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
@@ -471,6 +480,21 @@ private slots:
             const QJsonObject body = QJsonDocument::fromJson(response.mid(response.indexOf("\r\n\r\n") + 4)).object();
             QCOMPARE(body.value("error").toString(), error);
         }
+    }
+
+    void deliversThroughTheBackendServer()
+    {
+        PhoenixTestClient client;
+        QUrl url = socketUrl();
+        url.setPort(backendPort());
+        QVERIFY2(client.open(url), qPrintable(client.errorString()));
+        const QString topic = "realtime:notifications:" + m_worker;
+        QVERIFY(!subscribe(client, topic, {binding("INSERT", "notifications", "user_id=eq." + m_worker)}, token(m_worker)).isEmpty());
+        // A message makes the backend write the receiver a notification.
+        insertMessage(m_company, m_worker, "realtime test through the backend");
+        const auto change = client.take([&](const PhoenixMessage& m) { return m.topic == topic && isChange(m); });
+        QVERIFY(change);
+        QCOMPARE(dataOf(*change).value("record").toObject().value("user_id").toString(), m_worker);
     }
 
     void heartbeatIsAnswered_data()
