@@ -106,6 +106,10 @@ void Database::commit(QSqlDatabase& db)
 void Database::rollback(QSqlDatabase& db) noexcept
 {
     db.rollback();
+    // The driver frees each statement when its query object goes; the ones that went while the
+    // failed transaction was still open could not be freed then. No query of the transaction
+    // outlives it, so every statement left on the connection is one of those.
+    QSqlQuery(db).exec(QStringLiteral("deallocate all"));
 }
 
 }  // namespace talvine::backend

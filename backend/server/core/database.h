@@ -41,7 +41,7 @@ public:
     // Runs fn(QSqlDatabase&) in a transaction with the request's rights: the role of the claims
     // ("anon" when absent; only anon, authenticated and service_role are accepted) as the local
     // role and the claims as request.jwt.claims. Commits when fn returns, rolls back when it throws
-    // (and rethrows).
+    // (and rethrows). Query objects made in fn must not outlive it.
     template <class Fn>
     decltype(auto) runAsRequest(const QJsonObject& claims, Fn&& fn)
     {
