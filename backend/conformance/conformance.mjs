@@ -121,7 +121,9 @@ async function main() {
   if (!restMounted) {
     skip('REST reads, writes and rpc', '/rest/v1 is not served yet');
   } else {
-    const jobs = await worker.from('jobs').select('id,title,status,company_id,created_at').eq('status', 'open').order('created_at', { ascending: false }).limit(5);
+    // The oldest open jobs are the seeded ones: tests running beside this one add and remove
+    // newer jobs of their own.
+    const jobs = await worker.from('jobs').select('id,title,status,company_id,created_at').eq('status', 'open').order('created_at', { ascending: true }).limit(5);
     check('open jobs read with filter, order and limit', !jobs.error && jobs.data.length > 0 && jobs.data.length <= 5 && jobs.data.every((j) => j.status === 'open'), jobs.error);
     const jobId = jobs.data?.[0]?.id;
 
