@@ -47,6 +47,13 @@ struct Backend {
 
 Backend* backend = nullptr;
 
+// The benchmark's messages and the notifications the backend wrote for them.
+void removeBenchRows()
+{
+    backend->scalar(QStringLiteral("delete from public.notifications where type = 'message_received' and content = 'realtime bench'"));
+    backend->scalar(QStringLiteral("delete from public.messages where content = 'realtime bench'"));
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QEventLoop loop;
@@ -111,7 +118,7 @@ void BM_InsertToDelivery(benchmark::State& state)
         }
     }
     state.counters["subscribers"] = subscribers;
-    backend->scalar(QStringLiteral("delete from public.messages where content = 'realtime bench' returning 1"));
+    removeBenchRows();
 }
 BENCHMARK(BM_InsertToDelivery)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -122,7 +129,7 @@ void BM_InsertWithoutSubscribers(benchmark::State& state)
         backend->scalar(QStringLiteral("insert into public.messages (sender_id, receiver_id, content) "
                                        "values (cast(? as uuid), cast(? as uuid), 'realtime bench') returning id"),
                         {backend->sender, backend->receiver});
-    backend->scalar(QStringLiteral("delete from public.messages where content = 'realtime bench' returning 1"));
+    removeBenchRows();
 }
 BENCHMARK(BM_InsertWithoutSubscribers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

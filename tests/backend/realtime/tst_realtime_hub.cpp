@@ -180,8 +180,11 @@ private slots:
     void cleanupTestCase()
     {
         stopServer();
-        if (m_db)
+        if (m_db) {
+            // The messages and the notifications the backend wrote for them.
+            sql("delete from public.notifications where type = 'message_received' and content like 'realtime test %'");
             sql("delete from public.messages where content like 'realtime test %'");
+        }
     }
 
     void joinRepliesWithTheBindingsAndSubscribes_data()
