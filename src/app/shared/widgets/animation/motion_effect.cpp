@@ -1,5 +1,7 @@
 #include "shared/widgets/animation/motion_effect.h"
 
+#include "shared/widgets/paint/widget_effect_source.h"
+
 #include <QPainter>
 
 namespace talvine {
@@ -28,7 +30,8 @@ QRectF MotionEffect::boundingRectFor(const QRectF& sourceRect) const
 void MotionEffect::draw(QPainter* painter)
 {
     if (isIdentity()) {
-        drawSource(painter);
+        if (!drawWidgetEffectSource(this, painter))
+            drawSource(painter);
         return;
     }
     if (m_opacity <= 0.0)

@@ -1,5 +1,7 @@
 #include "shared/widgets/glass/glass_shadow_effect.h"
 
+#include "shared/widgets/paint/widget_effect_source.h"
+
 #include <QPainter>
 
 namespace talvine {
@@ -27,7 +29,8 @@ void GlassShadowEffect::draw(QPainter* painter)
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     for (const BoxShadow& shadow : m_shadows)
         paintBoxShadow(*painter, box, m_radius, shadow);
-    drawSource(painter);
+    if (!drawWidgetEffectSource(this, painter))
+        drawSource(painter);
 }
 
 }  // namespace talvine

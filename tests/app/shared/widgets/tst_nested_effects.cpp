@@ -1,0 +1,82 @@
+#include "core/theme/app_theme.h"
+#include "shared/widgets/animation/animated_appear.h"
+#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/animation/press_scale.h"
+#include "shared/widgets/glass/glass_card.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace talvine;
+
+// A glass card inside another widget that carries an effect (a sheet's glass, an entrance, a
+// press scale) must still paint its own shadow, and painting must not trip over a second painter.
+class TestNestedEffects : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::apply(Brightness::light); }
+    void innerCardKeepsItsShadow_data();
+    void innerCardKeepsItsShadow();
+};
+
+using Wrap = std::function<QWidget*(QWidget* inner)>;
+Q_DECLARE_METATYPE(Wrap)
+
+void TestNestedEffects::innerCardKeepsItsShadow_data()
+{
+    QTest::addColumn<Wrap>("wrap");
+    QTest::newRow("card in a card") << Wrap([](QWidget* inner) {
+        auto* outer = new GlassCard(GlassIntensity::strong, QMargins(24, 24, 24, 40));
+        outer->contentLayout()->addWidget(inner);
+        return static_cast<QWidget*>(outer);
+    });
+    QTest::newRow("card in a finished entrance") << Wrap([](QWidget* inner) {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(24, 24, 24, 40);
+        layout->addWidget(inner);
+        return static_cast<QWidget*>(new AnimatedAppear(box));
+    });
+    QTest::newRow("card in a press scale") << Wrap([](QWidget* inner) {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(24, 24, 24, 40);
+        layout->addWidget(inner);
+        return static_cast<QWidget*>(new PressScale(box));
+    });
+}
+
+void TestNestedEffects::innerCardKeepsItsShadow()
+{
+    QFETCH(Wrap, wrap);
+    ManualAnimationClock clock;
+    QWidget window;
+    window.setPalette(AppTheme::light().palette());
+    window.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* inner = new GlassCard(GlassIntensity::strong, QMargins(16, 16, 16, 16));
+    inner->setFixedHeight(80);
+    layout->addWidget(wrap(inner));
+    window.resize(320, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    clock.advance(1000);  // entrances done
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+    const QImage image = window.grab().toImage();
+    const QRect card(inner->mapTo(&window, QPoint(0, 0)), inner->size());
+    const qreal dpr = image.devicePixelRatio();
+    const int x = int(card.center().x() * dpr);
+    // Just below the card its shadow darkens what lies there; well below it, nothing does.
+    const QColor shaded = image.pixelColor(x, int((card.bottom() + 5) * dpr));
+    const QColor clear = image.pixelColor(x, int((card.bottom() + 30) * dpr));
+    QVERIFY2(shaded.lightness() < clear.lightness(),
+             qPrintable(QStringLiteral("%1 vs %2").arg(shaded.name(), clear.name())));
+}
+
+QTEST_MAIN(TestNestedEffects)
+#include "tst_nested_effects.moc"
