@@ -1,18 +1,44 @@
 #include "main.h"
 
+#include "app.h"
+#include "core/di/app_plugins.h"
+#include "core/network/supabase_client.h"
 #include "core/theme/app_fonts.h"
 #include "plugins/engine_host.h"
 
-#include <QWidget>
+#include <QCoroTask>
+
+#include <exception>
 
 namespace talvine {
+namespace {
+
+// Initialises the backend client (the stored session is restored before it completes), then
+// hands the root to the host. Runs on the UI thread without blocking it.
+QCoro::Task<void> startApplication(plugins::EngineHost* host)
+{
+    QString failure;
+    try {
+        co_await initializeBackendClient();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("the backend client could not be initialised");
+    }
+    if (!failure.isEmpty()) {
+        host->fail(failure);
+        co_return;
+    }
+    host->setRoot(createApplicationRoot());
+}
+
+}  // namespace
 
 void runApplication(plugins::EngineHost& host)
 {
     AppFonts::registerBundledFonts();
-    auto* root = new QWidget;
-    root->setObjectName(QStringLiteral("TalvineRoot"));
-    host.setRoot(root);
+    AppPlugins::install(&host.registry());
+    startApplication(&host);
 }
 
 }  // namespace talvine

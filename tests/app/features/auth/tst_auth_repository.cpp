@@ -29,6 +29,8 @@ private slots:
     void deleteAccount();
     void deleteAccountWithoutAUserDoesNothing();
     void signOutFailurePropagatesFromDeleteAccount();
+    void getUserRole_data();
+    void getUserRole();
     void describeAuthError_data();
     void describeAuthError();
 };
@@ -145,6 +147,38 @@ void TestAuthRepository::signOutFailurePropagatesFromDeleteAccount()
     };
     AuthRepository repository(*backend.get());
     QVERIFY_THROWS_EXCEPTION(supabase::AuthException, testing::waitForTask(repository.deleteAccount()));
+}
+
+void TestAuthRepository::getUserRole_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("table");  // the table the role is read from
+    QTest::addColumn<QString>("role");
+    QTest::newRow("own id: the users row") << "u1" << "users" << "company";
+    QTest::newRow("another id: the public profile") << "u2" << "public_profiles" << "worker";
+}
+
+void TestAuthRepository::getUserRole()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, table);
+    QFETCH(QString, role);
+
+    testing::FakeBackendClient backend(QStringLiteral("u1"));
+    backend.transport->handler = [](const supabase::HttpRequest& request) {
+        const QString path = request.url.path();
+        if (path.endsWith("/rest/v1/users"))
+            return jsonResponse(200, QJsonArray{QJsonObject{{"id", "u1"}, {"role", "company"}}});
+        if (path.endsWith("/rest/v1/public_profiles"))
+            return jsonResponse(200, QJsonArray{QJsonObject{{"id", "u2"}, {"role", "worker"}}});
+        return status(404);
+    };
+    AuthRepository repository(*backend.get());
+    QCOMPARE(testing::waitForTask(repository.getUserRole(userId)), std::optional<QString>(role));
+    const QString other = table == QLatin1String("users") ? QStringLiteral("/public_profiles") : QStringLiteral("/users");
+    QVERIFY(!backend.transport->requestsTo("/" + table).isEmpty());
+    QVERIFY(backend.transport->requestsTo(other).isEmpty());
+    QCOMPARE(queryValue(backend.transport->requestsTo("/" + table).last(), "id"), "eq." + userId);
 }
 
 void TestAuthRepository::describeAuthError_data()

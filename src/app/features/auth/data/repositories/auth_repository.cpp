@@ -1,6 +1,7 @@
 #include "features/auth/data/repositories/auth_repository.h"
 
 #include "core/utils/auth_redirect.h"
+#include "shared/models/profile_contract.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/supabase_client.h"
 
@@ -56,6 +57,14 @@ QCoro::Task<void> AuthRepository::deleteAccount()
         }
     }
     co_await m_client->auth().signOut();
+}
+
+QCoro::Task<std::optional<QString>> AuthRepository::getUserRole(QString userId)
+{
+    const std::optional<supabase::User> user = m_client->auth().currentUser();
+    if (user && user->id() == userId)
+        co_return co_await fetchCurrentUserRole(*m_client, *user);
+    co_return co_await fetchPublicUserRole(*m_client, userId);
 }
 
 std::optional<supabase::User> AuthRepository::currentUser() const

@@ -37,6 +37,9 @@ public:
     // failure is ignored) and signs out. Nothing without a signed-in user.
     QCoro::Task<void> deleteAccount();
 
+    // The role of the user: the `users` row's for the signed-in user, else the public profile's.
+    QCoro::Task<std::optional<QString>> getUserRole(QString userId);
+
     std::optional<supabase::User> currentUser() const;
     // Calls the listener with the latest auth state at once, then with every new one, until
     // `context` goes.

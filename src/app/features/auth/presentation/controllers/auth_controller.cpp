@@ -1,8 +1,40 @@
 #include "features/auth/presentation/controllers/auth_controller.h"
 
+#include "shared/models/profile_contract.h"
 #include "state/stream.h"
+#include "supabase/supabase_client.h"
 
 namespace talvine {
+
+namespace {
+
+QCoro::Task<void> ensureRow(supabase::SupabaseClient* client, supabase::User user)
+{
+    co_await ensureCurrentPublicUserRow(*client, std::move(user));
+}
+
+QCoro::Task<std::optional<QString>> roleOf(std::shared_ptr<AuthRepository> repository, QString userId)
+{
+    co_return co_await repository->getUserRole(std::move(userId));
+}
+
+}  // namespace
+
+AuthEventSource authEventSourceFor(supabase::SupabaseClient& client)
+{
+    supabase::SupabaseClient* c = &client;
+    AuthEventSource source;
+    source.subscribe = [c](QObject* context, std::function<void(const supabase::AuthState&)> listener) {
+        return c->auth().onAuthStateChange(context, std::move(listener));
+    };
+    source.currentUser = [c] { return c->auth().currentUser(); };
+    source.ensurePublicUserRow = [c](supabase::User user) { return ensureRow(c, std::move(user)); };
+    return source;
+}
+
+const state::Family<QString, state::FutureProvider<std::optional<QString>>> userRoleProvider{
+    [](state::Ref& ref, const QString& userId) { return roleOf(ref.watch(authRepositoryProvider), userId); },
+    state::Lifetime::autoDispose};
 
 const state::StreamProvider<supabase::AuthState> authStateProvider{
     [](state::Ref& ref) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/auth/data/repositories/auth_repository.h"
+#include "state/family.h"
+#include "state/future_provider.h"
 #include "state/stream_provider.h"
 #include "supabase/auth_state.h"
 #include "supabase/user.h"
@@ -12,6 +14,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace talvine::supabase {
+class SupabaseClient;
+}
 
 namespace talvine {
 
@@ -61,7 +67,14 @@ private:
     bool m_disposed = false;
 };
 
+// The auth events of the backend client, with its users-row check.
+AuthEventSource authEventSourceFor(supabase::SupabaseClient& client);
+
 // The backend client's auth states (the latest first); disposed when nothing listens.
 extern const state::StreamProvider<supabase::AuthState> authStateProvider;
+
+// The role of a user (AuthRepository::getUserRole), one instance per user id; disposed when
+// nothing listens.
+extern const state::Family<QString, state::FutureProvider<std::optional<QString>>> userRoleProvider;
 
 }  // namespace talvine

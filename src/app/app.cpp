@@ -1,0 +1,117 @@
+#include "app.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/localization/locale_provider.h"
+#include "core/routes/router_provider.h"
+#include "core/theme/app_theme.h"
+#include "router/router_view.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/loading/app_launch_screen.h"
+#include "state/provider_container.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QStackedLayout>
+
+namespace talvine {
+
+Brightness TalvineApp::systemBrightness()
+{
+    // Read once, before the app's own palette replaces the platform's.
+    static const Brightness brightness = [] {
+        const QColor window = QGuiApplication::palette().color(QPalette::Window);
+        return window.lightnessF() < 0.5 ? Brightness::dark : Brightness::light;
+    }();
+    return brightness;
+}
+
+TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("TalvineApp"));
+    systemBrightness();
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_launchScreen = new AppLaunchScreen(this);
+    m_stack->addWidget(m_launchScreen);
+
+    container.listen(themeModeProvider, this, [this](const ThemeMode& mode) { applyThemeMode(mode); },
+                     {.fireImmediately = true});
+    container.listen(localeProvider, this, [](const AppLocale& locale) {
+        AppLocalizations::setCurrent(AppLocalizations::resolve(locale, QLocale::system().uiLanguages()));
+    }, {.fireImmediately = true});
+    container.listen(appRouterProvider, this, [this](router::Router* const& router) { setRouter(router); },
+                     {.fireImmediately = true});
+}
+
+TalvineApp::~TalvineApp() = default;
+
+QWidget* TalvineApp::currentPage() const
+{
+    if (m_routerView && m_router && m_router->hasPage())
+        return m_routerView->currentPage();
+    return m_launchScreen;
+}
+
+void TalvineApp::applyThemeMode(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::light:
+        m_brightness = Brightness::light;
+        break;
+    case ThemeMode::dark:
+        m_brightness = Brightness::dark;
+        break;
+    case ThemeMode::system:
+        m_brightness = systemBrightness();
+        break;
+    }
+    // No transition: the new theme applies at once.
+    AppTheme::apply(m_brightness);
+    update();
+}
+
+void TalvineApp::setRouter(router::Router* router)
+{
+    if (m_router == router)
+        return;
+    if (m_routerView) {
+        m_stack->removeWidget(m_routerView);
+        delete m_routerView.data();
+    }
+    m_router = router;
+    if (router) {
+        m_routerView = new router::RouterView(router, this);
+        m_stack->addWidget(m_routerView);
+        connect(router, &router::Router::changed, this, &TalvineApp::updateShownPage);
+    }
+    updateShownPage();
+}
+
+void TalvineApp::updateShownPage()
+{
+    const bool hasPage = m_router && m_routerView && m_router->hasPage();
+    m_stack->setCurrentWidget(hasPage ? static_cast<QWidget*>(m_routerView) : m_launchScreen);
+}
+
+void TalvineApp::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(m_brightness == Brightness::dark ? kDarkBackground : kLightBackground));
+}
+
+void TalvineApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    window()->setWindowTitle(QStringLiteral("Talvine"));
+}
+
+QWidget* createApplicationRoot(state::ContainerOptions options)
+{
+    auto* scope = new ProviderScope(std::move(options));
+    scope->setChild(new TalvineApp(scope->container(), scope));
+    return scope;
+}
+
+}  // namespace talvine

@@ -1,0 +1,91 @@
+#include "core/di/app_plugins.h"
+#include "core/di/supabase_client_provider.h"
+#include "core/routes/router_provider.h"
+#include "features/auth/presentation/controllers/auth_controller.h"
+#include "fake_backend_client.h"
+#include "fake_plugins.h"
+#include "state/provider_container.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace talvine;
+
+class TestRouterProvider : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_plugins = std::make_unique<testing::FakePlugins>();
+        AppPlugins::install(&m_plugins->registry);
+    }
+    void cleanup() { AppPlugins::install(nullptr); }
+    void disposesTheRouterBeforeItsNotifier();
+    void roleCacheOutlivesRouters();
+    void firstRedirectOfTheClient_data();
+    void firstRedirectOfTheClient();
+
+private:
+    std::unique_ptr<testing::FakePlugins> m_plugins;
+};
+
+static AuthChangeNotifier* notifierOf(router::Router* router)
+{
+    return qobject_cast<AuthChangeNotifier*>(router->config().refreshListenable.source);
+}
+
+void TestRouterProvider::disposesTheRouterBeforeItsNotifier()
+{
+    testing::FakeBackendClient backend;
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
+    QPointer<router::Router> router = container.read(appRouterProvider);
+    QVERIFY(router);
+    QPointer<AuthChangeNotifier> notifier = notifierOf(router);
+    QVERIFY(notifier);
+
+    std::optional<bool> routerDisposedFirst;
+    connect(notifier, &AuthChangeNotifier::disposed, this, [&] { routerDisposedFirst = router && router->isDisposed(); });
+    container.invalidate(appRouterProvider);
+    QCOMPARE(routerDisposedFirst, std::optional<bool>(true));
+    QVERIFY(notifier->isDisposed());
+    QTRY_VERIFY(!router && !notifier);  // both released
+
+    router::Router* next = container.read(appRouterProvider);
+    QVERIFY(next && !next->isDisposed());
+    QVERIFY(notifierOf(next) && !notifierOf(next)->isDisposed());
+}
+
+void TestRouterProvider::roleCacheOutlivesRouters()
+{
+    testing::FakeBackendClient backend;
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
+    const std::shared_ptr<SessionRoleCache> cache = container.read(sessionRoleCacheProvider);
+    container.read(appRouterProvider);
+    container.invalidate(appRouterProvider);
+    container.read(appRouterProvider);
+    QCOMPARE(container.read(sessionRoleCacheProvider), cache);
+}
+
+void TestRouterProvider::firstRedirectOfTheClient_data()
+{
+    QTest::addColumn<bool>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first start") << false << "/language-selection";
+    QTest::newRow("language chosen, signed out") << true << "/login";
+}
+
+void TestRouterProvider::firstRedirectOfTheClient()
+{
+    QFETCH(bool, language);
+    QFETCH(QString, expected);
+    if (language)
+        m_plugins->preferences->values.insert("selected_locale", "en");
+    testing::FakeBackendClient backend;
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
+    router::Router* router = container.read(appRouterProvider);
+    QTRY_COMPARE(router->matchedLocation(), expected);
+    QVERIFY(backend.transport->requests.isEmpty());
+}
+
+QTEST_MAIN(TestRouterProvider)
+#include "tst_router_provider.moc"

@@ -1,0 +1,189 @@
+#include "app.h"
+
+#include "core/di/app_plugins.h"
+#include "core/di/supabase_client_provider.h"
+#include "core/localization/app_localizations.h"
+#include "core/localization/locale_provider.h"
+#include "core/routes/router_provider.h"
+#include "core/theme/app_theme.h"
+#include "fake_backend_client.h"
+#include "fake_plugins.h"
+#include "router/router_view.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/loading/app_launch_screen.h"
+#include "test_latch.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvine;
+
+Q_DECLARE_METATYPE(ThemeMode)
+
+namespace {
+
+QWidget* labelPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+}  // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_plugins = std::make_unique<testing::FakePlugins>();
+        AppPlugins::install(&m_plugins->registry);
+    }
+    void cleanup() { AppPlugins::install(nullptr); }
+    void launchScreenUntilTheRouterHasAPage();
+    void background_data();
+    void background();
+    void themeChangesApplyAtOnce();
+    void localeReachesTheTexts();
+    void aNewRouterReplacesTheView();
+    void widgetsFindTheirScope();
+
+private:
+    std::unique_ptr<testing::FakePlugins> m_plugins;
+};
+
+void TestApp::launchScreenUntilTheRouterHasAPage()
+{
+    testing::FakeBackendClient backend;
+    Latch latch;
+    std::unique_ptr<router::Router> router;
+    {
+        router::RouterConfig config;
+        config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("home"); })};
+        config.redirect = [&latch](const router::RouterState&) -> QCoro::Task<std::optional<QString>> {
+            co_await latch.wait();
+            co_return std::nullopt;
+        };
+        router = std::make_unique<router::Router>(std::move(config));
+    }
+    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
+                                       appRouterProvider.overrideWithValue(router.get())}));
+    auto* app = new TalvineApp(scope.container());
+    scope.setChild(app);
+    scope.show();
+    QVERIFY(dynamic_cast<AppLaunchScreen*>(app->currentPage()));
+    QVERIFY(app->currentPage()->isVisible());
+    latch.open();
+    QTRY_COMPARE(app->currentPage()->objectName(), QStringLiteral("home"));
+    QVERIFY(app->currentPage()->isVisible());
+}
+
+void TestApp::background_data()
+{
+    QTest::addColumn<ThemeMode>("mode");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("dark") << ThemeMode::dark << QRgb(0xFF060B17);
+    QTest::newRow("light") << ThemeMode::light << QRgb(0xFFF6F8FC);
+}
+
+void TestApp::background()
+{
+    QFETCH(ThemeMode, mode);
+    QFETCH(QRgb, colour);
+
+    testing::FakeBackendClient backend;
+    router::RouterConfig config;
+    config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
+    router::Router router(std::move(config));
+    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
+                                       appRouterProvider.overrideWithValue(&router)}));
+    auto* app = new TalvineApp(scope.container());
+    scope.setChild(app);
+    scope.resize(320, 240);
+    scope.show();
+    QTRY_VERIFY(router.hasPage());
+    testing::waitForTask(scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
+    const QImage image = app->grab().toImage();
+    QCOMPARE(image.pixel(5, 5), colour);
+    QCOMPARE(image.pixel(image.width() - 5, image.height() - 5), colour);
+}
+
+void TestApp::themeChangesApplyAtOnce()
+{
+    testing::FakeBackendClient backend;
+    router::Router router(router::RouterConfig{});
+    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
+                                       appRouterProvider.overrideWithValue(&router)}));
+    auto* app = new TalvineApp(scope.container());
+    scope.setChild(app);
+    auto& notifier = scope.container().read(themeModeProvider.notifier());
+    testing::waitForTask(notifier.setThemeMode(ThemeMode::dark));
+    QCOMPARE(app->brightness(), Brightness::dark);
+    QCOMPARE(AppTheme::brightnessOf(nullptr), Brightness::dark);
+    testing::waitForTask(notifier.setThemeMode(ThemeMode::light));
+    QCOMPARE(app->brightness(), Brightness::light);
+    QCOMPARE(AppTheme::brightnessOf(nullptr), Brightness::light);
+    testing::waitForTask(notifier.setThemeMode(ThemeMode::system));
+    QCOMPARE(app->brightness(), TalvineApp::systemBrightness());
+}
+
+void TestApp::localeReachesTheTexts()
+{
+    testing::FakeBackendClient backend;
+    router::Router router(router::RouterConfig{});
+    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
+                                       appRouterProvider.overrideWithValue(&router)}));
+    scope.setChild(new TalvineApp(scope.container()));
+    scope.container().read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("tr")));
+    QCOMPARE(AppLocalizations::of(&scope).locale().languageCode, QStringLiteral("tr"));
+    scope.container().read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("en")));
+    QCOMPARE(AppLocalizations::of(&scope).locale().languageCode, QStringLiteral("en"));
+}
+
+void TestApp::aNewRouterReplacesTheView()
+{
+    testing::FakeBackendClient backend;
+    int built = 0;
+    std::vector<std::unique_ptr<router::Router>> routers;
+    ProviderScope scope(testing::overriding({
+                             supabaseClientProvider.overrideWithValue(backend.get()),
+                             appRouterProvider.overrideWith([&](state::Ref&) {
+                                 const QString name = QStringLiteral("page-%1").arg(++built);
+                                 router::RouterConfig config;
+                                 config.routes = {router::Route(QStringLiteral("/"), [name](const router::RouterState&) {
+                                     return labelPage(name);
+                                 })};
+                                 routers.push_back(std::make_unique<router::Router>(std::move(config)));
+                                 return routers.back().get();
+                             }),
+                         }));
+    auto* app = new TalvineApp(scope.container());
+    scope.setChild(app);
+    scope.show();
+    QTRY_COMPARE(app->currentPage()->objectName(), QStringLiteral("page-1"));
+    scope.container().invalidate(appRouterProvider);
+    QCOMPARE(app->router(), routers.back().get());
+    QTRY_COMPARE(app->currentPage()->objectName(), QStringLiteral("page-2"));
+}
+
+void TestApp::widgetsFindTheirScope()
+{
+    auto outer = std::make_unique<ProviderScope>();
+    auto* inside = new QWidget;
+    outer->setChild(inside);
+    auto inner = std::make_unique<ProviderScope>();
+    QWidget loose;
+    QCOMPARE(ProviderScope::containerOf(inside), &outer->container());
+    QCOMPARE(ProviderScope::containerOf(&loose), &inner->container());  // not placed yet: the newest scope
+    inner.reset();
+    QCOMPARE(ProviderScope::containerOf(&loose), &outer->container());
+
+    // The child goes before the container it listens to.
+    QPointer<QWidget> child = inside;
+    outer.reset();
+    QVERIFY(!child);
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
