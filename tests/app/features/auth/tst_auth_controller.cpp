@@ -1,4 +1,7 @@
+#include "core/di/supabase_client_provider.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
+#include "fake_backend_client.h"
+#include "state/provider_container.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -61,6 +64,8 @@ private slots:
     void recoveryLastsUntilAnotherEvent();
     void ensureFailuresAreSwallowed();
     void disposedNotifierIgnoresEvents();
+    void authStateProviderStartsWithTheLatestState();
+    void userRoleProviderAnswersPerUser();
 };
 
 void TestAuthController::events_data()
@@ -158,6 +163,46 @@ void TestAuthController::disposedNotifierIgnoresEvents()
     QCOMPARE(changed.count(), 0);
     QVERIFY(!notifier.isPasswordRecovery());
     QVERIFY(stream.ensured.isEmpty());
+}
+
+void TestAuthController::authStateProviderStartsWithTheLatestState()
+{
+    testing::FakeBackendClient backend(QStringLiteral("u1"));
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
+    std::optional<AuthState> seen;
+    auto subscription = container.listen(authStateProvider, nullptr, [&seen](const state::AsyncValue<AuthState>& value) {
+        if (const AuthState* state = value.value())
+            seen = *state;
+    }, {.fireImmediately = true});
+    QVERIFY(seen);
+    QCOMPARE(seen->event, AuthChangeEvent::initialSession);
+    QVERIFY(seen->session && seen->session->user);
+    QCOMPARE(seen->session->user->id(), QStringLiteral("u1"));
+
+    backend.transport->handler = [](const supabase::HttpRequest&) { return supabase::testing::status(204); };
+    testing::waitForTask(backend.get()->auth().signOut());
+    QCOMPARE(seen->event, AuthChangeEvent::signedOut);
+
+    // Auto-disposed once nothing listens.
+    subscription.close();
+    QTRY_VERIFY(!container.exists(authStateProvider));
+}
+
+void TestAuthController::userRoleProviderAnswersPerUser()
+{
+    testing::FakeBackendClient backend(QStringLiteral("u1"));
+    backend.transport->handler = [](const supabase::HttpRequest& request) {
+        const QString path = request.url.path();
+        if (path.endsWith("/rest/v1/users"))
+            return supabase::testing::jsonResponse(200, QJsonArray{QJsonObject{{"id", "u1"}, {"role", "company"}}});
+        if (path.endsWith("/rest/v1/public_profiles"))
+            return supabase::testing::jsonResponse(200, QJsonArray{});
+        return supabase::testing::status(404);
+    };
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
+    QCOMPARE(testing::waitForTask(container.readFuture(userRoleProvider(QStringLiteral("u1")))),
+             std::optional<QString>(QStringLiteral("company")));
+    QCOMPARE(testing::waitForTask(container.readFuture(userRoleProvider(QStringLiteral("u2")))), std::nullopt);
 }
 
 QTEST_MAIN(TestAuthController)
