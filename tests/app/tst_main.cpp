@@ -1,0 +1,68 @@
+// The entry point's start-up on a machine without a stored session: the backend client is
+// initialised from the build settings before the root is handed over, and the root is the
+// provider scope holding the application.
+
+#include "app.h"
+#include "core/di/app_plugins.h"
+#include "fake_plugins.h"
+#include "main.h"
+#include "plugins/engine_host.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "supabase/supabase_client.h"
+#include "talvine_build_settings.h"
+
+#include <QTest>
+
+using namespace talvine;
+
+namespace {
+
+class FakeHost final : public plugins::EngineHost {
+public:
+    plugins::PluginRegistry& registry() override { return plugins.registry; }
+    void setRoot(QWidget* widget) override
+    {
+        clientReadyAtRoot = supabase::isSupabaseInitialized();
+        root.reset(widget);
+    }
+    void fail(const QString& reason) override { failure = reason; }
+
+    testing::FakePlugins plugins;
+    std::unique_ptr<QWidget> root;
+    bool clientReadyAtRoot = false;
+    QString failure;
+};
+
+}  // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+private slots:
+    void startsTheRootOnceTheClientIsReady();
+};
+
+void TestMain::startsTheRootOnceTheClientIsReady()
+{
+    FakeHost host;
+    runApplication(host);
+    QCOMPARE(AppPlugins::registry(), &host.plugins.registry);
+    QTRY_VERIFY(host.root || !host.failure.isEmpty());
+    QVERIFY2(host.failure.isEmpty(), qPrintable(host.failure));
+    QVERIFY(host.clientReadyAtRoot);
+    QCOMPARE(supabase::supabaseClient().options().url, QUrl(QString::fromLatin1(build::kBackendUrl)));
+    QCOMPARE(supabase::supabaseClient().options().anonKey, QString::fromLatin1(build::kAnonKey));
+    QVERIFY(supabase::supabaseClient().options().autoRefreshToken);
+    QVERIFY(supabase::supabaseClient().options().detectSessionInLinks);
+
+    auto* scope = dynamic_cast<ProviderScope*>(host.root.get());
+    QVERIFY(scope);
+    auto* app = qobject_cast<TalvineApp*>(scope->child());
+    QVERIFY(app);
+    // No stored language on a first start.
+    QTRY_COMPARE(app->router()->matchedLocation(), QStringLiteral("/language-selection"));
+    host.root.reset();
+    AppPlugins::install(nullptr);
+}
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"
