@@ -5,6 +5,7 @@
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "router/router_view.h"
+#include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "state/provider_container.h"
@@ -35,6 +36,8 @@ TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_launchScreen = new AppLaunchScreen(this);
     m_stack->addWidget(m_launchScreen);
+    // The toasts of every page show over the whole application.
+    m_toaster = AppToaster::install(this);
 
     container.listen(themeModeProvider, this, [this](const ThemeMode& mode) { applyThemeMode(mode); },
                      {.fireImmediately = true});
@@ -93,6 +96,8 @@ void TalvineApp::updateShownPage()
 {
     const bool hasPage = m_router && m_routerView && m_router->hasPage();
     m_stack->setCurrentWidget(hasPage ? static_cast<QWidget*>(m_routerView) : m_launchScreen);
+    if (m_toaster)
+        m_toaster->raise();  // the stack raises the page it shows; the toasts stay above it
 }
 
 void TalvineApp::paintEvent(QPaintEvent*)

@@ -15,8 +15,8 @@ class QStackedLayout;
 namespace talvine {
 
 // The application root: binds the theme mode, the locale and the router of the state container,
-// paints the background behind every page and shows the launch screen until the router has a
-// page.
+// paints the background behind every page, hosts the toaster over them and shows the launch
+// screen until the router has a page.
 class TalvineApp : public QWidget {
     Q_OBJECT
 
@@ -48,6 +48,7 @@ private:
     state::ProviderContainer& m_container;
     QStackedLayout* m_stack;
     QWidget* m_launchScreen;
+    QPointer<QWidget> m_toaster;
     QPointer<router::Router> m_router;
     QPointer<router::RouterView> m_routerView;
     Brightness m_brightness = Brightness::light;

@@ -10,6 +10,7 @@
 #include "fake_plugins.h"
 #include "router/router_view.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "test_latch.h"
 
@@ -77,6 +78,11 @@ void TestApp::launchScreenUntilTheRouterHasAPage()
     latch.open();
     QTRY_COMPARE(app->currentPage()->objectName(), QStringLiteral("home"));
     QVERIFY(app->currentPage()->isVisible());
+    // Pages find the application's toaster.
+    AppToaster* toaster = AppToaster::find(app->currentPage());
+    QVERIFY(toaster);
+    QCOMPARE(toaster->parentWidget(), app);
+    QCOMPARE(app->children().last(), toaster);  // above the pages
 }
 
 void TestApp::background_data()
