@@ -154,7 +154,9 @@ private slots:
 
         const qint64 left = issued.expiresAt * 1000 - clock->nowMs();
         if (byTicker) {
-            clock->advance(left - 100'000);
+            // Ticks come every 30 s: going to 60 s before expiry passes at least one tick with
+            // less than 120 s left, wherever the ticks fall.
+            clock->advance(left - 60'000);
             QVERIFY(waitForAuthEvent(c->auth(), AuthChangeEvent::tokenRefreshed));
         } else {
             clock->advance(left - 60'000);
