@@ -253,6 +253,7 @@ void AppTextFieldBase::buildPasswordToggle()
     box->setSpacing(0);
     box->addWidget(m_toggle);
     m_frame->row()->addWidget(holder);
+    m_toggle->setAccessibleName(QStringLiteral("Show password"));
     connect(m_toggle, &AppIconButton::clicked, this, [this] { setObscured(!m_obscured); });
 }
 

@@ -297,14 +297,17 @@ void AppBottomSheet::closeWith(const QVariant& value)
 
 QCoro::Task<QVariant> AppBottomSheet::result()
 {
+    // The awaiter holds a plain pointer (a trivially destructible temporary); the named
+    // shared_ptr keeps the outcome alive for as long as this frame waits.
     struct Awaiter {
-        std::shared_ptr<Outcome> outcome;
+        Outcome* outcome;
         bool await_ready() const noexcept { return outcome->value.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) noexcept { outcome->waiting = handle; }
         QVariant await_resume() const { return *outcome->value; }
     };
-    std::shared_ptr<Outcome> outcome = m_outcome;
-    co_return co_await Awaiter{outcome};
+    const std::shared_ptr<Outcome> outcome = m_outcome;
+    QVariant value = co_await Awaiter{outcome.get()};
+    co_return value;
 }
 
 void AppBottomSheet::relayout()

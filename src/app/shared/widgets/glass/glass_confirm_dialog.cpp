@@ -54,12 +54,12 @@ QWidget* buildConfirmBody(AppBottomSheet* sheet, const QString& title, const QSt
 
 QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel)
 {
-    const QVariant answer = co_await showAppBottomSheet(
-        context,
-        [title, message, confirmLabel](AppBottomSheet* sheet) {
-            return buildConfirmBody(sheet, title, message, confirmLabel);
-        },
-        kConfirmSheetFraction);
+    // Named locals, not temporaries, inside the co_await expression.
+    AppBottomSheet::Builder builder = [title, message, confirmLabel](AppBottomSheet* sheet) {
+        return buildConfirmBody(sheet, title, message, confirmLabel);
+    };
+    QCoro::Task<QVariant> shown = showAppBottomSheet(context, std::move(builder), kConfirmSheetFraction);
+    const QVariant answer = co_await std::move(shown);
     // A sheet closed without a value counts as no.
     co_return answer.typeId() == QMetaType::Bool && answer.toBool();
 }
