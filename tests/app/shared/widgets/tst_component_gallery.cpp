@@ -2,6 +2,7 @@
 // frame families in the light and the dark theme to PNG files under the build tree
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_clock.h"
 #include "shared/widgets/animation/manual_animation_clock.h"
@@ -32,6 +33,8 @@
 #include "shared/widgets/status/application_status_badge.h"
 
 #include <QDir>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QTest>
@@ -150,6 +153,8 @@ private slots:
     void signInFrame();
     void launchScreenAndLogos_data() { buttons_data(); }
     void launchScreenAndLogos();
+    void iconsExistInTheBundledFont_data();
+    void iconsExistInTheBundledFont();
 };
 
 void TestComponentGallery::buttons_data()
@@ -434,6 +439,31 @@ void TestComponentGallery::launchScreenAndLogos()
     const QColor corner = pixelAt(launch, QPoint(2, launch->height() - 3));
     QVERIFY2(near(corner, expected, 1), qPrintable(describe(corner)));
     QVERIFY(!image.isNull());
+}
+
+void TestComponentGallery::iconsExistInTheBundledFont_data()
+{
+    QTest::addColumn<QString>("name");
+    // Every glyph the kit's components and the screens before the workspace draw; a name the
+    // font does not know would show as its letters.
+    for (const char* name : {"add", "arrow_back", "business", "check_circle_outline", "chevron_right", "close",
+                             "error_outline", "info_outline", "lock_outline", "lock_reset", "person_outline",
+                             "person_search", "search", "send", "visibility", "visibility_off", "check_circle",
+                             "mark_email_read", "password"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestComponentGallery::iconsExistInTheBundledFont()
+{
+    QFETCH(QString, name);
+    QTextLayout layout(name, AppFonts::iconFont(24));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs += int(run.glyphIndexes().size());
+    QCOMPARE(glyphs, 1);
 }
 
 QTEST_MAIN(TestComponentGallery)

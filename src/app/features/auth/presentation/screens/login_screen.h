@@ -1,16 +1,52 @@
 #pragma once
 
-#include "shared/widgets/app/route_placeholder_page.h"
+// The sign-in screen ("/login"): the hero header, the alert of a failed attempt, and the card
+// with the one way to sign in, Google through the system browser. The screen does not navigate:
+// the signed-in event refreshes the router, whose gate moves the user on.
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
 
 namespace talvine {
 
-// The sign-in screen. Placeholder until the screen is built.
-class LoginScreen : public RoutePlaceholderPage {
+class AppAlert;
+class AppButton;
+class AppText;
+class AuthHeroHeader;
+
+class ProviderScope;
+
+class LoginScreen : public QWidget {
+    Q_OBJECT
 public:
-    explicit LoginScreen(QWidget* parent = nullptr)
-        : RoutePlaceholderPage(QStringLiteral("/login"), {QStringLiteral("LoginScreen")}, parent)
-    {
-    }
+    explicit LoginScreen(QWidget* parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> errorMessage() const { return m_error; }
+    AppButton* googleButton() const { return m_google; }
+    AppAlert* errorAlert() const { return m_alert; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<void> _signInWithGoogle();
+    void setBusy(bool busy);
+    void setError(const std::optional<QString>& error);
+    void retranslate();
+
+    QPointer<ProviderScope> m_scope;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+    AuthHeroHeader* m_header;
+    AppAlert* m_alert;
+    AppText* m_welcome;
+    AppText* m_platform;
+    AppButton* m_google;
+    AppText* m_terms;
 };
 
 }  // namespace talvine

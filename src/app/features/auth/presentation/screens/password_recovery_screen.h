@@ -1,16 +1,51 @@
 #pragma once
 
-#include "shared/widgets/app/route_placeholder_page.h"
+// The recovery screen ("/password-recovery"), where the gate holds a user who opened the
+// password-reset link until a new password is set.
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
 
 namespace talvine {
 
-// The new-password screen of a password recovery. Placeholder until the screen is built.
-class PasswordRecoveryScreen : public RoutePlaceholderPage {
+class AppAlert;
+class AppButton;
+class AppForm;
+class AppTextFormField;
+class ProviderScope;
+
+class PasswordRecoveryScreen : public QWidget {
+    Q_OBJECT
 public:
-    explicit PasswordRecoveryScreen(QWidget* parent = nullptr)
-        : RoutePlaceholderPage(QStringLiteral("/password-recovery"), {QStringLiteral("PasswordRecoveryScreen")}, parent)
-    {
-    }
+    explicit PasswordRecoveryScreen(QWidget* parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> errorMessage() const { return m_error; }
+    AppTextFormField* newPasswordField() const { return m_password; }
+    AppTextFormField* confirmField() const { return m_confirm; }
+    AppButton* updateButton() const { return m_update; }
+    AppButton* backButton() const { return m_back; }
+    AppAlert* errorAlert() const { return m_alert; }
+
+private:
+    QCoro::Task<void> _updatePassword();
+    std::optional<QString> _validatePassword(const QString& text) const;
+    std::optional<QString> _validateConfirmPassword(const QString& text) const;
+    void setBusy(bool busy);
+    void setError(const std::optional<QString>& error);
+
+    QPointer<ProviderScope> m_scope;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+    AppForm* m_form;
+    AppAlert* m_alert;
+    AppTextFormField* m_password;
+    AppTextFormField* m_confirm;
+    AppButton* m_update;
+    AppButton* m_back;
 };
 
 }  // namespace talvine

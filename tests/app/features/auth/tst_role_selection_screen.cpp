@@ -1,0 +1,122 @@
+#include "core/localization/app_localizations.h"
+#include "core/routes/router_provider.h"
+#include "core/theme/app_theme.h"
+#include "features/auth/presentation/screens/role_selection_screen.h"
+#include "gate_screen_host.h"
+#include "shared/widgets/button/app_button.h"
+
+#include <QTest>
+
+using namespace talvine;
+using supabase::testing::bodyOf;
+using supabase::testing::status;
+
+class TestRoleSelectionScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::apply(Brightness::light); }
+    void choosingARole_data();
+    void choosingARole();
+    void optionsIgnoreTapsWhileSaving();
+    void withoutASessionNothingIsSaved();
+    void backToLoginSignsOut();
+    void textsFollowTheLanguage();
+};
+
+void TestRoleSelectionScreen::choosingARole_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedRole");
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("company saved") << "companyOption" << 204 << "company" << true;
+    QTest::newRow("worker saved") << "workerOption" << 204 << "worker" << true;
+    QTest::newRow("refused update keeps the screen") << "companyOption" << 403 << "company" << false;
+}
+
+void TestRoleSelectionScreen::choosingARole()
+{
+    QFETCH(QString, option);
+    QFETCH(int, answer);
+    QFETCH(QString, storedRole);
+    QFETCH(bool, refreshed);
+    testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
+    host.transport->handler = [answer](const supabase::HttpRequest&) {
+        return answer == 204 ? status(204)
+                             : supabase::testing::jsonResponse(answer, QJsonObject{{"code", "42501"},
+                                                                                   {"message", "permission denied"}});
+    };
+    auto* screen = host.show<RoleSelectionScreen>();
+    const std::shared_ptr<SessionRoleCache> cache = host.scope->container().read(sessionRoleCacheProvider);
+    cache->write(QStringLiteral("user-7"), QStringLiteral("stale"));
+
+    QTest::mouseClick(screen->findChild<QWidget*>(option), Qt::LeftButton);
+    QTRY_VERIFY(!screen->isBusy());
+    const QList<supabase::HttpRequest> updates = host.transport->requestsTo(QStringLiteral("/rest/v1/users"));
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates[0].method, QByteArray("PATCH"));
+    QCOMPARE(bodyOf(updates[0]), (QJsonObject{{"role", storedRole}}));
+    QCOMPARE(supabase::testing::queryValue(updates[0], QStringLiteral("id")), QStringLiteral("eq.user-7"));
+    // After a save the cache is emptied and the gate asked again; a failure changes neither.
+    QCOMPARE(cache->readRole(QStringLiteral("user-7")).has_value(), !refreshed);
+    QTRY_COMPARE(host.refreshes, refreshed ? 1 : 0);
+}
+
+void TestRoleSelectionScreen::optionsIgnoreTapsWhileSaving()
+{
+    testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
+    Latch saved;
+    host.transport->gate = &saved;
+    host.transport->handler = [](const supabase::HttpRequest&) { return status(204); };
+    auto* screen = host.show<RoleSelectionScreen>();
+    QTest::mouseClick(screen->workerOption(), Qt::LeftButton);
+    QTRY_VERIFY(saved.hasWaiters());
+    QVERIFY(screen->isBusy());
+    QTest::mouseClick(screen->companyOption(), Qt::LeftButton);
+    QTest::mouseClick(screen->workerOption(), Qt::LeftButton);
+    screen->companyOption()->setFocus();
+    QTest::keyClick(screen->companyOption(), Qt::Key_Return);
+    QCOMPARE(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).size(), 1);
+    saved.open();
+    QTRY_VERIFY(!screen->isBusy());
+    QCOMPARE(bodyOf(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).at(0)), (QJsonObject{{"role", "worker"}}));
+    // Usable again afterwards.
+    QTest::mouseClick(screen->companyOption(), Qt::LeftButton);
+    QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).size(), 2);
+}
+
+void TestRoleSelectionScreen::withoutASessionNothingIsSaved()
+{
+    testing::GateScreenHost host(QString(), QStringLiteral("/role-selection"));
+    auto* screen = host.show<RoleSelectionScreen>();
+    QTest::mouseClick(screen->companyOption(), Qt::LeftButton);
+    QTRY_VERIFY(!screen->isBusy());
+    QVERIFY(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).isEmpty());
+}
+
+void TestRoleSelectionScreen::backToLoginSignsOut()
+{
+    testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
+    host.transport->handler = [](const supabase::HttpRequest&) { return status(204); };
+    auto* screen = host.show<RoleSelectionScreen>();
+    QCOMPARE(screen->backButton()->label(), QStringLiteral("Back to Login"));
+    QCOMPARE(screen->backButton()->variant(), AppButtonVariant::ghost);
+    QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+    QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/auth/v1/logout")).size(), 1);
+    QTRY_VERIFY(!host.client->auth().currentUser());
+}
+
+void TestRoleSelectionScreen::textsFollowTheLanguage()
+{
+    testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
+    auto* screen = host.show<RoleSelectionScreen>();
+    const AppLocalizations turkish(AppLocale(QStringLiteral("tr")));
+    AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
+    QCOMPARE(screen->backButton()->label(), turkish.backToLogin());
+    QCOMPARE(screen->companyOption()->accessibleName(), turkish.iAmCompany());
+    AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+    QCOMPARE(screen->companyOption()->accessibleName(), QStringLiteral("I am a Company"));
+}
+
+QTEST_MAIN(TestRoleSelectionScreen)
+#include "tst_role_selection_screen.moc"
