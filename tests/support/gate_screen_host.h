@@ -25,6 +25,7 @@
 #include "wait_for_task.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -141,6 +142,17 @@ struct GateScreenHost {
         QTest::qWaitForWindowExposed(window.get());
         window->activateWindow();
         return screen;
+    }
+
+    // Saves the window as a PNG under the build tree's gallery (when the test was given one).
+    void saveShot(const QString& name) const
+    {
+#ifdef TALVINE_GALLERY_DIR
+        QDir().mkpath(QStringLiteral(TALVINE_GALLERY_DIR));
+        window->grab().save(QStringLiteral(TALVINE_GALLERY_DIR "/") + name + QStringLiteral(".png"));
+#else
+        Q_UNUSED(name);
+#endif
     }
 
     QStringList toastMessages() const

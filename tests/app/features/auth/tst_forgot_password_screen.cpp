@@ -82,6 +82,7 @@ void TestForgotPasswordScreen::sendThenResend()
     QCOMPARE(screen->statusMessage(), std::optional<QString>(QStringLiteral("Reset link sent. Check your inbox.")));
     QCOMPARE(screen->statusAlert()->title(), QStringLiteral("Email sent"));
     QVERIFY(screen->differentEmailButton()->isVisible());
+    host.saveShot(QStringLiteral("screen-forgot-password-sent"));
 
     QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
     QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/recover")).size(), 2);

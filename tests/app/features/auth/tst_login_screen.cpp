@@ -45,6 +45,8 @@ void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
     QCOMPARE(screen->errorAlert()->message(), QStringLiteral("Google sign in failed"));
     QVERIFY(!screen->isBusy());
     QVERIFY(!google->isLoading());
+    clock.advance(2000);  // the typed title complete
+    host.saveShot(QStringLiteral("screen-login-failed"));
 
     // The next attempt clears the alert before it starts; a second tap while busy is ignored.
     QTest::mouseClick(google, Qt::LeftButton);
@@ -61,7 +63,7 @@ void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
     const QUrl page = host.plugins->urlLauncher->launched.last();
     QVERIFY(page.path().endsWith(QLatin1String("/authorize")));
     QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("provider")), QStringLiteral("google"));
-    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("redirect_to")), QStringLiteral("talvine://auth"));
+    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), QStringLiteral("talvine://auth"));
 
     browserOpened.open();
     QTRY_VERIFY(!screen->isBusy());

@@ -113,6 +113,7 @@ void TestPasswordRecoveryScreen::failureKeepsTheUserOnTheScreen()
     QVERIFY(screen->errorMessage()->contains(QLatin1String("different from the old password")));
     QVERIFY(screen->errorAlert()->isVisible());
     QCOMPARE(screen->errorAlert()->title(), QStringLiteral("Error"));
+    host.saveShot(QStringLiteral("screen-password-recovery-error"));
     QCOMPARE(screen->newPasswordField()->text(), QStringLiteral("abcdefgh"));
     QCOMPARE(host.router->currentLocation(), QStringLiteral("/password-recovery"));
     QVERIFY(!screen->isBusy());

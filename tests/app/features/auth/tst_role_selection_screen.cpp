@@ -99,8 +99,9 @@ void TestRoleSelectionScreen::backToLoginSignsOut()
     testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
     host.transport->handler = [](const supabase::HttpRequest&) { return status(204); };
     auto* screen = host.show<RoleSelectionScreen>();
+    host.saveShot(QStringLiteral("screen-role-selection"));
     QCOMPARE(screen->backButton()->label(), QStringLiteral("Back to Login"));
-    QCOMPARE(screen->backButton()->variant(), AppButtonVariant::ghost);
+    QVERIFY(screen->backButton()->variant() == AppButtonVariant::ghost);
     QTest::mouseClick(screen->backButton(), Qt::LeftButton);
     QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/auth/v1/logout")).size(), 1);
     QTRY_VERIFY(!host.client->auth().currentUser());

@@ -45,6 +45,8 @@ void TestLanguageSelectionScreen::firstStartChoosesAndContinuesThroughTheGate()
     QCOMPARE(screen->selectedCode(), QStringLiteral("tr"));
     QVERIFY(screen->continueButton()->isEnabled());
     QCOMPARE(host.scope->container().read(localeProvider).languageCode, QStringLiteral("tr"));
+    clock.advance(400);
+    host.saveShot(QStringLiteral("screen-language-selection"));
 
     QTest::mouseClick(screen->continueButton(), Qt::LeftButton);
     QTRY_COMPARE(host.router->currentLocation(), QStringLiteral("/"));

@@ -116,8 +116,12 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     inner->addSpacing(6);
     inner->addWidget(m_line);
     inner->addSpacing(18);
-    inner->addWidget(m_alert);
-    inner->addSpacing(16);
+    m_alertBox = new QWidget;
+    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
+    auto* alertLayout = new QVBoxLayout(m_alertBox);
+    alertLayout->setContentsMargins(0, 0, 0, 16);
+    alertLayout->addWidget(m_alert);
+    inner->addWidget(m_alertBox);
     inner->addWidget(m_email);
     inner->addSpacing(18);
     inner->addWidget(m_send);
@@ -159,12 +163,7 @@ void ForgotPasswordScreen::refresh()
     m_alert->setIcon(AppIcon::material(success ? QStringLiteral("check_circle_outline") : QStringLiteral("error_outline")));
     m_alert->setTitle(success ? QStringLiteral("Email sent") : QStringLiteral("Could not send reset email"));
     m_alert->setMessage(m_statusMessage.value_or(QString()));
-    m_alert->setVisible(m_statusMessage.has_value());
-    auto* inner = static_cast<QVBoxLayout*>(m_alert->parentWidget()->layout());
-    if (auto* gap = inner->itemAt(inner->indexOf(m_alert) + 1)->spacerItem()) {
-        gap->changeSize(0, m_statusMessage ? 16 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        inner->invalidate();
-    }
+    m_alertBox->setVisible(m_statusMessage.has_value());
 }
 
 QCoro::Task<void> ForgotPasswordScreen::_sendResetLink()

@@ -51,6 +51,7 @@ private:
     AppText* m_heading;
     AppText* m_line;
     AppAlert* m_alert;
+    QWidget* m_alertBox;
     AppTextFormField* m_email;
     AppButton* m_send;
     AppButton* m_different;

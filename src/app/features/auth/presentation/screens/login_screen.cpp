@@ -35,9 +35,14 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent), m_scope(ProviderSco
 
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            l10n.signInFailed(), QString());
-    m_alert->hide();
-    column->addWidget(m_alert);
-    column->addSpacing(0);
+    // The alert and the gap under it exist only while there is an error.
+    m_alertBox = new QWidget;
+    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
+    auto* alertLayout = new QVBoxLayout(m_alertBox);
+    alertLayout->setContentsMargins(0, 0, 0, 16);
+    alertLayout->addWidget(m_alert);
+    m_alertBox->hide();
+    column->addWidget(m_alertBox);
 
     auto* card = new AuthGlassCard;
     m_welcome = new AppText(l10n.welcomeBack(), kitFont(20, 700), QColor(), Qt::AlignLeft);
@@ -76,14 +81,7 @@ void LoginScreen::setError(const std::optional<QString>& error)
 {
     m_error = error;
     m_alert->setMessage(error.value_or(QString()));
-    m_alert->setVisible(error.has_value());
-    // The gap under the alert exists only with the alert.
-    auto* column = static_cast<QVBoxLayout*>(m_alert->parentWidget()->layout());
-    const int index = column->indexOf(m_alert);
-    if (auto* gap = column->itemAt(index + 1)->spacerItem()) {
-        gap->changeSize(0, error ? 16 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        column->invalidate();
-    }
+    m_alertBox->setVisible(error.has_value());
 }
 
 QCoro::Task<void> LoginScreen::_signInWithGoogle()

@@ -43,6 +43,7 @@ private:
     std::optional<QString> m_error;
     AuthHeroHeader* m_header;
     AppAlert* m_alert;
+    QWidget* m_alertBox;
     AppText* m_welcome;
     AppText* m_platform;
     AppButton* m_google;

@@ -90,9 +90,13 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(QWidget* parent)
 
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            QStringLiteral("Error"), QString());
-    m_alert->hide();
-    column->addWidget(m_alert);
-    column->addSpacing(0);
+    m_alertBox = new QWidget;
+    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
+    auto* alertLayout = new QVBoxLayout(m_alertBox);
+    alertLayout->setContentsMargins(0, 0, 0, 16);
+    alertLayout->addWidget(m_alert);
+    m_alertBox->hide();
+    column->addWidget(m_alertBox);
 
     auto* card = new AuthGlassCard;
     m_password = new AppTextFormField(AppFieldStyle::Preset::password);
@@ -166,12 +170,7 @@ void PasswordRecoveryScreen::setError(const std::optional<QString>& error)
 {
     m_error = error;
     m_alert->setMessage(error.value_or(QString()));
-    m_alert->setVisible(error.has_value());
-    auto* column = static_cast<QVBoxLayout*>(m_alert->parentWidget()->layout());
-    if (auto* gap = column->itemAt(column->indexOf(m_alert) + 1)->spacerItem()) {
-        gap->changeSize(0, error ? 16 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        column->invalidate();
-    }
+    m_alertBox->setVisible(error.has_value());
 }
 
 QCoro::Task<void> PasswordRecoveryScreen::_updatePassword()

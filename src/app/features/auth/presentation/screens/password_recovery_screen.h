@@ -42,6 +42,7 @@ private:
     std::optional<QString> m_error;
     AppForm* m_form;
     AppAlert* m_alert;
+    QWidget* m_alertBox;
     AppTextFormField* m_password;
     AppTextFormField* m_confirm;
     AppButton* m_update;
