@@ -111,7 +111,8 @@ struct GateScreenHost {
             co_return std::nullopt;
         };
         router = std::make_unique<router::Router>(std::move(config));
-        QTest::qWaitFor([this] { return router->hasPage(); }, 5000);
+        if (!QTest::qWaitFor([this] { return router->hasPage(); }, 5000))
+            qWarning("the test router has no page");
         refreshes = 0;
 
         window = std::make_unique<QWidget>();
@@ -139,7 +140,8 @@ struct GateScreenHost {
         auto* screen = new Screen;
         scope->setChild(screen);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
         window->activateWindow();
         return screen;
     }

@@ -46,7 +46,8 @@ struct AppWindow {
         layout->addWidget(root);
         window->resize(900, 900);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
         window->activateWindow();
     }
     TalvineApp* app() const { return window->findChild<TalvineApp*>(); }
@@ -60,7 +61,7 @@ struct AppWindow {
     S* waitFor()
     {
         S* screen = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 TalvineApp* a = app();
                 screen = a ? qobject_cast<S*>(a->currentPage()) : nullptr;
@@ -69,7 +70,7 @@ struct AppWindow {
                 return screen && screen->isVisible();
             },
             kStepMs);
-        return screen && screen->isVisible() ? screen : nullptr;
+        return shown ? screen : nullptr;
     }
 };
 
@@ -154,7 +155,7 @@ void TestGateFlows::resetLinkRecoveryAndHome()
         testing::BackendClient setup;
         const supabase::Session session = setup.signIn(email);
         supabase::PostgrestBuilder upsert = setup->from(QStringLiteral("users"));
-        upsert.upsert(QJsonObject{{"id", session.user.id()}, {"email", email}, {"role", "worker"}});
+        upsert.upsert(QJsonObject{{"id", session.user->id()}, {"email", email}, {"role", "worker"}});
         testing::waitForTask(upsert.execute());
         testing::waitForTask(setup->auth().signOut());
     }
