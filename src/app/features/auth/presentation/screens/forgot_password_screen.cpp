@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/auth_redirect.h"
 #include "features/auth/data/repositories/auth_repository.h"
+#include "features/auth/presentation/widgets/auth_icon_tile.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
@@ -25,32 +26,6 @@
 
 namespace talvine {
 namespace {
-
-// The rounded tile with the screen's icon.
-class IconTile : public QWidget {
-public:
-    IconTile(int size, int iconSize, const AppIcon& icon, QWidget* parent = nullptr)
-        : QWidget(parent), m_iconSize(iconSize), m_icon(icon)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppColorScheme& s = AppTheme::of(this).colorScheme;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, withAlpha(s.primaryContainer, s.brightness == Brightness::dark ? 0.18 : 0.78));
-        m_icon.paint(painter, QRectF(rect()), m_iconSize, s.primary);
-    }
-
-private:
-    int m_iconSize;
-    AppIcon m_icon;
-};
 
 std::optional<QString> validateEmail(const QString& text)
 {
@@ -82,7 +57,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     auto* logo = new AppBrandLogo(50, true);
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(new IconTile(64, 30, AppIcon::material(QStringLiteral("lock_reset"))), 0, Qt::AlignHCenter);
+    column->addWidget(new AuthIconTile(64, 30, AppIcon::material(QStringLiteral("lock_reset"))), 0, Qt::AlignHCenter);
     column->addSpacing(18);
     auto* title = new AppText(QStringLiteral("Reset password"), kitFont(26, 700), QColor(), Qt::AlignHCenter);
     title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });

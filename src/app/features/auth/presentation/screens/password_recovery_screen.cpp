@@ -3,6 +3,7 @@
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/data/repositories/auth_repository.h"
+#include "features/auth/presentation/widgets/auth_icon_tile.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_hero_header.h"
@@ -25,31 +26,6 @@ namespace talvine {
 namespace {
 
 constexpr int kMinimumLength = 8;
-
-class IconTile : public QWidget {
-public:
-    IconTile(int size, int iconSize, const AppIcon& icon, QWidget* parent = nullptr)
-        : QWidget(parent), m_iconSize(iconSize), m_icon(icon)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppColorScheme& s = AppTheme::of(this).colorScheme;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, withAlpha(s.primaryContainer, s.brightness == Brightness::dark ? 0.18 : 0.78));
-        m_icon.paint(painter, QRectF(rect()), m_iconSize, s.primary);
-    }
-
-private:
-    int m_iconSize;
-    AppIcon m_icon;
-};
 
 // The error's text form without its first "Exception: ".
 QString messageOf(const std::exception_ptr& error)
@@ -82,7 +58,7 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(QWidget* parent)
 
     auto* header = new AuthHeroHeader(QStringLiteral("Create New Password"),
                                       QStringLiteral("Choose a strong password to secure your account."), false,
-                                      new IconTile(72, 36, AppIcon::material(QStringLiteral("lock_outline"))));
+                                      new AuthIconTile(72, 36, AppIcon::material(QStringLiteral("lock_outline"))));
     header->setSubtitleStyle(kitFont(15), 1.5,
                              [](const QWidget* w) { return withAlpha(AppTheme::of(w).colorScheme.onSurface, 0.72); });
     column->addWidget(header);
