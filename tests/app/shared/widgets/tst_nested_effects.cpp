@@ -5,6 +5,7 @@
 #include "shared/widgets/glass/glass_card.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,6 +34,15 @@ void TestNestedEffects::innerCardKeepsItsShadow_data()
         outer->contentLayout()->addWidget(inner);
         return static_cast<QWidget*>(outer);
     });
+    QTest::newRow("card in a card in a press scale") << Wrap([](QWidget* inner) {
+        auto* middle = new GlassCard(GlassIntensity::subtle, QMargins(12, 12, 12, 30));
+        middle->contentLayout()->addWidget(inner);
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(middle);
+        return static_cast<QWidget*>(new PressScale(box));
+    });
     QTest::newRow("card in a finished entrance") << Wrap([](QWidget* inner) {
         auto* box = new QWidget;
         auto* layout = new QVBoxLayout(box);
@@ -47,6 +57,22 @@ void TestNestedEffects::innerCardKeepsItsShadow_data()
         layout->addWidget(inner);
         return static_cast<QWidget*>(new PressScale(box));
     });
+    QTest::newRow("card in a press scale in a scrolling list") << Wrap([](QWidget* inner) {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(24, 24, 24, 40);
+        layout->addWidget(inner);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 30, 0, 0);
+        column->addWidget(new PressScale(box));
+        column->addStretch();
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(content);
+        return static_cast<QWidget*>(area);
+    });
 }
 
 void TestNestedEffects::innerCardKeepsItsShadow()
@@ -59,6 +85,7 @@ void TestNestedEffects::innerCardKeepsItsShadow()
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(20, 20, 20, 20);
     auto* inner = new GlassCard(GlassIntensity::strong, QMargins(16, 16, 16, 16));
+    inner->setTint(QColor(220, 20, 20));
     inner->setFixedHeight(80);
     layout->addWidget(wrap(inner));
     window.resize(320, 240);
@@ -76,6 +103,12 @@ void TestNestedEffects::innerCardKeepsItsShadow()
     const QColor clear = image.pixelColor(x, int((card.bottom() + 30) * dpr));
     QVERIFY2(shaded.lightness() < clear.lightness(),
              qPrintable(QStringLiteral("%1 vs %2").arg(shaded.name(), clear.name())));
+    // And the card itself is drawn where it is: its tinted fill at its centre and corners.
+    for (const QPoint at : {card.center(), card.topLeft() + QPoint(8, 8), card.bottomRight() - QPoint(8, 8)}) {
+        const QColor fill = image.pixelColor(at * dpr);
+        QVERIFY2(fill.red() > 180 && fill.green() < 90,
+                 qPrintable(QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(fill.name())));
+    }
 }
 
 QTEST_MAIN(TestNestedEffects)

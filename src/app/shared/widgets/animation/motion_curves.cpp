@@ -35,4 +35,16 @@ const QEasingCurve& MotionCurves::standard()
     return curve;
 }
 
+const QEasingCurve& MotionCurves::easeOutCubic()
+{
+    static const QEasingCurve curve = cubic(0.215, 0.61, 0.355, 1.0);
+    return curve;
+}
+
+const QEasingCurve& MotionCurves::easeOutExpo()
+{
+    static const QEasingCurve curve = cubic(0.19, 1.0, 0.22, 1.0);
+    return curve;
+}
+
 }  // namespace talvine

@@ -17,6 +17,10 @@ public:
     static const QEasingCurve& easeInOut();
     // Cubic (0.4, 0.0, 0.2, 1.0), the toolkit's standard curve for sheets and toasts.
     static const QEasingCurve& standard();
+    // The toolkit's ease-out cubic (0.215, 0.61, 0.355, 1.0) and ease-out exponential
+    // (0.19, 1.0, 0.22, 1.0) curves.
+    static const QEasingCurve& easeOutCubic();
+    static const QEasingCurve& easeOutExpo();
     // A cubic curve through (0,0) and (1,1) with the two control points.
     static QEasingCurve cubic(qreal x1, qreal y1, qreal x2, qreal y2);
 

@@ -30,12 +30,23 @@ QRectF MotionEffect::boundingRectFor(const QRectF& sourceRect) const
 void MotionEffect::draw(QPainter* painter)
 {
     if (isIdentity()) {
-        if (!drawWidgetEffectSource(this, painter))
+        EffectSourceDrawing drawing(this);
+        if (drawing.throughPixmap()) {
+            // Drawn through a pixmap, so the effects inside paint too.
+            QPoint offset;
+            const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+            painter->save();
+            painter->setWorldTransform(QTransform());
+            painter->drawPixmap(offset, pixmap);
+            painter->restore();
+        } else {
             drawSource(painter);
+        }
         return;
     }
     if (m_opacity <= 0.0)
         return;
+    EffectSourceDrawing drawing(this, true);
     QPoint offset;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (pixmap.isNull())

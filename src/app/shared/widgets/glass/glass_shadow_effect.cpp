@@ -29,8 +29,18 @@ void GlassShadowEffect::draw(QPainter* painter)
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     for (const BoxShadow& shadow : m_shadows)
         paintBoxShadow(*painter, box, m_radius, shadow);
-    if (!drawWidgetEffectSource(this, painter))
+    EffectSourceDrawing drawing(this);
+    if (drawing.throughPixmap()) {
+        // Drawn through a pixmap, so the effects inside paint too.
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    } else {
         drawSource(painter);
+    }
 }
 
 }  // namespace talvine

@@ -145,9 +145,8 @@ QWidget* clippedList(const QMargins& padding, QWidget* content)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
-    area->setAttribute(Qt::WA_TranslucentBackground);
+    area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     inner->setAutoFillBackground(false);
     area->setWidget(inner);
     return area;

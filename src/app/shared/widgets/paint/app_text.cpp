@@ -99,6 +99,24 @@ void AppText::setElide(bool elide)
     updateGeometry();
 }
 
+void AppText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(0, lines);
+    updateGeometry();
+    update();
+}
+
+int AppText::lineCountForWidth(int width, bool* cut) const
+{
+    QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, m_font);
+    layoutLines(layout, width, m_alignment, m_lineHeight);
+    const int all = layout.lineCount();
+    const int shown = m_maxLines > 0 ? std::min(all, m_maxLines) : all;
+    if (cut)
+        *cut = shown < all;
+    return shown;
+}
+
 int AppText::heightForWidth(int width) const
 {
     if (m_elide) {
@@ -106,7 +124,15 @@ int AppText::heightForWidth(int width) const
         return int(std::ceil(m_lineHeight > 0 ? px * m_lineHeight : QFontMetricsF(m_font).height()));
     }
     QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, m_font);
-    return int(std::ceil(layoutLines(layout, width, m_alignment, m_lineHeight)));
+    const qreal full = layoutLines(layout, width, m_alignment, m_lineHeight);
+    if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
+        const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
+        qreal h = 0;
+        for (int i = 0; i < m_maxLines; ++i)
+            h += m_lineHeight > 0 ? px * m_lineHeight : layout.lineAt(i).height();
+        return int(std::ceil(h));
+    }
+    return int(std::ceil(full));
 }
 
 QSize AppText::sizeHint() const
@@ -137,13 +163,27 @@ void AppText::paintEvent(QPaintEvent*)
         return;
     }
     QTextLayout layout(m_text, m_font);
-    const qreal h = layoutLines(layout, width(), m_alignment, m_lineHeight);
+    qreal h = layoutLines(layout, width(), m_alignment, m_lineHeight);
+    const bool cut = m_maxLines > 0 && layout.lineCount() > m_maxLines;
+    if (cut)
+        h = heightForWidth(width());
     qreal y = 0;
     if (m_alignment & Qt::AlignVCenter)
         y = (height() - h) / 2;
     else if (m_alignment & Qt::AlignBottom)
         y = height() - h;
-    layout.draw(&painter, QPointF(0, y));
+    if (!cut) {
+        layout.draw(&painter, QPointF(0, y));
+        return;
+    }
+    for (int i = 0; i + 1 < m_maxLines; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(0, y));
+    // The last line shown takes the rest of the text, cut with an ellipsis.
+    const QTextLine last = layout.lineAt(m_maxLines - 1);
+    const QString rest = m_text.mid(last.textStart());
+    const QString shown = QFontMetricsF(m_font).elidedText(rest, Qt::ElideRight, width());
+    const QRectF box(0, y + last.y(), width(), last.height());
+    painter.drawText(box, int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void AppText::changeEvent(QEvent* event)

@@ -6,6 +6,7 @@
 //   auto* title = new AppText(tr, kitFont(20, 700), AppTheme::primaryTextColorOf(this));
 //   auto* line = new AppText(text, kitFont(14), colour, Qt::AlignHCenter, /*lineHeight=*/1.5);
 //   line->setElide(true);                     // one line with "…"
+//   value->setMaxLines(2);                    // wraps, at most two lines, the last cut with "…"
 //   title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
 // With a colour function the colour follows theme changes by itself.
 
@@ -36,6 +37,11 @@ public:
     void setAlignment(Qt::Alignment alignment);
     void setLineHeight(qreal factor);
     void setElide(bool elide);
+    // Wraps to at most `lines` lines (0: no limit); text beyond them is cut with an ellipsis.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    // The lines the text takes at a width (after the limit) and whether it had to be cut.
+    int lineCountForWidth(int width, bool* cut = nullptr) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,6 +63,7 @@ private:
     Qt::Alignment m_alignment;
     qreal m_lineHeight;
     bool m_elide = false;
+    int m_maxLines = 0;
 };
 
 }  // namespace talvine

@@ -1,20 +1,47 @@
 #include "shared/widgets/paint/widget_effect_source.h"
 
 #include <QGraphicsEffect>
-#include <QPainter>
 #include <QWidget>
 
 namespace talvine {
+namespace {
 
-bool drawWidgetEffectSource(QGraphicsEffect* effect, QPainter* painter)
+// How many kit effects are drawing their source through a pixmap right now (the UI thread only).
+int g_pixmapDepth = 0;
+
+bool anyChildHasEffect(const QObject* object)
 {
-    // The kit's effects are owned by the widget they are set on. While the effect draws, Qt
-    // paints that widget without its effect, so rendering it here does not come back to us.
-    auto* widget = qobject_cast<QWidget*>(effect->parent());
-    if (!widget || widget->graphicsEffect() != effect)
-        return false;
-    widget->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return true;
+    for (const QObject* child : object->children()) {
+        if (!child->isWidgetType())
+            continue;
+        const auto* widget = static_cast<const QWidget*>(child);
+        if (widget->isWindow() || widget->isHidden())
+            continue;
+        if ((widget->graphicsEffect() && widget->graphicsEffect()->isEnabled()) || anyChildHasEffect(widget))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool hasNestedWidgetEffect(const QGraphicsEffect* effect)
+{
+    const auto* widget = qobject_cast<const QWidget*>(effect->parent());
+    return widget && anyChildHasEffect(widget);
+}
+
+EffectSourceDrawing::EffectSourceDrawing(const QGraphicsEffect* effect, bool alwaysPixmap)
+    : m_throughPixmap(alwaysPixmap || g_pixmapDepth > 0 || hasNestedWidgetEffect(effect))
+{
+    if (m_throughPixmap)
+        ++g_pixmapDepth;
+}
+
+EffectSourceDrawing::~EffectSourceDrawing()
+{
+    if (m_throughPixmap)
+        --g_pixmapDepth;
 }
 
 }  // namespace talvine
