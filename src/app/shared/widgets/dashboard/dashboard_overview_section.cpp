@@ -1,0 +1,114 @@
+#include "shared/widgets/dashboard/dashboard_overview_section.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/app_breakpoints.h"
+#include "shared/widgets/animation/stagger_column.h"
+#include "shared/widgets/nav/dashboard_shell_scaffold.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/kit_font.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace talvine {
+
+DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, const QString& name,
+                                                   const QList<QWidget*>& stats, const QString& sectionTitle,
+                                                   QWidget* content, QWidget* parent)
+    : QScrollArea(parent), m_greeting(new AppText(greeting, kitFont(15))), m_name(new AppText(name, kitFont(24, 700))),
+      m_title(new AppText(sectionTitle, kitFont(17, 600))), m_statsRow(new QWidget), m_content(content)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Transparent: the page background shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    m_greeting->setColorFunction([](const QWidget* w) { return AppTheme::tertiaryTextColorOf(w); });
+    m_name->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+
+    // 1. The header, 4 below it.
+    auto* header = new QWidget;
+    auto* h = new QVBoxLayout(header);
+    h->setContentsMargins(0, 0, 0, 4);
+    h->setSpacing(4);
+    h->addWidget(m_greeting);
+    h->addWidget(m_name);
+    // 2. The statistics, equal shares 12 apart.
+    auto* row = new QHBoxLayout(m_statsRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    for (QWidget* stat : stats) {
+        stat->setSizePolicy(QSizePolicy::Ignored, stat->sizePolicy().verticalPolicy());
+        row->addWidget(stat, 1);
+    }
+    // 3. The section title, 8 above and 4 below.
+    auto* title = new QWidget;
+    auto* t = new QVBoxLayout(title);
+    t->setContentsMargins(0, 8, 0, 4);
+    t->addWidget(m_title);
+
+    // Each block after the first carries the spacing above it, so it can follow the width.
+    QList<QWidget*> children;
+    for (QWidget* block : {header, m_statsRow, title, content ? content : new QWidget}) {
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(block);
+        m_blocks.append(holder);
+        children.append(holder);
+    }
+    m_column = new StaggerColumn(children, 0, 60, 0);
+
+    m_inner = new QWidget;
+    m_inner->setAutoFillBackground(false);
+    auto* inner = new QVBoxLayout(m_inner);
+    inner->addWidget(m_column);
+    inner->addStretch(1);
+    setWidget(m_inner);
+    applySizes();
+}
+
+QMargins DashboardOverviewSection::listPadding() const
+{
+    return QMargins(16, 8, 16, appBottomNavReservedHeight(this) > 0 ? 120 : 24);
+}
+
+int DashboardOverviewSection::blockSpacing() const
+{
+    return AppBreakpoints::isDesktop(this) ? 18 : 12;
+}
+
+void DashboardOverviewSection::applySizes()
+{
+    const bool desktop = AppBreakpoints::isDesktop(this);
+    const int reserved = appBottomNavReservedHeight(this);
+    if (m_reserved >= 0 && desktop == m_desktop && reserved == m_reserved)
+        return;
+    m_desktop = desktop;
+    m_reserved = reserved;
+    m_greeting->setTextFont(kitFont(desktop ? 28 : 15));
+    m_name->setTextFont(kitFont(desktop ? 64 : 24, 700));
+    m_title->setTextFont(kitFont(desktop ? 32 : 17, 600));
+    m_inner->layout()->setContentsMargins(listPadding());
+    const int spacing = blockSpacing();
+    for (int i = 1; i < m_blocks.size(); ++i)
+        m_blocks[i]->layout()->setContentsMargins(0, spacing, 0, 0);
+}
+
+void DashboardOverviewSection::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    applySizes();
+}
+
+void DashboardOverviewSection::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    applySizes();
+}
+
+}  // namespace talvine

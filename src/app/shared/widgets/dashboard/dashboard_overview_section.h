@@ -1,0 +1,55 @@
+#pragma once
+
+// The scrolling layout of the worker and company home screens: a greeting over the user's name,
+// a row of statistic cards of equal width, a section title and the section's content. The four
+// blocks enter one after another, 60 ms apart. Sizes and spacing grow on desktop widths; at the
+// bottom the list keeps room for the floating bar when there is one.
+//
+//   auto* home = new DashboardOverviewSection(tr("Welcome back"), name,
+//                                             {appliedCard, interviewsCard}, tr("Recent applications"), list);
+
+#include <QList>
+#include <QScrollArea>
+
+namespace talvine {
+
+class AppText;
+class StaggerColumn;
+
+class DashboardOverviewSection : public QScrollArea {
+    Q_OBJECT
+public:
+    DashboardOverviewSection(const QString& greeting, const QString& name, const QList<QWidget*>& stats,
+                             const QString& sectionTitle, QWidget* content, QWidget* parent = nullptr);
+
+    StaggerColumn* column() const { return m_column; }
+    QWidget* statsRow() const { return m_statsRow; }
+    QWidget* content() const { return m_content; }
+    AppText* greetingText() const { return m_greeting; }
+    AppText* nameText() const { return m_name; }
+    AppText* titleText() const { return m_title; }
+    // The inner padding of the list (16 at the sides, 8 on top; at the bottom 120 with the
+    // floating bar, else 24) and the spacing between the blocks (18 on desktop, else 12).
+    QMargins listPadding() const;
+    int blockSpacing() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applySizes();
+
+    AppText* m_greeting;
+    AppText* m_name;
+    AppText* m_title;
+    QWidget* m_statsRow;
+    QWidget* m_content;
+    QWidget* m_inner;
+    StaggerColumn* m_column;
+    QList<QWidget*> m_blocks;
+    bool m_desktop = false;
+    int m_reserved = -1;
+};
+
+}  // namespace talvine
