@@ -24,8 +24,11 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request)
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(request.body);
     buffer->open(QIODevice::ReadOnly);
+    // HEAD goes through Qt's own verb: as a custom verb Qt would wait for a body that never comes.
     std::unique_ptr<QNetworkReply> reply(
-        m_manager.sendCustomRequest(req, request.method, request.body.isEmpty() ? nullptr : buffer.get()));
+        request.method == "HEAD"
+            ? m_manager.head(req)
+            : m_manager.sendCustomRequest(req, request.method, request.body.isEmpty() ? nullptr : buffer.get()));
     co_await qCoro(reply.get()).waitForFinished();
 
     HttpResponse response;
