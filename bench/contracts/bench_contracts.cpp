@@ -76,9 +76,11 @@ const QByteArray& profilesText() {
 
 // Decoding the reply bodies into rows: what the backend client does for every list it reads.
 void BM_ParseJobsAndProfilesJson(benchmark::State& state) {
+  QList<QJsonObject> jobs;
+  QList<QJsonObject> profiles;
   for (auto _ : state) {
-    QList<QJsonObject> jobs = rowsOf(QJsonDocument::fromJson(jobsText()).array());
-    QList<QJsonObject> profiles = rowsOf(QJsonDocument::fromJson(profilesText()).array());
+    jobs = rowsOf(QJsonDocument::fromJson(jobsText()).array());
+    profiles = rowsOf(QJsonDocument::fromJson(profilesText()).array());
     benchmark::DoNotOptimize(jobs);
     benchmark::DoNotOptimize(profiles);
   }
@@ -91,9 +93,10 @@ BENCHMARK(BM_ParseJobsAndProfilesJson)->Unit(benchmark::kMillisecond);
 void BM_NormalizeJobsWithProfiles(benchmark::State& state) {
   const QList<QJsonObject> jobs = rowsOf(QJsonDocument::fromJson(jobsText()).array());
   const QList<QJsonObject> profileRows = rowsOf(QJsonDocument::fromJson(profilesText()).array());
+  QList<QJsonObject> normalised;
   for (auto _ : state) {
     const ProfilesById profiles = indexProfilesById(profileRows);
-    QList<QJsonObject> normalised = normalizeJobs(jobs, profiles);
+    normalised = normalizeJobs(jobs, profiles);
     benchmark::DoNotOptimize(normalised);
   }
   state.SetItemsProcessed(state.iterations() * kJobs);

@@ -1,5 +1,7 @@
 #include "shared/models/job_contract.h"
 
+#include "json/json_member_lookup.h"
+#include "json/json_object_builder.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "supabase/supabase_client.h"
@@ -7,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace talvine {
 
@@ -94,30 +97,38 @@ class JobRowNormalizer {
   explicit JobRowNormalizer(const ProfilesById& profiles) : profiles_(profiles) {}
 
   QJsonObject normalize(const QJsonObject& job) {
-    QJsonObject row = job;
-    const CompanyColumns& company = companyOf(job.value(key("company_id")));
-    row.insert(key("company_name"), company.name);
-    row.insert(key("company_avatar_url"), company.avatarUrl);
-    row.insert(key("company_updated_at"), company.updatedAt);
-    row.insert(key("type"), stringOrNull(job.value(key("employment_type"))).value_or(QString()));
-    row.insert(key("work_mode"), normalizeJobWorkMode(job.value(key("remote"))));
-    row.insert(key("job_status"), normalizeJobStatus(job.value(key("status"))));
-    std::optional<double> latitude = readDouble(job.value(key("lat")));
+    enum Column { CompanyId, EmploymentType, Lat, Latitude, Lng, Longitude, Remote, Status };
+    static constexpr std::array kColumns{
+        QLatin1StringView("company_id"), QLatin1StringView("employment_type"),
+        QLatin1StringView("lat"),        QLatin1StringView("latitude"),
+        QLatin1StringView("lng"),        QLatin1StringView("longitude"),
+        QLatin1StringView("remote"),     QLatin1StringView("status")};
+    const std::array<QJsonValue, kColumns.size()> column = json::lookUpMembers(job, kColumns);
+
+    const CompanyColumns& company = companyOf(column[CompanyId]);
+    std::optional<double> latitude = readDouble(column[Lat]);
     if (!latitude) {
-      latitude = readDouble(job.value(key("latitude")));
+      latitude = readDouble(column[Latitude]);
     }
-    std::optional<double> longitude = readDouble(job.value(key("lng")));
+    std::optional<double> longitude = readDouble(column[Lng]);
     if (!longitude) {
-      longitude = readDouble(job.value(key("longitude")));
+      longitude = readDouble(column[Longitude]);
     }
-    row.insert(key("latitude"), toJson(latitude));
-    row.insert(key("longitude"), toJson(longitude));
-    return row;
+    return json::JsonObjectBuilder(job)
+        .set(key("company_name"), company.name)
+        .set(key("company_avatar_url"), company.avatarUrl)
+        .set(key("company_updated_at"), company.updatedAt)
+        .set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()))
+        .set(key("work_mode"), normalizeJobWorkMode(column[Remote]))
+        .set(key("job_status"), normalizeJobStatus(column[Status]))
+        .set(key("latitude"), latitude)
+        .set(key("longitude"), longitude)
+        .build();
   }
 
  private:
   struct CompanyColumns {
-    QJsonValue name = QStringLiteral("Company");
+    QString name = QStringLiteral("Company");
     QJsonValue avatarUrl = QJsonValue::Null;
     QJsonValue updatedAt = QJsonValue::Null;
   };

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,43 @@ std::optional<qint64> integerOf(const QJsonValue& number) {
     return exact;
   }
   return truncateToInteger(number.toDouble());
+}
+
+// A plain decimal ("-12", "40.99"), the usual form of a number kept as text, read without the
+// locale machinery of QString::toDouble; both round correctly, so they agree. Nothing for any
+// other form, which the caller hands to QString::toDouble.
+std::optional<double> plainDecimal(QStringView text) {
+  constexpr qsizetype kMaxLength = 64;
+  if (text.isEmpty() || text.size() > kMaxLength) {
+    return std::nullopt;
+  }
+  char digits[kMaxLength];
+  qsizetype i = 0;
+  if (text.front() == u'-') {
+    digits[i++] = '-';
+  }
+  const qsizetype integerStart = i;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      digits[i] = char(c);
+    } else if (c == u'.' && !point && i > integerStart) {
+      point = true;
+      digits[i] = '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (i == integerStart || digits[i - 1] == '.') {
+    return std::nullopt;
+  }
+  double parsed = 0;
+  const auto [end, error] = std::from_chars(digits, digits + i, parsed);
+  if (error != std::errc() || end != digits + i) {
+    return std::nullopt;
+  }
+  return parsed;
 }
 
 }  // namespace
@@ -179,8 +217,13 @@ std::optional<double> readDouble(const QJsonValue& value) {
   if (!value.isString()) {
     return std::nullopt;
   }
+  const QString text = value.toString();
+  const QStringView trimmed = QStringView(text).trimmed();
+  if (const auto plain = plainDecimal(trimmed)) {
+    return plain;
+  }
   bool ok = false;
-  const double parsed = value.toString().trimmed().toDouble(&ok);
+  const double parsed = trimmed.toDouble(&ok);
   return ok ? std::optional<double>(parsed) : std::nullopt;
 }
 

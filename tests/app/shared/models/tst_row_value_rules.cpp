@@ -2,7 +2,10 @@
 #include "shared/models/row_value_rules.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace talvine::rowrules;
 
@@ -46,6 +49,8 @@ class TestRowValueRules : public QObject {
 
   void numberRule_data();
   void numberRule();
+  void numberTextAgreesWithQt_data();
+  void numberTextAgreesWithQt();
 
   void textForm_data();
   void textForm();
@@ -200,6 +205,51 @@ void TestRowValueRules::numberRule() {
   QFETCH(QString, input);
   QFETCH(QString, expected);
   QCOMPARE(compact(toJson(readDouble(json(input.toUtf8())))), compact(json(expected.toUtf8())));
+}
+
+// Number texts read exactly as QString::toDouble reads them, to the last bit, whichever way
+// the rule takes.
+void TestRowValueRules::numberTextAgreesWithQt_data() {
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("plain decimals")
+      << QStringList{"0", "-0", "-0.0", "0.1", "40.98765432109876543210", "00012.50",
+                     "123456789012345678901234567890", "9007199254740993",
+                     "0.000000000000000000000000000000000000000000001",
+                     QString(64, QLatin1Char('9')), QString(65, QLatin1Char('9'))};
+  QTest::newRow("other forms")
+      << QStringList{"1e5", "-2.5E-3", "+3", ".5", "5.", "-", "-.5", "1.2.3", "1e400", "inf",
+                     "nan", "0x10", "1 000", "٣", "１２"};
+  QStringList random;
+  QRandomGenerator generator(20261215);
+  for (int i = 0; i < 2000; ++i) {
+    const int integerDigits = generator.bounded(1, 20);
+    const int fractionDigits = generator.bounded(0, 25);
+    QString text = generator.bounded(2) ? QStringLiteral("-") : QString();
+    for (int d = 0; d < integerDigits; ++d) {
+      text += QChar(u'0' + generator.bounded(10));
+    }
+    if (fractionDigits > 0) {
+      text += QLatin1Char('.');
+      for (int d = 0; d < fractionDigits; ++d) {
+        text += QChar(u'0' + generator.bounded(10));
+      }
+    }
+    random.append(text);
+  }
+  QTest::newRow("random decimals") << random;
+}
+
+void TestRowValueRules::numberTextAgreesWithQt() {
+  QFETCH(QStringList, texts);
+  for (const QString& text : texts) {
+    bool ok = false;
+    const double expected = text.toDouble(&ok);
+    const std::optional<double> read = readDouble(QJsonValue(QStringLiteral(" %1 ").arg(text)));
+    QVERIFY2(read.has_value() == ok, qPrintable(text));
+    if (ok) {
+      QVERIFY2(std::memcmp(&*read, &expected, sizeof(double)) == 0, qPrintable(text));
+    }
+  }
 }
 
 void TestRowValueRules::textForm_data() {
