@@ -114,23 +114,38 @@ class JobRowNormalizer {
     if (!longitude) {
       longitude = readDouble(column[Longitude]);
     }
-    return json::JsonObjectBuilder(job)
-        .set(key("company_name"), company.name)
-        .set(key("company_avatar_url"), company.avatarUrl)
-        .set(key("company_updated_at"), company.updatedAt)
-        .set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()))
-        .set(key("work_mode"), normalizeJobWorkMode(column[Remote]))
-        .set(key("job_status"), normalizeJobStatus(column[Status]))
-        .set(key("latitude"), latitude)
-        .set(key("longitude"), longitude)
-        .build();
+    json::JsonObjectBuilder row(job);
+    row.set(key("company_name"), company.name);
+    company.avatarUrl.setOn(row, key("company_avatar_url"));
+    company.updatedAt.setOn(row, key("company_updated_at"));
+    row.set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()));
+    row.set(key("work_mode"), normalizeJobWorkMode(column[Remote]));
+    row.set(key("job_status"), normalizeJobStatus(column[Status]));
+    row.set(key("latitude"), latitude);
+    row.set(key("longitude"), longitude);
+    return row.build();
   }
 
  private:
+  // A profile column as the rows copy it, its text taken out once rather than for every row.
+  struct CopiedColumn {
+    CopiedColumn() = default;
+    explicit CopiedColumn(const QJsonValue& column) : value(column) {
+      if (column.isString()) {
+        text = column.toString();
+      }
+    }
+    void setOn(json::JsonObjectBuilder& row, QLatin1StringView name) const {
+      text ? row.set(name, *text) : row.set(name, value);
+    }
+    QJsonValue value = QJsonValue::Null;
+    std::optional<QString> text;
+  };
+
   struct CompanyColumns {
     QString name = QStringLiteral("Company");
-    QJsonValue avatarUrl = QJsonValue::Null;
-    QJsonValue updatedAt = QJsonValue::Null;
+    CopiedColumn avatarUrl;
+    CopiedColumn updatedAt;
   };
 
   const CompanyColumns& companyOf(const QJsonValue& companyId) {
@@ -146,8 +161,8 @@ class JobRowNormalizer {
         columns.name = firstNonEmptyString({profile.value(key("full_name")),
                                             profile.value(key("email"))})
                            .value_or(QStringLiteral("Company"));
-        columns.avatarUrl = valueOrNull(profile, "avatar_url");
-        columns.updatedAt = valueOrNull(profile, "updated_at");
+        columns.avatarUrl = CopiedColumn(valueOrNull(profile, "avatar_url"));
+        columns.updatedAt = CopiedColumn(valueOrNull(profile, "updated_at"));
       }
       cached = companies_.insert(*id, columns);
     }

@@ -355,9 +355,9 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   const auto column = [&columns](Column name) -> const QJsonValue& {
     return columns[std::size_t(name)];
   };
-  const auto text = [&column](Column name) { return toJson(stringOrNull(column(name))); };
+  const auto text = [&column](Column name) { return stringOrNull(column(name)); };
   const auto firstText = [&column](Column first, Column second) {
-    return toJson(firstNonEmptyString({column(first), column(second)}));
+    return firstNonEmptyString({column(first), column(second)});
   };
 
   QJsonValue id = column(Column::Id);
@@ -377,11 +377,11 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   json::JsonObjectBuilder profile;
   profile.set(key("id"), id);
   profile.set(key("email"),
-                 toJson(firstNonEmptyString({column(Column::Email), user ? user->email : QJsonValue()})));
+              firstNonEmptyString({column(Column::Email), user ? user->email : QJsonValue()}));
   profile.set(key("full_name"), fullName);
   profile.set(key("avatar_url"),
-                 toJson(firstNonEmptyString({column(Column::AvatarUrl), meta.value(key("avatar_url"))})));
-  profile.set(key("role"), toJson(normalizeUserRole(maybeRow, user)));
+              firstNonEmptyString({column(Column::AvatarUrl), meta.value(key("avatar_url"))}));
+  profile.set(key("role"), normalizeUserRole(maybeRow, user));
   profile.set(key("phone"), text(Column::Phone));
   profile.set(key("city"), text(Column::City));
   profile.set(key("country"), text(Column::Country));
@@ -391,7 +391,7 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   profile.set(key("experience_level"), text(Column::ExperienceLevel));
   profile.set(key("employment_type"), normalizeStringList(column(Column::EmploymentType)));
   profile.set(key("expected_salary"),
-                 toJson(normalizeExpectedSalary(column(Column::SalaryExpectation))));
+              toJson(normalizeExpectedSalary(column(Column::SalaryExpectation))));
   profile.set(key("is_open_to_work"), openToWork);
   profile.set(key("open_to_work"), openToWork);
   profile.set(key("cv_url"), text(Column::CvUrl));
@@ -399,18 +399,18 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   profile.set(key("id_card_url"), text(Column::IdCardUrl));
   profile.set(key("birth_cert_url"), text(Column::BirthCertUrl));
   profile.set(key("criminal_record_url"),
-                 firstText(Column::CriminalRecordUrl, Column::CriminalRecordDocUrl));
+              firstText(Column::CriminalRecordUrl, Column::CriminalRecordDocUrl));
   profile.set(key("school_diploma_url"), text(Column::SchoolDiplomaUrl));
   profile.set(key("registration_doc_url"),
-                 firstText(Column::RegistrationDocUrl, Column::CompanyRegDocUrl));
+              firstText(Column::RegistrationDocUrl, Column::CompanyRegDocUrl));
   profile.set(key("industry"), firstText(Column::Industry, Column::CompanyIndustry));
   profile.set(key("company_industry"), firstText(Column::CompanyIndustry, Column::Industry));
   profile.set(key("website"), firstText(Column::Website, Column::CompanyWebsite));
   profile.set(key("company_website"), firstText(Column::CompanyWebsite, Column::Website));
   profile.set(key("about"), text(Column::About));
-  profile.set(key("portfolio_desc"), toJson(stringOrNull(portfolioObject.value(key("about")))));
+  profile.set(key("portfolio_desc"), stringOrNull(portfolioObject.value(key("about"))));
   profile.set(key("portfolio_headline"),
-                 toJson(stringOrNull(portfolioObject.value(key("headline")))));
+              stringOrNull(portfolioObject.value(key("headline"))));
   profile.set(key("description"), text(Column::Description));
   profile.set(key("company_type"), text(Column::CompanyType));
   profile.set(key("actively_hiring"), isTrue(column(Column::ActivelyHiring)));
