@@ -10,9 +10,8 @@ namespace talvine::json {
 
 void lookUpMembers(const QJsonObject& object, const QLatin1StringView* keys, QJsonValue* values,
                    qsizetype count) {
-  const layout::ObjectContainer container(object);
-  const QCborContainerPrivate* from = container.get();
-  const qsizetype elements = container.elementCount();
+  const QCborContainerPrivate* from = layout::containerOf(object);
+  const qsizetype elements = layout::elementCount(from);
 
   QVarLengthArray<qsizetype, 16> order(count);
   std::iota(order.begin(), order.end(), 0);

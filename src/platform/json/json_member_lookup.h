@@ -20,7 +20,6 @@ template <std::size_t N>
 std::array<QJsonValue, N> lookUpMembers(const QJsonObject& object,
                                         const std::array<QLatin1StringView, N>& keys) {
   std::array<QJsonValue, N> values;
-  values.fill(QJsonValue(QJsonValue::Undefined));
   lookUpMembers(object, keys.data(), values.data(), qsizetype(N));
   return values;
 }

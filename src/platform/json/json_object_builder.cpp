@@ -180,9 +180,8 @@ QJsonObject JsonObjectBuilder::build() const {
   }
   layout::sortByKey(order.begin(), order.end(), [](const Member* member) { return member->key; });
 
-  const layout::ObjectContainer base(base_);
-  const QCborContainerPrivate* from = base.get();
-  const qsizetype baseElements = base.elementCount();
+  const QCborContainerPrivate* from = layout::containerOf(base_);
+  const qsizetype baseElements = layout::elementCount(from);
 
   // The room the new keys and texts take.
   qsizetype newBytes = 0;

@@ -32,21 +32,15 @@ inline int compareBytes(QLatin1StringView a, QLatin1StringView b) {
   return compareBytes(a.data(), a.size(), b.data(), b.size());
 }
 
-// Holds an object's container for as long as the holder lives.
-class ObjectContainer {
- public:
-  explicit ObjectContainer(const QJsonObject& object)
-      : holder_(QCborMap::fromJsonObject(object)),
-        container_(QJsonPrivate::Value::container(holder_)) {}
+// The container behind an object, or null for an empty one; valid while the object lives and
+// is not changed.
+inline const QCborContainerPrivate* containerOf(const QJsonObject& object) {
+  return QJsonPrivate::Value::container(object.constBegin().value());
+}
 
-  // Null for an empty object.
-  const QCborContainerPrivate* get() const { return container_; }
-  qsizetype elementCount() const { return container_ ? container_->elements.size() : 0; }
-
- private:
-  QCborValue holder_;
-  const QCborContainerPrivate* container_;
-};
+inline qsizetype elementCount(const QCborContainerPrivate* container) {
+  return container ? container->elements.size() : 0;
+}
 
 // The order QJsonObject keeps its keys in, by code point: the key element against an ASCII name.
 // Keys kept as ASCII or UTF-8 compare byte by byte (UTF-8 keeps code point order, and every
@@ -63,13 +57,16 @@ inline int compareKey(const QCborContainerPrivate& container, const QtCbor::Elem
   return compareBytes(bytes->byte(), bytes->len, name.data(), name.size());
 }
 
-// Sorts items by their key, keeping the given order among equal keys: an insertion sort for the
-// handful a row usually gets, a merge sort beyond.
+// Sorts items by their key, keeping the given order among equal keys: nothing to do for keys
+// given in order, an insertion sort for the handful a row usually gets, a merge sort beyond.
 template <typename Item, typename KeyOf>
 void sortByKey(Item* begin, Item* end, KeyOf keyOf) {
   const auto before = [&keyOf](const Item& a, const Item& b) {
     return compareBytes(keyOf(a), keyOf(b)) < 0;
   };
+  if (std::is_sorted(begin, end, before)) {
+    return;
+  }
   if (end - begin > 16) {
     std::stable_sort(begin, end, before);
     return;

@@ -114,15 +114,16 @@ class JobRowNormalizer {
     if (!longitude) {
       longitude = readDouble(column[Longitude]);
     }
+    // Set in key order, which spares the builder sorting them.
     json::JsonObjectBuilder row(job);
-    row.set(key("company_name"), company.name);
     company.avatarUrl.setOn(row, key("company_avatar_url"));
+    row.set(key("company_name"), company.name);
     company.updatedAt.setOn(row, key("company_updated_at"));
-    row.set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()));
-    row.set(key("work_mode"), normalizeJobWorkMode(column[Remote]));
     row.set(key("job_status"), normalizeJobStatus(column[Status]));
     row.set(key("latitude"), latitude);
     row.set(key("longitude"), longitude);
+    row.set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()));
+    row.set(key("work_mode"), normalizeJobWorkMode(column[Remote]));
     return row.build();
   }
 
