@@ -1,5 +1,7 @@
 #include "json/json_member_lookup.h"
 
+#include "json_stored_forms.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -34,11 +36,6 @@ class TestJsonMemberLookup : public QObject {
   void matchesValue() {
     QFETCH(QByteArray, object);
     QFETCH(QStringList, keys);
-    const QJsonObject parsed = QJsonDocument::fromJson(object).object();
-    QJsonObject inserted;
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-      inserted.insert(it.key(), it.value());
-    }
     QList<QByteArray> latin1;
     for (const QString& key : keys) {
       latin1.append(key.toLatin1());
@@ -47,7 +44,7 @@ class TestJsonMemberLookup : public QObject {
     for (const QByteArray& key : latin1) {
       views.append(QLatin1StringView(key));
     }
-    for (const QJsonObject& source : {parsed, inserted}) {
+    for (const QJsonObject& source : talvine::testing::storedForms(object)) {
       QList<QJsonValue> values(views.size(), QJsonValue(QJsonValue::Undefined));
       lookUpMembers(source, views.constData(), values.data(), views.size());
       for (qsizetype i = 0; i < views.size(); ++i) {

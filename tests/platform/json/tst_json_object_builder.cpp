@@ -1,5 +1,7 @@
 #include "json/json_object_builder.h"
 
+#include "json_stored_forms.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -13,22 +15,6 @@ struct MemberCase {
   QJsonValue value;
 };
 using Members = QList<MemberCase>;
-
-// The base either as the JSON parser builds it or member by member through insert: Qt stores
-// the texts of the two differently.
-enum class BaseKind { Parsed, Inserted };
-
-QJsonObject baseFrom(const QByteArray& json, BaseKind kind) {
-  const QJsonObject parsed = QJsonDocument::fromJson(json).object();
-  if (kind == BaseKind::Parsed) {
-    return parsed;
-  }
-  QJsonObject inserted;
-  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-    inserted.insert(it.key(), it.value());
-  }
-  return inserted;
-}
 
 // What inserting the members one by one gives.
 QJsonObject insertedOneByOne(QJsonObject object, const Members& members) {
@@ -102,8 +88,7 @@ class TestJsonObjectBuilder : public QObject {
   void matchesInsertion() {
     QFETCH(QByteArray, base);
     QFETCH(Members, members);
-    for (BaseKind kind : {BaseKind::Parsed, BaseKind::Inserted}) {
-      const QJsonObject object = baseFrom(base, kind);
+    for (const QJsonObject& object : talvine::testing::storedForms(base)) {
       const QJsonObject before = object;
       const QByteArray beforeText = QJsonDocument(object).toJson();
       const QJsonObject expected = insertedOneByOne(object, members);
