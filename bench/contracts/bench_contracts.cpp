@@ -75,6 +75,7 @@ const QByteArray& profilesText() {
 }
 
 // Decoding the reply bodies into rows: what the backend client does for every list it reads.
+// Both benchmarks keep a result until the next one replaces it, as a list screen does.
 void BM_ParseJobsAndProfilesJson(benchmark::State& state) {
   QList<QJsonObject> jobs;
   QList<QJsonObject> profiles;
