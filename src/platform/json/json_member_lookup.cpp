@@ -1,33 +1,17 @@
 #include "json/json_member_lookup.h"
 
-#include "json/object_layout.h"
+#include "json/json_member_view.h"
 
 #include <QVarLengthArray>
-
-#include <numeric>
 
 namespace talvine::json {
 
 void lookUpMembers(const QJsonObject& object, const QLatin1StringView* keys, QJsonValue* values,
                    qsizetype count) {
-  const QCborContainerPrivate* from = layout::containerOf(object);
-  const qsizetype elements = layout::elementCount(from);
-
-  QVarLengthArray<qsizetype, 16> order(count);
-  std::iota(order.begin(), order.end(), 0);
-  layout::sortByKey(order.begin(), order.end(), [keys](qsizetype i) { return keys[i]; });
-
-  // Both the object's keys and the wanted ones in order: one walk over each.
-  qsizetype next = 0;
-  for (const qsizetype wanted : order) {
-    int comparison = 1;
-    while (next < elements &&
-           (comparison = layout::compareKey(*from, from->elements.at(next), keys[wanted])) < 0) {
-      next += 2;
-    }
-    values[wanted] = comparison == 0
-                         ? QJsonPrivate::Value::fromTrustedCbor(from->valueAt(next + 1))
-                         : QJsonValue(QJsonValue::Undefined);
+  QVarLengthArray<JsonMemberView, 16> views(count);
+  viewMembers(object, keys, views.data(), count);
+  for (qsizetype i = 0; i < count; ++i) {
+    values[i] = views[i].toValue();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace talvine::json {
 
@@ -71,6 +72,24 @@ class ObjectWriter {
       std::memcpy(addText(text.size() * 2, Element::StringIsUtf16), text.utf16(),
                   size_t(text.size()) * 2);
     }
+  }
+
+  // Latin-1 and UTF-8 texts in plain ASCII are copied as they are; anything else goes through
+  // UTF-16.
+  void appendText(QAnyStringView text) {
+    text.visit([this](auto view) {
+      if constexpr (std::is_same_v<decltype(view), QStringView>) {
+        appendText(view);
+      } else {
+        const QLatin1StringView bytes(view.data(), view.size());
+        if (QtPrivate::isAscii(bytes)) {
+          std::memcpy(addText(bytes.size(), Element::StringIsAscii), bytes.data(),
+                      size_t(bytes.size()));
+        } else {
+          appendText(QStringView(view.toString()));
+        }
+      }
+    });
   }
 
   void appendScalar(QCborValue::Type type, qint64 value = 0) {
@@ -165,6 +184,12 @@ JsonObjectBuilder& JsonObjectBuilder::set(QLatin1StringView key,
   return number ? set(key, *number) : setNull(key);
 }
 
+JsonObjectBuilder& JsonObjectBuilder::setText(QLatin1StringView key, QAnyStringView text) {
+  Q_ASSERT(QtPrivate::isAscii(key));
+  members_.append(Member{key, text});
+  return *this;
+}
+
 JsonObjectBuilder& JsonObjectBuilder::setNull(QLatin1StringView key) {
   Q_ASSERT(QtPrivate::isAscii(key));
   members_.append(Member{key, nullptr});
@@ -189,6 +214,9 @@ QJsonObject JsonObjectBuilder::build() const {
     newBytes += roomFor(member.key.size());
     if (const QString* text = std::get_if<QString>(&member.value)) {
       newBytes += roomFor(text->size() * (QtPrivate::isAscii(*text) ? 1 : 2));
+    } else if (const QAnyStringView* view = std::get_if<QAnyStringView>(&member.value)) {
+      // At most two bytes per byte stored, whatever the encoding turns out to be.
+      newBytes += roomFor(view->size_bytes() * 2);
     }
   }
 
@@ -235,11 +263,12 @@ QJsonObject JsonObjectBuilder::build() const {
       if (value) {
         writer.appendValue(*value);
       } else if (const QString* text = std::get_if<QString>(&member.value)) {
-        writer.appendText(*text);
+        writer.appendText(QStringView(*text));
+      } else if (const QAnyStringView* view = std::get_if<QAnyStringView>(&member.value)) {
+        writer.appendText(*view);
       } else if (const double* number = std::get_if<double>(&member.value)) {
-        qint64 bits = 0;
-        std::memcpy(&bits, number, sizeof(bits));
-        writer.appendScalar(QCborValue::Double, bits);
+        // As insert stores it: an integral number as an integer.
+        writer.appendValue(QJsonValue(*number));
       } else if (const bool* flag = std::get_if<bool>(&member.value)) {
         writer.appendScalar(*flag ? QCborValue::True : QCborValue::False);
       } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -36,13 +37,16 @@ class JsonObjectBuilder {
   // A number member, or JSON null when there is none.
   JsonObjectBuilder& set(QLatin1StringView key, const std::optional<double>& number);
   JsonObjectBuilder& setNull(QLatin1StringView key);
+  // A text member from characters stored elsewhere (a view of another object's text, say): they
+  // are copied when the object is built, so they must live until then.
+  JsonObjectBuilder& setText(QLatin1StringView key, QAnyStringView text);
 
   QJsonObject build() const;
 
  private:
   // Texts, numbers and flags are written straight into the object; only other values go
   // through a QJsonValue.
-  using Value = std::variant<std::nullptr_t, bool, double, QString, QJsonValue>;
+  using Value = std::variant<std::nullptr_t, bool, double, QString, QAnyStringView, QJsonValue>;
   struct Member {
     QLatin1StringView key;
     Value value;

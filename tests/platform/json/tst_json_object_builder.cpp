@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
+
 using talvine::json::JsonObjectBuilder;
 
 namespace {
@@ -71,7 +73,7 @@ class TestJsonObjectBuilder : public QObject {
     QTest::newRow("non-ASCII base keys and texts")
         << QByteArray(R"({"şehir":"İzmir","日本":"東京","😀":"x","name":"Zoë"})")
         << Members{{"city", QStringLiteral("Kadıköy")}, {"zz", QStringLiteral("naïve 😀")},
-                   {"a", QStringLiteral("plain")}};
+                   {"a", QStringLiteral("plain")}, {"latin", QStringLiteral("café")}};
     QTest::newRow("empty and blank texts")
         << QByteArray(R"({"e":"","s":" "})")
         << Members{{"e2", QString()}, {"e3", QStringLiteral("")}, {"s", QStringLiteral("  ")}};
@@ -93,15 +95,31 @@ class TestJsonObjectBuilder : public QObject {
       const QByteArray beforeText = QJsonDocument(object).toJson();
       const QJsonObject expected = insertedOneByOne(object, members);
 
-      // Texts both as QJsonValues and as plain QStrings.
-      for (bool textsAsStrings : {false, true}) {
+      // Texts as QJsonValues, as QStrings and as views of UTF-16, UTF-8 and Latin-1 characters.
+      enum class Texts { Values, Strings, Utf16Views, Utf8Views, Latin1Views };
+      for (Texts texts : {Texts::Values, Texts::Strings, Texts::Utf16Views, Texts::Utf8Views,
+                          Texts::Latin1Views}) {
+        QList<QString> utf16;  // the characters the views show, alive until the build
+        QList<QByteArray> bytes;
+        utf16.reserve(members.size());
+        bytes.reserve(members.size());
         JsonObjectBuilder builder(object);
         for (const MemberCase& member : members) {
           const QLatin1StringView key(member.key);
-          if (textsAsStrings && member.value.isString()) {
-            builder.set(key, member.value.toString());
-          } else {
+          const QString text = member.value.toString();
+          const bool latin1 = std::all_of(text.cbegin(), text.cend(),
+                                          [](QChar c) { return c.unicode() < 0x100; });
+          if (!member.value.isString() || texts == Texts::Values ||
+              (texts == Texts::Latin1Views && !latin1)) {
             builder.set(key, member.value);
+          } else if (texts == Texts::Strings) {
+            builder.set(key, text);
+          } else if (texts == Texts::Utf16Views) {
+            builder.setText(key, QStringView(utf16.emplace_back(text)));
+          } else if (texts == Texts::Utf8Views) {
+            builder.setText(key, QUtf8StringView(bytes.emplace_back(text.toUtf8())));
+          } else {
+            builder.setText(key, QLatin1StringView(bytes.emplace_back(text.toLatin1())));
           }
         }
         compareObjects(builder.build(), expected);
@@ -109,6 +127,30 @@ class TestJsonObjectBuilder : public QObject {
       // The base is left as it was.
       QCOMPARE(object, before);
       QCOMPARE(QJsonDocument(object).toJson(), beforeText);
+    }
+  }
+
+  // Numbers and flags set directly are stored as insert stores them (an integral number as an
+  // integer, which decides how objects compare).
+  void numbersAndFlagsMatchInsertion() {
+    const QList<double> numbers = {1000.0, 2.5, -0.0, 0.1, 1e300, -7.0, 9007199254740993.0};
+    for (const QJsonObject& base : talvine::testing::storedForms(R"({"n":1,"z":"last"})")) {
+      for (double number : numbers) {
+        QJsonObject expected = base;
+        expected.insert(QLatin1StringView("n"), number);
+        expected.insert(QLatin1StringView("m"), number);
+        expected.insert(QLatin1StringView("flag"), true);
+        expected.insert(QLatin1StringView("off"), false);
+        expected.insert(QLatin1StringView("none"), QJsonValue::Null);
+        const QJsonObject built = JsonObjectBuilder(base)
+                                      .set(QLatin1StringView("n"), number)
+                                      .set(QLatin1StringView("m"), std::optional<double>(number))
+                                      .set(QLatin1StringView("flag"), true)
+                                      .set(QLatin1StringView("off"), false)
+                                      .set(QLatin1StringView("none"), std::optional<double>())
+                                      .build();
+        compareObjects(built, expected);
+      }
     }
   }
 

@@ -1,6 +1,6 @@
 #include "shared/models/job_contract.h"
 
-#include "json/json_member_lookup.h"
+#include "json/json_member_view.h"
 #include "json/json_object_builder.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace talvine {
 
@@ -57,25 +58,28 @@ QStringList withAllFirst(const QSet<QString>& values) {
   return sorted;
 }
 
+QString lowered(QStringView text) { return text.toString().toLower(); }
+QString lowered(QLatin1StringView text) { return QString(text).toLower(); }
+
 // The text lower-cased equals the (lower-case ASCII) word. Plain ASCII text is compared without
-// building a lower-cased copy.
-bool lowerEquals(const QString& text, const char* word) {
+// building a lower-cased copy. For QString, QStringView and QLatin1StringView.
+template <typename Text>
+bool lowerEquals(const Text& text, const char* word) {
   const QLatin1String target(word);
+  const auto lowerCopyEquals = [&text, &target] { return lowered(text) == target; };
   if (text.size() != target.size()) {
     // Lower-casing can change the length only outside ASCII.
-    bool ascii = true;
-    for (QChar c : text) {
-      ascii = ascii && c.unicode() < 0x80;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text.at(i).unicode() >= 0x80) {
+        return lowerCopyEquals();
+      }
     }
-    if (ascii) {
-      return false;
-    }
-    return text.toLower() == target;
+    return false;
   }
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text.at(i).unicode();
     if (c >= 0x80) {
-      return text.toLower() == target;
+      return lowerCopyEquals();
     }
     const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
     if (lower != char16_t(target.at(i).unicode())) {
@@ -91,11 +95,41 @@ bool isWord(const QJsonValue& value, const char* word) {
   return text && lowerEquals(*text, word);
 }
 
+// A column's text read in place when it is plain ASCII: `plain` with the text trimmed (empty
+// when blank), or not `plain` for a value of another kind or text with other characters.
+struct AsciiText {
+  bool plain = false;
+  QLatin1StringView trimmed;
+};
+
+AsciiText asciiText(const json::JsonMemberView& column) {
+  AsciiText text;
+  if (column.isString()) {
+    column.text().visit([&text](auto characters) {
+      if constexpr (std::is_same_v<decltype(characters), QLatin1StringView>) {
+        text = {QtPrivate::isAscii(characters), characters.trimmed()};
+      }
+    });
+  }
+  return text;
+}
+
+// The number rule on a column read in place.
+std::optional<double> number(const json::JsonMemberView& column) {
+  if (column.isDouble()) {
+    return column.toDouble();
+  }
+  return column.isString() ? readDoubleText(column.text()) : std::nullopt;
+}
+
 // Normalises job rows against one set of profiles, working out each company's columns once.
 class JobRowNormalizer {
  public:
   explicit JobRowNormalizer(const ProfilesById& profiles) : profiles_(profiles) {}
 
+  // The columns are read in place. Plain ASCII texts (all the backend's usual values) take the
+  // rules without a copy of their own; any other text goes through the QString forms of the
+  // same rules.
   QJsonObject normalize(const QJsonObject& job) {
     enum Column { CompanyId, EmploymentType, Lat, Latitude, Lng, Longitude, Remote, Status };
     static constexpr std::array kColumns{
@@ -103,27 +137,46 @@ class JobRowNormalizer {
         QLatin1StringView("lat"),        QLatin1StringView("latitude"),
         QLatin1StringView("lng"),        QLatin1StringView("longitude"),
         QLatin1StringView("remote"),     QLatin1StringView("status")};
-    const std::array<QJsonValue, kColumns.size()> column = json::lookUpMembers(job, kColumns);
+    const auto column = json::viewMembers(job, kColumns);
 
     const CompanyColumns& company = companyOf(column[CompanyId]);
-    std::optional<double> latitude = readDouble(column[Lat]);
+    std::optional<double> latitude = number(column[Lat]);
     if (!latitude) {
-      latitude = readDouble(column[Latitude]);
+      latitude = number(column[Latitude]);
     }
-    std::optional<double> longitude = readDouble(column[Lng]);
+    std::optional<double> longitude = number(column[Lng]);
     if (!longitude) {
-      longitude = readDouble(column[Longitude]);
+      longitude = number(column[Longitude]);
     }
     // Set in key order, which spares the builder sorting them.
     json::JsonObjectBuilder row(job);
     company.avatarUrl.setOn(row, key("company_avatar_url"));
     row.set(key("company_name"), company.name);
     company.updatedAt.setOn(row, key("company_updated_at"));
-    row.set(key("job_status"), normalizeJobStatus(column[Status]));
+    if (const AsciiText status = asciiText(column[Status]); status.plain) {
+      row.set(key("job_status"), lowerEquals(status.trimmed, "closed") ? QStringLiteral("closed")
+                                                                        : QStringLiteral("open"));
+    } else {
+      row.set(key("job_status"), normalizeJobStatus(column[Status].toValue()));
+    }
     row.set(key("latitude"), latitude);
     row.set(key("longitude"), longitude);
-    row.set(key("type"), stringOrNull(column[EmploymentType]).value_or(QString()));
-    row.set(key("work_mode"), normalizeJobWorkMode(column[Remote]));
+    if (const AsciiText type = asciiText(column[EmploymentType]); type.plain) {
+      row.setText(key("type"), type.trimmed);
+    } else {
+      row.set(key("type"), stringOrNull(column[EmploymentType].toValue()).value_or(QString()));
+    }
+    if (const AsciiText mode = asciiText(column[Remote]); mode.plain) {
+      if (lowerEquals(mode.trimmed, "remote")) {
+        row.set(key("work_mode"), QStringLiteral("Remote"));
+      } else if (lowerEquals(mode.trimmed, "on-site") || lowerEquals(mode.trimmed, "onsite")) {
+        row.set(key("work_mode"), QStringLiteral("On-site"));
+      } else {
+        row.setText(key("work_mode"), mode.trimmed);
+      }
+    } else {
+      row.set(key("work_mode"), normalizeJobWorkMode(column[Remote].toValue()));
+    }
     return row.build();
   }
 
@@ -149,15 +202,22 @@ class JobRowNormalizer {
     CopiedColumn updatedAt;
   };
 
-  const CompanyColumns& companyOf(const QJsonValue& companyId) {
-    const std::optional<QString> id = textForm(companyId);
-    if (!id) {
+  // The company's columns by the text form of its id, kept by the id's UTF-8 bytes: a plain
+  // ASCII id is looked up without a copy.
+  const CompanyColumns& companyOf(const json::JsonMemberView& companyId) {
+    QByteArray idBytes;
+    if (const AsciiText id = asciiText(companyId); id.plain && companyId.text().size() == id.trimmed.size()) {
+      idBytes = QByteArray::fromRawData(id.trimmed.data(), id.trimmed.size());
+    } else if (const std::optional<QString> id = textForm(companyId.toValue())) {
+      idBytes = id->toUtf8();
+    } else {
       return noCompany_;
     }
-    auto cached = companies_.find(*id);
+    auto cached = companies_.find(idBytes);
     if (cached == companies_.end()) {
+      const QString id = QString::fromUtf8(idBytes);
       CompanyColumns columns;
-      if (const auto found = profiles_.constFind(*id); found != profiles_.cend()) {
+      if (const auto found = profiles_.constFind(id); found != profiles_.cend()) {
         const QJsonObject& profile = found.value();
         columns.name = firstNonEmptyString({profile.value(key("full_name")),
                                             profile.value(key("email"))})
@@ -165,13 +225,14 @@ class JobRowNormalizer {
         columns.avatarUrl = CopiedColumn(valueOrNull(profile, "avatar_url"));
         columns.updatedAt = CopiedColumn(valueOrNull(profile, "updated_at"));
       }
-      cached = companies_.insert(*id, columns);
+      // The key is copied: the looked-up bytes may be the row's own.
+      cached = companies_.insert(QByteArray(idBytes.constData(), idBytes.size()), columns);
     }
     return cached.value();
   }
 
   const ProfilesById& profiles_;
-  QHash<QString, CompanyColumns> companies_;
+  QHash<QByteArray, CompanyColumns> companies_;
   const CompanyColumns noCompany_;
 };
 

@@ -374,60 +374,61 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   const std::optional<QJsonObject> portfolio = normalizeMapValue(column(Column::Portfolio));
   const QJsonObject portfolioObject = portfolio.value_or(QJsonObject());
 
+  // Set in key order, which spares the builder sorting them.
   json::JsonObjectBuilder profile;
-  profile.set(key("id"), id);
-  profile.set(key("email"),
-              firstNonEmptyString({column(Column::Email), user ? user->email : QJsonValue()}));
-  profile.set(key("full_name"), fullName);
+  profile.set(key("about"), text(Column::About));
+  profile.set(key("actively_hiring"), isTrue(column(Column::ActivelyHiring)));
+  profile.set(key("availability"), text(Column::Availability));
   profile.set(key("avatar_url"),
               firstNonEmptyString({column(Column::AvatarUrl), meta.value(key("avatar_url"))}));
-  profile.set(key("role"), normalizeUserRole(maybeRow, user));
-  profile.set(key("phone"), text(Column::Phone));
+  profile.set(key("birth_cert_url"), text(Column::BirthCertUrl));
   profile.set(key("city"), text(Column::City));
+  profile.set(key("company_industry"), firstText(Column::CompanyIndustry, Column::Industry));
+  profile.set(key("company_type"), text(Column::CompanyType));
+  profile.set(key("company_website"), firstText(Column::CompanyWebsite, Column::Website));
+  profile.set(key("contact_person"), toJson(normalizeMapValue(column(Column::ContactPerson))));
   profile.set(key("country"), text(Column::Country));
-  profile.set(key("gender"), text(Column::Gender));
-  profile.set(key("profession"), text(Column::Profession));
-  profile.set(key("skills"), text(Column::Skills));
-  profile.set(key("experience_level"), text(Column::ExperienceLevel));
+  profile.set(key("created_at"), text(Column::CreatedAt));
+  profile.set(key("criminal_record_url"),
+              firstText(Column::CriminalRecordUrl, Column::CriminalRecordDocUrl));
+  profile.set(key("cv_url"), text(Column::CvUrl));
+  profile.set(key("description"), text(Column::Description));
+  profile.set(key("documents"), toJson(normalizeMapValue(column(Column::Documents))));
+  profile.set(key("driving_licenses"), normalizeStringList(column(Column::DrivingLicense)));
+  profile.set(key("email"),
+              firstNonEmptyString({column(Column::Email), user ? user->email : QJsonValue()}));
   profile.set(key("employment_type"), normalizeStringList(column(Column::EmploymentType)));
   profile.set(key("expected_salary"),
               toJson(normalizeExpectedSalary(column(Column::SalaryExpectation))));
-  profile.set(key("is_open_to_work"), openToWork);
-  profile.set(key("open_to_work"), openToWork);
-  profile.set(key("cv_url"), text(Column::CvUrl));
-  profile.set(key("passport_url"), text(Column::PassportUrl));
+  profile.set(key("experience_level"), text(Column::ExperienceLevel));
+  profile.set(key("flexibility"), normalizeStringList(column(Column::Flexibility)));
+  profile.set(key("full_name"), fullName);
+  profile.set(key("gender"), text(Column::Gender));
+  profile.set(key("id"), id);
   profile.set(key("id_card_url"), text(Column::IdCardUrl));
-  profile.set(key("birth_cert_url"), text(Column::BirthCertUrl));
-  profile.set(key("criminal_record_url"),
-              firstText(Column::CriminalRecordUrl, Column::CriminalRecordDocUrl));
-  profile.set(key("school_diploma_url"), text(Column::SchoolDiplomaUrl));
-  profile.set(key("registration_doc_url"),
-              firstText(Column::RegistrationDocUrl, Column::CompanyRegDocUrl));
   profile.set(key("industry"), firstText(Column::Industry, Column::CompanyIndustry));
-  profile.set(key("company_industry"), firstText(Column::CompanyIndustry, Column::Industry));
-  profile.set(key("website"), firstText(Column::Website, Column::CompanyWebsite));
-  profile.set(key("company_website"), firstText(Column::CompanyWebsite, Column::Website));
-  profile.set(key("about"), text(Column::About));
+  profile.set(key("is_open_to_work"), openToWork);
+  profile.set(key("languages"), normalizeStringList(column(Column::Languages)));
+  profile.set(key("location_pref"), text(Column::LocationPref));
+  profile.set(key("open_to_work"), openToWork);
+  profile.set(key("passport_url"), text(Column::PassportUrl));
+  profile.set(key("phone"), text(Column::Phone));
+  profile.set(key("portfolio"), toJson(portfolio));
   profile.set(key("portfolio_desc"), stringOrNull(portfolioObject.value(key("about"))));
   profile.set(key("portfolio_headline"),
               stringOrNull(portfolioObject.value(key("headline"))));
-  profile.set(key("description"), text(Column::Description));
-  profile.set(key("company_type"), text(Column::CompanyType));
-  profile.set(key("actively_hiring"), isTrue(column(Column::ActivelyHiring)));
-  profile.set(key("contact_person"), toJson(normalizeMapValue(column(Column::ContactPerson))));
-  profile.set(key("languages"), normalizeStringList(column(Column::Languages)));
-  profile.set(key("driving_licenses"), normalizeStringList(column(Column::DrivingLicense)));
-  profile.set(key("flexibility"), normalizeStringList(column(Column::Flexibility)));
-  profile.set(key("qualities"), normalizeStringList(column(Column::PersonalQualities)));
-  profile.set(key("work_auth_status"), text(Column::WorkAuthStatus));
-  profile.set(key("availability"), text(Column::Availability));
-  profile.set(key("location_pref"), text(Column::LocationPref));
-  profile.set(key("portfolio"), toJson(portfolio));
   profile.set(key("portfolio_items"), normalizeDynamicList(portfolioObject.value(key("projects"))));
   profile.set(key("portfolio_links"), normalizeStringList(portfolioObject.value(key("links"))));
-  profile.set(key("documents"), toJson(normalizeMapValue(column(Column::Documents))));
+  profile.set(key("profession"), text(Column::Profession));
+  profile.set(key("qualities"), normalizeStringList(column(Column::PersonalQualities)));
+  profile.set(key("registration_doc_url"),
+              firstText(Column::RegistrationDocUrl, Column::CompanyRegDocUrl));
+  profile.set(key("role"), normalizeUserRole(maybeRow, user));
+  profile.set(key("school_diploma_url"), text(Column::SchoolDiplomaUrl));
+  profile.set(key("skills"), text(Column::Skills));
   profile.set(key("updated_at"), text(Column::UpdatedAt));
-  profile.set(key("created_at"), text(Column::CreatedAt));
+  profile.set(key("website"), firstText(Column::Website, Column::CompanyWebsite));
+  profile.set(key("work_auth_status"), text(Column::WorkAuthStatus));
   return profile.build();
 }
 

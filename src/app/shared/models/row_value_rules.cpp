@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace talvine::rowrules {
 
@@ -44,20 +45,21 @@ std::optional<qint64> integerOf(const QJsonValue& number) {
 // A plain decimal ("-12", "40.99"), the usual form of a number kept as text, read without the
 // locale machinery of QString::toDouble; both round correctly, so they agree. Nothing for any
 // other form, which the caller hands to QString::toDouble.
-std::optional<double> plainDecimal(QStringView text) {
+template <typename Text>
+std::optional<double> plainDecimal(Text text) {
   constexpr qsizetype kMaxLength = 64;
   if (text.isEmpty() || text.size() > kMaxLength) {
     return std::nullopt;
   }
   char digits[kMaxLength];
   qsizetype i = 0;
-  if (text.front() == u'-') {
+  if (char16_t(text.at(0).unicode()) == u'-') {
     digits[i++] = '-';
   }
   const qsizetype integerStart = i;
   bool point = false;
   for (; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
+    const char16_t c = char16_t(text.at(i).unicode());
     if (c >= u'0' && c <= u'9') {
       digits[i] = char(c);
     } else if (c == u'.' && !point && i > integerStart) {
@@ -217,14 +219,28 @@ std::optional<double> readDouble(const QJsonValue& value) {
   if (!value.isString()) {
     return std::nullopt;
   }
-  const QString text = value.toString();
-  const QStringView trimmed = QStringView(text).trimmed();
-  if (const auto plain = plainDecimal(trimmed)) {
-    return plain;
-  }
-  bool ok = false;
-  const double parsed = trimmed.toDouble(&ok);
-  return ok ? std::optional<double>(parsed) : std::nullopt;
+  return readDoubleText(value.toString());
+}
+
+std::optional<double> readDoubleText(QAnyStringView text) {
+  return text.visit([](auto characters) -> std::optional<double> {
+    if constexpr (std::is_same_v<decltype(characters), QStringView>) {
+      const QStringView trimmed = characters.trimmed();
+      if (const auto plain = plainDecimal(trimmed)) {
+        return plain;
+      }
+      bool ok = false;
+      const double parsed = trimmed.toDouble(&ok);
+      return ok ? std::optional<double>(parsed) : std::nullopt;
+    } else if constexpr (std::is_same_v<decltype(characters), QLatin1StringView>) {
+      if (const auto plain = plainDecimal(characters.trimmed())) {
+        return plain;
+      }
+      return readDoubleText(QString(characters));
+    } else {
+      return readDoubleText(characters.toString());
+    }
+  });
 }
 
 std::optional<QString> textForm(const QJsonValue& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QJsonArray>
 #include <QByteArray>
 #include <QJsonObject>
@@ -46,6 +47,8 @@ std::optional<qint64> normalizeExpectedSalary(const QJsonValue& value);
 
 // Number rule: a number as a real, text parsed as a real number; anything else gives nothing.
 std::optional<double> readDouble(const QJsonValue& value);
+// The number rule's reading of a text: trimmed, then parsed as a real number.
+std::optional<double> readDoubleText(QAnyStringView text);
 
 // The text form of a scalar value, as ids are compared: text as it is, integral numbers without
 // a fraction, booleans as "true"/"false"; null (and any other kind) gives nothing.

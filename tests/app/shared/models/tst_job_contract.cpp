@@ -4,6 +4,7 @@
 #include "shared/models/row_value_rules.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace talvine;
@@ -44,6 +45,8 @@ class TestJobContract : public QObject {
 
   void normalisedJobKey_data();
   void normalisedJobKey();
+
+  void normalisedRowFollowsTheRules();
 
   void normalisesApplications();
 
@@ -135,6 +138,76 @@ void TestJobContract::normalisedJobKey() {
   for (const char* added : {"company_name", "company_avatar_url", "company_updated_at", "type",
                             "work_mode", "job_status", "latitude", "longitude"}) {
     QVERIFY2(row.contains(added), added);
+  }
+}
+
+// Every column of a normalised row is what the public rules give for it, whatever form the
+// values come in and however the row stores its texts (parsed or built by insert).
+void TestJobContract::normalisedRowFollowsTheRules() {
+  const ProfilesById profiles = indexProfilesById({
+      object(R"({"id":"c1","full_name":" Acme ","avatar_url":"https://a/c1.png","updated_at":"2024-01-01T00:00:00Z"})"),
+      object(R"({"id":"42","full_name":"Numbered"})"),
+      object(R"({"id":"cé","full_name":"Café Ltd"})"),
+      object(R"({"id":" c1","full_name":"Spaced"})"),
+  });
+  const QList<QList<QString>> choices = {
+      {R"("c1")", R"(" c1")", R"("c2")", "42", R"("42")", R"("cé")", "null", "true", ""},
+      {R"("Full-time")", R"(" Freelance ")", R"("")", R"("  ")", R"("Tam zamanlı ")", "5",
+       "null", ""},
+      {R"("Remote")", R"("REMOTE")", R"(" on-site ")", R"("Onsite")", R"("hybrid ")",
+       R"("Uzaktan çalışma")", R"("")", "null", "1", ""},
+      {R"("open")", R"("Closed")", R"(" CLOSED ")", R"("closed\t")", R"("kapalı")", "0", "null",
+       ""},
+      {"40.5", R"("40.5")", R"(" -12 ")", R"("1e3")", R"("north")", R"("٣")", "null", ""},
+      {"7.25", R"("7.25")", ""},
+      {"29", R"(" 29.01")", R"("east")", "null", ""},
+      {"-3.5", ""},
+  };
+  const QStringList columns = {"company_id", "employment_type", "remote", "status",
+                               "lat",        "latitude",        "lng",    "longitude"};
+  QRandomGenerator generator(7);
+  for (int round = 0; round < 400; ++round) {
+    QStringList members{R"("id":"j)" + QString::number(round) + R"(")"};
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+      const QString& value = choices[c][generator.bounded(int(choices[c].size()))];
+      if (!value.isEmpty()) {
+        members.append(QStringLiteral("\"%1\":%2").arg(columns[c], value));
+      }
+    }
+    const QJsonObject parsed = object(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
+    QJsonObject inserted;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+      inserted.insert(it.key(), it.value());
+    }
+
+    // The row by the public rules, one insert per column.
+    QJsonObject expected = parsed;
+    const std::optional<QString> companyId = rowrules::textForm(parsed.value("company_id"));
+    const auto profile = companyId ? profiles.constFind(*companyId) : profiles.cend();
+    const bool known = profile != profiles.cend();
+    expected.insert("company_name",
+                    known ? rowrules::firstNonEmptyString({profile->value("full_name"),
+                                                           profile->value("email")})
+                                .value_or("Company")
+                          : QStringLiteral("Company"));
+    expected.insert("company_avatar_url", known ? profile->value("avatar_url") : QJsonValue());
+    expected.insert("company_updated_at", known ? profile->value("updated_at") : QJsonValue());
+    expected.insert("type",
+                    rowrules::stringOrNull(parsed.value("employment_type")).value_or(QString()));
+    expected.insert("work_mode", normalizeJobWorkMode(parsed.value("remote")));
+    expected.insert("job_status", normalizeJobStatus(parsed.value("status")));
+    const auto coordinate = [&parsed](const char* short_, const char* long_) {
+      const std::optional<double> first = rowrules::readDouble(parsed.value(short_));
+      return rowrules::toJson(first ? first : rowrules::readDouble(parsed.value(long_)));
+    };
+    expected.insert("latitude", coordinate("lat", "latitude"));
+    expected.insert("longitude", coordinate("lng", "longitude"));
+
+    for (const QJsonObject& row : {parsed, inserted}) {
+      const QJsonObject normalised = normalizeJobRow(row, profiles);
+      QCOMPARE(compact(normalised), compact(expected));
+      QVERIFY(normalised == expected);  // numbers of the same kind, too
+    }
   }
 }
 

@@ -244,10 +244,20 @@ void TestRowValueRules::numberTextAgreesWithQt() {
   for (const QString& text : texts) {
     bool ok = false;
     const double expected = text.toDouble(&ok);
-    const std::optional<double> read = readDouble(QJsonValue(QStringLiteral(" %1 ").arg(text)));
-    QVERIFY2(read.has_value() == ok, qPrintable(text));
-    if (ok) {
-      QVERIFY2(std::memcmp(&*read, &expected, sizeof(double)) == 0, qPrintable(text));
+    const QString padded = QStringLiteral(" %1 ").arg(text);
+    const QByteArray latin1 = padded.toLatin1();
+    const QByteArray utf8 = padded.toUtf8();
+    // From a JSON value, and from text as an object stores it: UTF-16, Latin-1 or UTF-8.
+    const std::optional<double> reads[] = {
+        readDouble(QJsonValue(padded)), readDoubleText(padded),
+        readDoubleText(QUtf8StringView(utf8)),
+        QString::fromLatin1(latin1) == padded ? readDoubleText(QLatin1StringView(latin1))
+                                              : readDoubleText(padded)};
+    for (const std::optional<double>& read : reads) {
+      QVERIFY2(read.has_value() == ok, qPrintable(text));
+      if (ok) {
+        QVERIFY2(std::memcmp(&*read, &expected, sizeof(double)) == 0, qPrintable(text));
+      }
     }
   }
 }
