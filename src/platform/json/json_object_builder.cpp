@@ -2,6 +2,8 @@
 
 #include "json/object_layout.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -24,8 +26,7 @@ class ObjectWriter {
                qsizetype newBytes)
       : to_(to) {
     const qsizetype baseBytes = from ? from->data.size() : 0;
-    to_.elements.resize(elements);
-    elements_ = to_.elements.data();
+    elements_.reserve(elements);
     // The base's block may end unaligned: room for the padding before the first new text.
     const qsizetype bytes = baseBytes + kAlignment - 1 + newBytes;
     to_.data.reserve(bytes);  // exactly: resize alone would round the block up
@@ -38,10 +39,10 @@ class ObjectWriter {
     used_ = baseBytes;
   }
 
-  // Shrinks the element list and the byte block to what was written; their room stays, so this
-  // copies nothing.
+  // Hands the elements over in one block and shrinks the byte block to what was written (its
+  // room stays, so that copies nothing).
   ~ObjectWriter() {
-    to_.elements.resize(written_);
+    to_.elements = QList<Element>(elements_.cbegin(), elements_.cend());
     to_.data.truncate(used_);
   }
 
@@ -125,16 +126,11 @@ class ObjectWriter {
   }
 
  private:
-  void append(const Element& element) {
-    if (written_ == to_.elements.size()) {
-      qFatal("JsonObjectBuilder: %lld elements reserved, more needed", qlonglong(written_));
-    }
-    elements_[written_++] = element;
-  }
+  void append(const Element& element) { elements_.append(element); }
 
   QCborContainerPrivate& to_;
-  Element* elements_ = nullptr;
-  qsizetype written_ = 0;
+  // Written here first: a list built from them in one go costs less than one filled in place.
+  QVarLengthArray<Element, 64> elements_;
   char* buffer_ = nullptr;
   qsizetype used_ = 0;
 };

@@ -151,7 +151,7 @@ class JobRowNormalizer {
     // Set in key order, which spares the builder sorting them.
     json::JsonObjectBuilder row(job);
     company.avatarUrl.setOn(row, key("company_avatar_url"));
-    row.set(key("company_name"), company.name);
+    company.name.setOn(row, key("company_name"));
     company.updatedAt.setOn(row, key("company_updated_at"));
     if (const AsciiText status = asciiText(column[Status]); status.plain) {
       row.set(key("job_status"), lowerEquals(status.trimmed, "closed") ? QStringLiteral("closed")
@@ -181,23 +181,35 @@ class JobRowNormalizer {
   }
 
  private:
-  // A profile column as the rows copy it, its text taken out once rather than for every row.
+  // A company column as the rows copy it, made ready once per company rather than for every
+  // row: plain ASCII text is kept in its one-byte form, which the builder copies as it is.
   struct CopiedColumn {
     CopiedColumn() = default;
     explicit CopiedColumn(const QJsonValue& column) : value(column) {
       if (column.isString()) {
         text = column.toString();
       }
+      if (text && QtPrivate::isAscii(*text)) {
+        ascii = text->toLatin1();
+      }
     }
+    explicit CopiedColumn(const QString& column) : CopiedColumn(QJsonValue(column)) {}
     void setOn(json::JsonObjectBuilder& row, QLatin1StringView name) const {
-      text ? row.set(name, *text) : row.set(name, value);
+      if (ascii) {
+        row.setText(name, QLatin1StringView(*ascii));
+      } else if (text) {
+        row.set(name, *text);
+      } else {
+        row.set(name, value);
+      }
     }
     QJsonValue value = QJsonValue::Null;
     std::optional<QString> text;
+    std::optional<QByteArray> ascii;
   };
 
   struct CompanyColumns {
-    QString name = QStringLiteral("Company");
+    CopiedColumn name{QStringLiteral("Company")};
     CopiedColumn avatarUrl;
     CopiedColumn updatedAt;
   };
@@ -219,9 +231,9 @@ class JobRowNormalizer {
       CompanyColumns columns;
       if (const auto found = profiles_.constFind(id); found != profiles_.cend()) {
         const QJsonObject& profile = found.value();
-        columns.name = firstNonEmptyString({profile.value(key("full_name")),
-                                            profile.value(key("email"))})
-                           .value_or(QStringLiteral("Company"));
+        columns.name = CopiedColumn(firstNonEmptyString({profile.value(key("full_name")),
+                                                         profile.value(key("email"))})
+                                        .value_or(QStringLiteral("Company")));
         columns.avatarUrl = CopiedColumn(valueOrNull(profile, "avatar_url"));
         columns.updatedAt = CopiedColumn(valueOrNull(profile, "updated_at"));
       }
