@@ -154,8 +154,8 @@ class JobRowNormalizer {
     company.name.setOn(row, key("company_name"));
     company.updatedAt.setOn(row, key("company_updated_at"));
     if (const AsciiText status = asciiText(column[Status]); status.plain) {
-      row.set(key("job_status"), lowerEquals(status.trimmed, "closed") ? QStringLiteral("closed")
-                                                                        : QStringLiteral("open"));
+      const bool closed = lowerEquals(status.trimmed, "closed");
+      row.setText(key("job_status"), QLatin1StringView(closed ? "closed" : "open"));
     } else {
       row.set(key("job_status"), normalizeJobStatus(column[Status].toValue()));
     }
@@ -168,9 +168,9 @@ class JobRowNormalizer {
     }
     if (const AsciiText mode = asciiText(column[Remote]); mode.plain) {
       if (lowerEquals(mode.trimmed, "remote")) {
-        row.set(key("work_mode"), QStringLiteral("Remote"));
+        row.setText(key("work_mode"), QLatin1StringView("Remote"));
       } else if (lowerEquals(mode.trimmed, "on-site") || lowerEquals(mode.trimmed, "onsite")) {
-        row.set(key("work_mode"), QStringLiteral("On-site"));
+        row.setText(key("work_mode"), QLatin1StringView("On-site"));
       } else {
         row.setText(key("work_mode"), mode.trimmed);
       }
@@ -218,10 +218,12 @@ class JobRowNormalizer {
   // ASCII id is looked up without a copy.
   const CompanyColumns& companyOf(const json::JsonMemberView& companyId) {
     QByteArray idBytes;
-    if (const AsciiText id = asciiText(companyId); id.plain && companyId.text().size() == id.trimmed.size()) {
-      idBytes = QByteArray::fromRawData(id.trimmed.data(), id.trimmed.size());
-    } else if (const std::optional<QString> id = textForm(companyId.toValue())) {
-      idBytes = id->toUtf8();
+    // The text form keeps surrounding blanks, so only an id without them is taken as it is.
+    const AsciiText plainId = asciiText(companyId);
+    if (plainId.plain && companyId.text().size() == plainId.trimmed.size()) {
+      idBytes = QByteArray::fromRawData(plainId.trimmed.data(), plainId.trimmed.size());
+    } else if (const std::optional<QString> text = textForm(companyId.toValue())) {
+      idBytes = text->toUtf8();
     } else {
       return noCompany_;
     }

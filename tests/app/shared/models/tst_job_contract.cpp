@@ -174,7 +174,8 @@ void TestJobContract::normalisedRowFollowsTheRules() {
         members.append(QStringLiteral("\"%1\":%2").arg(columns[c], value));
       }
     }
-    const QJsonObject parsed = object(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
+    const QJsonObject parsed =
+        object(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
     QJsonObject inserted;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
       inserted.insert(it.key(), it.value());
