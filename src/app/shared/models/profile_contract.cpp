@@ -1,6 +1,6 @@
 #include "shared/models/profile_contract.h"
 
-#include "json/json_member_lookup.h"
+#include "json/json_member_view.h"
 #include "json/json_object_builder.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/app_image_cache.h"
@@ -350,11 +350,8 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   const QJsonObject& row = maybeRow ? *maybeRow : kNoRow;
   static const QJsonObject kNoMetadata;
   const QJsonObject& meta = user ? user->metadata : kNoMetadata;
-  const std::array<QJsonValue, kProfileColumns.size()> columns =
-      json::lookUpMembers(row, kProfileColumns);
-  const auto column = [&columns](Column name) -> const QJsonValue& {
-    return columns[std::size_t(name)];
-  };
+  const auto columns = json::viewMembers(row, kProfileColumns);
+  const auto column = [&columns](Column name) { return columns[std::size_t(name)].toValue(); };
   const auto text = [&column](Column name) { return stringOrNull(column(name)); };
   const auto firstText = [&column](Column first, Column second) {
     return firstNonEmptyString({column(first), column(second)});
