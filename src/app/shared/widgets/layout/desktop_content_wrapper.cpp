@@ -1,5 +1,7 @@
 #include "shared/widgets/layout/desktop_content_wrapper.h"
 
+#include "shared/widgets/layout/window_resize_follower.h"
+
 #include "core/utils/app_breakpoints.h"
 
 #include <QEvent>
@@ -15,6 +17,11 @@ DesktopContentWrapper::DesktopContentWrapper(QWidget* child, const QMargins& pad
         m_child->installEventFilter(this);
         setSizePolicy(m_child->sizePolicy());
     }
+    // The breakpoint follows the window's width.
+    new WindowResizeFollower(this, [this] { place(); }, [this] {
+        updateGeometry();
+        place();
+    });
 }
 
 QRect DesktopContentWrapper::childRect(const QSize& size, const QMargins& padding, bool desktop)
@@ -76,29 +83,9 @@ void DesktopContentWrapper::resizeEvent(QResizeEvent* event)
     place();
 }
 
-bool DesktopContentWrapper::event(QEvent* event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        // The breakpoint follows the window's width.
-        QWidget* window = this->window();
-        if (window != m_window) {
-            if (m_window)
-                m_window->removeEventFilter(this);
-            m_window = window;
-            if (m_window && m_window != this)
-                m_window->installEventFilter(this);
-        }
-        place();
-    }
-    return QWidget::event(event);
-}
-
 bool DesktopContentWrapper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
-        updateGeometry();
-        place();
-    } else if (watched == m_child && event->type() == QEvent::LayoutRequest) {
+    if (watched == m_child && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
     }
     return QWidget::eventFilter(watched, event);

@@ -7,7 +7,6 @@
 //   auto* wrapped = new DesktopContentWrapper(page, QMargins(24, 0, 24, 0));
 
 #include <QMargins>
-#include <QPointer>
 #include <QWidget>
 
 namespace talvine {
@@ -30,7 +29,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,7 +37,6 @@ private:
 
     QWidget* m_child;
     QMargins m_padding;
-    QPointer<QWidget> m_window;
 };
 
 }  // namespace talvine

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/app_breakpoints.h"
+#include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_font.h"
@@ -135,6 +136,11 @@ ProfileListCard::ProfileListCard(ProfileListCardDensity density, QWidget* parent
     m_subtitle->hide();
     m_meta->hide();
     applyLayout();
+    // The layout follows the window's breakpoint.
+    new WindowResizeFollower(this, [this] { applyLayout(); }, [this] {
+        if (AppBreakpoints::isDesktop(this) != m_desktop)
+            applyLayout();
+    });
 }
 
 void ProfileListCard::setProfile(const QString& name, const QString& avatarUrl, const QString& updatedAt)
@@ -183,29 +189,6 @@ void ProfileListCard::applyLayout()
     texts->invalidate();
     static_cast<TrailingHolder*>(m_trailingHolder)->setScale(m.trailingScale);
     m_trailingHolder->setVisible(m_trailing != nullptr);
-}
-
-bool ProfileListCard::event(QEvent* event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        QWidget* window = this->window();
-        if (window != m_window) {
-            if (m_window)
-                m_window->removeEventFilter(this);
-            m_window = window;
-            if (m_window && m_window != this)
-                m_window->installEventFilter(this);
-        }
-        applyLayout();
-    }
-    return GlassCard::event(event);
-}
-
-bool ProfileListCard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize && AppBreakpoints::isDesktop(this) != m_desktop)
-        applyLayout();
-    return GlassCard::eventFilter(watched, event);
 }
 
 }  // namespace talvine

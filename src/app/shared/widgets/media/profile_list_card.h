@@ -44,10 +44,6 @@ public:
     QWidget* trailing() const { return m_trailing; }
     bool isDesktopLayout() const { return m_desktop; }
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void applyLayout();
 
@@ -60,7 +56,6 @@ private:
     QWidget* m_trailingHolder;
     QPointer<QWidget> m_trailing;
     QHBoxLayout* m_row;
-    QPointer<QWidget> m_window;
 };
 
 }  // namespace talvine
