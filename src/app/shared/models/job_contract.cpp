@@ -89,6 +89,18 @@ bool lowerEquals(const Text& text, const char* word) {
   return true;
 }
 
+// The word a work mode text (trimmed, not blank) stands for, or nothing when it stands as it is.
+template <typename Text>
+std::optional<QLatin1StringView> workModeWord(const Text& mode) {
+  if (lowerEquals(mode, "remote")) {
+    return QLatin1StringView("Remote");
+  }
+  if (lowerEquals(mode, "on-site") || lowerEquals(mode, "onsite")) {
+    return QLatin1StringView("On-site");
+  }
+  return std::nullopt;
+}
+
 // The value by the text rule, lower-cased, is the word.
 bool isWord(const QJsonValue& value, const char* word) {
   const std::optional<QString> text = stringOrNull(value);
@@ -167,13 +179,7 @@ class JobRowNormalizer {
       row.set(key("type"), stringOrNull(column[EmploymentType].toValue()).value_or(QString()));
     }
     if (const AsciiText mode = asciiText(column[Remote]); mode.plain) {
-      if (lowerEquals(mode.trimmed, "remote")) {
-        row.setText(key("work_mode"), QLatin1StringView("Remote"));
-      } else if (lowerEquals(mode.trimmed, "on-site") || lowerEquals(mode.trimmed, "onsite")) {
-        row.setText(key("work_mode"), QLatin1StringView("On-site"));
-      } else {
-        row.setText(key("work_mode"), mode.trimmed);
-      }
+      row.setText(key("work_mode"), workModeWord(mode.trimmed).value_or(mode.trimmed));
     } else {
       row.set(key("work_mode"), normalizeJobWorkMode(column[Remote].toValue()));
     }
@@ -396,13 +402,8 @@ QString normalizeJobWorkMode(const QJsonValue& value) {
   if (!mode) {
     return QString();
   }
-  if (lowerEquals(*mode, "remote")) {
-    return QStringLiteral("Remote");
-  }
-  if (lowerEquals(*mode, "on-site") || lowerEquals(*mode, "onsite")) {
-    return QStringLiteral("On-site");
-  }
-  return *mode;
+  const std::optional<QLatin1StringView> word = workModeWord(*mode);
+  return word ? QString(*word) : *mode;
 }
 
 QString normalizeApplicationStatus(const QJsonValue& value) {
