@@ -7,6 +7,7 @@
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/widgets/auth_icon_tile.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
 #include "shared/widgets/brand/app_brand_logo.h"
@@ -91,11 +92,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent)
     inner->addSpacing(6);
     inner->addWidget(m_line);
     inner->addSpacing(18);
-    m_alertBox = new QWidget;
-    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
-    auto* alertLayout = new QVBoxLayout(m_alertBox);
-    alertLayout->setContentsMargins(0, 0, 0, 16);
-    alertLayout->addWidget(m_alert);
+    m_alertBox = authAlertBox(m_alert);
     inner->addWidget(m_alertBox);
     inner->addWidget(m_email);
     inner->addSpacing(18);

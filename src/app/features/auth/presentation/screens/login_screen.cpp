@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_hero_header.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
@@ -36,11 +37,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent), m_scope(ProviderSco
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            l10n.signInFailed(), QString());
     // The alert and the gap under it exist only while there is an error.
-    m_alertBox = new QWidget;
-    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
-    auto* alertLayout = new QVBoxLayout(m_alertBox);
-    alertLayout->setContentsMargins(0, 0, 0, 16);
-    alertLayout->addWidget(m_alert);
+    m_alertBox = authAlertBox(m_alert);
     m_alertBox->hide();
     column->addWidget(m_alertBox);
 

@@ -5,6 +5,7 @@
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/widgets/auth_icon_tile.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_hero_header.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
@@ -66,11 +67,7 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(QWidget* parent)
 
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            QStringLiteral("Error"), QString());
-    m_alertBox = new QWidget;
-    m_alertBox->setAttribute(Qt::WA_TranslucentBackground);
-    auto* alertLayout = new QVBoxLayout(m_alertBox);
-    alertLayout->setContentsMargins(0, 0, 0, 16);
-    alertLayout->addWidget(m_alert);
+    m_alertBox = authAlertBox(m_alert);
     m_alertBox->hide();
     column->addWidget(m_alertBox);
 
