@@ -1,0 +1,435 @@
+#include "features/chat/presentation/controllers/chat_detail_controller.h"
+
+#include "core/di/supabase_client_provider.h"
+#include "core/utils/uuid_text.h"
+#include "features/chat/presentation/controllers/chat_log.h"
+#include "features/chat/presentation/controllers/chat_message_feed.h"
+#include "features/chat/presentation/controllers/chat_message_merge.h"
+#include "features/chat/presentation/widgets/chat_scroll_behavior.h"
+#include "shared/models/job_contract.h"
+#include "shared/models/row_value_rules.h"
+#include "state/provider_container.h"
+#include "supabase/postgrest_builder.h"
+#include "supabase/supabase_client.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvine {
+
+namespace {
+
+const QString kColumns = QStringLiteral("id, sender_id, receiver_id, content, type, is_read, created_at");
+
+QString textOf(const QJsonObject& row, const char* column)
+{
+    return rowrules::textForm(row.value(QLatin1StringView(column))).value_or(QString());
+}
+
+// Rows of a page answer (newest first) turned oldest first.
+QList<QJsonObject> oldestFirst(const QJsonValue& data)
+{
+    QList<QJsonObject> rows = rowsOf(data.toArray());
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace
+
+ChatDetailController::ChatDetailController(state::ProviderContainer& container, const QString& counterpartId,
+                                           Options options, QObject* parent)
+    : QObject(parent), m_container(container), m_options(std::move(options))
+{
+    const std::optional<QString> canonical = canonicalUuidText(counterpartId);
+    m_counterpartValid = canonical.has_value();
+    m_counterpartId = canonical.value_or(counterpartId);
+}
+
+ChatDetailController::~ChatDetailController()
+{
+    // The feed is shared by the pages of this conversation; the last one to go leaves it.
+    m_feedSubscription.close();
+    m_accessSubscription.close();
+}
+
+supabase::SupabaseClient& ChatDetailController::client() const
+{
+    return *m_container.read(supabaseClientProvider);
+}
+
+void ChatDetailController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_counterpartValid) {
+        // Nothing to ask the backend about: the page is unavailable at once.
+        m_loaded = true;
+        emit stateChanged();
+        return;
+    }
+    if (const std::optional<supabase::User> user = client().auth().currentUser())
+        m_ownId = user->id();
+    if (m_ownId.isEmpty())
+        return;  // stays unloaded
+
+    m_accessSubscription = m_container.listen(
+        chatAccessProvider(m_counterpartId), this,
+        [this](const state::AsyncValue<ChatAccess>& value) {
+            std::optional<ChatAccess> next;
+            if (value.hasData())
+                next = *value.value();
+            if (next == m_access)
+                return;
+            m_access = std::move(next);
+            emit stateChanged();
+        },
+        {.fireImmediately = true});
+
+    m_feedSubscription = m_container.listen(
+        chatDetailFeedProvider(m_counterpartId), this, [](const std::shared_ptr<ChatMessageFeed>&) {});
+    if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId)))
+        connect(feed.get(), &ChatMessageFeed::changed, this, &ChatDetailController::handleChange);
+
+    loadMessages();
+}
+
+supabase::PostgrestBuilder ChatDetailController::conversationQuery() const
+{
+    using supabase::PostgrestCondition;
+    const QString sender = QStringLiteral("sender_id");
+    const QString receiver = QStringLiteral("receiver_id");
+    return client()
+        .from(QStringLiteral("messages"))
+        .select(kColumns)
+        .or_({PostgrestCondition::and_({PostgrestCondition::eq(sender, m_ownId),
+                                        PostgrestCondition::eq(receiver, m_counterpartId)}),
+              PostgrestCondition::and_({PostgrestCondition::eq(sender, m_counterpartId),
+                                        PostgrestCondition::eq(receiver, m_ownId)})});
+}
+
+QCoro::Task<void> ChatDetailController::loadMessages()
+{
+    if (m_ownId.isEmpty() || m_loadingFirst)
+        co_return;
+    QPointer<ChatDetailController> self(this);
+    m_loadingFirst = true;
+    if (std::exchange(m_loadFailed, false)) {
+        m_loadError.clear();
+        emit stateChanged();
+    }
+    supabase::PostgrestResponse page;
+    try {
+        page = co_await conversationQuery()
+                   .order(QStringLiteral("created_at"), false)
+                   .order(QStringLiteral("id"), false)
+                   .limit(kPageSize)
+                   .execute();
+    } catch (...) {
+        const QString error = state::describeException(std::current_exception());
+        if (!self)
+            co_return;
+        qCWarning(lcChat).noquote() << "Conversation page failed:" << error;
+        m_loadingFirst = false;
+        m_loadFailed = true;
+        m_loadError = error;
+        emit stateChanged();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QList<QJsonObject> rows = oldestFirst(page.data);
+    m_loadingFirst = false;
+    m_hasMore = rows.size() == kPageSize;
+    // Messages that the feed delivered while the page was on its way stay.
+    applyGrownList(mergeChatMessages(m_messages, rows));
+    try {
+        co_await markConversationReadIfNeeded(m_messages);
+    } catch (...) {
+        qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ChatDetailController::retry()
+{
+    if (loadState() != ChatLoadState::failed)
+        co_return;
+    co_await loadMessages();
+}
+
+QCoro::Task<void> ChatDetailController::loadOlderMessages()
+{
+    if (m_loadingOlder || !m_hasMore || m_ownId.isEmpty() || m_messages.isEmpty())
+        co_return;
+    const QString oldest = textOf(m_messages.first(), "created_at");
+    if (oldest.isEmpty())
+        co_return;
+    QPointer<ChatDetailController> self(this);
+    m_loadingOlder = true;
+    emit stateChanged();
+    supabase::PostgrestResponse page;
+    try {
+        // At most the oldest row's time: that row comes back too, and the merge keeps one copy.
+        page = co_await conversationQuery()
+                   .lte(QStringLiteral("created_at"), oldest)
+                   .order(QStringLiteral("created_at"), false)
+                   .order(QStringLiteral("id"), false)
+                   .limit(kPageSize + 1)
+                   .execute();
+    } catch (...) {
+        const QString error = state::describeException(std::current_exception());
+        if (!self)
+            co_return;
+        qCWarning(lcChat).noquote() << "Older conversation page failed:" << error;
+        m_loadingOlder = false;
+        emit stateChanged();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QList<QJsonObject> rows = oldestFirst(page.data);
+    m_messages = mergeChatMessages(m_messages, rows);
+    m_hasMore = rows.size() > kPageSize;
+    m_loadingOlder = false;
+    emit messagesChanged();
+    emit stateChanged();
+}
+
+void ChatDetailController::applyGrownList(QList<QJsonObject> next)
+{
+    const QList<QJsonObject> previous = std::exchange(m_messages, std::move(next));
+    std::optional<QString> newest;
+    if (!m_messages.isEmpty())
+        newest = chatMessageKey(m_messages.last());
+    if (m_nearBottom) {
+        m_unseenCount = 0;
+    } else if (newest != m_newestKey) {
+        const int added = countNewIncomingMessages(m_ownId, m_messages, previous);
+        if (added > 0)
+            m_unseenCount += added;
+    }
+    m_newestKey = newest;
+    m_loaded = true;
+    emit messagesChanged();
+    emit stateChanged();
+}
+
+void ChatDetailController::handleChange(const supabase::PostgresChangePayload& change)
+{
+    using supabase::PostgresChangeEvent;
+    if (change.eventType == PostgresChangeEvent::delete_) {
+        applyDeletedMessage(change.oldRecord);
+        return;
+    }
+    if (!matchesConversation(change.newRecord))
+        return;
+    if (change.eventType == PostgresChangeEvent::insert)
+        applyInsertedMessage(change.newRecord);
+    else if (change.eventType == PostgresChangeEvent::update)
+        applyUpdatedMessage(change.newRecord);
+}
+
+bool ChatDetailController::matchesConversation(const QJsonObject& row) const
+{
+    const QString sender = textOf(row, "sender_id");
+    const QString receiver = textOf(row, "receiver_id");
+    return (sender == m_ownId && receiver == m_counterpartId) || (sender == m_counterpartId && receiver == m_ownId);
+}
+
+bool ChatDetailController::isOwnMessage(const QJsonObject& row) const
+{
+    return !m_ownId.isEmpty() && textOf(row, "sender_id") == m_ownId;
+}
+
+void ChatDetailController::applyInsertedMessage(const QJsonObject& row)
+{
+    applyGrownList(mergeChatMessages(m_messages, {row}));
+    if (textOf(row, "sender_id") == m_counterpartId && !rowrules::isTrue(row.value(QLatin1StringView("is_read"))))
+        startReadMarking();
+}
+
+void ChatDetailController::applyUpdatedMessage(const QJsonObject& row)
+{
+    const QString id = chatMessageId(row);
+    if (id.isEmpty())
+        return;
+    const auto found = std::find_if(m_messages.begin(), m_messages.end(),
+                                    [&id](const QJsonObject& message) { return chatMessageId(message) == id; });
+    if (found == m_messages.end()) {
+        applyInsertedMessage(row);
+        return;
+    }
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        found->insert(it.key(), it.value());
+    sortChatMessages(m_messages);
+    emit messagesChanged();
+}
+
+void ChatDetailController::applyDeletedMessage(const QJsonObject& row)
+{
+    // A delete carries the primary key alone; the id is enough, since the list holds only this
+    // pair's messages.
+    const QString id = chatMessageId(row);
+    if (id.isEmpty())
+        return;
+    const qsizetype removed =
+        m_messages.removeIf([&id](const QJsonObject& message) { return chatMessageId(message) == id; });
+    if (removed == 0)
+        return;
+    m_newestKey = m_messages.isEmpty() ? std::nullopt : std::optional<QString>(chatMessageKey(m_messages.last()));
+    emit messagesChanged();
+}
+
+bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& rows) const
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [this](const QJsonObject& row) {
+        return textOf(row, "sender_id") == m_counterpartId && textOf(row, "receiver_id") == m_ownId
+               && !rowrules::isTrue(row.value(QLatin1StringView("is_read")));
+    });
+}
+
+void ChatDetailController::startReadMarking()
+{
+    [](QPointer<ChatDetailController> self) -> QCoro::Task<void> {
+        try {
+            co_await self->markConversationReadIfNeeded(self->m_messages);
+        } catch (...) {
+            qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(std::current_exception());
+        }
+    }(this);
+}
+
+QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJsonObject> rows)
+{
+    if (m_ownId.isEmpty())
+        co_return;
+    if (m_markingRead) {
+        // A message may have arrived after the running marking reached the backend: look again
+        // once it is done.
+        m_markAgain = m_markAgain || hasUnreadFromCounterpart(rows);
+        co_return;
+    }
+    if (!hasUnreadFromCounterpart(rows))
+        co_return;
+    QPointer<ChatDetailController> self(this);
+    state::ProviderContainer* container = &m_container;
+    const QString counterpartId = m_counterpartId;
+    const auto markNotificationsRead = m_options.markNotificationsRead;
+    m_markingRead = true;
+    m_markAgain = false;
+    emit stateChanged();
+    try {
+        const QJsonObject args{{QStringLiteral("other_user_id"), counterpartId}};
+        co_await client().rpc(QStringLiteral("mark_conversation_read"), args).execute();
+        if (markNotificationsRead)
+            co_await markNotificationsRead(counterpartId);
+    } catch (...) {
+        if (self) {
+            m_markingRead = false;
+            m_markAgain = false;
+            emit stateChanged();
+        }
+        throw;
+    }
+    // The list's unread mark goes, whether or not the page is still there.
+    container->invalidate(chatConversationsProvider);
+    if (!self)
+        co_return;
+    m_markingRead = false;
+    emit stateChanged();
+    if (std::exchange(m_markAgain, false))
+        startReadMarking();
+}
+
+QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
+{
+    ChatSendOutcome outcome;
+    outcome.fieldText = fieldText;
+    const QString content = fieldText.trimmed();
+    if (m_sending || content.isEmpty() || m_ownId.isEmpty() || !m_counterpartValid)
+        co_return outcome;
+    QPointer<ChatDetailController> self(this);
+    state::ProviderContainer* container = &m_container;
+    const QString counterpartId = m_counterpartId;
+    const QJsonObject row{{QStringLiteral("sender_id"), m_ownId},
+                          {QStringLiteral("receiver_id"), counterpartId},
+                          {QStringLiteral("content"), content},
+                          {QStringLiteral("type"), QStringLiteral("text")},
+                          {QStringLiteral("is_read"), false}};
+    m_sending = true;
+    emit stateChanged();
+    std::exception_ptr failure;
+    try {
+        co_await client().from(QStringLiteral("messages")).insert(row).execute();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        outcome.result = ChatSendResult::failed;
+        if (!self) {
+            outcome.errorMessage = describeChatSendError(failure, std::nullopt);
+            co_return outcome;
+        }
+        // The record the page holds: none while it loads or after it failed.
+        outcome.errorMessage = describeChatSendError(failure, m_access);
+        m_sending = false;
+        emit stateChanged();
+        co_return outcome;
+    }
+    outcome.result = ChatSendResult::sent;
+    // The message itself arrives through the change feed.
+    container->invalidate(chatConversationsProvider);
+    if (self) {
+        m_sending = false;
+        jumpToLatest();
+    }
+    co_return outcome;
+}
+
+void ChatDetailController::handleScrollPosition(std::optional<double> offset, double maxExtent)
+{
+    if (!offset)
+        return;
+    const bool near = std::isfinite(*offset) && *offset <= kNearNewestEnd;
+    if (near != m_nearBottom) {
+        m_nearBottom = near;
+        if (near)
+            m_unseenCount = 0;
+        emit stateChanged();
+    }
+    if (*offset >= maxExtent - kNearOldestEnd && m_hasMore && !m_loadingOlder)
+        loadOlderMessages();
+}
+
+void ChatDetailController::jumpToLatest()
+{
+    m_nearBottom = true;
+    m_unseenCount = 0;
+    emit stateChanged();
+    emit jumpToLatestRequested();
+}
+
+ChatLoadState ChatDetailController::loadState() const
+{
+    if (m_loadFailed)
+        return ChatLoadState::failed;
+    return m_loaded ? ChatLoadState::loaded : ChatLoadState::loading;
+}
+
+ChatAccessState ChatDetailController::accessState() const
+{
+    if (!m_counterpartValid)
+        return ChatAccessState::unavailable;
+    if (!m_loaded || m_loadFailed || !m_messages.isEmpty() || !m_access)
+        return ChatAccessState::writable;
+    if (m_access->currentUserRole == QLatin1String("worker") && m_access->hasApplication
+        && !m_access->conversationStartedByCompany)
+        return ChatAccessState::locked;
+    if (!m_access->canCurrentUserOpenConversation)
+        return ChatAccessState::unavailable;
+    return ChatAccessState::writable;
+}
+
+}  // namespace talvine
