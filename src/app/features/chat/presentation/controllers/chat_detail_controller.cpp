@@ -13,6 +13,7 @@
 #include "supabase/supabase_client.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
