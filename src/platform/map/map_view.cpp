@@ -189,7 +189,7 @@ void MapView::requestTiles()
 
 // ---- markers ----
 
-void MapView::setMarkers(const QList<MapMarker>& markers)
+void MapView::adoptMarkers(const QList<MapMarker>& markers)
 {
     for (const MapMarker& old : std::as_const(m_markers)) {
         if (old.widget && old.widget->parentWidget() == this) {
@@ -201,15 +201,37 @@ void MapView::setMarkers(const QList<MapMarker>& markers)
         }
     }
     m_markers = markers;
-    QList<LatLng> points;
-    points.reserve(markers.size());
     for (MapMarker& m : m_markers) {
-        points.append(m.point);
         if (m.widget && m.widget->parentWidget() != this)
             m.widget->setParent(this);
     }
+}
+
+void MapView::setMarkers(const QList<MapMarker>& markers)
+{
+    adoptMarkers(markers);
+    QList<LatLng> points;
+    points.reserve(markers.size());
+    for (const MapMarker& m : std::as_const(m_markers))
+        points.append(m.point);
     m_clusterer.setPoints(points);
     m_spread.reset();
+    m_sceneDirty = true;
+    layoutMarkerWidgets();
+    update();
+}
+
+void MapView::restyleMarkers(const QList<MapMarker>& markers)
+{
+    bool same = markers.size() == m_markers.size();
+    for (qsizetype i = 0; same && i < markers.size(); ++i)
+        same = markers[i].key == m_markers[i].key && markers[i].point == m_markers[i].point;
+    if (!same) {
+        setMarkers(markers);
+        return;
+    }
+    adoptMarkers(markers);
+    // The clusters and the spread stay; only the rectangles follow the new sizes and anchors.
     m_sceneDirty = true;
     layoutMarkerWidgets();
     update();

@@ -8,6 +8,7 @@
 //   map->setTileLayer(layer);                        // see TileLayer
 //   map->setCamera({41.3275, 19.8187}, 7);
 //   map->setMarkers(markers);                        // MapMarker: key, point, size, painter or widget
+//   map->restyleMarkers(markers);                    // the same markers, one now drawn selected
 //   map->setClustering(true, {13, 40});              // clusters up to zoom 13, 40 px apart
 //   map->setClusterPainter([](QPainter& p, const QRectF& r, int count) { ... });
 //   connect(map, &MapView::markerTapped, ...);       // the marker's key
@@ -80,6 +81,10 @@ public:
     // Markers and clusters
     void setMarkers(const QList<MapMarker>& markers);
     const QList<MapMarker>& markers() const { return m_markers; }
+    // A new look (painter, size, anchor, widget) for the same markers: the same keys at the same
+    // points in the same order. Clusters and a spread-out cluster stay as they are and the map
+    // repaints. Any other list is a new set of markers and goes to setMarkers().
+    void restyleMarkers(const QList<MapMarker>& markers);
     void setClustering(bool enabled, const ClusterOptions& options = {});
     void setClusterTapOptions(const ClusterTapOptions& options) { m_clusterTap = options; }
     const ClusterTapOptions& clusterTapOptions() const { return m_clusterTap; }
@@ -143,6 +148,7 @@ private:
     void rebuildScene();
     void ensureScene();
     void layoutMarkerWidgets();
+    void adoptMarkers(const QList<MapMarker>& markers);
     void onClusterTap(const Hit& hit);
     void startAnimation(const CameraTarget& to, int durationMs, const QEasingCurve& curve,
                         std::function<void()> done = {});

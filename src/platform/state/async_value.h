@@ -12,7 +12,11 @@ QString describeException(const std::exception_ptr& error);
 
 // The value of an asynchronous provider: loading, data or error. While a provider reloads (after
 // an invalidation, a change of what it watches, or between retries) it reports loading and keeps
-// the data of its last successful build, readable through value(). An error keeps that data too.
+// the data of its last successful build, readable through value(), and the error of its last
+// failed one, readable through error() and errorMessage(); so a screen can keep showing either
+// while the reload runs:
+//   if (v.isLoading() && v.carriesError())  // "Retry" is running: the error view stays
+// An error keeps the data too. New data drops a kept error.
 template <class T>
 class AsyncValue {
 public:
@@ -45,27 +49,37 @@ public:
     bool hasValue() const { return m_value.has_value(); }
     // True while loading again with the data of an earlier build kept.
     bool isReloading() const { return isLoading() && hasValue(); }
+    // True when an error is at hand: the current one, or the one kept while loading again.
+    bool carriesError() const { return m_error != nullptr; }
 
     // The current or kept data; nullptr when there is none.
     const T* value() const { return m_value ? &*m_value : nullptr; }
     const std::optional<T>& valueOrNone() const { return m_value; }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
 
+    // The current or kept error (see carriesError()), and its text.
     const std::exception_ptr& error() const { return m_error; }
     const QString& errorMessage() const { return m_message; }
-    // Rethrows the error; does nothing when there is none.
+    // Rethrows the current or kept error; does nothing when there is none.
     void rethrowError() const
     {
         if (m_error)
             std::rethrow_exception(m_error);
     }
 
-    // This value (loading or error) carrying the data of `previous` when it has none of its own.
+    // This value (loading or error) carrying the data of `previous` when it has none of its own;
+    // a loading value also carries the error of `previous` (a new error replaces it).
     AsyncValue withPrevious(const AsyncValue& previous) const
     {
         AsyncValue v = *this;
-        if (!v.m_value && previous.m_value && v.m_status != Status::data)
+        if (v.m_status == Status::data)
+            return v;
+        if (!v.m_value && previous.m_value)
             v.m_value = previous.m_value;
+        if (v.m_status == Status::loading && !v.m_error && previous.m_error) {
+            v.m_error = previous.m_error;
+            v.m_message = previous.m_message;
+        }
         return v;
     }
 

@@ -183,6 +183,50 @@ private slots:
         QVERIFY(m_view->spreadMarkers().isEmpty());
     }
 
+    void restyledMarkersKeepTheSpreadCluster_data()
+    {
+        QTest::addColumn<bool>("moveOne");
+        QTest::newRow("the same markers, one selected") << false;
+        QTest::newRow("a marker moved: a new set") << true;
+    }
+
+    void restyledMarkersKeepTheSpreadCluster()
+    {
+        QFETCH(bool, moveOne);
+        QList<MapMarker> markers;
+        for (int i = 0; i < 3; ++i)
+            markers.append(marker(QStringLiteral("m%1").arg(i), m_base));
+        m_view->setMarkers(markers);
+        m_view->setClustering(true, {13, 40});
+        m_view->tapAt(m_view->camera().toScreen(m_base));
+        m_clock->advance(500);
+        QCOMPARE(m_view->spreadMarkers().size(), 3);
+        const MapCamera camera = m_view->camera();
+        const QList<QPointF> spots = SpiderfyLayout::positions(3, camera.toScreen(m_base));
+
+        // The selected pin: drawn green and larger.
+        markers[1].paint = [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::green); };
+        markers[1].size = QSizeF(26, 38);
+        if (moveOne)
+            markers[2].point = offset(m_base, 1, 0, 10);
+        m_view->restyleMarkers(markers);
+
+        QCOMPARE(m_view->spreadMarkers().size(), moveOne ? 0 : 3);
+        if (moveOne)
+            return;
+        QCOMPARE(m_view->camera().zoom(), camera.zoom());
+        const QImage image = m_view->grab().toImage();
+        const auto colourAt = [&](const QPointF& p) { return image.pixelColor(p.toPoint()); };
+        QCOMPARE(colourAt(spots[1] + QPointF(0, -19)), QColor(Qt::green));
+        QCOMPARE(colourAt(spots[1] + QPointF(12, -36)), QColor(Qt::green));  // outside the old 20 x 30
+        QCOMPARE(colourAt(spots[0] + QPointF(0, -15)), QColor(Qt::magenta));
+        QCOMPARE(colourAt(spots[2] + QPointF(0, -15)), QColor(Qt::magenta));
+        // The new rectangle takes the taps.
+        const MapView::Hit hit = m_view->hitTest(spots[1] + QPointF(12, -36));
+        QCOMPARE(hit.kind, MapView::Hit::Kind::Marker);
+        QCOMPARE(m_view->markers()[hit.marker].key, QStringLiteral("m1"));
+    }
+
     void currentLocationNeverMovesTheMapButAlignsOnRequest()
     {
         const MapCamera before = m_view->camera();

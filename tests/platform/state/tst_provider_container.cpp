@@ -471,6 +471,55 @@ private slots:
         QCOMPARE(shown, QStringLiteral("backend down"));
     }
 
+    void reloadAfterAnErrorKeepsTheErrorUntilItsResult_data()
+    {
+        QTest::addColumn<bool>("dataFirst");
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("error, reload succeeds") << false << false;
+        QTest::newRow("error, reload fails anew") << false << true;
+        QTest::newRow("data then error, reload succeeds") << true << false;
+        QTest::newRow("data then error, reload fails anew") << true << true;
+    }
+
+    void reloadAfterAnErrorKeepsTheErrorUntilItsResult()
+    {
+        QFETCH(bool, dataFirst);
+        QFETCH(bool, reloadFails);
+        ProviderContainer container(ContainerOptions{{}, {}, noRetryPolicy()});
+        container.listen(gatedProvider, nullptr, [](const AsyncValue<int>&) {});
+        size_t build = 0;
+        if (dataFirst) {
+            probe.latches.at(build++).open();
+            container.invalidate(gatedProvider);
+        }
+        probe.failuresLeft = 1;
+        probe.latches.at(build++).open();
+        QVERIFY(container.read(gatedProvider).hasError());
+
+        // "Retry": loading again, with the error (and any data) of before at hand.
+        container.invalidate(gatedProvider);
+        const AsyncValue<int> retrying = container.read(gatedProvider);
+        QVERIFY(retrying.isLoading());
+        QVERIFY(!retrying.hasError());
+        QVERIFY(retrying.carriesError());
+        QCOMPARE(retrying.errorMessage(), QStringLiteral("backend down"));
+        QCOMPARE(retrying.hasValue(), dataFirst);
+        if (dataFirst)
+            QCOMPARE(*retrying.value(), 100);
+
+        if (reloadFails) {
+            probe.failuresLeft = 1;
+            probe.failure = QStringLiteral("still down");
+        }
+        probe.latches.at(build).open();
+        const AsyncValue<int> after = container.read(gatedProvider);
+        QCOMPARE(after.hasError(), reloadFails);
+        QCOMPARE(after.carriesError(), reloadFails);
+        QCOMPARE(after.errorMessage(), reloadFails ? QStringLiteral("still down") : QString());
+        if (!reloadFails)
+            QCOMPARE(*after.value(), int(build + 1) * 100);
+    }
+
     void invalidationCancelsPendingRetry()
     {
         auto clock = std::make_shared<ManualClock>();

@@ -2,6 +2,7 @@
 
 #include "json/json_member_view.h"
 #include "json/json_object_builder.h"
+#include "shared/models/iso_timestamp.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/app_image_cache.h"
 #include "shared/services/shared_task.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -24,40 +24,6 @@ using namespace rowrules;
 namespace {
 
 QLatin1String key(const char* name) { return QLatin1String(name); }
-
-// ISO-8601 date and time as the backend writes it: date alone or with a time, seconds with any
-// number of fraction digits, an optional "Z" or numeric offset. Without an offset the time is
-// taken as UTC. Gives milliseconds since the epoch, rounded down.
-std::optional<qint64> parseTimestampMillis(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-      R"((?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-      R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  if (!match.hasMatch()) {
-    return std::nullopt;
-  }
-  const auto number = [&](int group) { return match.captured(group).toInt(); };
-  const QDate date(number(1), number(2), number(3));
-  const QTime time(number(4), number(5), number(6));
-  if (!date.isValid() || !time.isValid()) {
-    return std::nullopt;
-  }
-  qint64 millis = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
-  if (const QString fraction = match.captured(7); !fraction.isEmpty()) {
-    millis += fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
-  }
-  if (!match.captured(9).isEmpty()) {
-    const int hours = number(10);
-    const int minutes = number(11);
-    if (hours > 23 || minutes > 59) {
-      return std::nullopt;
-    }
-    const qint64 offset = (qint64(hours) * 60 + minutes) * 60 * 1000;
-    millis += match.captured(9) == QLatin1String("-") ? offset : -offset;
-  }
-  return millis;
-}
 
 enum class Rule { Text, Salary, Flag, StringList, Map };
 
@@ -465,7 +431,7 @@ std::optional<QString> normalizeAvatarUrl(const QString& address, const QString&
   if (versionText.isEmpty()) {
     return url.toString(QUrl::FullyEncoded);
   }
-  const std::optional<qint64> millis = parseTimestampMillis(versionText);
+  const std::optional<qint64> millis = parseIsoTimestampMillis(versionText);
   const QString version = millis ? QString::number(*millis) : versionText;
 
   // Rewrite the encoded query item by item, so every other parameter keeps its exact form.

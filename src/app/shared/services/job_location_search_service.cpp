@@ -13,6 +13,10 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <coroutine>
+#include <optional>
+#include <utility>
+
 namespace talvine {
 
 namespace {
@@ -25,14 +29,59 @@ struct ReplyDeleter {
 
 }  // namespace
 
+// One query's turn to be sent: decided at once when the geocoder may be asked now, else later
+// (sent when the pause ends, or dropped for a newer query).
+struct JobLocationSearchService::Turn {
+  std::optional<bool> send;
+  std::coroutine_handle<> waiting;
+
+  void decide(bool go) {
+    if (send) {
+      return;
+    }
+    send = go;
+    if (auto handle = std::exchange(waiting, {})) {
+      handle.resume();
+    }
+  }
+
+  struct Awaiter {
+    Turn* turn;
+    bool await_ready() const noexcept { return turn->send.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { turn->waiting = handle; }
+    bool await_resume() const noexcept { return *turn->send; }
+  };
+};
+
 JobLocationSearchService& JobLocationSearchService::instance() {
   static JobLocationSearchService service{QUrl(QString::fromUtf8(build::kGeocoderHost))};
   return service;
 }
 
-JobLocationSearchService::JobLocationSearchService(QUrl baseUrl) : baseUrl_(std::move(baseUrl)) {}
+JobLocationSearchService::JobLocationSearchService(QUrl baseUrl, std::shared_ptr<Clock> clock)
+    : baseUrl_(std::move(baseUrl)), clock_(std::move(clock)) {}
 
-JobLocationSearchService::~JobLocationSearchService() = default;
+JobLocationSearchService::~JobLocationSearchService() {
+  if (spacingTimer_ != 0) {
+    clock_->cancel(spacingTimer_);
+  }
+  if (auto waiting = std::exchange(waiting_, nullptr)) {
+    waiting->decide(false);
+  }
+}
+
+void JobLocationSearchService::startSpacing() {
+  if (!clock_) {
+    clock_ = std::make_shared<state::TimerClock>();
+  }
+  spacingTimer_ = clock_->callAfter(kMinRequestSpacing, [this] {
+    spacingTimer_ = 0;
+    if (auto next = std::exchange(waiting_, nullptr)) {
+      startSpacing();
+      next->decide(true);
+    }
+  });
+}
 
 QNetworkAccessManager& JobLocationSearchService::network() {
   if (!network_) {
@@ -57,9 +106,26 @@ QUrl JobLocationSearchService::searchUrl(const QString& trimmedQuery) const {
 
 QCoro::Task<QList<JobLocationSelection>> JobLocationSearchService::search(QString query) {
   const QString trimmed = query.trimmed();
-  if (trimmed.size() <= 2) {
+  // The latest query wins: one still waiting for its turn is dropped, but only once this call's
+  // own turn is in place (the dropped caller may search again at once).
+  const std::shared_ptr<Turn> superseded = std::exchange(waiting_, nullptr);
+  std::shared_ptr<Turn> turn;
+  if (trimmed.size() > 2) {
+    turn = std::make_shared<Turn>();
+    if (spacingTimer_ != 0) {
+      waiting_ = turn;
+    } else {
+      startSpacing();
+      turn->send = true;
+    }
+  }
+  if (superseded) {
+    superseded->decide(false);
+  }
+  if (!turn || !co_await Turn::Awaiter{turn.get()}) {
     co_return QList<JobLocationSelection>{};
   }
+
   QNetworkRequest request(searchUrl(trimmed));
   request.setRawHeader("Accept", "application/json");
   request.setRawHeader("User-Agent", "TalvineMobile/1.0");

@@ -1,7 +1,8 @@
-// The geocoder search against a stand-in geocoder on 127.0.0.1: the exact request, failures and
-// the handling of odd replies.
+// The geocoder search against a stand-in geocoder on 127.0.0.1: the exact request, failures,
+// the handling of odd replies and the spacing of requests on a hand-moved clock.
 #include "shared/services/job_location_search_service.h"
 #include "shared/services/location_search_exception.h"
+#include "state/manual_clock.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -15,6 +16,7 @@
 #include "wait_for_task.h"
 
 using namespace talvine;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -59,17 +61,26 @@ class TestJobLocationSearchService : public QObject {
   void keepsAtMostSix();
   void invalidJsonFails();
   void networkErrorFails();
+  void requestsStartAtLeastASecondApart_data();
+  void requestsStartAtLeastASecondApart();
+  void theLatestWaitingQueryWins_data();
+  void theLatestWaitingQueryWins();
 
  private:
   QList<JobLocationSelection> search(const QString& query);
   QString searchFailure(const QString& query);
   QString geocoderAddress() const;
+  QStringList sentQueries() const;
+  // Answers every query with one place named after it.
+  void echoQueries();
 
   QHttpServer server_;
   quint16 port_ = 0;
   QList<RecordedRequest> requests_;
   QHttpServerResponder::StatusCode status_ = QHttpServerResponder::StatusCode::Ok;
   QByteArray body_;
+  bool echo_ = false;
+  std::shared_ptr<state::ManualClock> clock_;
   std::unique_ptr<JobLocationSearchService> service_;
 };
 
@@ -80,6 +91,11 @@ void TestJobLocationSearchService::initTestCase() {
   server_.route("/geocoder/search", [this](const QHttpServerRequest& request) {
     requests_.append({request.url().path(), request.url().query(QUrl::FullyEncoded),
                       QUrlQuery(request.url()), request.headers()});
+    if (echo_) {
+      const QString q = requests_.last().query.queryItemValue("q", QUrl::FullyDecoded);
+      const QJsonArray places{QJsonObject{{"lat", "1"}, {"lon", "2"}, {"display_name", q}}};
+      return QHttpServerResponse("application/json", QJsonDocument(places).toJson(), status_);
+    }
     return QHttpServerResponse("application/json", body_, status_);
   });
   port_ = server_.listen(QHostAddress::LocalHost, 0);
@@ -90,8 +106,35 @@ void TestJobLocationSearchService::init() {
   requests_.clear();
   status_ = QHttpServerResponder::StatusCode::Ok;
   body_ = "[" + kCompletePlace + "]";
-  service_ = std::make_unique<JobLocationSearchService>(QUrl(geocoderAddress()));
+  echo_ = false;
+  clock_ = std::make_shared<state::ManualClock>();
+  service_ = std::make_unique<JobLocationSearchService>(QUrl(geocoderAddress()), clock_);
 }
+
+void TestJobLocationSearchService::echoQueries() {
+  echo_ = true;
+}
+
+QStringList TestJobLocationSearchService::sentQueries() const {
+  QStringList queries;
+  for (const RecordedRequest& request : requests_) {
+    queries.append(request.query.queryItemValue("q", QUrl::FullyDecoded));
+  }
+  queries.sort();
+  return queries;
+}
+
+namespace {
+
+QStringList namesOf(const QList<JobLocationSelection>& places) {
+  QStringList names;
+  for (const JobLocationSelection& place : places) {
+    names.append(place.displayName);
+  }
+  return names;
+}
+
+}  // namespace
 
 QString TestJobLocationSearchService::geocoderAddress() const {
   return QStringLiteral("http://127.0.0.1:%1/geocoder").arg(port_);
@@ -230,6 +273,78 @@ void TestJobLocationSearchService::networkErrorFails() {
   const QString failure = searchFailure("Izmir");
   QVERIFY(failure != QStringLiteral("<no failure>"));
   QVERIFY(!failure.startsWith(QStringLiteral("Location search failed (")));
+}
+
+void TestJobLocationSearchService::requestsStartAtLeastASecondApart_data() {
+  QTest::addColumn<int>("gapMs");
+  QTest::addColumn<int>("waitMs");
+  QTest::newRow("right after") << 0 << 1000;
+  QTest::newRow("400 ms after") << 400 << 600;
+  QTest::newRow("999 ms after") << 999 << 1;
+  QTest::newRow("a second after") << 1000 << 0;
+  QTest::newRow("much later") << 2500 << 0;
+}
+
+void TestJobLocationSearchService::requestsStartAtLeastASecondApart() {
+  QFETCH(int, gapMs);
+  QFETCH(int, waitMs);
+  echoQueries();
+  QCOMPARE(namesOf(search("Izmir")), QStringList{"Izmir"});
+  clock_->advance(std::chrono::milliseconds(gapMs));
+  QCoro::Task<QList<JobLocationSelection>> second = service_->search("Ankara");
+  if (waitMs == 0) {
+    QCOMPARE(namesOf(testing::waitForTask(std::move(second))), QStringList{"Ankara"});
+    QCOMPARE(sentQueries(), (QStringList{"Ankara", "Izmir"}));
+    return;
+  }
+  // A millisecond before its turn it still waits: a newer query takes its place, and it is
+  // answered with nothing, never sent.
+  clock_->advance(std::chrono::milliseconds(waitMs - 1));
+  QCoro::Task<QList<JobLocationSelection>> third = service_->search("Antalya");
+  QVERIFY(testing::waitForTask(std::move(second)).isEmpty());
+  clock_->advance(1ms);
+  QCOMPARE(namesOf(testing::waitForTask(std::move(third))), QStringList{"Antalya"});
+  QCOMPARE(sentQueries(), (QStringList{"Antalya", "Izmir"}));
+  // The pause runs from the last request on.
+  QCoro::Task<QList<JobLocationSelection>> fourth = service_->search("Bursa");
+  clock_->advance(999ms);
+  QCoro::Task<QList<JobLocationSelection>> fifth = service_->search("Bodrum");
+  QVERIFY(testing::waitForTask(std::move(fourth)).isEmpty());
+  clock_->advance(1ms);
+  QCOMPARE(namesOf(testing::waitForTask(std::move(fifth))), QStringList{"Bodrum"});
+}
+
+void TestJobLocationSearchService::theLatestWaitingQueryWins_data() {
+  QTest::addColumn<QString>("latest");
+  QTest::addColumn<QStringList>("answer");
+  QTest::addColumn<QStringList>("sent");
+  QTest::newRow("a longer query") << "Ankara Cankaya" << QStringList{"Ankara Cankaya"}
+                                  << QStringList{"Ankara Cankaya", "Izmir"};
+  QTest::newRow("the same query again") << "Ankara" << QStringList{"Ankara"}
+                                        << QStringList{"Ankara", "Izmir"};
+  QTest::newRow("a short query") << "An" << QStringList{} << QStringList{"Izmir"};
+  QTest::newRow("an emptied field") << "   " << QStringList{} << QStringList{"Izmir"};
+}
+
+void TestJobLocationSearchService::theLatestWaitingQueryWins() {
+  QFETCH(QString, latest);
+  QFETCH(QStringList, answer);
+  QFETCH(QStringList, sent);
+  echoQueries();
+  QCoro::Task<QList<JobLocationSelection>> first = service_->search("Izmir");
+  QCoro::Task<QList<JobLocationSelection>> waiting = service_->search("Ankara");
+  QCoro::Task<QList<JobLocationSelection>> newest = service_->search(latest);
+  QVERIFY(testing::waitForTask(std::move(waiting)).isEmpty());
+  // The request sent before is answered as usual.
+  QCOMPARE(namesOf(testing::waitForTask(std::move(first))), QStringList{"Izmir"});
+  clock_->advance(1000ms);
+  QCOMPARE(namesOf(testing::waitForTask(std::move(newest))), answer);
+  // A probe after the next pause shows what was sent.
+  clock_->advance(1000ms);
+  QCOMPARE(namesOf(search("Bursa")), QStringList{"Bursa"});
+  sent.append("Bursa");
+  sent.sort();
+  QCOMPARE(sentQueries(), sent);
 }
 
 #endif

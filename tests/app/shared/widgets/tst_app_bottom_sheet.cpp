@@ -54,6 +54,7 @@ private slots:
     void smallDragSnapsBack();
     void tabStaysInsideTheSheet();
     void windowGoneWhileOpenAnswersNo();
+    void dismissAllClosesEverySheetOfTheWindowAtOnce();
     void desktopWrapperLimitsWidth_data();
     void desktopWrapperLimitsWidth();
 };
@@ -227,6 +228,36 @@ void TestAppBottomSheet::windowGoneWhileOpenAnswersNo()
                                                       QStringLiteral("Sure?"), QStringLiteral("Withdraw"));
     window.reset();
     QCOMPARE(testing::waitForTask(std::move(answer), 5000), false);
+}
+
+void TestAppBottomSheet::dismissAllClosesEverySheetOfTheWindowAtOnce()
+{
+    ManualAnimationClock clock;
+    Window window;
+    Window other;
+    QCoro::Task<bool> confirm = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
+                                                       QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
+    clock.advance(AppBottomSheet::kEnterMs);
+    // One more, still rising when the session ends.
+    QCoro::Task<QVariant> picked = showAppBottomSheet(window.widget.get(), [](AppBottomSheet*) { return block(80); });
+    clock.advance(AppBottomSheet::kEnterMs / 2);
+    AppBottomSheet* elsewhere = AppBottomSheet::open(other.widget.get(), [](AppBottomSheet*) { return block(80); });
+    const QList<AppBottomSheet*> sheets = window.widget->findChildren<AppBottomSheet*>();
+    QCOMPARE(sheets.size(), 2);
+    QList<QPointer<AppBottomSheet>> guarded(sheets.cbegin(), sheets.cend());
+
+    AppBottomSheet::dismissAll(window.behind);
+    // Gone from sight at once, without the exit motion.
+    for (const QPointer<AppBottomSheet>& sheet : std::as_const(guarded))
+        QVERIFY(sheet && !sheet->isVisible() && sheet->isClosing());
+    QCOMPARE(testing::waitForTask(std::move(confirm), 5000), false);
+    QVERIFY(!testing::waitForTask(std::move(picked), 5000).isValid());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<AppBottomSheet>& sheet : std::as_const(guarded))
+        QVERIFY(!sheet);
+    // Another window's sheet stays open.
+    QVERIFY(elsewhere->isVisible() && !elsewhere->isClosing());
+    elsewhere->dismiss();
 }
 
 void TestAppBottomSheet::desktopWrapperLimitsWidth_data()

@@ -51,6 +51,23 @@ bool near(const QColor& a, const QColor& b, int tolerance = 2)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The bounding box of the label: the pixels inside the padding far from the button's fill.
+QRect labelBox(AppButton* button)
+{
+    const QImage image = button->grab().toImage();
+    const QMargins padding = button->currentStyle().padding;
+    const QColor fill = image.pixelColor(6, image.height() / 2);
+    QRect box;
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = padding.left(); x < image.width() - padding.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 240)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 QColor opaqueOver(const QColor& top, const QColor& window)
 {
     return compositeOver(top, window);
@@ -75,6 +92,8 @@ private slots:
     void expandFillsParentWidth();
     void themeSwitchRestyles();
     void textForms();
+    void labelSizeReplacesTheSizesDefault_data();
+    void labelSizeReplacesTheSizesDefault();
 };
 
 void TestAppButton::busyButtonIgnoresClicks()
@@ -249,6 +268,42 @@ void TestAppButton::textForms()
 {
     QCOMPARE(toString(AppButtonVariant::destructive), QStringLiteral("AppButtonVariant.destructive"));
     QCOMPARE(toString(AppButtonSize::md), QStringLiteral("AppButtonSize.md"));
+}
+
+void TestAppButton::labelSizeReplacesTheSizesDefault_data()
+{
+    QTest::addColumn<AppButtonSize>("size");
+    QTest::addColumn<int>("labelSize");
+    QTest::newRow("md at 18") << AppButtonSize::md << 18;
+    QTest::newRow("xs at 15") << AppButtonSize::xs << 15;
+    QTest::newRow("sm at 11") << AppButtonSize::sm << 11;
+}
+
+void TestAppButton::labelSizeReplacesTheSizesDefault()
+{
+    QFETCH(AppButtonSize, size);
+    QFETCH(int, labelSize);
+    Host host(Brightness::light);
+    auto* plain = host.add(new AppButton(QStringLiteral("HHHH"), AppButtonVariant::primary, size));
+    auto* sized = host.add(new AppButton(QStringLiteral("HHHH"), AppButtonVariant::primary, size));
+    sized->setLabelPixelSize(labelSize);
+    host.window.adjustSize();
+    const int defaultSize = AppButton::labelPixelSize(size);
+    QCOMPARE(sized->currentLabelPixelSize(), labelSize);
+    // The padding stays the size's; the line follows the label.
+    QCOMPARE(sized->sizeHint().height() - plain->sizeHint().height(),
+             int(std::ceil(labelSize * 1.3)) - int(std::ceil(defaultSize * 1.3)));
+    const QRect small = labelBox(plain);
+    const QRect large = labelBox(sized);
+    const qreal ratio = qreal(labelSize) / defaultSize;
+    QVERIFY2(std::abs(large.height() - small.height() * ratio) <= 1.5,
+             qPrintable(QStringLiteral("%1 vs %2").arg(large.height()).arg(small.height())));
+    QVERIFY2(std::abs(large.width() - small.width() * ratio) <= 2 + small.width() * ratio * 0.08,
+             qPrintable(QStringLiteral("%1 vs %2").arg(large.width()).arg(small.width())));
+
+    sized->setLabelPixelSize(std::nullopt);
+    QCOMPARE(sized->currentLabelPixelSize(), defaultSize);
+    QCOMPARE(sized->sizeHint(), plain->sizeHint());
 }
 
 QTEST_MAIN(TestAppButton)

@@ -16,6 +16,33 @@ using namespace talvine;
 Q_DECLARE_METATYPE(talvine::Brightness)
 Q_DECLARE_METATYPE(talvine::AppAlertVariant)
 
+namespace {
+
+// The widget painted alone on a transparent image.
+QImage paintedAlone(QWidget& widget)
+{
+    widget.resize(widget.sizeHint());
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The bounding box of the nearly opaque pixels (a badge's text; its fill and border are faint).
+QRect opaqueBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
 class TestAppStatus : public QObject {
     Q_OBJECT
 private slots:
@@ -24,6 +51,8 @@ private slots:
     void statusBadge();
     void explicitColourReplacesTheVariant_data();
     void explicitColourReplacesTheVariant();
+    void scaledBadgeGrowsAsAWhole_data();
+    void scaledBadgeGrowsAsAWhole();
     void switchAsksForTheOtherValue();
     void disabledSwitchIgnoresClicks();
     void switchColours_data();
@@ -81,6 +110,42 @@ void TestAppStatus::explicitColourReplacesTheVariant()
     badge.setColor(std::nullopt);
     badge.setVariant(AppBadgeVariant::neutral);
     QCOMPARE(badge.baseColor(), AppTheme::secondaryTextColorOf(brightness));
+}
+
+void TestAppStatus::scaledBadgeGrowsAsAWhole_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("desktop card 1.5") << 1.5;
+    QTest::newRow("double") << 2.0;
+    QTest::newRow("smaller") << 0.75;
+}
+
+void TestAppStatus::scaledBadgeGrowsAsAWhole()
+{
+    QFETCH(qreal, scale);
+    ApplicationStatusBadge plain(QStringLiteral("interview"));
+    ApplicationStatusBadge scaled(QStringLiteral("interview"));
+    scaled.setScale(scale);
+    QCOMPARE(scaled.scale(), scale);
+    const QSize base = plain.sizeHint();
+    QVERIFY(std::abs(scaled.sizeHint().width() - base.width() * scale) <= 1);
+    QVERIFY(std::abs(scaled.sizeHint().height() - base.height() * scale) <= 1);
+
+    // The text grows with the pill, and the fill stays the status colour at its alpha.
+    const QImage small = paintedAlone(plain);
+    const QImage large = paintedAlone(scaled);
+    const QRect smallText = opaqueBox(small);
+    const QRect largeText = opaqueBox(large);
+    QVERIFY(!smallText.isEmpty());
+    QVERIFY2(std::abs(largeText.width() - smallText.width() * scale) <= 2 + smallText.width() * scale * 0.08,
+             qPrintable(QStringLiteral("%1 vs %2").arg(largeText.width()).arg(smallText.width())));
+    QVERIFY(std::abs(largeText.center().x() - large.width() / 2.0) <= 2);
+    const QColor fill = large.pixelColor(int(5 * scale), large.height() / 2);
+    QCOMPARE(fill.alpha(), small.pixelColor(5, small.height() / 2).alpha());
+
+    // A scale of zero or less is no scale.
+    scaled.setScale(0);
+    QCOMPARE(scaled.scale(), scale);
 }
 
 void TestAppStatus::switchAsksForTheOtherValue()

@@ -2,6 +2,7 @@
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_form.h"
 #include "shared/widgets/form/app_text_field.h"
+#include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
 
 #include <QLineEdit>
@@ -63,6 +64,11 @@ private slots:
     void validationFollowsTheText();
     void formValidatesEveryField();
     void nextActionSubmitsAndMovesOn();
+    void plainFieldShowsItsErrorText();
+    void textEditedOnlyForTheUsersChanges_data();
+    void textEditedOnlyForTheUsersChanges();
+    void enterSendsAndShiftEnterBreaksTheLine_data();
+    void enterSendsAndShiftEnterBreaksTheLine();
 };
 
 void TestAppTextField::emailPresetForcesItsInputSettings()
@@ -254,6 +260,135 @@ void TestAppTextField::nextActionSubmitsAndMovesOn()
     QTest::keyClick(second->lineEdit(), Qt::Key_Enter);
     QCOMPARE(secondSubmits.count(), 1);
     QVERIFY(second->lineEdit()->hasFocus());
+}
+
+// The visible text under the box that reads `text`, or nullptr.
+AppText* shownText(QWidget* field, const QString& text)
+{
+    for (AppText* label : field->findChildren<AppText*>()) {
+        if (label->isVisible() && label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+void TestAppTextField::plainFieldShowsItsErrorText()
+{
+    Host host;
+    auto* field = host.add(new AppTextField(AppFieldStyle::Preset::search));
+    host.show();
+    const QString message = QStringLiteral("Location could not be resolved right now");
+    const AppColorScheme& s = AppTheme::light().colorScheme;
+    const QColor window = host.window.palette().window().color();
+    QWidget* box = field->fieldBox();
+    const auto borderColour = [&] {
+        return host.window.grab().toImage().pixelColor(box->mapTo(&host.window, QPoint(0, box->height() / 2)));
+    };
+    const QColor plainBorder = borderColour();
+
+    field->setErrorText(message);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->errorText(), std::optional<QString>(message));
+    AppText* label = shownText(field, message);
+    QVERIFY(label);
+    QVERIFY(label->geometry().top() >= box->geometry().bottom());
+    QVERIFY2(near(borderColour(), compositeOver(withAlpha(s.error, 0.9), window), 40), qPrintable(borderColour().name()));
+
+    // Typing and code alike leave it to the caller: a plain field has no validator.
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("Izmir"));
+    field->setText(QStringLiteral("Ankara"));
+    QCOMPARE(field->errorText(), std::optional<QString>(message));
+
+    field->setErrorText(std::nullopt);
+    QCoreApplication::processEvents();
+    QVERIFY(!shownText(field, message));
+    QVERIFY2(near(borderColour(), plainBorder, 2), qPrintable(borderColour().name()));
+}
+
+void TestAppTextField::textEditedOnlyForTheUsersChanges_data()
+{
+    QTest::addColumn<AppFieldStyle::Preset>("preset");
+    QTest::newRow("one line") << AppFieldStyle::Preset::search;
+    QTest::newRow("message") << AppFieldStyle::Preset::message;
+}
+
+void TestAppTextField::textEditedOnlyForTheUsersChanges()
+{
+    QFETCH(AppFieldStyle::Preset, preset);
+    Host host;
+    auto* field = host.add(new AppTextField(preset));
+    host.show();
+    QWidget* editor = field->lineEdit() ? static_cast<QWidget*>(field->lineEdit()) : field->textEdit();
+    QSignalSpy changed(field, &AppTextField::textChanged);
+    QSignalSpy edited(field, &AppTextField::textEdited);
+
+    field->setText(QStringLiteral("Filled by code"));
+    field->setText(QString());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(edited.count(), 0);
+
+    field->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(edited.count(), 3);
+    QCOMPARE(edited.last().at(0).toString(), QStringLiteral("a"));
+    QCOMPARE(changed.count(), 5);
+
+    // A handler of textChanged that fills the field in turn is code too.
+    connect(field, &AppTextField::textChanged, field, [field](const QString& text) {
+        if (text == QStringLiteral("x"))
+            field->setText(QStringLiteral("xy"));
+    });
+    field->setText(QStringLiteral("x"));
+    QCOMPARE(field->text(), QStringLiteral("xy"));
+    QCOMPARE(edited.count(), 3);
+    QTest::keyClick(editor, Qt::Key_Z);
+    QCOMPARE(edited.count(), 4);
+}
+
+void TestAppTextField::enterSendsAndShiftEnterBreaksTheLine_data()
+{
+    QTest::addColumn<bool>("enterSends");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("return sends") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad enter sends") << true << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("shift+return breaks") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("shift+enter breaks") << true << int(Qt::Key_Enter)
+                                        << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier) << false;
+    QTest::newRow("option off: return breaks") << false << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+}
+
+void TestAppTextField::enterSendsAndShiftEnterBreaksTheLine()
+{
+    QFETCH(bool, enterSends);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, sent);
+    Host host;
+    auto* composer = host.add(new AppTextField(AppFieldStyle::Preset::message));
+    composer->setEnterSends(enterSends);
+    host.show();
+    QSignalSpy submitted(composer, &AppTextField::submitted);
+    QSignalSpy edited(composer, &AppTextField::textEdited);
+    composer->setFocus();
+    QTest::keyClicks(composer->textEdit(), QStringLiteral("hello"));
+    const int oneLine = composer->textEdit()->height();
+    QTest::keyClick(composer->textEdit(), Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+    if (sent) {
+        QCOMPARE(submitted.count(), 1);
+        QCOMPARE(submitted.at(0).at(0).toString(), QStringLiteral("hello"));
+        QCOMPARE(composer->text(), QStringLiteral("hello"));
+        QCOMPARE(composer->textEdit()->height(), oneLine);
+        return;
+    }
+    QCOMPARE(submitted.count(), 0);
+    QTest::keyClicks(composer->textEdit(), QStringLiteral("there"));
+    QCOMPARE(composer->text(), QStringLiteral("hello\nthere"));
+    QCOMPARE(edited.last().at(0).toString(), QStringLiteral("hello\nthere"));
+    QVERIFY(composer->textEdit()->height() > oneLine);
 }
 
 QTEST_MAIN(TestAppTextField)

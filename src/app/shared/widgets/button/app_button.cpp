@@ -60,13 +60,29 @@ void AppButton::setForegroundOverride(const QColor& color)
     update();
 }
 
+void AppButton::setLabelPixelSize(std::optional<int> pixelSize)
+{
+    if (pixelSize && *pixelSize <= 0)
+        pixelSize.reset();
+    if (pixelSize == m_labelPixelSize)
+        return;
+    m_labelPixelSize = pixelSize;
+    updateGeometry();
+    update();
+}
+
+int AppButton::currentLabelPixelSize() const
+{
+    return m_labelPixelSize.value_or(labelPixelSize(size()));
+}
+
 QSize AppButton::sizeHint() const
 {
     const AppButtonStyle style = currentStyle();
-    const QFont font = kitFont(labelPixelSize(size()), style.labelWeight);
+    const QFont font = kitFont(currentLabelPixelSize(), style.labelWeight);
     const QFontMetricsF metrics(font);
     const qreal labelWidth = std::max<qreal>(metrics.horizontalAdvance(text()), isLoading() ? kSpinnerSize : 0);
-    const qreal lineHeight = std::ceil(labelPixelSize(size()) * 1.3);
+    const qreal lineHeight = std::ceil(currentLabelPixelSize() * 1.3);
     qreal contentWidth = labelWidth;
     qreal contentHeight = std::max<qreal>(lineHeight, kSpinnerSize * (isLoading() ? 1 : 0));
     if (!appIcon().isNull()) {
@@ -90,7 +106,7 @@ void AppButton::paintContent(QPainter& painter, const QRectF& contentRect, const
     QColor foreground = style.foregroundFor(disabled);
     if (m_foregroundOverride.isValid() && !disabled)
         foreground = m_foregroundOverride;
-    const QFont font = kitFont(labelPixelSize(size()), style.labelWeight);
+    const QFont font = kitFont(currentLabelPixelSize(), style.labelWeight);
     const QFontMetricsF metrics(font);
     const bool hasIcon = !appIcon().isNull();
     const int iconPx = hasIcon ? appIcon().pixelSize(style.iconSize) : 0;

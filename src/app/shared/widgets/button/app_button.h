@@ -7,12 +7,15 @@
 //   auto* send = new AppButton(tr("Send Reset Link"), AppButtonVariant::primary, AppButtonSize::md);
 //   send->setExpand(true);                          // take the full width the parent offers
 //   send->setAppIcon(AppIcon::material("arrow_back"));
+//   send->setLabelPixelSize(16);                    // instead of the size's 14
 //   connect(send, &AppButton::clicked, this, &Screen::send);
 //   send->setLoading(true);     // spinner instead of the label; ignores clicks until cleared
 //   send->setEnabled(false);    // "no action": disabled look, no clicks
 // Focused buttons activate on Enter, Return and Space.
 
 #include "shared/widgets/button/app_button_base.h"
+
+#include <optional>
 
 namespace talvine {
 
@@ -29,6 +32,11 @@ public:
     bool expands() const { return m_expand; }
     // Overrides the colour of the label and icon (e.g. ghost buttons in the primary colour).
     void setForegroundOverride(const QColor& color);
+    // The label's pixel size instead of its button size's (nothing: the size's again). The
+    // button's height follows the label's line.
+    void setLabelPixelSize(std::optional<int> pixelSize);
+    // The label's pixel size in use.
+    int currentLabelPixelSize() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,6 +51,7 @@ protected:
 private:
     bool m_expand = false;
     QColor m_foregroundOverride;
+    std::optional<int> m_labelPixelSize;
 };
 
 }  // namespace talvine

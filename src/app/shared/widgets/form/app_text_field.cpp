@@ -183,8 +183,11 @@ AppTextFieldBase::AppTextFieldBase(Preset preset, bool multiline, QWidget* paren
                 if (m_multi->document()->blockCount() != m_blockCount)
                     applyLineHeight();
                 m_frame->update();
-                emit textChanged(m_multi->toPlainText());
+                const QString text = m_multi->toPlainText();
+                emit textChanged(text);
                 onUserTextChange();
+                if (!m_settingText)
+                    emit textEdited(text);
             }
         });
         connect(m_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -201,6 +204,8 @@ AppTextFieldBase::AppTextFieldBase(Preset preset, bool multiline, QWidget* paren
             m_frame->update();
             emit textChanged(text);
             onUserTextChange();
+            if (!m_settingText)
+                emit textEdited(text);
         });
         connect(m_line, &QLineEdit::returnPressed, this, &AppTextFieldBase::handleSubmit);
         setFocusProxy(m_line);
@@ -278,10 +283,16 @@ void AppTextFieldBase::setText(const QString& text)
 {
     if (text == this->text())
         return;
+    // What the editor reports while this runs is the code's change, not the user's.
+    QPointer<AppTextFieldBase> self(this);
+    const bool outer = !m_settingText;
+    m_settingText = true;
     if (m_line)
         m_line->setText(text);
     else
         m_multi->setPlainText(text);
+    if (self && outer)
+        m_settingText = false;
 }
 
 void AppTextFieldBase::setLabel(const QString& label)
@@ -555,6 +566,19 @@ bool AppTextFieldBase::eventFilter(QObject* watched, QEvent* event)
                 m_prefix->update();
         } else if (event->type() == QEvent::Resize && m_multi) {
             updateMultilineHeight();
+        } else if (event->type() == QEvent::KeyPress && m_multi && m_enterSends) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (key->modifiers() & Qt::ShiftModifier) {
+                    QTextCursor cursor = m_multi->textCursor();
+                    cursor.insertText(QStringLiteral("\n"));
+                    m_multi->setTextCursor(cursor);
+                    m_multi->ensureCursorVisible();
+                } else {
+                    handleSubmit();
+                }
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -5,7 +5,12 @@
 //
 //   auto* search = new AppTextField(AppFieldStyle::Preset::search);
 //   search->setHint(QStringLiteral("Search jobs"));
-//   connect(search, &AppTextField::textChanged, this, &Screen::onSearch);
+//   connect(search, &AppTextField::textEdited, this, &Screen::onSearch);  // the user's edits only
+//   search->setErrorText(QStringLiteral("Location could not be resolved right now"));
+//
+//   auto* composer = new AppTextField(AppFieldStyle::Preset::message);
+//   composer->setEnterSends(true);               // Enter sends, Shift+Enter breaks the line
+//   connect(composer, &AppTextField::submitted, this, &Screen::send);
 //
 //   auto* email = new AppTextFormField(AppFieldStyle::Preset::email);
 //   email->setLabel(QStringLiteral("Email"));
@@ -13,7 +18,8 @@
 //   form->addField(email);                       // AppForm::validate() checks every field
 //   connect(email, &AppTextFormField::submitted, this, &Screen::send);
 //
-// The field itself plays the part of the text controller: text(), setText(), textChanged().
+// The field itself plays the part of the text controller: text(), setText(), textChanged()
+// (every change, setText's too) and textEdited() (only the changes the user makes).
 // Its focus goes to the editor inside (setFocus(), hasFocus()). Enter in a one-line field emits
 // submitted(text); with the action key `next` it then moves the focus to the next field.
 
@@ -72,7 +78,7 @@ public:
     AppFieldStyle currentStyle() const;
     void setStyleDelta(AppFieldStyleDelta delta);
 
-    // The error message shown now (form fields only), or nothing.
+    // The error message shown now, or nothing.
     std::optional<QString> errorText() const { return m_error; }
     // Whether the box paints in its focused state.
     bool isEditorFocused() const;
@@ -89,7 +95,11 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
+    // Every change of the text, by the user or by setText().
     void textChanged(const QString& text);
+    // A change the user made (typing, deleting, pasting, undo), never one by setText(); after
+    // textChanged().
+    void textEdited(const QString& text);
     void submitted(const QString& text);
 
 protected:
@@ -100,6 +110,8 @@ protected:
     void setCapitalization(AppTextCapitalization capitalization);
     void setLineCounts(int minLines, int maxLines);
     void setDescriptionText(const QString& description);
+    void setEnterSubmits(bool on) { m_enterSends = on; }
+    bool enterSubmits() const { return m_enterSends; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     virtual void onUserTextChange() {}
@@ -128,6 +140,8 @@ private:
     bool m_obscured = false;
     bool m_settingLineHeight = false;
     int m_blockCount = 0;
+    bool m_settingText = false;
+    bool m_enterSends = false;
     std::optional<QString> m_error;
 
     AppText* m_label = nullptr;
@@ -154,6 +168,13 @@ public:
     int minLines() const;
     int maxLines() const;
     void setDescription(const QString& description) { setDescriptionText(description); }
+    // Shows the message under the box and the box in the error look (nothing: neither) until
+    // the next call; typing leaves it as it is.
+    void setErrorText(const std::optional<QString>& error) { AppTextFieldBase::setErrorText(error); }
+    // In a field of more than one line (the message preset): Enter and Return emit submitted(text)
+    // instead of breaking the line, and Shift+Enter breaks it. Off by default.
+    void setEnterSends(bool on) { setEnterSubmits(on); }
+    bool enterSends() const { return enterSubmits(); }
     void setAutocorrect(bool on) { AppTextFieldBase::setAutocorrect(on); }
     void setTextCapitalization(AppTextCapitalization capitalization) { setCapitalization(capitalization); }
 

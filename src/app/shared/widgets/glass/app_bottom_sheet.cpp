@@ -268,6 +268,27 @@ AppBottomSheet* AppBottomSheet::of(const QWidget* widget)
     return nullptr;
 }
 
+void AppBottomSheet::dismissAll(QWidget* window)
+{
+    QWidget* top = window ? window->window() : nullptr;
+    if (!top)
+        return;
+    // Guarded first: a sheet's closed() may take others with it.
+    QList<QPointer<AppBottomSheet>> sheets;
+    for (AppBottomSheet* sheet : top->findChildren<AppBottomSheet*>())
+        sheets.append(sheet);
+    for (const QPointer<AppBottomSheet>& sheet : std::as_const(sheets)) {
+        if (!sheet)
+            continue;
+        sheet->dismiss();
+        if (!sheet)
+            continue;
+        sheet->m_entrance->stop();
+        sheet->hide();
+        sheet->deleteLater();
+    }
+}
+
 QWidget* AppBottomSheet::panel() const
 {
     return m_panel;

@@ -10,7 +10,8 @@
 //       connect(okButton, &AppButton::clicked, sheet, [sheet] { sheet->closeWith(42); });
 //       return body;
 //   }, 0.82);
-// Inside the content, AppBottomSheet::of(widget) finds the sheet to close.
+// Inside the content, AppBottomSheet::of(widget) finds the sheet to close. When the session
+// ends, AppBottomSheet::dismissAll(window) closes every sheet over the window at once.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -44,6 +45,10 @@ public:
                                 qreal maxHeightFraction = kDefaultMaxHeightFraction);
     // The sheet that holds `widget`, or nullptr.
     static AppBottomSheet* of(const QWidget* widget);
+    // Closes every sheet over the window of `window` (the kit's confirmation dialogs among them)
+    // without a value and without the exit motion: each is hidden at once and deleted from the
+    // event loop, and whoever awaits one sees it dismissed.
+    static void dismissAll(QWidget* window);
 
     ~AppBottomSheet() override;
 

@@ -2,7 +2,8 @@
 
 // The yes/no confirmation of destructive actions, as a bottom sheet: a title, a message,
 // "Cancel" and a destructive confirm button. Answers true only for the confirm button; Cancel,
-// the close button, the scrim, Escape and dragging the sheet away all answer false.
+// the close button, the scrim, Escape, dragging the sheet away and AppBottomSheet::dismissAll
+// all answer false.
 //
 //   if (!co_await showGlassConfirmDialog(this, QStringLiteral("Delete job?"), message,
 //                                        QStringLiteral("Delete")))

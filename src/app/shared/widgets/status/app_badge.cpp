@@ -50,6 +50,15 @@ void AppBadge::setVariant(AppBadgeVariant variant)
     update();
 }
 
+void AppBadge::setScale(qreal scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
 void AppBadge::setColor(const std::optional<QColor>& color)
 {
     m_color = color;
@@ -92,15 +101,19 @@ QColor AppBadge::borderColor() const
 QSize AppBadge::sizeHint() const
 {
     const QFontMetricsF metrics(badgeFont());
-    return {int(std::ceil(metrics.horizontalAdvance(m_label))) + 2 * kPaddingH,
-            int(std::ceil(metrics.height())) + 2 * kPaddingV};
+    const qreal width = std::ceil(metrics.horizontalAdvance(m_label)) + 2 * kPaddingH;
+    const qreal height = std::ceil(metrics.height()) + 2 * kPaddingV;
+    return {int(std::ceil(width * m_scale)), int(std::ceil(height * m_scale))};
 }
 
 void AppBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Painted at scale 1 in the unscaled box, so every part grows alike.
+    painter.scale(m_scale, m_scale);
+    const QRectF area(QPointF(0, 0), QSizeF(size()) / m_scale);
+    const QRectF box = area.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = std::min(kRadius, box.height() / 2);
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
@@ -109,7 +122,7 @@ void AppBadge::paintEvent(QPaintEvent*)
     painter.drawPath(path);
     painter.setFont(badgeFont());
     painter.setPen(baseColor());
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, m_label);
 }
 
 void AppBadge::changeEvent(QEvent* event)

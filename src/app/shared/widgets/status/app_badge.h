@@ -5,6 +5,7 @@
 //
 //   auto* badge = new AppBadge(QStringLiteral("Remote"), AppBadgeVariant::secondary);
 //   badge->setColor(QColor(0xFF6E5BFF));
+//   badge->setScale(1.5);    // the same pill drawn 1.5 times as large
 
 #include <QColor>
 #include <QWidget>
@@ -27,6 +28,10 @@ public:
     AppBadgeVariant variant() const { return m_variant; }
     void setColor(const std::optional<QColor>& color);
     std::optional<QColor> explicitColor() const { return m_color; }
+    // Draws the whole pill (text, padding, radius, border) scaled by `scale` (above 0); 1 by
+    // default. The size hint grows with it.
+    void setScale(qreal scale);
+    qreal scale() const { return m_scale; }
 
     // The base colour: the explicit one, else the variant's for the theme.
     QColor baseColor() const;
@@ -46,6 +51,7 @@ private:
     QString m_label;
     AppBadgeVariant m_variant;
     std::optional<QColor> m_color;
+    qreal m_scale = 1.0;
 };
 
 }  // namespace talvine
