@@ -33,6 +33,18 @@ QString AppFonts::iconFamily()
     return QStringLiteral("Material Icons");
 }
 
+QFont AppFonts::textFont(qreal pixelSize, int weight, qreal letterSpacing)
+{
+    registerBundledFonts();
+    QFont font(textFamily());
+    font.setPixelSize(std::max(1, qRound(pixelSize)));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QFont AppFonts::iconFont(int pixelSize)
 {
     QFont f(iconFamily());

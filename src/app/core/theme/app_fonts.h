@@ -17,6 +17,9 @@ public:
     static QString textFamily();  // "Inter"
     static QString iconFamily();  // "Material Icons"
 
+    // The text font at a pixel size and weight (100..900, as in CSS), with optional letter
+    // spacing in pixels.
+    static QFont textFont(qreal pixelSize, int weight = 400, qreal letterSpacing = 0);
     // The icon font at a pixel size; draw an icon by its ligature name ("check", "error", ...).
     static QFont iconFont(int pixelSize);
 };

@@ -41,10 +41,7 @@ DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, cons
     auto* row = new QHBoxLayout(m_statsRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    for (QWidget* stat : stats) {
-        stat->setSizePolicy(QSizePolicy::Ignored, stat->sizePolicy().verticalPolicy());
-        row->addWidget(stat, 1);
-    }
+    addStatistics(stats);
     // 3. The section title, 8 above and 4 below.
     auto* title = new QWidget;
     auto* t = new QVBoxLayout(title);
@@ -53,7 +50,9 @@ DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, cons
 
     // Each block after the first carries the spacing above it, so it can follow the width.
     QList<QWidget*> children;
-    for (QWidget* block : {header, m_statsRow, title, content ? content : new QWidget}) {
+    if (!m_content)
+        m_content = new QWidget;
+    for (QWidget* block : {header, m_statsRow, title, m_content}) {
         auto* holder = new QWidget;
         auto* l = new QVBoxLayout(holder);
         l->setContentsMargins(0, 0, 0, 0);
@@ -70,6 +69,55 @@ DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, cons
     inner->addStretch(1);
     setWidget(m_inner);
     applySizes();
+}
+
+void DashboardOverviewSection::addStatistics(const QList<QWidget*>& stats)
+{
+    auto* row = static_cast<QHBoxLayout*>(m_statsRow->layout());
+    for (QWidget* stat : stats) {
+        stat->setSizePolicy(QSizePolicy::Ignored, stat->sizePolicy().verticalPolicy());
+        row->addWidget(stat, 1);
+    }
+}
+
+void DashboardOverviewSection::setGreeting(const QString& greeting)
+{
+    m_greeting->setText(greeting);
+}
+
+void DashboardOverviewSection::setName(const QString& name)
+{
+    m_name->setText(name);
+}
+
+void DashboardOverviewSection::setSectionTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
+void DashboardOverviewSection::setStatistics(const QList<QWidget*>& stats)
+{
+    QLayout* row = m_statsRow->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* old = item->widget(); old && !stats.contains(old))
+            old->hide(), old->deleteLater();
+        delete item;
+    }
+    addStatistics(stats);
+}
+
+void DashboardOverviewSection::setContent(QWidget* content)
+{
+    if (!content)
+        content = new QWidget;
+    if (content == m_content)
+        return;
+    QLayout* holder = m_blocks.last()->layout();
+    holder->replaceWidget(m_content, content);
+    m_content->hide();
+    m_content->deleteLater();
+    m_content = content;
+    m_content->show();
 }
 
 QMargins DashboardOverviewSection::listPadding() const

@@ -22,6 +22,15 @@ public:
     DashboardOverviewSection(const QString& greeting, const QString& name, const QList<QWidget*>& stats,
                              const QString& sectionTitle, QWidget* content, QWidget* parent = nullptr);
 
+    // Updates from the home screen's providers; the blocks stay in place, so the entrance does
+    // not run again. The section takes ownership of new statistics and content and deletes the
+    // ones they replace.
+    void setGreeting(const QString& greeting);
+    void setName(const QString& name);
+    void setSectionTitle(const QString& title);
+    void setStatistics(const QList<QWidget*>& stats);
+    void setContent(QWidget* content);
+
     StaggerColumn* column() const { return m_column; }
     QWidget* statsRow() const { return m_statsRow; }
     QWidget* content() const { return m_content; }
@@ -39,6 +48,7 @@ protected:
 
 private:
     void applySizes();
+    void addStatistics(const QList<QWidget*>& stats);
 
     AppText* m_greeting;
     AppText* m_name;

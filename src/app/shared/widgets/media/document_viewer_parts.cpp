@@ -24,31 +24,6 @@
 
 namespace talvine {
 
-// --- DocumentHeader ---------------------------------------------------------------------------
-
-DocumentHeader::DocumentHeader(const QString& title, QWidget* parent)
-    : QWidget(parent),
-      m_back(new AppIconButton(AppIcon::material(QStringLiteral("arrow_back")), AppButtonVariant::ghost, AppButtonSize::sm, this)),
-      m_title(new AppText(title, kitFont(17, 600), Qt::black, Qt::AlignHCenter, 0, this))
-{
-    setFixedHeight(56);
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_title->setElide(true);
-    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    connect(m_back, &AppIconButton::clicked, this, &DocumentHeader::backRequested);
-}
-
-void DocumentHeader::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const QSize back = m_back->sizeHint();
-    m_back->setGeometry(QRect(QPoint(8, (height() - back.height()) / 2), back));
-    // The title is centred on the whole header, clear of the action on both sides.
-    const int side = 8 + back.width() + 8;
-    const int titleHeight = m_title->heightForWidth(width());
-    m_title->setGeometry(side, (height() - titleHeight) / 2, std::max(0, width() - 2 * side), titleHeight);
-}
-
 // --- DocumentErrorView ------------------------------------------------------------------------
 
 DocumentErrorView::DocumentErrorView(const QString& detail, QWidget* parent)

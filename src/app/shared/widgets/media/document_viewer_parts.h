@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of DocumentWebViewScreen (not for use elsewhere): its header, the error view, the
+// The pieces of DocumentWebViewScreen (not for use elsewhere): the error view, the
 // image and PDF views and the loading bar of web pages.
 
 #include <QBuffer>
@@ -25,25 +25,6 @@ class InteractiveViewer;
 namespace imagecache {
 class CachedNetworkImage;
 }
-
-// The header of the viewer: the label centred as title and a back action on the left.
-class DocumentHeader : public QWidget {
-    Q_OBJECT
-public:
-    explicit DocumentHeader(const QString& title, QWidget* parent = nullptr);
-    AppIconButton* backButton() const { return m_back; }
-    AppText* titleText() const { return m_title; }
-
-signals:
-    void backRequested();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    AppIconButton* m_back;
-    AppText* m_title;
-};
 
 // "Could not open document", the detail, and "Retry".
 class DocumentErrorView : public QWidget {

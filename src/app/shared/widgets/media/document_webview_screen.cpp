@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "plugins/web_view.h"
 #include "shared/widgets/media/document_viewer_parts.h"
+#include "shared/widgets/nav/app_screen_header.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ private:
 DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QString& label, QWidget* parent)
     : QWidget(parent), m_address(address), m_label(label), m_url(QUrl(address.trimmed())),
       m_kind(documentKindOf(address)), m_loadable(isOpenableDocumentAddress(m_url)),
-      m_header(new DocumentHeader(label)), m_body(new QWidget), m_bar(new DocumentProgressBar(m_body))
+      m_header(AppScreenHeader::nested(label, {.centered = true, .back = true})), m_body(new QWidget), m_bar(new DocumentProgressBar(m_body))
 {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
@@ -68,7 +69,7 @@ DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QStri
     layout->setSpacing(0);
     layout->addWidget(m_header);
     layout->addWidget(m_body, 1);
-    connect(m_header, &DocumentHeader::backRequested, this, &DocumentWebViewScreen::closeRequested);
+    connect(m_header, &AppScreenHeader::backRequested, this, &DocumentWebViewScreen::closeRequested);
     m_bar->hide();
     m_body->installEventFilter(this);
 

@@ -28,7 +28,7 @@ class WebViewController;
 }
 
 class DocumentErrorView;
-class DocumentHeader;
+class AppScreenHeader;
 class DocumentProgressBar;
 
 class DocumentWebViewScreen : public QWidget {
@@ -58,7 +58,7 @@ public:
     // What fills the content area now (a PDF view, an image view, the web view or the error view).
     QWidget* content() const { return m_content; }
     DocumentErrorView* errorView() const;
-    DocumentHeader* header() const { return m_header; }
+    AppScreenHeader* header() const { return m_header; }
     plugins::WebViewController* webController() const { return m_controller.get(); }
 
 public slots:
@@ -92,7 +92,7 @@ private:
     int m_reloadCount = 0;
     QString m_errorText;
     std::unique_ptr<plugins::WebViewController> m_controller;
-    DocumentHeader* m_header;
+    AppScreenHeader* m_header;
     QWidget* m_body;
     QPointer<QWidget> m_content;
     DocumentProgressBar* m_bar;

@@ -19,6 +19,21 @@ AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt
     setAccessibleName(text);
 }
 
+AppText::AppText(const QString& text, const AppTextStyle& style, Qt::Alignment alignment, QWidget* parent)
+    : AppText(text, style.font(), QColor(), alignment, style.lineHeight, parent)
+{
+    setColorFunction([color = style.color](const QWidget* w) { return AppTextStyle::colorFor(color, w); });
+}
+
+void AppText::setTextStyle(const AppTextStyle& style)
+{
+    m_font = style.font();
+    m_lineHeight = style.lineHeight;
+    m_colorFunction = [color = style.color](const QWidget* w) { return AppTextStyle::colorFor(color, w); };
+    updateGeometry();
+    update();
+}
+
 qreal AppText::layoutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment, qreal lineHeight)
 {
     QTextOption option(alignment & Qt::AlignHorizontal_Mask);

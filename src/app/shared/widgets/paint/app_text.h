@@ -3,12 +3,15 @@
 // A block of text with the kit's type settings: font, colour, line height (a factor of the font
 // size), alignment, wrapping or one line cut with an ellipsis.
 //
-//   auto* title = new AppText(tr, kitFont(20, 700), AppTheme::primaryTextColorOf(this));
-//   auto* line = new AppText(text, kitFont(14), colour, Qt::AlignHCenter, /*lineHeight=*/1.5);
+//   auto* title = new AppText(l10n.welcomeBack(), TextRole::cardHeading);   // a named text style
+//   auto* line = new AppText(text, TextRole::body, Qt::AlignHCenter);
+//   auto* odd = new AppText(text, kitFont(15), colour, Qt::AlignHCenter, /*lineHeight=*/1.5);
 //   line->setElide(true);                     // one line with "…"
 //   value->setMaxLines(2);                    // wraps, at most two lines, the last cut with "…"
-//   title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-// With a colour function the colour follows theme changes by itself.
+//   odd->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+// With a text style or a colour function the colour follows theme changes by itself.
+
+#include "core/theme/app_text_style.h"
 
 #include <QColor>
 #include <QFont>
@@ -26,6 +29,10 @@ public:
 
     explicit AppText(const QString& text = {}, const QFont& font = QFont(), const QColor& color = Qt::black,
                      Qt::Alignment alignment = Qt::AlignLeft, qreal lineHeight = 0, QWidget* parent = nullptr);
+    // A text in a named style: its font and line height, and its colour role followed through
+    // theme changes.
+    AppText(const QString& text, const AppTextStyle& style, Qt::Alignment alignment = Qt::AlignLeft,
+            QWidget* parent = nullptr);
 
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -34,6 +41,8 @@ public:
     void setColor(const QColor& color);
     QColor color() const;
     void setColorFunction(ColorFunction function);
+    // Font, line height and colour role of the style (the alignment stays).
+    void setTextStyle(const AppTextStyle& style);
     void setAlignment(Qt::Alignment alignment);
     void setLineHeight(qreal factor);
     void setElide(bool elide);

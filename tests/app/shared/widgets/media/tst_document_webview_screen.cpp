@@ -7,6 +7,7 @@
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/media/document_viewer_parts.h"
 #include "shared/widgets/media/document_webview_screen.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/media/interactive_viewer.h"
 #include "web_view_plugin.h"
 
