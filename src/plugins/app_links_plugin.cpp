@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace talvine::desktop {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPlugins, "talvine.plugins")
+
 constexpr char kScheme[] = "talvine";
 }
 
@@ -77,8 +81,8 @@ bool AppLinksPlugin::startServer()
         QLocalServer::removeServer(serverName());
         return m_server.listen(serverName());
     }
-    qWarning("Incoming links: cannot listen on %s: %s", qPrintable(serverName()),
-             qPrintable(m_server.errorString()));
+    qCWarning(lcPlugins, "Incoming links: cannot listen on %s: %s", qPrintable(serverName()),
+               qPrintable(m_server.errorString()));
     return false;
 }
 

@@ -5,10 +5,14 @@
 #include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <stdexcept>
+#include <QLoggingCategory>
 
 namespace talvine::desktop {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPlugins, "talvine.plugins")
+
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
@@ -55,7 +59,7 @@ QCoro::Task<bool> LocalNotificationsPlugin::initialize()
     try {
         co_await requireService(m_bus);
     } catch (const std::exception& e) {
-        qDebug("%s", e.what());
+        qCDebug(lcPlugins, "%s", e.what());
         co_return false;
     }
     if (!m_subscribed) {

@@ -181,9 +181,11 @@ void TestApp::widgetsFindTheirScope()
     auto inner = std::make_unique<ProviderScope>();
     QWidget loose;
     QCOMPARE(ProviderScope::containerOf(inside), &outer->container());
-    QCOMPARE(ProviderScope::containerOf(&loose), &inner->container());  // not placed yet: the newest scope
+    QCOMPARE(ProviderScope::containerOf(inner.get()), &inner->container());
+    // A widget not placed under a scope has none, however many exist.
+    QCOMPARE(ProviderScope::containerOf(&loose), nullptr);
     inner.reset();
-    QCOMPARE(ProviderScope::containerOf(&loose), &outer->container());
+    QCOMPARE(ProviderScope::containerOf(&loose), nullptr);
 
     // The child goes before the container it listens to.
     QPointer<QWidget> child = inside;

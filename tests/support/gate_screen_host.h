@@ -133,11 +133,12 @@ struct GateScreenHost {
         AppPlugins::install(nullptr);
     }
 
-    // Builds the screen under the scope (as the router would) and shows the window.
+    // Builds the screen with the scope's container (as the route table would), puts it under the
+    // scope and shows the window.
     template <class Screen>
     Screen* show()
     {
-        auto* screen = new Screen;
+        auto* screen = new Screen(scope->container());
         scope->setChild(screen);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -3,9 +3,11 @@
 #include "plugins/sqlite.h"
 
 #include <QAtomicInteger>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDatabase>
@@ -13,11 +15,13 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QDebug>
 
 namespace talvine::imagecache {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcImageCache, "talvine.imagecache")
+
 
 QAtomicInteger<quint64> g_connectionCounter;
 
@@ -34,7 +38,7 @@ bool exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
-        qWarning() << "image cache index:" << q.lastError().text();
+        qCWarning(lcImageCache) << "image cache index:" << q.lastError().text();
         return false;
     }
     return true;
@@ -65,7 +69,7 @@ struct CacheIndex::Connection {
             db.open();
         }
         if (!db.isOpen()) {
-            qWarning() << "image cache index: cannot open" << path << db.lastError().text();
+            qCWarning(lcImageCache) << "image cache index: cannot open" << path << db.lastError().text();
             return false;
         }
         return true;
@@ -111,7 +115,7 @@ struct CacheIndex::Connection {
         QDir().mkpath(directory);
         usable = openDatabase() && validate();
         if (!usable) {
-            qWarning() << "image cache index: rebuilding damaged index" << path;
+            qCWarning(lcImageCache) << "image cache index: rebuilding damaged index" << path;
             loaded.rebuilt = true;
             closeDatabase();
             deleteDatabaseFiles();
@@ -173,7 +177,7 @@ struct CacheIndex::Connection {
         q.addBindValue(e.touched.toMSecsSinceEpoch());
         q.addBindValue(e.length);
         if (!q.exec())
-            qWarning() << "image cache index: cannot store entry:" << q.lastError().text();
+            qCWarning(lcImageCache) << "image cache index: cannot store entry:" << q.lastError().text();
     }
 
     void touch(const QString& key, const QDateTime& when)
@@ -186,7 +190,7 @@ struct CacheIndex::Connection {
         q.addBindValue(when.toMSecsSinceEpoch());
         q.addBindValue(key);
         if (!q.exec())
-            qWarning() << "image cache index: cannot touch entry:" << q.lastError().text();
+            qCWarning(lcImageCache) << "image cache index: cannot touch entry:" << q.lastError().text();
     }
 
     void removeKeys(const QStringList& keys)
@@ -200,7 +204,7 @@ struct CacheIndex::Connection {
         for (const QString& key : keys) {
             q.addBindValue(key);
             if (!q.exec())
-                qWarning() << "image cache index: cannot remove entry:" << q.lastError().text();
+                qCWarning(lcImageCache) << "image cache index: cannot remove entry:" << q.lastError().text();
         }
         db.commit();
     }
@@ -210,7 +214,7 @@ struct CacheIndex::Connection {
         QDir().mkpath(directory);
         QSaveFile file(QDir(directory).filePath(e.relativePath));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qWarning() << "image cache: cannot write" << file.fileName() << file.errorString();
+            qCWarning(lcImageCache) << "image cache: cannot write" << file.fileName() << file.errorString();
             return false;
         }
         put(e);

@@ -4,10 +4,14 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <QLoggingCategory>
 
 namespace talvine::state {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcState, "talvine.state")
+
 
 template <class V, class X>
 bool contains(const V& values, const X& value)
@@ -94,9 +98,9 @@ void ProviderElementBase::runDisposeCallbacks()
         try {
             callback();
         } catch (const std::exception& error) {
-            qWarning() << "onDispose callback failed:" << error.what();
+            qCWarning(lcState) << "onDispose callback failed:" << error.what();
         } catch (...) {
-            qWarning() << "onDispose callback failed";
+            qCWarning(lcState) << "onDispose callback failed";
         }
     }
 }
@@ -157,9 +161,9 @@ void ProviderElementBase::notifyChange()
         try {
             record->onChange();
         } catch (const std::exception& error) {
-            qWarning() << "provider listener failed:" << error.what();
+            qCWarning(lcState) << "provider listener failed:" << error.what();
         } catch (...) {
-            qWarning() << "provider listener failed";
+            qCWarning(lcState) << "provider listener failed";
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "supabase/auth_client.h"
+#include "supabase/supabase_log.h"
 
 #include "plugins/url_launcher.h"
 #include "supabase/auth_exception.h"
@@ -459,7 +460,7 @@ QCoro::Task<> AuthClient::backgroundRefresh()
     try {
         co_await refreshSession();
     } catch (const std::exception& e) {
-        qWarning("Session refresh failed: %s", e.what());
+        qCWarning(lcNet, "Session refresh failed: %s", e.what());
     }
 }
 
@@ -471,7 +472,9 @@ QCoro::Task<std::optional<Session>> AuthClient::session()
         co_return std::optional<Session>(m_session);
     try {
         co_return co_await refreshSession();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The session answers while it lasts.
+        qCWarning(lcNet, "Session refresh failed: %s", e.what());
     }
     if (m_session && !m_session->expiresWithin(m_config.clock->nowMs(), 0))
         co_return std::optional<Session>(m_session);

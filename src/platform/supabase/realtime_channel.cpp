@@ -1,4 +1,5 @@
 #include "supabase/realtime_channel.h"
+#include "supabase/supabase_log.h"
 
 #include "supabase/realtime_client.h"
 
@@ -202,8 +203,8 @@ void RealtimeChannel::handleMessage(const QString& joinRef, const QString& ref, 
     }
     if (event == QLatin1String("system")) {
         if (payload.value(QStringLiteral("status")).toString() == QLatin1String("error"))
-            qWarning().noquote() << "Realtime channel" << m_name << ":"
-                                 << payload.value(QStringLiteral("message")).toString();
+            qCWarning(lcNet).noquote() << "Realtime channel" << m_name << ":"
+                                       << payload.value(QStringLiteral("message")).toString();
         return;
     }
     if (event != QLatin1String("postgres_changes") || m_state != State::joined)

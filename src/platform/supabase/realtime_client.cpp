@@ -1,4 +1,5 @@
 #include "supabase/realtime_client.h"
+#include "supabase/supabase_log.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -203,7 +204,7 @@ void RealtimeClient::heartbeat()
     if (!isConnected())
         return;
     if (!m_pendingHeartbeat.isEmpty()) {
-        qWarning("Realtime heartbeat timed out; reconnecting");
+        qCWarning(lcNet, "Realtime heartbeat timed out; reconnecting");
         m_pendingHeartbeat.clear();
         m_socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("heartbeat timeout"));
         onDisconnected();
@@ -223,7 +224,11 @@ QCoro::Task<> RealtimeClient::refreshToken()
     QString token;
     try {
         token = co_await m_config.accessTokenProvider();
+    } catch (const std::exception& e) {
+        qCWarning(lcNet, "Realtime token refresh failed: %s", e.what());
+        co_return;
     } catch (...) {
+        qCWarning(lcNet, "Realtime token refresh failed");
         co_return;
     }
     if (*alive && !token.isEmpty())

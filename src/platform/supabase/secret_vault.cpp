@@ -1,4 +1,5 @@
 #include "supabase/secret_vault.h"
+#include "supabase/supabase_log.h"
 
 #include <QDebug>
 
@@ -9,8 +10,8 @@ void SecretVault::fallBackToMemory()
     if (m_memoryOnly)
         return;
     m_memoryOnly = true;
-    qWarning("No secret store answered: the sign-in session is kept in memory only and will not "
-             "survive a restart.");
+    qCWarning(lcNet, "No secret store answered: the sign-in session is kept in memory only and will not "
+               "survive a restart.");
 }
 
 QCoro::Task<std::optional<QString>> SecretVault::read(QString key)

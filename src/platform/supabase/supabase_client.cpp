@@ -1,4 +1,5 @@
 #include "supabase/supabase_client.h"
+#include "supabase/supabase_log.h"
 
 #include "plugins/app_links.h"
 #include "supabase/auth_exception.h"
@@ -135,7 +136,7 @@ QCoro::Task<> SupabaseClient::processLink(QUrl link)
         co_await m_auth->handleLink(link);
     } catch (const AuthException& e) {
         if (*alive) {
-            qWarning().noquote() << "Sign-in link failed:" << e.message();
+            qCWarning(lcNet).noquote() << "Sign-in link failed:" << e.message();
             emit m_auth->linkFailed(e.message(), e.code());
         }
     } catch (const std::exception& e) {

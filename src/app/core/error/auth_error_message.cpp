@@ -23,14 +23,16 @@ QString describeAuthError(const std::exception& error)
 
 QString describeAuthError(const std::exception_ptr& error)
 {
+    const QString fallback = QStringLiteral("Something went wrong while contacting authentication services.");
+    if (!error)
+        return fallback;
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return describeAuthError(e);
     } catch (...) {
+        return fallback;  // a failure that is not an exception object says nothing more
     }
-    return QStringLiteral("Something went wrong while contacting authentication services.");
 }
 
 }  // namespace talvine

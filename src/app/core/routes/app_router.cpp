@@ -1,5 +1,6 @@
 #include "core/routes/app_router.h"
 
+#include "core/logging/background_task.h"
 #include "core/routes/dashboard_location.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
 #include "features/auth/presentation/screens/forgot_password_screen.h"
@@ -21,6 +22,9 @@
 #include "features/settings/presentation/screens/language_selection_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "shared/widgets/loading/app_launch_screen.h"
+#include "state/provider_container.h"
+
+#include <type_traits>
 
 namespace talvine {
 
@@ -31,10 +35,16 @@ using router::StatefulShellRoute;
 
 namespace {
 
+// A page of the screen; one that reads providers is given the route table's container.
 template <class Screen>
-router::PageBuilder page()
+router::PageBuilder page(state::ProviderContainer& container)
 {
-    return [](const RouterState&) -> QWidget* { return new Screen; };
+    return [container = &container](const RouterState&) -> QWidget* {
+        if constexpr (std::is_constructible_v<Screen, state::ProviderContainer&>)
+            return new Screen(*container);
+        else
+            return new Screen;
+    };
 }
 
 Route route(const char* path, router::PageBuilder builder)
@@ -96,8 +106,11 @@ QCoro::Task<std::optional<QString>> RedirectGate::redirect(QString location)
     const QString userId = user->id();
     if (m_lastSeenUserId != userId) {
         m_lastSeenUserId = userId;
-        if (m_sources.ensurePublicUserRow)
-            _ensurePublicUserRowInBackground(m_sources.ensurePublicUserRow, *user);
+        if (m_sources.ensurePublicUserRow) {
+            // The row is ensured again by the next reader that needs it; navigation goes on.
+            runInBackground([ensure = m_sources.ensurePublicUserRow, user = *user] { return ensure(user); }, lcAuth,
+                            "Ensuring the users row");
+        }
     }
 
     // 5. The role, from the cache or else from the profile.
@@ -120,25 +133,15 @@ QCoro::Task<std::optional<QString>> RedirectGate::redirect(QString location)
     co_return target;
 }
 
-QCoro::Task<void> RedirectGate::_ensurePublicUserRowInBackground(
-    std::function<QCoro::Task<void>(supabase::User)> ensure, supabase::User user)
-{
-    try {
-        co_await ensure(std::move(user));
-    } catch (...) {
-        // The row is ensured again by the next reader that needs it; navigation goes on.
-    }
-}
-
-std::vector<router::RouteEntry> appRouteTable()
+std::vector<router::RouteEntry> appRouteTable(state::ProviderContainer& container)
 {
     std::vector<router::RouteEntry> routes;
-    routes.emplace_back(route("/", page<AppLaunchScreen>()));
-    routes.emplace_back(route("/login", page<LoginScreen>()));
-    routes.emplace_back(route("/forgot-password", page<ForgotPasswordScreen>()));
-    routes.emplace_back(route("/password-recovery", page<PasswordRecoveryScreen>()));
-    routes.emplace_back(route("/role-selection", page<RoleSelectionScreen>()));
-    routes.emplace_back(route("/language-selection", page<LanguageSelectionScreen>()));
+    routes.emplace_back(route("/", page<AppLaunchScreen>(container)));
+    routes.emplace_back(route("/login", page<LoginScreen>(container)));
+    routes.emplace_back(route("/forgot-password", page<ForgotPasswordScreen>(container)));
+    routes.emplace_back(route("/password-recovery", page<PasswordRecoveryScreen>(container)));
+    routes.emplace_back(route("/role-selection", page<RoleSelectionScreen>(container)));
+    routes.emplace_back(route("/language-selection", page<LanguageSelectionScreen>(container)));
     routes.emplace_back(route("/chat/:otherUserId", [](const RouterState& state) -> QWidget* {
         return new ChatDetailScreen(state.pathParameter(QStringLiteral("otherUserId")),
                                     state.queryParameter(QStringLiteral("name")).value_or(QStringLiteral("Chat")),
@@ -154,30 +157,30 @@ std::vector<router::RouteEntry> appRouteTable()
     routes.emplace_back(StatefulShellRoute{
         [](router::StatefulNavigationShell* shell) -> QWidget* { return new WorkerDashboardShell(shell); },
         {
-            ShellBranch{{route("/worker", page<WorkerHomeScreen>())}},
-            ShellBranch{{route("/worker/jobs", page<WorkerJobsScreen>())}},
-            ShellBranch{{route("/worker/applications", page<WorkerAppsScreen>())}},
-            ShellBranch{{route("/worker/chat", page<ChatScreen>())}},
-            ShellBranch{{route("/worker/profile", page<SettingsScreen>())}},
+            ShellBranch{{route("/worker", page<WorkerHomeScreen>(container))}},
+            ShellBranch{{route("/worker/jobs", page<WorkerJobsScreen>(container))}},
+            ShellBranch{{route("/worker/applications", page<WorkerAppsScreen>(container))}},
+            ShellBranch{{route("/worker/chat", page<ChatScreen>(container))}},
+            ShellBranch{{route("/worker/profile", page<SettingsScreen>(container))}},
         }});
     routes.emplace_back(StatefulShellRoute{
         [](router::StatefulNavigationShell* shell) -> QWidget* { return new CompanyDashboardShell(shell); },
         {
-            ShellBranch{{route("/company", page<CompanyHomeScreen>())}},
-            ShellBranch{{route("/company/jobs", page<CompanyJobsScreen>())}},
-            ShellBranch{{route("/company/talent", page<CompanyTalentScreen>())}},
-            ShellBranch{{route("/company/chat", page<ChatScreen>())}},
-            ShellBranch{{route("/company/profile", page<SettingsScreen>())}},
+            ShellBranch{{route("/company", page<CompanyHomeScreen>(container))}},
+            ShellBranch{{route("/company/jobs", page<CompanyJobsScreen>(container))}},
+            ShellBranch{{route("/company/talent", page<CompanyTalentScreen>(container))}},
+            ShellBranch{{route("/company/chat", page<ChatScreen>(container))}},
+            ShellBranch{{route("/company/profile", page<SettingsScreen>(container))}},
         }});
     return routes;
 }
 
-router::Router* createRouter(std::shared_ptr<SessionRoleCache> cache, AuthChangeNotifier* notifier,
-                             RedirectGateSources sources)
+router::Router* createRouter(state::ProviderContainer& container, std::shared_ptr<SessionRoleCache> cache,
+                             AuthChangeNotifier* notifier, RedirectGateSources sources)
 {
     auto gate = std::make_shared<RedirectGate>(std::move(cache), notifier, std::move(sources));
     router::RouterConfig config;
-    config.routes = appRouteTable();
+    config.routes = appRouteTable(container);
     config.initialLocation = QStringLiteral("/");
     config.redirectLimit = 5;
     config.redirect = [gate](const RouterState& state) -> QCoro::Task<std::optional<QString>> {

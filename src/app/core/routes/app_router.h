@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+namespace talvine::state {
+class ProviderContainer;
+}
+
 namespace talvine {
 
 class AuthChangeNotifier;
@@ -26,7 +30,8 @@ struct RedirectGateSources {
     std::function<std::optional<QString>()> storedLanguage;
     // The user of the backend client's current session, or none without a session.
     std::function<std::optional<supabase::User>()> sessionUser;
-    // Makes sure the session user has a `users` row; errors are the caller's to swallow.
+    // Makes sure the session user has a `users` row; the gate does not wait for it and logs a
+    // failure.
     std::function<QCoro::Task<void>(supabase::User)> ensurePublicUserRow;
     // The "role" entry of the signed-in user's normalised profile (none when the profile or the
     // entry is missing); its errors end the redirect.
@@ -46,22 +51,20 @@ public:
     const std::optional<QString>& lastSeenUserId() const { return m_lastSeenUserId; }
 
 private:
-    static QCoro::Task<void> _ensurePublicUserRowInBackground(
-        std::function<QCoro::Task<void>(supabase::User)> ensure, supabase::User user);
-
     std::shared_ptr<SessionRoleCache> m_cache;
     QPointer<const AuthChangeNotifier> m_notifier;
     RedirectGateSources m_sources;
     std::optional<QString> m_lastSeenUserId;
 };
 
-// The route table, in the order the router tries it.
-std::vector<router::RouteEntry> appRouteTable();
+// The route table, in the order the router tries it. Its pages get `container`, which must outlive
+// them (the container that holds the router does).
+std::vector<router::RouteEntry> appRouteTable(state::ProviderContainer& container);
 
-// A router over the route table, starting at "/", with a redirect limit of 5, refreshed by
-// `notifier` and gated by a RedirectGate over `cache`, `notifier` and `sources`. The router does
-// not own the notifier; dispose the router before the notifier goes.
-router::Router* createRouter(std::shared_ptr<SessionRoleCache> cache, AuthChangeNotifier* notifier,
-                             RedirectGateSources sources);
+// A router over the route table of `container`, starting at "/", with a redirect limit of 5,
+// refreshed by `notifier` and gated by a RedirectGate over `cache`, `notifier` and `sources`. The
+// router does not own the notifier; dispose the router before the notifier goes.
+router::Router* createRouter(state::ProviderContainer& container, std::shared_ptr<SessionRoleCache> cache,
+                             AuthChangeNotifier* notifier, RedirectGateSources sources);
 
 }  // namespace talvine

@@ -54,7 +54,7 @@ const state::Provider<router::Router*> appRouterProvider{[](state::Ref& ref) {
     std::shared_ptr<SessionRoleCache> cache = ref.watch(sessionRoleCacheProvider);
     supabase::SupabaseClient* client = ref.watch(supabaseClientProvider);
     auto* notifier = new AuthChangeNotifier(authEventSourceFor(*client));
-    router::Router* router = createRouter(std::move(cache), notifier, redirectGateSourcesFor(client));
+    router::Router* router = createRouter(ref.container(), std::move(cache), notifier, redirectGateSourcesFor(client));
     ref.onDispose([router = QPointer<router::Router>(router), notifier = QPointer<AuthChangeNotifier>(notifier)] {
         if (router) {
             router->dispose();

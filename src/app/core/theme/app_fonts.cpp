@@ -1,4 +1,5 @@
 #include "core/theme/app_fonts.h"
+#include "core/logging/log_categories.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -14,7 +15,7 @@ bool AppFonts::registerBundledFonts()
             ok = false;
         for (const QString& file : files) {
             if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file) < 0) {
-                qWarning("Could not load the bundled font %s", qPrintable(file));
+                qCWarning(lcApp, "Could not load the bundled font %s", qPrintable(file));
                 ok = false;
             }
         }

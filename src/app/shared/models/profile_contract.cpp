@@ -1,4 +1,6 @@
 #include "shared/models/profile_contract.h"
+#include "core/error/error_message.h"
+#include "core/logging/log_categories.h"
 
 #include "json/json_member_view.h"
 #include "json/json_object_builder.h"
@@ -204,11 +206,13 @@ QCoro::Task<void> upsertUsersRow(supabase::SupabaseClient& client, QJsonObject p
   co_await client.from(QStringLiteral("users")).upsert(payload).execute();
 }
 
-// Runs the ensure for the user and lets any failure go: the callers read the row next anyway.
+// Runs the ensure for the user; a failure is logged and goes no further: the callers read the row
+// next anyway.
 QCoro::Task<void> ensureIgnoringErrors(supabase::SupabaseClient& client, supabase::User user) {
   try {
     co_await ensureCurrentPublicUserRow(client, user);
   } catch (...) {
+    qCWarning(lcAuth).noquote() << "Ensuring the users row failed:" << errorMessageOf(std::current_exception());
   }
 }
 

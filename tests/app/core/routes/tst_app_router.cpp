@@ -1,15 +1,21 @@
 #include "core/routes/app_router.h"
+#include "state/provider_container.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
+#include "core/localization/locale_provider.h"
 #include "features/chat/presentation/screens/chat_detail_screen.h"
 #include "features/dashboard/presentation/screens/company/company_applicant_detail_screen.h"
 #include "features/dashboard/presentation/screens/company/company_worker_profile_screen.h"
+#include "features/settings/presentation/screens/language_selection_screen.h"
+#include "log_capture.h"
 #include "router/router_view.h"
+#include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/app/route_placeholder_page.h"
 #include "wait_for_task.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace talvine;
 using supabase::AuthChangeEvent;
@@ -103,6 +109,7 @@ private slots:
     void conversationAddressParameters_data();
     void conversationAddressParameters();
     void refreshReRunsTheGate();
+    void pagesReachTheContainerTheyWereGiven();
 };
 
 void TestAppRouter::gate_data()
@@ -202,7 +209,11 @@ void TestAppRouter::aFirstSeenUserIsEnsuredOnce()
     world.profileRole = QStringLiteral("worker");
     RedirectGate gate(std::make_shared<SessionRoleCache>(), nullptr, world.sources());
 
+    LogCapture log;
     QCOMPARE(run(gate, QStringLiteral("/")), std::optional<QString>(QStringLiteral("/worker")));
+    // Nobody waits for the ensure; its failure is logged under its category.
+    QVERIFY(log.contains(QStringLiteral("talvine.auth"), QtWarningMsg,
+                         QStringLiteral("Ensuring the users row failed: ensure failed")));
     QCOMPARE(run(gate, QStringLiteral("/worker")), std::nullopt);
     QCOMPARE(run(gate, QStringLiteral("/worker/jobs")), std::nullopt);
     QCOMPARE(world.ensures, 1);  // its failure did not fail the redirects
@@ -271,7 +282,8 @@ void TestAppRouter::failedProfileReadFailsTheRedirect()
     World failing;
     failing.sessionUserId = QStringLiteral("u1");
     failing.profileReadFails = true;
-    std::unique_ptr<router::Router> router(createRouter(std::make_shared<SessionRoleCache>(), nullptr, failing.sources()));
+    state::ProviderContainer container;
+    std::unique_ptr<router::Router> router(createRouter(container, std::make_shared<SessionRoleCache>(), nullptr, failing.sources()));
     QTRY_VERIFY(router->error().has_value());
 }
 
@@ -348,7 +360,8 @@ void TestAppRouter::routeTableShowsEachScreen()
     QFETCH(int, branch);
 
     router::RouterConfig config;
-    config.routes = appRouteTable();
+    state::ProviderContainer container;
+    config.routes = appRouteTable(container);
     config.initialLocation = location;
     router::Router router(std::move(config));
     router::RouterView view(&router);
@@ -389,7 +402,8 @@ void TestAppRouter::conversationAddressParameters()
     QFETCH(std::optional<QString>, updatedAt);
 
     router::RouterConfig config;
-    config.routes = appRouteTable();
+    state::ProviderContainer container;
+    config.routes = appRouteTable(container);
     config.initialLocation = location;
     router::Router router(std::move(config));
     router::RouterView view(&router);
@@ -414,7 +428,8 @@ void TestAppRouter::refreshReRunsTheGate()
     AuthChangeNotifier notifier(std::move(source));
     World world;
     world.profileRole = QStringLiteral("company");
-    std::unique_ptr<router::Router> router(createRouter(std::make_shared<SessionRoleCache>(), &notifier, world.sources()));
+    state::ProviderContainer container;
+    std::unique_ptr<router::Router> router(createRouter(container, std::make_shared<SessionRoleCache>(), &notifier, world.sources()));
     QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/login"));
 
     world.sessionUserId = QStringLiteral("c1");
@@ -438,6 +453,37 @@ void TestAppRouter::refreshReRunsTheGate()
     QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/password-recovery"));
     deliver(AuthState{AuthChangeEvent::userUpdated, std::nullopt});
     QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/company"));
+}
+
+void TestAppRouter::pagesReachTheContainerTheyWereGiven()
+{
+    // Two scopes alive, the newer one made last; the table is given the older one's container.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* older = new ProviderScope;
+    auto* newer = new ProviderScope;
+    column->addWidget(older);
+    column->addWidget(newer);
+    older->container().read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("tr")));
+
+    router::RouterConfig config;
+    config.routes = appRouteTable(older->container());
+    config.initialLocation = QStringLiteral("/language-selection");
+    router::Router router(std::move(config));
+    auto* view = new router::RouterView(&router);
+    newer->setChild(view);  // shown under the other scope, it still uses the container it was given
+    QTRY_VERIFY(router.hasPage());
+    auto* page = dynamic_cast<LanguageSelectionScreen*>(view->currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->selectedCode(), QStringLiteral("tr"));
+
+    // Its choice goes to that container only.
+    window.show();
+    QTest::mouseClick(page->englishTile(), Qt::LeftButton);
+    QCOMPARE(older->container().read(localeProvider).canonicalLanguageCode(), QStringLiteral("en"));
+    QVERIFY(!newer->container().read(localeProvider).isSet());
+    QCOMPARE(page->selectedCode(), QStringLiteral("en"));
+    newer->setChild(nullptr);  // the page goes before the router and the containers
 }
 
 QTEST_MAIN(TestAppRouter)

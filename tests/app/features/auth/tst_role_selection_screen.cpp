@@ -5,6 +5,7 @@
 #include "gate_screen_host.h"
 #include "shared/widgets/button/app_button.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using namespace talvine;
@@ -27,24 +28,30 @@ void TestRoleSelectionScreen::choosingARole_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("rowBack");  // the update answers the written row
     QTest::addColumn<QString>("storedRole");
     QTest::addColumn<bool>("refreshed");
-    QTest::newRow("company saved") << "companyOption" << 204 << "company" << true;
-    QTest::newRow("worker saved") << "workerOption" << 204 << "worker" << true;
-    QTest::newRow("refused update keeps the screen") << "companyOption" << 403 << "company" << false;
+    QTest::newRow("company saved") << "companyOption" << 200 << true << "company" << true;
+    QTest::newRow("worker saved") << "workerOption" << 200 << true << "worker" << true;
+    QTest::newRow("refused update keeps the screen") << "companyOption" << 403 << false << "company" << false;
+    // The row rules skipped the update: nothing was stored, so nothing moves on.
+    QTest::newRow("no row written keeps the screen") << "workerOption" << 200 << false << "worker" << false;
 }
 
 void TestRoleSelectionScreen::choosingARole()
 {
     QFETCH(QString, option);
     QFETCH(int, answer);
+    QFETCH(bool, rowBack);
     QFETCH(QString, storedRole);
     QFETCH(bool, refreshed);
     testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
-    host.transport->handler = [answer](const supabase::HttpRequest&) {
-        return answer == 204 ? status(204)
-                             : supabase::testing::jsonResponse(answer, QJsonObject{{"code", "42501"},
-                                                                                   {"message", "permission denied"}});
+    host.transport->handler = [answer, rowBack, storedRole](const supabase::HttpRequest&) {
+        if (answer == 200) {
+            return supabase::testing::jsonResponse(
+                200, rowBack ? QJsonArray{QJsonObject{{"id", "user-7"}, {"role", storedRole}}} : QJsonArray{});
+        }
+        return supabase::testing::jsonResponse(answer, QJsonObject{{"code", "42501"}, {"message", "permission denied"}});
     };
     auto* screen = host.show<RoleSelectionScreen>();
     const std::shared_ptr<SessionRoleCache> cache = host.scope->container().read(sessionRoleCacheProvider);
@@ -57,6 +64,13 @@ void TestRoleSelectionScreen::choosingARole()
     QCOMPARE(updates[0].method, QByteArray("PATCH"));
     QCOMPARE(bodyOf(updates[0]), (QJsonObject{{"role", storedRole}}));
     QCOMPARE(supabase::testing::queryValue(updates[0], QStringLiteral("id")), QStringLiteral("eq.user-7"));
+    // The update asks for the written row back.
+    QByteArray prefer;
+    for (const auto& [name, value] : updates[0].headers) {
+        if (name.compare("Prefer", Qt::CaseInsensitive) == 0)
+            prefer = value;
+    }
+    QVERIFY(prefer.contains("return=representation"));
     // After a save the cache is emptied and the gate asked again; a failure changes neither.
     QCOMPARE(cache->readRole(QStringLiteral("user-7")).has_value(), !refreshed);
     QTRY_COMPARE(host.refreshes, refreshed ? 1 : 0);
@@ -67,7 +81,9 @@ void TestRoleSelectionScreen::optionsIgnoreTapsWhileSaving()
     testing::GateScreenHost host(QStringLiteral("user-7"), QStringLiteral("/role-selection"));
     Latch saved;
     host.transport->gate = &saved;
-    host.transport->handler = [](const supabase::HttpRequest&) { return status(204); };
+    host.transport->handler = [](const supabase::HttpRequest&) {
+        return supabase::testing::jsonResponse(200, QJsonArray{QJsonObject{{"id", "user-7"}, {"role", "worker"}}});
+    };
     auto* screen = host.show<RoleSelectionScreen>();
     QTest::mouseClick(screen->workerOption(), Qt::LeftButton);
     QTRY_VERIFY(saved.hasWaiters());

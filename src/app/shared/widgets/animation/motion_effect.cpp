@@ -6,7 +6,7 @@
 
 namespace talvine {
 
-MotionEffect::MotionEffect(QObject* parent) : QGraphicsEffect(parent) {}
+MotionEffect::MotionEffect(QObject* parent) : KitWidgetEffect(parent) {}
 
 void MotionEffect::setMotion(qreal opacity, qreal offsetY, qreal scale)
 {
@@ -30,18 +30,7 @@ QRectF MotionEffect::boundingRectFor(const QRectF& sourceRect) const
 void MotionEffect::draw(QPainter* painter)
 {
     if (isIdentity()) {
-        EffectSourceDrawing drawing(this);
-        if (drawing.throughPixmap()) {
-            // Drawn through a pixmap, so the effects inside paint too.
-            QPoint offset;
-            const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-            painter->save();
-            painter->setWorldTransform(QTransform());
-            painter->drawPixmap(offset, pixmap);
-            painter->restore();
-        } else {
-            drawSource(painter);
-        }
+        drawSourceUnchanged(painter);
         return;
     }
     if (m_opacity <= 0.0)

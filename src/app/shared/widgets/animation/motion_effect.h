@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QGraphicsEffect>
+#include "shared/widgets/paint/widget_effect_source.h"
 
 namespace talvine {
 
 // Paints a widget (with its children) faded, shifted down and scaled around its centre; the
 // drawing of AnimatedAppear and PressScale. With opacity 1, no shift and scale 1 it paints the
 // widget unchanged.
-class MotionEffect : public QGraphicsEffect {
+class MotionEffect : public KitWidgetEffect {
     Q_OBJECT
 public:
     explicit MotionEffect(QObject* parent = nullptr);

@@ -2,18 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include <vector>
-
 namespace talvine {
-namespace {
-
-std::vector<ProviderScope*>& liveScopes()
-{
-    static std::vector<ProviderScope*> scopes;
-    return scopes;
-}
-
-}  // namespace
 
 ProviderScope::ProviderScope(state::ContainerOptions options, QWidget* parent)
     : QWidget(parent), m_container(std::move(options))
@@ -21,13 +10,10 @@ ProviderScope::ProviderScope(state::ContainerOptions options, QWidget* parent)
     setObjectName(QStringLiteral("ProviderScope"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    liveScopes().push_back(this);
 }
 
 ProviderScope::~ProviderScope()
 {
-    auto& scopes = liveScopes();
-    std::erase(scopes, this);
     delete m_child.data();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -48,8 +34,7 @@ ProviderScope* ProviderScope::of(const QWidget* widget)
         if (auto* scope = dynamic_cast<const ProviderScope*>(w))
             return const_cast<ProviderScope*>(scope);
     }
-    const auto& scopes = liveScopes();
-    return scopes.empty() ? nullptr : scopes.back();
+    return nullptr;
 }
 
 state::ProviderContainer* ProviderScope::containerOf(const QWidget* widget)

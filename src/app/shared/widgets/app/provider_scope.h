@@ -7,9 +7,9 @@
 
 namespace talvine {
 
-// The widget that holds the state container of everything below it. Screens find it with
-// containerOf(this); a widget not yet placed under a scope (a page still being constructed by
-// the router) gets the most recently made scope that still exists.
+// The widget that holds the state container of everything below it. Widgets inside find it with
+// containerOf(this); a page gets its container from the route table that builds it, since it is
+// made before it has a parent.
 class ProviderScope : public QWidget {
 public:
     explicit ProviderScope(state::ContainerOptions options = {}, QWidget* parent = nullptr);
@@ -22,6 +22,7 @@ public:
     void setChild(QWidget* child);
     QWidget* child() const { return m_child; }
 
+    // The nearest scope above `widget` (the widget itself included), or none.
     static ProviderScope* of(const QWidget* widget);
     static state::ProviderContainer* containerOf(const QWidget* widget);
 

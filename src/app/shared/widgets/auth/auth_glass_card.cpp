@@ -26,6 +26,11 @@ AuthGlassCard::AuthGlassCard(QWidget* parent, int padding, qreal radius)
     refreshShadow();
 }
 
+AuthGlassCard::AuthGlassCard(std::initializer_list<layout::Item> items, int padding) : AuthGlassCard(nullptr, padding)
+{
+    layout::append(m_layout, items);
+}
+
 void AuthGlassCard::refreshShadow()
 {
     const AppColorScheme& s = AppTheme::of(this).colorScheme;

@@ -4,8 +4,10 @@
 // it blurred (sigma 16), a translucent vertical gradient, a thin border, a soft shadow, a gloss
 // over the top part and a highlight line along the top edge.
 //
-//   auto* card = new AuthGlassCard;
-//   card->contentLayout()->addWidget(heading);
+//   auto* card = new AuthGlassCard({heading, gap(AppSpacing::sm), line, gap(AppSpacing::xxl), button});
+//   card->contentLayout()->addWidget(more);
+
+#include "shared/widgets/layout/layout_builders.h"
 
 #include <QImage>
 #include <QWidget>
@@ -23,6 +25,8 @@ public:
     static constexpr qreal kBlurSigma = 16;
 
     explicit AuthGlassCard(QWidget* parent = nullptr, int padding = 24, qreal radius = kRadius);
+    // The card holding a column of `items`.
+    explicit AuthGlassCard(std::initializer_list<layout::Item> items, int padding = 24);
 
     QVBoxLayout* contentLayout() const { return m_layout; }
 

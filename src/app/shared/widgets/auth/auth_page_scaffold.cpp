@@ -8,6 +8,15 @@
 
 namespace talvine {
 
+AuthPageScaffold* AuthPageScaffold::frame(QWidget* page, std::initializer_list<layout::Item> items)
+{
+    QWidget* content = layout::column(items, {.padding = QMargins(0, AppSpacing::x5l, 0, AppSpacing::x5l)});
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* scaffold = new AuthPageScaffold(content);
+    layout::setContent(page, scaffold);
+    return scaffold;
+}
+
 AuthPageScaffold::AuthPageScaffold(QWidget* content, int horizontalPadding, int maxContentWidth, QWidget* parent)
     : QWidget(parent), m_content(content)
 {

@@ -5,6 +5,11 @@
 // window is too short (the backdrop stays in place).
 //
 //   auto* page = new AuthPageScaffold(column);   // takes `column`
+// A sign-in page gets the whole frame around a column of its items, 32 above and below:
+//   AuthPageScaffold::frame(this, {header, gap(AppSpacing::x4l), alertBox, card, gap(AppSpacing::xxl), terms});
+
+#include "core/theme/app_spacing.h"
+#include "shared/widgets/layout/layout_builders.h"
 
 #include <QWidget>
 
@@ -19,6 +24,9 @@ class AuthPageScaffold : public QWidget {
 public:
     explicit AuthPageScaffold(QWidget* content, int horizontalPadding = 24, int maxContentWidth = 400,
                               QWidget* parent = nullptr);
+
+    // Fills `page` (which has no layout yet) with the scaffold around a column of `items`.
+    static AuthPageScaffold* frame(QWidget* page, std::initializer_list<layout::Item> items);
 
     QWidget* content() const { return m_content; }
     AuthBackdrop* backdrop() const { return m_backdrop; }

@@ -4,7 +4,7 @@
 // (primary, secondary, outline, ghost, destructive) and three sizes (xs, sm, md), styled from the
 // theme in light and dark alike.
 //
-//   auto* send = new AppButton(tr("Send Reset Link"), AppButtonVariant::primary, AppButtonSize::md);
+//   auto* send = new AppButton(l10n.continueWithGoogle(), AppButtonVariant::primary, AppButtonSize::md);
 //   send->setExpand(true);                          // take the full width the parent offers
 //   send->setAppIcon(AppIcon::material("arrow_back"));
 //   send->setLabelPixelSize(16);                    // instead of the size's 14

@@ -1,6 +1,7 @@
 #include "shared/widgets/button/app_button_base.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/paint/circular_spinner.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -11,18 +12,13 @@
 namespace talvine {
 namespace {
 
-struct ButtonVisuals {
-    QColor foreground, disabledForeground, background, border, hoverBackground, hoverBorder,
-        pressedBackground, pressedBorder, selectedBackground, selectedBorder, disabledBackground, disabledBorder;
-};
-
-ButtonVisuals visualsFor(const AppColorScheme& s, AppButtonVariant variant)
+// The colours of a variant: fill and border per state, and the content colours.
+void applyVariantColors(AppButtonStyle& v, const AppColorScheme& s, AppButtonVariant variant)
 {
     const bool dark = s.brightness == Brightness::dark;
-    ButtonVisuals v;
     v.disabledForeground = withAlpha(s.onSurface, 0.42);
-    v.disabledBackground = withAlpha(s.onSurface, 0.05);
-    v.disabledBorder = withAlpha(s.outline, 0.22);
+    v.disabled.fill = withAlpha(s.onSurface, 0.05);
+    v.disabled.border = withAlpha(s.outline, 0.22);
     switch (variant) {
     case AppButtonVariant::primary:
     case AppButtonVariant::destructive: {
@@ -30,70 +26,69 @@ ButtonVisuals visualsFor(const AppColorScheme& s, AppButtonVariant variant)
         const QColor base = destructive ? s.error : s.primary;
         const QColor on = destructive ? s.onError : s.onPrimary;
         v.foreground = on;
-        v.background = v.border = base;
-        v.hoverBackground = v.hoverBorder = over(on, 0.06, base);
-        v.pressedBackground = v.pressedBorder = over(on, 0.12, base);
-        v.selectedBackground = v.selectedBorder = over(on, 0.10, base);
+        v.resting.fill = v.resting.border = base;
+        v.hovered.fill = v.hovered.border = over(on, 0.06, base);
+        v.pressed.fill = v.pressed.border = over(on, 0.12, base);
+        v.selected.fill = v.selected.border = over(on, 0.10, base);
         break;
     }
     case AppButtonVariant::secondary:
         if (dark) {
             v.foreground = s.onSurface;
-            v.background = withAlpha(s.surfaceContainerHigh, 0.96);
-            v.border = withAlpha(s.outline, 0.52);
-            v.hoverBackground = over(s.onSurface, 0.04, v.background);
-            v.hoverBorder = withAlpha(s.outline, 0.62);
-            v.pressedBackground = over(s.onSurface, 0.08, v.background);
-            v.pressedBorder = withAlpha(s.outline, 0.72);
-            v.selectedBackground = over(s.primary, 0.08, v.background);
-            v.selectedBorder = withAlpha(s.primary, 0.32);
+            v.resting.fill = withAlpha(s.surfaceContainerHigh, 0.96);
+            v.resting.border = withAlpha(s.outline, 0.52);
+            v.hovered.fill = over(s.onSurface, 0.04, v.resting.fill);
+            v.hovered.border = withAlpha(s.outline, 0.62);
+            v.pressed.fill = over(s.onSurface, 0.08, v.resting.fill);
+            v.pressed.border = withAlpha(s.outline, 0.72);
+            v.selected.fill = over(s.primary, 0.08, v.resting.fill);
+            v.selected.border = withAlpha(s.primary, 0.32);
         } else {
             v.foreground = s.secondary;
-            v.background = withAlpha(s.secondaryContainer, 0.98);
-            v.border = withAlpha(s.outlineVariant, 0.92);
-            v.hoverBackground = over(s.secondary, 0.04, v.background);
-            v.hoverBorder = withAlpha(s.secondary, 0.34);
-            v.pressedBackground = over(s.secondary, 0.08, v.background);
-            v.pressedBorder = withAlpha(s.secondary, 0.42);
-            v.selectedBackground = over(s.primary, 0.10, v.background);
-            v.selectedBorder = withAlpha(s.primary, 0.40);
+            v.resting.fill = withAlpha(s.secondaryContainer, 0.98);
+            v.resting.border = withAlpha(s.outlineVariant, 0.92);
+            v.hovered.fill = over(s.secondary, 0.04, v.resting.fill);
+            v.hovered.border = withAlpha(s.secondary, 0.34);
+            v.pressed.fill = over(s.secondary, 0.08, v.resting.fill);
+            v.pressed.border = withAlpha(s.secondary, 0.42);
+            v.selected.fill = over(s.primary, 0.10, v.resting.fill);
+            v.selected.border = withAlpha(s.primary, 0.40);
         }
         break;
     case AppButtonVariant::outline:
         if (dark) {
             v.foreground = s.onSurface;
-            v.background = withAlpha(s.surfaceContainerLowest, 0.26);
-            v.border = withAlpha(s.outline, 0.56);
-            v.hoverBackground = over(s.onSurface, 0.04, v.background);
-            v.hoverBorder = withAlpha(s.outline, 0.68);
-            v.pressedBackground = over(s.onSurface, 0.08, v.background);
-            v.pressedBorder = withAlpha(s.outline, 0.76);
-            v.selectedBackground = withAlpha(s.primary, 0.10);
-            v.selectedBorder = withAlpha(s.primary, 0.40);
+            v.resting.fill = withAlpha(s.surfaceContainerLowest, 0.26);
+            v.resting.border = withAlpha(s.outline, 0.56);
+            v.hovered.fill = over(s.onSurface, 0.04, v.resting.fill);
+            v.hovered.border = withAlpha(s.outline, 0.68);
+            v.pressed.fill = over(s.onSurface, 0.08, v.resting.fill);
+            v.pressed.border = withAlpha(s.outline, 0.76);
+            v.selected.fill = withAlpha(s.primary, 0.10);
+            v.selected.border = withAlpha(s.primary, 0.40);
         } else {
             v.foreground = s.secondary;
-            v.background = withAlpha(s.surface, 0.92);
-            v.border = withAlpha(s.outlineVariant, 0.96);
-            v.hoverBackground = over(s.secondary, 0.04, v.background);
-            v.hoverBorder = withAlpha(s.secondary, 0.30);
-            v.pressedBackground = over(s.secondary, 0.08, v.background);
-            v.pressedBorder = withAlpha(s.secondary, 0.40);
-            v.selectedBackground = withAlpha(s.primary, 0.09);
-            v.selectedBorder = withAlpha(s.primary, 0.42);
+            v.resting.fill = withAlpha(s.surface, 0.92);
+            v.resting.border = withAlpha(s.outlineVariant, 0.96);
+            v.hovered.fill = over(s.secondary, 0.04, v.resting.fill);
+            v.hovered.border = withAlpha(s.secondary, 0.30);
+            v.pressed.fill = over(s.secondary, 0.08, v.resting.fill);
+            v.pressed.border = withAlpha(s.secondary, 0.40);
+            v.selected.fill = withAlpha(s.primary, 0.09);
+            v.selected.border = withAlpha(s.primary, 0.42);
         }
         break;
     case AppButtonVariant::ghost:
         v.foreground = s.onSurface;
-        v.background = v.border = Qt::transparent;
-        v.hoverBackground = withAlpha(s.onSurface, 0.04);
-        v.pressedBackground = withAlpha(s.onSurface, 0.08);
-        v.selectedBackground = withAlpha(s.primary, 0.08);
-        v.hoverBorder = v.pressedBorder = v.selectedBorder = Qt::transparent;
-        v.disabledBackground = v.disabledBorder = Qt::transparent;
+        v.resting.fill = v.resting.border = Qt::transparent;
+        v.hovered.fill = withAlpha(s.onSurface, 0.04);
+        v.pressed.fill = withAlpha(s.onSurface, 0.08);
+        v.selected.fill = withAlpha(s.primary, 0.08);
+        v.hovered.border = v.pressed.border = v.selected.border = Qt::transparent;
+        v.disabled.fill = v.disabled.border = Qt::transparent;
         v.disabledForeground = withAlpha(s.onSurface, 0.42);
         break;
     }
-    return v;
 }
 
 }  // namespace
@@ -121,15 +116,8 @@ AppButtonBase::AppButtonBase(AppButtonVariant variant, AppButtonSize size, QWidg
 AppButtonStyle AppButtonBase::resolveStyle(const QWidget* context, bool iconOnly, const AppButtonStyleDelta& delta,
                                            AppButtonSize size, AppButtonVariant variant)
 {
-    const ButtonVisuals v = visualsFor(AppTheme::of(context).colorScheme, variant);
     AppButtonStyle style;
-    style.resting = {v.background, v.border};
-    style.hovered = {v.hoverBackground, v.hoverBorder};
-    style.pressed = {v.pressedBackground, v.pressedBorder};
-    style.selected = {v.selectedBackground, v.selectedBorder};
-    style.disabled = {v.disabledBackground, v.disabledBorder};
-    style.foreground = v.foreground;
-    style.disabledForeground = v.disabledForeground;
+    applyVariantColors(style, AppTheme::of(context).colorScheme, variant);
     switch (size) {
     case AppButtonSize::xs:
         style.padding = iconOnly ? QMargins(8, 8, 8, 8) : QMargins(12, 10, 12, 10);
@@ -234,8 +222,7 @@ void AppButtonBase::keyPressEvent(QKeyEvent* event)
 
 void AppButtonBase::focusInEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 
@@ -272,14 +259,8 @@ void AppButtonBase::paintEvent(QPaintEvent*)
         painter.setPen(QPen(box.border, style.borderWidth));
         painter.drawPath(path);
     }
-    if (m_keyboardFocus && hasFocus()) {
-        const QColor ring = withAlpha(AppTheme::of(this).colorScheme.primary, 0.55);
-        QPainterPath focusPath;
-        focusPath.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), style.radius - 1, style.radius - 1);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(focusPath);
-    }
+    if (m_keyboardFocus && hasFocus())
+        paintFocusRing(painter, this, QRectF(rect()), style.radius);
     const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(style.padding));
     paintContent(painter, content, style);
 }

@@ -81,6 +81,11 @@ void paintFocusRing(QPainter& painter, const QWidget* context, const QRectF& box
     painter.restore();
 }
 
+bool isKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 AppClickable::AppClickable(QWidget* parent) : QWidget(parent)
 {
     static const bool installed = [] {
@@ -285,8 +290,7 @@ void AppClickable::leaveEvent(QEvent* event)
 
 void AppClickable::focusInEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     update();
     QWidget::focusInEvent(event);
 }

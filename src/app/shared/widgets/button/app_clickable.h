@@ -35,6 +35,8 @@ class MotionEffect;
 
 // The kit's keyboard focus ring: 2 px of the primary colour at 0.55, 1 inside `box`.
 void paintFocusRing(QPainter& painter, const QWidget* context, const QRectF& box, qreal radius);
+// Whether focus that came for `reason` came from the keyboard (the ring shows then).
+bool isKeyboardFocusReason(Qt::FocusReason reason);
 
 class AppClickable : public QWidget {
     Q_OBJECT

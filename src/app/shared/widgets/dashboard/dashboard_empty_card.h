@@ -3,7 +3,7 @@
 // The message a home-screen section shows when it has nothing to list, centred on a subtle glass
 // card.
 //
-//   content = new DashboardEmptyCard(tr("No applications yet"));
+//   content = new DashboardEmptyCard(l10n.noApplicationsYet());
 
 #include <QWidget>
 

@@ -1,23 +1,25 @@
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 
-#include "core/theme/app_theme.h"
+#include "core/theme/app_spacing.h"
 #include "core/utils/app_breakpoints.h"
 #include "shared/widgets/animation/stagger_column.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_font.h"
 
-#include <QHBoxLayout>
-#include <QScrollBar>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 namespace talvine {
+
+using namespace layout;
 
 DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, const QString& name,
                                                    const QList<QWidget*>& stats, const QString& sectionTitle,
                                                    QWidget* content, QWidget* parent)
-    : QScrollArea(parent), m_greeting(new AppText(greeting, kitFont(15))), m_name(new AppText(name, kitFont(24, 700))),
-      m_title(new AppText(sectionTitle, kitFont(17, 600))), m_statsRow(new QWidget), m_content(content)
+    : QScrollArea(parent), m_greeting(new AppText(greeting, kitFont(15))),
+      m_name(new AppText(name, AppTextStyle(TextRole::heading).withSize(24))),
+      m_title(new AppText(sectionTitle, TextRole::sectionTitle)), m_content(content)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -26,37 +28,21 @@ DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, cons
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 
-    m_greeting->setColorFunction([](const QWidget* w) { return AppTheme::tertiaryTextColorOf(w); });
-    m_name->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    m_greeting->setColorRole(TextColorRole::tertiary);
 
-    // 1. The header, 4 below it.
-    auto* header = new QWidget;
-    auto* h = new QVBoxLayout(header);
-    h->setContentsMargins(0, 0, 0, 4);
-    h->setSpacing(4);
-    h->addWidget(m_greeting);
-    h->addWidget(m_name);
-    // 2. The statistics, equal shares 12 apart.
-    auto* row = new QHBoxLayout(m_statsRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // 1. The header, 4 below it. 2. The statistics, equal shares 12 apart. 3. The section title,
+    // 8 above and 4 below. 4. The content.
+    QWidget* header = layout::column({m_greeting, gap(AppSpacing::xs), m_name}, {.padding = QMargins(0, 0, 0, 4)});
+    m_statsRow = layout::row(std::vector<Item>(), {.spacing = AppSpacing::lg});
     addStatistics(stats);
-    // 3. The section title, 8 above and 4 below.
-    auto* title = new QWidget;
-    auto* t = new QVBoxLayout(title);
-    t->setContentsMargins(0, 8, 0, 4);
-    t->addWidget(m_title);
+    QWidget* title = layout::column({m_title}, {.padding = QMargins(0, 8, 0, 4)});
 
     // Each block after the first carries the spacing above it, so it can follow the width.
     QList<QWidget*> children;
     if (!m_content)
         m_content = new QWidget;
     for (QWidget* block : {header, m_statsRow, title, m_content}) {
-        auto* holder = new QWidget;
-        auto* l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(block);
+        QWidget* holder = layout::column({block});
         m_blocks.append(holder);
         children.append(holder);
     }
@@ -64,19 +50,17 @@ DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, cons
 
     m_inner = new QWidget;
     m_inner->setAutoFillBackground(false);
-    auto* inner = new QVBoxLayout(m_inner);
-    inner->addWidget(m_column);
-    inner->addStretch(1);
+    setColumn(m_inner, {m_column, stretch()});
     setWidget(m_inner);
     applySizes();
 }
 
 void DashboardOverviewSection::addStatistics(const QList<QWidget*>& stats)
 {
-    auto* row = static_cast<QHBoxLayout*>(m_statsRow->layout());
+    auto* row = static_cast<QBoxLayout*>(m_statsRow->layout());
     for (QWidget* stat : stats) {
         stat->setSizePolicy(QSizePolicy::Ignored, stat->sizePolicy().verticalPolicy());
-        row->addWidget(stat, 1);
+        append(row, {fill(stat)});
     }
 }
 
@@ -139,8 +123,8 @@ void DashboardOverviewSection::applySizes()
     m_desktop = desktop;
     m_reserved = reserved;
     m_greeting->setTextFont(kitFont(desktop ? 28 : 15));
-    m_name->setTextFont(kitFont(desktop ? 64 : 24, 700));
-    m_title->setTextFont(kitFont(desktop ? 32 : 17, 600));
+    m_name->setTextFont(AppTextStyle(TextRole::heading).withSize(desktop ? 64 : 24).font());
+    m_title->setTextFont(AppTextStyle(TextRole::sectionTitle).withSize(desktop ? 32 : 17).font());
     m_inner->layout()->setContentsMargins(listPadding());
     const int spacing = blockSpacing();
     for (int i = 1; i < m_blocks.size(); ++i)

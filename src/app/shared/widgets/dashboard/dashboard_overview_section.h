@@ -5,8 +5,9 @@
 // blocks enter one after another, 60 ms apart. Sizes and spacing grow on desktop widths; at the
 // bottom the list keeps room for the floating bar when there is one.
 //
-//   auto* home = new DashboardOverviewSection(tr("Welcome back"), name,
-//                                             {appliedCard, interviewsCard}, tr("Recent applications"), list);
+//   const AppLocalizations& l10n = AppLocalizations::of(this);
+//   auto* home = new DashboardOverviewSection(l10n.welcomeBackComma(), name, {appliedCard, interviewsCard},
+//                                             l10n.recentApplications(), list);
 
 #include <QList>
 #include <QScrollArea>

@@ -3,7 +3,7 @@
 // One statistic of a home screen: the number in its colour over a label, on a medium glass card
 // that shrinks a little while pressed (it has no action). Sizes grow on desktop widths.
 //
-//   auto* applied = new DashboardStatCard(QString::number(count), tr("applications"), QColor(0xFF2F6BFF));
+//   auto* applied = new DashboardStatCard(QString::number(count), l10n.applications(), QColor(0xFF2F6BFF));
 
 #include <QColor>
 #include <QWidget>

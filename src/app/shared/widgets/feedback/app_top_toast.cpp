@@ -1,4 +1,5 @@
 #include "shared/widgets/feedback/app_top_toast.h"
+#include "core/logging/log_categories.h"
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_clock.h"
@@ -254,7 +255,7 @@ void showToast(const QWidget* context, AppToastKind kind, const QString& message
 {
     AppToaster* toaster = AppToaster::find(context);
     if (!toaster) {
-        qWarning("AppToast shown without a toaster above its context: %s", qPrintable(message));
+        qCWarning(lcUi, "AppToast shown without a toaster above its context: %s", qPrintable(message));
         return;
     }
     toaster->show(kind, message);

@@ -1,4 +1,5 @@
 #include "shared/widgets/glass/app_bottom_sheet.h"
+#include "core/logging/log_categories.h"
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_controller.h"
@@ -220,7 +221,7 @@ AppBottomSheet* AppBottomSheet::open(QWidget* context, const Builder& builder, q
 {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) {
-        qWarning("AppBottomSheet::open without a window");
+        qCWarning(lcUi, "AppBottomSheet::open without a window");
         return nullptr;
     }
     auto* sheet = new AppBottomSheet(window, maxHeightFraction);

@@ -1,8 +1,9 @@
 #pragma once
 
-// A rounded (16) glass card; with setTappable(true) it reacts to the pointer: the theme's glass
-// hover overlay while hovered, the press overlay while pressed, clipped to the corners, and
-// emits tapped() on a click.
+// A rounded (16) glass card; with setTappable(true) it is one of the kit's clickable surfaces
+// (AppClickable): the theme's glass hover overlay while hovered, the press overlay while pressed,
+// clipped to the corners, the focus ring under keyboard focus (reached by Tab), and tapped() on a
+// click or Enter, Return or Space.
 //
 //   auto* card = new GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16));
 //   card->contentLayout()->addWidget(row);
@@ -20,24 +21,13 @@ public:
                        QWidget* parent = nullptr);
 
     void setTappable(bool tappable);
-    bool isTappable() const { return m_tappable; }
-    bool isPressed() const { return m_pressed; }
+    bool isTappable() const { return isClickable(); }
 
 signals:
     void tapped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool m_tappable = false;
-    bool m_pressed = false;
-    bool m_hovered = false;
 };
 
 }  // namespace talvine

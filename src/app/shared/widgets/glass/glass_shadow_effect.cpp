@@ -6,7 +6,7 @@
 
 namespace talvine {
 
-GlassShadowEffect::GlassShadowEffect(QObject* parent) : QGraphicsEffect(parent) {}
+GlassShadowEffect::GlassShadowEffect(QObject* parent) : KitWidgetEffect(parent) {}
 
 void GlassShadowEffect::setShadows(std::vector<BoxShadow> shadows, qreal radius)
 {
@@ -29,18 +29,7 @@ void GlassShadowEffect::draw(QPainter* painter)
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     for (const BoxShadow& shadow : m_shadows)
         paintBoxShadow(*painter, box, m_radius, shadow);
-    EffectSourceDrawing drawing(this);
-    if (drawing.throughPixmap()) {
-        // Drawn through a pixmap, so the effects inside paint too.
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
-    } else {
-        drawSource(painter);
-    }
+    drawSourceUnchanged(painter);
 }
 
 }  // namespace talvine

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "shared/widgets/paint/box_shadow.h"
+#include "shared/widgets/paint/widget_effect_source.h"
 
-#include <QGraphicsEffect>
 #include <vector>
 
 namespace talvine {
 
 // Paints rounded-box shadows beyond a widget's own rectangle, then the widget. Glass surfaces and
 // the toasts use it, since a widget cannot paint outside itself.
-class GlassShadowEffect : public QGraphicsEffect {
+class GlassShadowEffect : public KitWidgetEffect {
     Q_OBJECT
 public:
     explicit GlassShadowEffect(QObject* parent = nullptr);

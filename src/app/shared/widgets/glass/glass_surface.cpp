@@ -11,9 +11,10 @@
 namespace talvine {
 
 GlassSurface::GlassSurface(GlassIntensity intensity, qreal borderRadius, QWidget* parent)
-    : QWidget(parent), m_intensity(intensity), m_radius(borderRadius), m_layout(new QVBoxLayout(this)),
+    : AppClickable(parent), m_intensity(intensity), m_radius(borderRadius), m_layout(new QVBoxLayout(this)),
       m_shadowEffect(new GlassShadowEffect(this))
 {
+    setClickable(false);
     setAttribute(Qt::WA_TranslucentBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -107,7 +108,7 @@ void GlassSurface::changeEvent(QEvent* event)
         refreshShadows();
         update();
     }
-    QWidget::changeEvent(event);
+    AppClickable::changeEvent(event);
 }
 
 }  // namespace talvine

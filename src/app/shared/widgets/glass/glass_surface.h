@@ -12,11 +12,11 @@
 //                                                shadowColour, scheme.surface, std::nullopt);
 //   d.paintShadows(painter, box); d.paint(painter, box);
 
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/glass_decoration.h"
 #include "shared/widgets/glass/glass_intensity.h"
 
 #include <QMargins>
-#include <QWidget>
 
 #include <optional>
 
@@ -26,7 +26,8 @@ namespace talvine {
 
 class GlassShadowEffect;
 
-class GlassSurface : public QWidget {
+// A surface is not clickable unless made so (GlassCard::setTappable).
+class GlassSurface : public AppClickable {
     Q_OBJECT
 public:
     explicit GlassSurface(GlassIntensity intensity = GlassIntensity::medium, qreal borderRadius = 16,

@@ -58,11 +58,12 @@ Item across(QWidget* widget)
     return item;
 }
 
-Item fill(QWidget* widget, int stretch)
+Item fill(QWidget* widget, int stretch, Qt::Alignment alignment)
 {
     Item item(widget);
     item.m_stretch = stretch;
-    item.m_across = true;
+    item.m_align = alignment;
+    item.m_across = !alignment;
     return item;
 }
 

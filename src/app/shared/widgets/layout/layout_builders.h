@@ -54,7 +54,7 @@ public:
 private:
     friend Item aligned(QWidget*, Qt::Alignment);
     friend Item across(QWidget*);
-    friend Item fill(QWidget*, int);
+    friend Item fill(QWidget*, int, Qt::Alignment);
     friend Item gap(int);
     friend Item stretch(int);
 
@@ -72,8 +72,9 @@ private:
 Item aligned(QWidget* widget, Qt::Alignment alignment);
 // The widget filling the cross direction, whatever the box's alignment.
 Item across(QWidget* widget);
-// The widget taking the free space along the line (and filling the cross direction).
-Item fill(QWidget* widget, int stretch = 1);
+// The widget taking the free space along the line, filling the cross direction or, with an
+// alignment, at its size hint there.
+Item fill(QWidget* widget, int stretch = 1, Qt::Alignment alignment = {});
 // A fixed space of `px` along the line.
 Item gap(int px);
 // An empty space that takes the free space along the line.

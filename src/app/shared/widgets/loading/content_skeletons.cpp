@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/glass/glass_card.h"
-#include "shared/widgets/layout/wrap_layout.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/skeleton_bone.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -18,81 +18,37 @@
 namespace talvine {
 namespace {
 
-// A tiny vocabulary for the placeholder trees: rows and columns of bones, gaps and cards.
-struct Item {
-    QWidget* widget = nullptr;
-    int gap = 0;
-    int stretch = 0;
-    bool flex = false;
-    bool across = false;  // fill the cross direction instead of taking the line's alignment
-    Qt::Alignment align = {};
-};
+// The kit's layout vocabulary with the placeholders' defaults: bones keep their own size, at the
+// left of a column and centred in a row.
+using layout::across;
+using layout::setContent;
+using layout::fill;
+using layout::gap;
+using layout::Item;
+using layout::wrap;
 
 Item w(QWidget* widget, Qt::Alignment align = {})
 {
-    return Item{widget, 0, 0, false, false, align};
-}
-// Fills the cross direction (the full width of a column).
-Item across(QWidget* widget)
-{
-    return Item{widget, 0, 0, false, true, {}};
-}
-// Takes the free space along the line ("filling the row").
-Item fill(QWidget* widget)
-{
-    return Item{widget, 0, 1, false, true, {}};
-}
-Item gap(int px)
-{
-    return Item{nullptr, px, 0, false, false, {}};
+    return align ? layout::aligned(widget, align) : Item(widget);
 }
 Item flex()
 {
-    return Item{nullptr, 0, 1, true, false, {}};
-}
-
-QWidget* box(QBoxLayout::Direction direction, std::initializer_list<Item> items, Qt::Alignment cross,
-             const QMargins& padding = {})
-{
-    auto* widget = new QWidget;
-    auto* layout = new QBoxLayout(direction, widget);
-    layout->setContentsMargins(padding);
-    layout->setSpacing(0);
-    for (const Item& item : items) {
-        if (item.widget)
-            layout->addWidget(item.widget, item.stretch, item.across ? Qt::Alignment() : (item.align ? item.align : cross));
-        else if (item.flex)
-            layout->addStretch(item.stretch);
-        else
-            layout->addSpacing(item.gap);
-    }
-    return widget;
+    return layout::stretch();
 }
 
 QWidget* row(std::initializer_list<Item> items, Qt::Alignment cross = Qt::AlignVCenter, const QMargins& padding = {})
 {
-    return box(QBoxLayout::LeftToRight, items, cross, padding);
+    return layout::row(items, {.padding = padding, .cross = cross});
 }
 
 QWidget* column(std::initializer_list<Item> items, Qt::Alignment cross = Qt::AlignLeft, const QMargins& padding = {})
 {
-    return box(QBoxLayout::TopToBottom, items, cross, padding);
-}
-
-QWidget* wrap(int spacing, int runSpacing, std::initializer_list<QWidget*> children)
-{
-    auto* widget = new QWidget;
-    auto* layout = new WrapLayout(spacing, runSpacing, widget);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    return widget;
+    return layout::column(items, {.padding = padding, .cross = cross});
 }
 
 QWidget* card(GlassIntensity intensity, int padding, QWidget* content)
 {
-    auto* c = new GlassCard(intensity, QMargins(padding, padding, padding, padding));
-    c->contentLayout()->addWidget(content);
-    return c;
+    return layout::card(intensity, QMargins(padding, padding, padding, padding), content);
 }
 
 QWidget* fixedWidth(int width, QWidget* content)
@@ -122,33 +78,11 @@ SkeletonBone* block(int width, int height, qreal radius)
     return SkeletonBone::block(width, height, radius);
 }
 
-// Puts `root` into `host` edge to edge.
-void setRoot(QWidget* host, QWidget* root)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(root);
-}
-
 // A list that does not scroll (the placeholder ignores the pointer) and clips what does not fit.
 QWidget* clippedList(const QMargins& padding, QWidget* content)
 {
-    auto* inner = new QWidget;
-    auto* layout = new QVBoxLayout(inner);
-    layout->setContentsMargins(padding);
-    layout->setSpacing(0);
-    layout->addWidget(content);
-    layout->addStretch(1);
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* area = layout::scrollColumn({content}, padding);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
-    area->setWidget(inner);
     return area;
 }
 
@@ -195,9 +129,8 @@ QWidget* documentRow()
 QWidget* section(int titleWidth, std::initializer_list<QWidget*> rows)
 {
     auto* content = column({w(line(titleWidth, 16)), gap(12)});
-    auto* layout = static_cast<QBoxLayout*>(content->layout());
     for (QWidget* r : rows)
-        layout->addWidget(r);
+        layout::append(static_cast<QBoxLayout*>(content->layout()), {r});
     return card(GlassIntensity::medium, 16, content);
 }
 
@@ -207,11 +140,9 @@ public:
     ProfileTabsSkeletonBar()
     {
         setFixedHeight(44);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(3, 3, 3, 3);
-        layout->setSpacing(6);
-        layout->addWidget(block(SkeletonBone::kFull, SkeletonBone::kFull, 11), 1);
-        layout->addWidget(block(SkeletonBone::kFull, SkeletonBone::kFull, 11), 1);
+        layout::setRow(this, {fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11)),
+                              fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11))},
+                       {.padding = QMargins(3, 3, 3, 3), .spacing = 6});
     }
 
 protected:
@@ -230,43 +161,40 @@ protected:
 
 DashboardStatCardSkeleton::DashboardStatCardSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setRoot(this, card(GlassIntensity::medium, 16, column({w(line(48, 28)), gap(4), w(line(88, 12))}, Qt::AlignHCenter)));
+    setContent(this, card(GlassIntensity::medium, 16, column({w(line(48, 28)), gap(4), w(line(88, 12))}, Qt::AlignHCenter)));
 }
 
 ApplicationCardSkeleton::ApplicationCardSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setRoot(this, card(GlassIntensity::medium, 16,
-                       row({w(block(4, 44, 999)), gap(12), fill(column({w(line(180, 15)), gap(2), w(line(140, 13))})),
-                            gap(12), w(pill(78, 24))})));
+    setContent(this, card(GlassIntensity::medium, 16,
+                          row({w(block(4, 44, 999)), gap(12), fill(column({w(line(180, 15)), gap(2), w(line(140, 13))})),
+                               gap(12), w(pill(78, 24))})));
 }
 
 WorkerJobCardSkeleton::WorkerJobCardSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* top = row({fill(column({w(line(200, 16)), gap(6), w(row({w(circle(22)), gap(8), w(line(110, 13))}))})),
                         gap(8), w(circle(24))});
-    setRoot(this, card(GlassIntensity::medium, 16,
-                       column({across(top), gap(10), across(wrap(8, 0, {pill(84, 24), pill(70, 24), pill(86, 24)})),
-                               gap(14), across(SkeletonBone::button(34))})));
+    setContent(this, card(GlassIntensity::medium, 16,
+                          column({across(top), gap(10), across(wrap(8, 0, {pill(84, 24), pill(70, 24), pill(86, 24)})),
+                                  gap(14), across(SkeletonBone::button(34))})));
 }
 
 CompanyJobCardSkeleton::CompanyJobCardSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* top = row({fill(column({w(line(220, 16))})), gap(8), w(circle(24))});
-    setRoot(this, card(GlassIntensity::medium, 16,
-                       column({across(top), gap(10),
-                               across(wrap(8, 0, {pill(84, 24), pill(88, 24), pill(76, 24), pill(92, 24)}))})));
+    setContent(this, card(GlassIntensity::medium, 16,
+                          column({across(top), gap(10),
+                                  across(wrap(8, 0, {pill(84, 24), pill(88, 24), pill(76, 24), pill(92, 24)}))})));
 }
 
 ApplicantRowSkeleton::ApplicantRowSkeleton(bool showActions, QWidget* parent) : QWidget(parent), m_showActions(showActions)
 {
     QWidget* content = row({w(circle(40)), gap(12), fill(column({w(line(120, 15)), gap(6), w(line(148, 13))})), gap(12),
                             w(pill(70, 24))});
-    if (showActions) {
-        auto* layout = static_cast<QBoxLayout*>(content->layout());
-        layout->addSpacing(8);
-        layout->addWidget(block(34, 34, 10), 0, Qt::AlignVCenter);
-    }
-    setRoot(this, card(GlassIntensity::medium, 16, content));
+    if (showActions)
+        layout::append(static_cast<QBoxLayout*>(content->layout()), {gap(8), block(34, 34, 10)}, Qt::AlignVCenter);
+    setContent(this, card(GlassIntensity::medium, 16, content));
 }
 
 bool WorkerTileSkeleton::isCompactFor(const QSize& space)
@@ -305,7 +233,7 @@ WorkerTileSkeleton::WorkerTileSkeleton(QWidget* parent) : QWidget(parent)
     save->raise();
 
     auto* tile = card(GlassIntensity::medium, 8, stack);
-    setRoot(this, tile);
+    setContent(this, tile);
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     tile->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     applySizes(false);
@@ -342,27 +270,25 @@ void WorkerTileSkeleton::resizeEvent(QResizeEvent* event)
 
 ConversationRowSkeleton::ConversationRowSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setRoot(this, card(GlassIntensity::medium, 16,
-                       row({w(circle(44)), gap(12), fill(column({w(line(112, 15)), gap(6), w(line(172, 13))})), gap(12),
-                            w(column({w(line(62, 11)), gap(6), w(circle(10))}, Qt::AlignRight))})));
+    setContent(this, card(GlassIntensity::medium, 16,
+                          row({w(circle(44)), gap(12), fill(column({w(line(112, 15)), gap(6), w(line(172, 13))})), gap(12),
+                               w(column({w(line(62, 11)), gap(6), w(circle(10))}, Qt::AlignRight))})));
 }
 
 NotificationRowSkeleton::NotificationRowSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* heading = row({fill(column({w(line(104, 13))})), gap(8), w(pill(22, 16)), gap(8), w(line(28, 10))});
-    setRoot(this, row({w(circle(8)), gap(12), w(circle(28)), gap(10), fill(column({across(heading), gap(4), w(line(176, 12))}))},
-                      Qt::AlignTop, QMargins(14, 12, 14, 12)));
+    setContent(this, row({w(circle(8)), gap(12), w(circle(28)), gap(10), fill(column({across(heading), gap(4), w(line(176, 12))}))},
+                         Qt::AlignTop, QMargins(14, 12, 14, 12)));
 }
 
 NotificationsSheetSkeleton::NotificationsSheetSkeleton(QWidget* parent) : QWidget(parent)
 {
     auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QBoxLayout* rows = layout::setColumn(list, {}, {.spacing = 8});
     for (int i = 0; i < 5; ++i)
-        layout->addWidget(new NotificationRowSkeleton);
-    setRoot(this, new AppSkeletonizer(list));
+        layout::append(rows, {new NotificationRowSkeleton});
+    setContent(this, new AppSkeletonizer(list));
 }
 
 ApplicantDetailScreenSkeleton::ApplicantDetailScreenSkeleton(QWidget* parent) : QWidget(parent)
@@ -376,7 +302,7 @@ ApplicantDetailScreenSkeleton::ApplicantDetailScreenSkeleton(QWidget* parent) : 
                                     detailRow(126, 146)});
     QWidget* documents = section(92, {documentRow(), documentRow(), documentRow()});
     QWidget* content = column({across(header), gap(12), across(profile), gap(12), across(details), gap(12), across(documents)});
-    setRoot(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
+    setContent(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
 }
 
 CompanyWorkerProfileScreenSkeleton::CompanyWorkerProfileScreenSkeleton(QWidget* parent) : QWidget(parent)
@@ -400,7 +326,7 @@ CompanyWorkerProfileScreenSkeleton::CompanyWorkerProfileScreenSkeleton(QWidget* 
                                              fill(block(SkeletonBone::kFull, 96, 16))}))}));
     QWidget* content = column({across(hero), gap(12), across(about), gap(12), across(work), gap(12), across(tabs), gap(12),
                                across(text)});
-    setRoot(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
+    setContent(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
 }
 
 MapLoadingSkeleton::MapLoadingSkeleton(QWidget* parent) : QWidget(parent)
@@ -418,7 +344,7 @@ MapLoadingSkeleton::MapLoadingSkeleton(QWidget* parent) : QWidget(parent)
     for (QWidget* bone : {static_cast<QWidget*>(m_area), static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_card),
                           static_cast<QWidget*>(m_locate)})
         bone->setParent(m_stack);
-    setRoot(this, new AppSkeletonizer(m_stack));
+    setContent(this, new AppSkeletonizer(m_stack));
 }
 
 }  // namespace talvine

@@ -1,4 +1,5 @@
 #include "shared/widgets/media/document_webview_screen.h"
+#include "core/logging/log_categories.h"
 
 #include "core/di/app_plugins.h"
 #include "core/theme/app_theme.h"
@@ -73,7 +74,7 @@ DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QStri
     m_bar->hide();
     m_body->installEventFilter(this);
 
-    qDebug() << "Opening document" << label << "as" << (m_loadable ? toString(m_kind) : QStringLiteral("refused address"));
+    qCDebug(lcUi) << "Opening document" << label << "as" << (m_loadable ? toString(m_kind) : QStringLiteral("refused address"));
     if (m_loadable && m_kind == DocumentKind::web)
         startWeb();
     rebuildContent();

@@ -1,21 +1,17 @@
 #include "shared/widgets/nav/app_side_nav.h"
 
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_controller.h"
-#include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/glass/glass_shadow_effect.h"
 #include "shared/widgets/nav/nav_button.h"
 #include "shared/widgets/nav/nav_colors.h"
 #include "shared/widgets/nav/side_nav_logo.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace talvine {
 namespace {
 
-constexpr int kPillMs = 220;
 constexpr int kLogoPadding = 24;   // above and below the logo
 constexpr int kLogoGap = 16;       // between the logo block and the list
 constexpr int kListPadding = 10;   // at the sides of the list
@@ -29,35 +25,18 @@ int logoHeight(bool extended)
 }  // namespace
 
 AppSideNav::AppSideNav(const QList<AppBottomNavItem>& items, int currentIndex, bool extended, QWidget* parent)
-    : QWidget(parent), m_items(items), m_index(currentIndex), m_extended(extended), m_pillFrom(currentIndex),
-      m_pillTo(currentIndex), m_pill(new AnimationController(this)), m_shadow(new GlassShadowEffect(this))
+    : NavBar(items, currentIndex, extended ? NavButton::Shape::sideExtended : NavButton::Shape::sideRail, parent),
+      m_extended(extended)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setFixedWidth(widthFor(extended));
-    m_pill->setDuration(kPillMs);
-    m_pill->setValue(1);
-    connect(m_pill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    const NavButton::Shape shape = extended ? NavButton::Shape::sideExtended : NavButton::Shape::sideRail;
-    for (int i = 0; i < m_items.size(); ++i) {
-        auto* b = new NavButton(m_items[i], shape, this);
-        b->setItemSelected(i == m_index, false);
-        connect(b, &QAbstractButton::clicked, this, [this, i] { emit selected(i); });
-        m_buttons.append(b);
-    }
     rebuildLogo();
-    setGraphicsEffect(m_shadow);
     refreshShadow();
-}
-
-NavButton* AppSideNav::button(int index) const
-{
-    return m_buttons.value(index);
 }
 
 QSize AppSideNav::sizeHint() const
 {
-    return {widthFor(m_extended), listTop() + int(m_items.size()) * (rowHeight() + 2 * kRowGap)};
+    return {widthFor(m_extended), listTop() + int(items().size()) * (rowHeight() + 2 * kRowGap)};
 }
 
 void AppSideNav::setExtended(bool extended)
@@ -66,7 +45,7 @@ void AppSideNav::setExtended(bool extended)
         return;
     m_extended = extended;
     setFixedWidth(widthFor(extended));
-    for (NavButton* b : m_buttons)
+    for (NavButton* b : buttons())
         b->setShape(extended ? NavButton::Shape::sideExtended : NavButton::Shape::sideRail);
     rebuildLogo();
     relayout();
@@ -99,37 +78,16 @@ QRectF AppSideNav::pillRectFor(int index) const
 
 QRectF AppSideNav::pillRect() const
 {
-    const qreal t = m_pill->curvedValue(MotionCurves::easeOutCubic());
-    const qreal position = m_pillFrom + (m_pillTo - m_pillFrom) * t;
+    const qreal position = pillPosition();
     const int pitch = rowHeight() + 2 * kRowGap;
     return QRectF(kListPadding, listTop() + position * pitch + kRowGap, std::max(0, width() - 2 * kListPadding),
                   rowHeight());
 }
 
-bool AppSideNav::isPillMoving() const
-{
-    return m_pill->isAnimating();
-}
-
-void AppSideNav::setCurrentIndex(int index)
-{
-    if (index == m_index)
-        return;
-    const int pitch = rowHeight() + 2 * kRowGap;
-    m_pillFrom = (pillRect().top() - listTop() - kRowGap) / pitch;
-    m_pillTo = index;
-    m_index = index;
-    m_pill->setValue(0);
-    m_pill->forward();
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setItemSelected(i == index);
-    update();
-}
-
 void AppSideNav::relayout()
 {
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setGeometry(pillRectFor(i).toRect());
+    for (int i = 0; i < buttons().size(); ++i)
+        buttons()[i]->setGeometry(pillRectFor(i).toRect());
     if (m_logo)
         m_logo->setGeometry(logoRect());
 }
@@ -137,23 +95,14 @@ void AppSideNav::relayout()
 void AppSideNav::refreshShadow()
 {
     const AppColorScheme& s = AppTheme::of(this).colorScheme;
-    const QColor shadow = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
-    m_shadow->setShadows({BoxShadow{withAlpha(shadow, 0.12), QPointF(2, 0), 15, 0}}, 0);
+    const QColor colour = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
+    shadow()->setShadows({BoxShadow{withAlpha(colour, 0.12), QPointF(2, 0), 15, 0}}, 0);
 }
 
 void AppSideNav::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     relayout();
-}
-
-void AppSideNav::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange) {
-        refreshShadow();
-        update();
-    }
-    QWidget::changeEvent(event);
 }
 
 void AppSideNav::paintEvent(QPaintEvent*)

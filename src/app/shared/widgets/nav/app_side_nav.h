@@ -10,18 +10,11 @@
 //   connect(nav, &AppSideNav::selected, shell, &StatefulNavigationShell::goBranch);
 // Like the bottom bar it only shows currentIndex and reports taps.
 
-#include "shared/widgets/nav/app_bottom_nav_item.h"
-
-#include <QList>
-#include <QWidget>
+#include "shared/widgets/nav/nav_bar.h"
 
 namespace talvine {
 
-class AnimationController;
-class GlassShadowEffect;
-class NavButton;
-
-class AppSideNav : public QWidget {
+class AppSideNav : public NavBar {
     Q_OBJECT
 public:
     static constexpr int kExtendedWidth = 280;
@@ -30,8 +23,6 @@ public:
     explicit AppSideNav(const QList<AppBottomNavItem>& items, int currentIndex = 0, bool extended = false,
                         QWidget* parent = nullptr);
 
-    const QList<AppBottomNavItem>& items() const { return m_items; }
-    int currentIndex() const { return m_index; }
     bool isExtended() const { return m_extended; }
     void setExtended(bool extended);
     static int widthFor(bool extended) { return extended ? kExtendedWidth : kRailWidth; }
@@ -43,36 +34,20 @@ public:
     QRect logoRect() const;
     QRectF pillRect() const;
     QRectF pillRectFor(int index) const;
-    bool isPillMoving() const;
-    NavButton* button(int index) const;
     QWidget* logo() const { return m_logo; }
 
     QSize sizeHint() const override;
 
-public slots:
-    void setCurrentIndex(int index);
-
-signals:
-    void selected(int index);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void refreshShadow() override;
 
 private:
     void relayout();
-    void refreshShadow();
     void rebuildLogo();
 
-    QList<AppBottomNavItem> m_items;
-    QList<NavButton*> m_buttons;
-    int m_index;
     bool m_extended;
-    qreal m_pillFrom;
-    qreal m_pillTo;
-    AnimationController* m_pill;
-    GlassShadowEffect* m_shadow;
     QWidget* m_logo = nullptr;
 };
 

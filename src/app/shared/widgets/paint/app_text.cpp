@@ -22,16 +22,20 @@ AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt
 AppText::AppText(const QString& text, const AppTextStyle& style, Qt::Alignment alignment, QWidget* parent)
     : AppText(text, style.font(), QColor(), alignment, style.lineHeight, parent)
 {
-    setColorFunction([color = style.color](const QWidget* w) { return AppTextStyle::colorFor(color, w); });
+    setColorRole(style.color);
 }
 
 void AppText::setTextStyle(const AppTextStyle& style)
 {
     m_font = style.font();
     m_lineHeight = style.lineHeight;
-    m_colorFunction = [color = style.color](const QWidget* w) { return AppTextStyle::colorFor(color, w); };
+    setColorRole(style.color);
     updateGeometry();
-    update();
+}
+
+void AppText::setColorRole(TextColorRole role)
+{
+    setColorFunction([role](const QWidget* w) { return AppTextStyle::colorFor(role, w); });
 }
 
 qreal AppText::layoutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment, qreal lineHeight)

@@ -8,7 +8,8 @@
 //   auto* odd = new AppText(text, kitFont(15), colour, Qt::AlignHCenter, /*lineHeight=*/1.5);
 //   line->setElide(true);                     // one line with "…"
 //   value->setMaxLines(2);                    // wraps, at most two lines, the last cut with "…"
-//   odd->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+//   odd->setColorRole(TextColorRole::tertiary);
+//   odd->setColorFunction([](const QWidget* w) { return withAlpha(AppTheme::of(w).colorScheme.onSurface, 0.72); });
 // With a text style or a colour function the colour follows theme changes by itself.
 
 #include "core/theme/app_text_style.h"
@@ -43,6 +44,8 @@ public:
     void setColorFunction(ColorFunction function);
     // Font, line height and colour role of the style (the alignment stays).
     void setTextStyle(const AppTextStyle& style);
+    // The colour of a text colour role, following theme changes (for a text of its own size).
+    void setColorRole(TextColorRole role);
     void setAlignment(Qt::Alignment alignment);
     void setLineHeight(qreal factor);
     void setElide(bool elide);

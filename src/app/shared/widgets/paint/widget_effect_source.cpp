@@ -1,6 +1,6 @@
 #include "shared/widgets/paint/widget_effect_source.h"
 
-#include <QGraphicsEffect>
+#include <QPainter>
 #include <QWidget>
 
 namespace talvine {
@@ -42,6 +42,21 @@ EffectSourceDrawing::~EffectSourceDrawing()
 {
     if (m_throughPixmap)
         --g_pixmapDepth;
+}
+
+void KitWidgetEffect::drawSourceUnchanged(QPainter* painter)
+{
+    EffectSourceDrawing drawing(this);
+    if (!drawing.throughPixmap()) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
 }
 
 }  // namespace talvine

@@ -1,6 +1,7 @@
 #pragma once
 
-class QGraphicsEffect;
+#include <QGraphicsEffect>
+
 class QPainter;
 
 namespace talvine {
@@ -14,13 +15,13 @@ namespace talvine {
 // inside carries an effect, the inner ones because they are drawn inside such a pixmap. Everything
 // else is drawn directly, without a pixmap.
 //
-//   void MyEffect::draw(QPainter* painter) {
-//       EffectSourceDrawing drawing(this);
-//       if (!drawing.throughPixmap()) { drawSource(painter); return; }
-//       QPoint offset;
-//       const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-//       ...                                   // draw it with an identity world transform
+//   void MyEffect::draw(QPainter* painter) {       // MyEffect : KitWidgetEffect
+//       paintSomethingAround(painter);
+//       drawSourceUnchanged(painter);              // the source as it is, nested effects included
 //   }
+// An effect that changes its source (a transform, an opacity) always draws through the pixmap:
+//       EffectSourceDrawing drawing(this, /*alwaysPixmap=*/true);
+//       const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
 class EffectSourceDrawing {
 public:
     // alwaysPixmap: the effect draws through a pixmap anyway (a transform or an opacity).
@@ -37,5 +38,16 @@ private:
 
 // Whether some widget inside the one `effect` is set on carries an effect of its own.
 bool hasNestedWidgetEffect(const QGraphicsEffect* effect);
+
+// The base of the kit's widget effects (shadows, motion).
+class KitWidgetEffect : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    // Draws the source as it is: directly, or through a pixmap where effects are nested, so the
+    // effects inside paint too.
+    void drawSourceUnchanged(QPainter* painter);
+};
 
 }  // namespace talvine

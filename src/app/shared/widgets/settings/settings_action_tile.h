@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QHBoxLayout;
+class QBoxLayout;
 
 namespace talvine {
 
@@ -38,7 +38,7 @@ signals:
 
 private:
     GlassCard* m_card;
-    QHBoxLayout* m_row;
+    QBoxLayout* m_row;
     AppIconView* m_chevron;
     QPointer<QWidget> m_trailing;
 };

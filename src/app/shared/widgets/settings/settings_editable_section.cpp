@@ -1,29 +1,23 @@
 #include "shared/widgets/settings/settings_editable_section.h"
 
+#include "core/theme/app_spacing.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/settings/settings_row_parts.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 namespace talvine {
+
+using namespace layout;
 
 SettingsEditableSection::SettingsEditableSection(const QString& title, const QColor& titleColor, bool editing,
                                                  QWidget* content, QWidget* parent)
     : QWidget(parent), m_editing(editing), m_title(new AppText(title, kitFont(15, 600), titleColor)),
-      m_edit(new SettingsLinkText(QStringLiteral("Edit"), kitFont(14, 600), QColor::fromRgb(0xFF2F6BFF))),
-      m_layout(new QVBoxLayout(this))
+      m_edit(new SettingsLinkText(QStringLiteral("Edit"), kitFont(14, 600), QColor::fromRgb(0xFF2F6BFF)))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(0);
-    header->addWidget(m_title, 1);
-    header->addWidget(m_edit, 0, Qt::AlignVCenter);
-    m_layout->addLayout(header);
-    m_layout->addSpacing(8);
+    m_layout = setColumn(this, {row({fill(m_title), aligned(m_edit, Qt::AlignVCenter)}), gap(AppSpacing::md)});
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (!m_editing)
             emit editRequested();

@@ -3,7 +3,7 @@
 // A settings section with a title and, while not editing, an "Edit" link; below it the section's
 // content (its read card, or its form while editing).
 //
-//   auto* section = new SettingsEditableSection(tr("Profile"), titleColour, /*editing=*/false, readCard);
+//   auto* section = new SettingsEditableSection(l10n.profile(), titleColour, /*editing=*/false, readCard);
 //   connect(section, &SettingsEditableSection::editRequested, this, &Screen::startEditing);
 //   section->setEditing(true);     // the link goes, so the section cannot be entered twice
 //   section->setContent(form);     // replaces (and deletes) the previous content
@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace talvine {
 
@@ -40,7 +40,7 @@ private:
     AppText* m_title;
     SettingsLinkText* m_edit;
     QPointer<QWidget> m_content;
-    QVBoxLayout* m_layout;
+    QBoxLayout* m_layout;
 };
 
 }  // namespace talvine

@@ -1,8 +1,8 @@
 #include "shared/widgets/settings/settings_form_actions.h"
 
+#include "core/theme/app_spacing.h"
 #include "shared/widgets/button/app_button.h"
-
-#include <QHBoxLayout>
+#include "shared/widgets/layout/layout_builders.h"
 
 namespace talvine {
 
@@ -11,14 +11,11 @@ SettingsFormActions::SettingsFormActions(bool saving, QWidget* parent)
       m_cancel(new AppButton(QStringLiteral("Cancel"), AppButtonVariant::outline, AppButtonSize::md)),
       m_save(new AppButton(QStringLiteral("Save"), AppButtonVariant::primary, AppButtonSize::md))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
     for (AppButton* b : {m_cancel, m_save}) {
         b->setExpand(true);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        layout->addWidget(b, 1);
     }
+    layout::setRow(this, {layout::fill(m_cancel), layout::fill(m_save)}, {.spacing = AppSpacing::lg});
     connect(m_cancel, &AppButton::clicked, this, &SettingsFormActions::cancelRequested);
     connect(m_save, &AppButton::clicked, this, [this] {
         if (!m_saving)

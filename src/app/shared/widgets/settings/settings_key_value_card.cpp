@@ -1,6 +1,7 @@
 #include "shared/widgets/settings/settings_key_value_card.h"
 
 #include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/layout/layout_builders.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,9 +33,7 @@ private:
 SettingsKeyValueCard::SettingsKeyValueCard(const QList<QWidget*>& rows, const QColor& dividerColor, QWidget* parent)
     : QWidget(parent), m_card(new GlassCard(GlassIntensity::medium, QMargins(12, 4, 12, 4))), m_rows(rows)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_card);
+    layout::setContent(this, m_card);
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             auto* divider = new Divider(dividerColor);

@@ -18,7 +18,8 @@ AppIconView* rowIcon(const AppIcon& icon, int size, const QColor& color)
 
 AppText* rowLabel(const QString& text, const QColor& color)
 {
-    auto* label = new AppText(text, kitFont(13), color);
+    auto* label = new AppText(text, TextRole::label);
+    label->setColor(color);
     label->setFixedWidth(kLabelColumnWidth);
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

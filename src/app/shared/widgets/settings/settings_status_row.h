@@ -1,8 +1,8 @@
 #pragma once
 
 // A settings row showing a status: icon, label in the 104-wide column, the value (13, semibold),
-// then a trailing component or else a trailing icon. With setTappable(true) the whole row
-// responds to taps with an ink highlight and emits tapped().
+// then a trailing component or else a trailing icon. With setTappable(true) the whole row is one
+// of the kit's clickable surfaces (AppClickable): hover and press ink, keyboard focus, tapped().
 //
 //   auto* row = new SettingsStatusRow(AppIcon::material("verified"), "Verification", "Pending",
 //                                     iconColour, labelColour, valueColour);
@@ -10,20 +10,20 @@
 //   row->setTrailingWidget(spinner);      // shown instead of the trailing icon
 //   row->setTappable(true);
 
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/paint/app_icon.h"
 
 #include <QColor>
 #include <QPointer>
-#include <QWidget>
 
-class QHBoxLayout;
+class QBoxLayout;
 
 namespace talvine {
 
 class AppIconView;
 class AppText;
 
-class SettingsStatusRow : public QWidget {
+class SettingsStatusRow : public AppClickable {
     Q_OBJECT
 public:
     SettingsStatusRow(const AppIcon& icon, const QString& label, const QString& value, const QColor& iconColor,
@@ -34,31 +34,26 @@ public:
     void setTrailingWidget(QWidget* widget);
     // What shows at the end: the trailing component, the trailing icon's view, or nothing.
     QWidget* trailing() const;
-    void setTappable(bool tappable);
-    bool isTappable() const { return m_tappable; }
-    bool isPressed() const { return m_pressed; }
+    void setTappable(bool tappable) { setClickable(tappable); }
+    bool isTappable() const { return isClickable(); }
 
 signals:
     void tapped();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    // A flat row on its card: pressed, it darkens by the on-surface colour at 0.10.
+    QColor pressInk() const override;
 
 private:
     void refreshTrailing();
 
     QColor m_iconColor;
     AppText* m_value;
-    QHBoxLayout* m_layout;
+    QBoxLayout* m_layout;
     AppIcon m_trailingIcon;
     AppIconView* m_trailingIconView;
     QPointer<QWidget> m_trailingWidget;
     QWidget* m_trailingGap;
-    bool m_tappable = false;
-    bool m_pressed = false;
 };
 
 }  // namespace talvine

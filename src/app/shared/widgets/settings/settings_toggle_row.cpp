@@ -1,28 +1,22 @@
 #include "shared/widgets/settings/settings_toggle_row.h"
 
 #include "shared/widgets/form/app_switch.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/settings/settings_row_parts.h"
 
-#include <QHBoxLayout>
-
 namespace talvine {
 
 using namespace settings_parts;
+using namespace layout;
 
 SettingsToggleRow::SettingsToggleRow(const AppIcon& icon, const QString& label, bool value, const QColor& iconColor,
                                      const QColor& labelColor, QWidget* parent)
     : QWidget(parent), m_switch(new AppSwitch(value))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 10, 0, 10);
-    layout->setSpacing(0);
-    layout->addWidget(rowIcon(icon, 18, iconColor), 0, Qt::AlignVCenter);
-    layout->addSpacing(kGap);
-    layout->addWidget(rowLabel(label, labelColor), 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    layout->addWidget(m_switch, 0, Qt::AlignVCenter);
+    setRow(this, {rowIcon(icon, 18, iconColor), gap(kGap), rowLabel(label, labelColor), stretch(), m_switch},
+           {.padding = QMargins(0, 10, 0, 10), .cross = Qt::AlignVCenter});
     connect(m_switch, &AppSwitch::changeRequested, this, &SettingsToggleRow::changeRequested);
 }
 

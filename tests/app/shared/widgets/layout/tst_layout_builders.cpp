@@ -88,6 +88,9 @@ void TestLayoutBuilders::placesItems_data()
     QTest::newRow("row: fill takes the free space, the rest keeps its width")
         << Build([](QWidget* a, QWidget* b) { return row({fill(a), gap(8), b}); }) << QSize(200, 40)
         << QRect(0, 0, 152, 40) << QRect(160, 0, 40, 40);
+    QTest::newRow("row: fill with an alignment keeps its height")
+        << Build([](QWidget* a, QWidget* b) { return row({fill(a, 1, Qt::AlignBottom), b}); }) << QSize(200, 40)
+        << QRect(0, 20, 160, 20) << QRect(160, 0, 40, 40);
     QTest::newRow("row: centred in the cross direction")
         << Build([](QWidget* a, QWidget* b) { return row({a, stretch(), b}, {.cross = Qt::AlignVCenter}); })
         << QSize(200, 40) << QRect(0, 10, 40, 20) << QRect(160, 10, 40, 20);

@@ -1,9 +1,16 @@
 #include "features/auth/data/repositories/auth_repository.h"
 
+#include "core/error/app_exception.h"
+#include "core/error/error_message.h"
+#include "core/logging/log_categories.h"
+#include "core/routes/router_provider.h"
 #include "core/utils/auth_redirect.h"
 #include "shared/models/profile_contract.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/supabase_client.h"
+
+#include <QJsonArray>
+#include <QPointer>
 
 namespace talvine {
 
@@ -47,6 +54,8 @@ QCoro::Task<void> AuthRepository::deleteAccount()
     try {
         co_await m_client->rpc(QStringLiteral("delete_user")).execute();
     } catch (...) {
+        qCInfo(lcAuth).noquote() << "delete_user failed, removing the profile row instead:"
+                                 << errorMessageOf(std::current_exception());
         removed = false;
     }
     if (!removed) {
@@ -54,9 +63,37 @@ QCoro::Task<void> AuthRepository::deleteAccount()
             co_await m_client->from(QStringLiteral("profiles")).delete_().eq(QStringLiteral("id"), user->id()).execute();
         } catch (...) {
             // Best effort only: the user is signed out either way.
+            qCWarning(lcAuth).noquote() << "Removing the profile row failed:" << errorMessageOf(std::current_exception());
         }
     }
     co_await m_client->auth().signOut();
+}
+
+QCoro::Task<QJsonObject> AuthRepository::saveUserRole(QString role)
+{
+    const std::optional<supabase::User> user = m_client->auth().currentUser();
+    if (!user)
+        throw AppException(QStringLiteral("No signed-in user to store a role for"));
+    supabase::PostgrestBuilder query = m_client->from(QStringLiteral("users"));
+    query.update(QJsonObject{{QStringLiteral("role"), role}})
+        .eq(QStringLiteral("id"), user->id())
+        .select(QStringLiteral("id,role"));
+    const supabase::PostgrestResponse response = co_await query.execute();
+    const QJsonArray rows = response.data.toArray();
+    if (rows.isEmpty() || !rows.first().isObject())
+        throw AppException(QStringLiteral("The role was not saved"));
+    co_return rows.first().toObject();
+}
+
+QCoro::Task<void> selectUserRole(state::ProviderContainer& container, QString role)
+{
+    const std::shared_ptr<AuthRepository> repository = container.read(authRepositoryProvider);
+    const std::shared_ptr<SessionRoleCache> cache = container.read(sessionRoleCacheProvider);
+    const QPointer<router::Router> router = container.read(appRouterProvider);
+    co_await repository->saveUserRole(role);
+    cache->clear();
+    if (router)
+        router->refresh();
 }
 
 QCoro::Task<std::optional<QString>> AuthRepository::getUserRole(QString userId)

@@ -6,6 +6,7 @@
 #include "supabase/user.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QString>
 
@@ -15,6 +16,10 @@
 
 namespace talvine::supabase {
 class SupabaseClient;
+}
+
+namespace talvine::state {
+class ProviderContainer;
 }
 
 namespace talvine {
@@ -37,6 +42,11 @@ public:
     // failure is ignored) and signs out. Nothing without a signed-in user.
     QCoro::Task<void> deleteAccount();
 
+    // Stores `role` ("worker" or "company") in the signed-in user's `users` row and answers the row
+    // as stored (id and role). Throws when nobody is signed in or nothing was written (the row rules
+    // skipped the update).
+    QCoro::Task<QJsonObject> saveUserRole(QString role);
+
     // The role of the user: the `users` row's for the signed-in user, else the public profile's.
     QCoro::Task<std::optional<QString>> getUserRole(QString userId);
 
@@ -50,6 +60,11 @@ public:
 private:
     supabase::SupabaseClient* m_client;
 };
+
+// The role selection: stores the role through the container's repository, then empties the role
+// cache and asks the router's gate again, so the user goes on to the role's home. What it needs of
+// the container is read before the write, so it finishes even when the screen that asked is gone.
+QCoro::Task<void> selectUserRole(state::ProviderContainer& container, QString role);
 
 // The repository over the initialised backend client; never disposed.
 inline const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{[](state::Ref& ref) {

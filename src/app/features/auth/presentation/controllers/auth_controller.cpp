@@ -1,5 +1,6 @@
 #include "features/auth/presentation/controllers/auth_controller.h"
 
+#include "core/logging/background_task.h"
 #include "shared/models/profile_contract.h"
 #include "state/stream.h"
 #include "supabase/supabase_client.h"
@@ -87,7 +88,9 @@ void AuthChangeNotifier::onAuthState(const supabase::AuthState& state)
     case AuthChangeEvent::passwordRecovery:
         if (m_source.currentUser && m_source.ensurePublicUserRow) {
             if (std::optional<supabase::User> user = m_source.currentUser())
-                _ensurePublicUserRow(m_source.ensurePublicUserRow, std::move(*user));
+                // A missing row is made again by the next check; it never fails the notifier.
+                runInBackground([ensure = m_source.ensurePublicUserRow, user = std::move(*user)] { return ensure(user); },
+                                lcAuth, "Ensuring the users row");
         }
         break;
     default:
@@ -110,16 +113,6 @@ void AuthChangeNotifier::onAuthState(const supabase::AuthState& state)
     case AuthChangeEvent::userDeleted:
     case AuthChangeEvent::mfaChallengeVerified:
         break;
-    }
-}
-
-QCoro::Task<void> AuthChangeNotifier::_ensurePublicUserRow(std::function<QCoro::Task<void>(supabase::User)> ensure,
-                                                           supabase::User user)
-{
-    try {
-        co_await ensure(std::move(user));
-    } catch (...) {
-        // A missing row is made again by the next check; it never fails the notifier.
     }
 }
 

@@ -58,8 +58,6 @@ signals:
 
 private:
     void onAuthState(const supabase::AuthState& state);
-    static QCoro::Task<void> _ensurePublicUserRow(std::function<QCoro::Task<void>(supabase::User)> ensure,
-                                                  supabase::User user);
 
     AuthEventSource m_source;
     QMetaObject::Connection m_subscription;

@@ -3,13 +3,16 @@
 // The reset request screen ("/forgot-password"): asks the backend to e-mail a password-reset
 // link to the address the user types. After a send it offers a resend and "Use Different Email".
 
+#include "shared/widgets/app/async_action.h"
 #include "shared/widgets/feedback/app_alert.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
+
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
@@ -17,12 +20,11 @@ class AppButton;
 class AppForm;
 class AppText;
 class AppTextFormField;
-class ProviderScope;
 
 class ForgotPasswordScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ForgotPasswordScreen(QWidget* parent = nullptr);
+    explicit ForgotPasswordScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     bool isLinkSent() const { return m_linkSent; }
@@ -37,11 +39,12 @@ public:
     AppText* heading() const { return m_heading; }
 
 private:
-    QCoro::Task<void> _sendResetLink();
+    void _sendResetLink();
     void _editEmail();
     void refresh();
 
-    QPointer<ProviderScope> m_scope;
+    state::ProviderContainer& m_container;
+    AsyncAction m_sending;
     bool m_busy = false;
     bool m_linkSent = false;
     std::optional<QString> m_statusMessage;

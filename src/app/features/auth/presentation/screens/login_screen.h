@@ -4,11 +4,15 @@
 // with the one way to sign in, Google through the system browser. The screen does not navigate:
 // the signed-in event refreshes the router, whose gate moves the user on.
 
-#include <QCoroTask>
-#include <QPointer>
+#include "shared/widgets/app/async_action.h"
+
 #include <QWidget>
 
 #include <optional>
+
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
@@ -17,12 +21,10 @@ class AppButton;
 class AppText;
 class AuthHeroHeader;
 
-class ProviderScope;
-
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit LoginScreen(QWidget* parent = nullptr);
+    explicit LoginScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     std::optional<QString> errorMessage() const { return m_error; }
@@ -33,12 +35,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<void> _signInWithGoogle();
+    void _signInWithGoogle();
     void setBusy(bool busy);
     void setError(const std::optional<QString>& error);
     void retranslate();
 
-    QPointer<ProviderScope> m_scope;
+    state::ProviderContainer& m_container;
+    AsyncAction m_signIn;
     bool m_busy = false;
     std::optional<QString> m_error;
     AuthHeroHeader* m_header;

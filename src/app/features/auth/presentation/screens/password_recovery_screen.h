@@ -3,11 +3,15 @@
 // The recovery screen ("/password-recovery"), where the gate holds a user who opened the
 // password-reset link until a new password is set.
 
-#include <QCoroTask>
-#include <QPointer>
+#include "shared/widgets/app/async_action.h"
+
 #include <QWidget>
 
 #include <optional>
+
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
@@ -15,12 +19,11 @@ class AppAlert;
 class AppButton;
 class AppForm;
 class AppTextFormField;
-class ProviderScope;
 
 class PasswordRecoveryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PasswordRecoveryScreen(QWidget* parent = nullptr);
+    explicit PasswordRecoveryScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     std::optional<QString> errorMessage() const { return m_error; }
@@ -31,13 +34,14 @@ public:
     AppAlert* errorAlert() const { return m_alert; }
 
 private:
-    QCoro::Task<void> _updatePassword();
+    void _updatePassword();
     std::optional<QString> _validatePassword(const QString& text) const;
     std::optional<QString> _validateConfirmPassword(const QString& text) const;
     void setBusy(bool busy);
     void setError(const std::optional<QString>& error);
 
-    QPointer<ProviderScope> m_scope;
+    state::ProviderContainer& m_container;
+    AsyncAction m_updating;
     bool m_busy = false;
     std::optional<QString> m_error;
     AppForm* m_form;

@@ -4,42 +4,46 @@
 // row has no role yet: "worker" or "company" is stored, then the router is refreshed and its
 // gate leads to the role's home. "Back to Login" signs the user out.
 
-#include <QCoroTask>
-#include <QPointer>
+#include "shared/widgets/app/async_action.h"
+#include "shared/widgets/button/app_clickable.h"
+
 #include <QWidget>
+
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
 class AppButton;
 class AppText;
 
-class ProviderScope;
-
 class RoleSelectionScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit RoleSelectionScreen(QWidget* parent = nullptr);
+    explicit RoleSelectionScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     // The two options (worker first), for tests and keyboard users.
-    QWidget* workerOption() const { return m_worker; }
-    QWidget* companyOption() const { return m_company; }
+    AppClickable* workerOption() const { return m_worker; }
+    AppClickable* companyOption() const { return m_company; }
     AppButton* backButton() const { return m_back; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<void> _selectRole(QString role);
+    void _selectRole(const QString& role);
     void setBusy(bool busy);
     void retranslate();
 
-    QPointer<ProviderScope> m_scope;
+    state::ProviderContainer& m_container;
+    AsyncAction m_saving;
     bool m_busy = false;
     AppText* m_heading;
     AppText* m_line;
-    QWidget* m_worker;
-    QWidget* m_company;
+    AppClickable* m_worker;
+    AppClickable* m_company;
     AppButton* m_back;
 };
 

@@ -5,18 +5,20 @@
 // Devam Et" is enabled once a language is set and returns to the settings when the screen was
 // pushed from there, else goes on to "/".
 
-#include <QPointer>
 #include <QWidget>
+
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
 class AppButton;
-class ProviderScope;
 
 class LanguageSelectionScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit LanguageSelectionScreen(QWidget* parent = nullptr);
+    explicit LanguageSelectionScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     // The tiles in order: English, then Turkish.
     QWidget* englishTile() const { return m_tiles[0]; }
@@ -33,7 +35,7 @@ private:
     void choose(const QString& code);
     void proceed();
 
-    QPointer<ProviderScope> m_scope;
+    state::ProviderContainer& m_container;
     QWidget* m_tiles[2];
     AppButton* m_continue;
     QString m_selected;
