@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<ChatAccess>("expected");
         QTest::addColumn<ChatAccessState>("state");
         QTest::newRow("worker who applied, not written to")
-            << demo::workerJonas.email << demo::companyAlpine.id << chatAccess(false, false, false, "worker", true)
+            << demo::workerJonas.email << demo::companyDardania.id << chatAccess(false, false, false, "worker", true)
             << ChatAccessState::locked;
         QTest::newRow("worker written to")
             << demo::workerElif.email << demo::companyBosphorus.id << chatAccess(false, true, true, "worker", true)
@@ -193,7 +193,7 @@ private slots:
     void theLockedWorkerIsRefusedWithTheLockText()
     {
         Person jonas(demo::workerJonas.email);
-        std::unique_ptr<ChatDetailController> chat = jonas.open(demo::companyAlpine.id);
+        std::unique_ptr<ChatDetailController> chat = jonas.open(demo::companyDardania.id);
         QCOMPARE(chat->accessState(), ChatAccessState::locked);
         const ChatSendOutcome outcome = waitForTask(chat->send(QStringLiteral("May I ask about the shift?")));
         QCOMPARE(outcome.result, ChatSendResult::failed);
