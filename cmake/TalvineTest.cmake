@@ -25,7 +25,9 @@ function(talvine_add_test name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TALVINE_TEST_BACKEND_URL=http://127.0.0.1:${TALVINE_TEST_BACKEND_PORT};TALVINE_TEST_ANON_KEY=${TALVINE_ANON_KEY};QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;TALVINE_TEST_HOME=${_home};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_LOGGING_RULES=qt.qpa.*=false")
   if(T_FIXTURES)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+    # Tests on the local backend share its demo rows: they run one at a time, beside the tests
+    # that need no backend.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}" RESOURCE_LOCK talvine_backend_data)
   endif()
   # The directories must exist (and the runtime dir be private) before the test starts.
   file(MAKE_DIRECTORY "${_home}/config" "${_home}/cache" "${_home}/data" "${_home}/runtime")
