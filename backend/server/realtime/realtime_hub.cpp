@@ -2,7 +2,6 @@
 
 #include "core/service_context.h"
 
-#include <QAbstractHttpServer>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,7 +127,7 @@ RealtimeHub::~RealtimeHub()
 std::shared_ptr<RealtimeHub> RealtimeHub::install(ServiceContext& context)
 {
     auto hub = std::make_shared<RealtimeHub>(context.database, context.config.database, context.jwt);
-    hub->attach(*context.server.httpServer());
+    hub->attach(context.server);
     hub->start();
     return hub;
 }
@@ -165,9 +164,9 @@ std::optional<ApiResponse> RealtimeHub::upgradeRefusal(const ApiRequest& request
     return std::nullopt;
 }
 
-void RealtimeHub::attach(QAbstractHttpServer& server)
+void RealtimeHub::attach(BackendServer& server)
 {
-    connect(&server, &QAbstractHttpServer::newWebSocketConnection, this, [this, server = &server] {
+    connect(&server, &BackendServer::newWebSocketConnection, this, [this, server = &server] {
         while (server->hasPendingWebSocketConnections())
             accept(server->nextPendingWebSocketConnection());
     });

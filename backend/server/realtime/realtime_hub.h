@@ -19,19 +19,19 @@
 #include <optional>
 #include <vector>
 
-class QAbstractHttpServer;
 class QWebSocket;
 
 namespace talvine::backend {
 
+class BackendServer;
 struct ServiceContext;
 
 // The realtime service at /realtime/v1/websocket: Phoenix channels (framing 1.0.0 and 2.0.0)
 // whose joins bind to database changes. Capture triggers record each change in realtime.changes
 // and notify 'talvine_realtime' with its id; the hub reads the change and pushes it to every
 // joined channel with a matching binding whose token may read the row, judged by the row-level
-// rules under that token's claims. A DELETE cannot be judged so (the row is gone): it reaches the
-// bindings that match the removed row and carries only the row's primary key.
+// rules under that token's claims. A DELETE cannot be judged so (the row is gone): it carries only
+// the row's primary key and reaches the bindings whose filter that key passes.
 class RealtimeHub : public QObject {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ public:
     std::optional<ApiResponse> upgradeRefusal(const ApiRequest& request) const;
 
     // Takes the accepted WebSocket connections of server.
-    void attach(QAbstractHttpServer& server);
+    void attach(BackendServer& server);
 
     // Serves one accepted connection. Its address is checked again; a refused one is closed.
     void accept(std::unique_ptr<QWebSocket> socket);
