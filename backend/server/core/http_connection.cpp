@@ -548,6 +548,7 @@ void HttpConnection::nextRequest()
     m_state = State::head;
     m_request = HttpRequest{};
     m_decision = HeadDecision{};
+    m_headOnly = false;
     armTimer(m_buffer.isEmpty() ? m_limits.idleTimeoutMs : m_limits.headerTimeoutMs);
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::onReadyRead, Qt::QueuedConnection);
