@@ -397,114 +397,108 @@ bool HttpConnection::takeBody(const char* data, qsizetype size)
     return true;
 }
 
+bool HttpConnection::fill()
+{
+    if (m_socket->bytesAvailable() <= 0)
+        return false;
+    m_buffer += m_socket->read(kReadChunk);
+    m_bodyProgressed = true;
+    return true;
+}
+
 void HttpConnection::readBody()
 {
-    if (m_state != State::body)
-        return;
-    bool progressed = false;
-    while (m_state == State::body) {
-        if (m_buffer.isEmpty()) {
-            if (m_socket->bytesAvailable() <= 0)
-                break;
-            m_buffer = m_socket->read(kReadChunk);
-            progressed = true;
-        }
-        if (!m_request.head.chunked) {
-            const qsizetype n = qsizetype(std::min<qint64>(m_bodyRemaining, m_buffer.size()));
-            if (!takeBody(m_buffer.constData(), n))
-                return;
-            m_buffer.remove(0, n);
-            m_bodyRemaining -= n;
-            if (m_bodyRemaining == 0)
-                return completeRequest();
-            continue;
-        }
-        // Chunked: size line, data, CRLF, ..., the last chunk "0", trailers, a blank line.
-        const auto bad = [this] { refuse(plainError(400, "Bad Request")); };
-        switch (m_chunkState) {
-        case ChunkState::size: {
-            const qsizetype lf = m_buffer.indexOf('\n');
-            if (lf < 0) {
-                if (m_buffer.size() > kMaxChunkLine)
-                    return bad();
-                if (m_socket->bytesAvailable() <= 0)
-                    goto waitForMore;
-                m_buffer += m_socket->read(kReadChunk);
-                progressed = true;
-                continue;
-            }
-            QByteArray line = m_buffer.left(lf);
-            m_buffer.remove(0, lf + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            const qsizetype semicolon = line.indexOf(';');
-            const QByteArray digits = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
-            bool ok = false;
-            const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
-            if (!ok || size < 0 || digits.isEmpty() || digits.startsWith('-') || digits.startsWith('+'))
-                return bad();
-            if (size == 0) {
-                m_chunkState = ChunkState::trailer;
-                m_bodyRemaining = 0;
-            } else {
-                if (m_bodyTaken + size > m_decision.body.maxBytes)
-                    return refuse(m_decision.tooLarge ? m_decision.tooLarge() : plainError(413, "Payload Too Large"));
-                m_chunkState = ChunkState::data;
-                m_bodyRemaining = size;
-            }
-            break;
-        }
-        case ChunkState::data: {
-            const qsizetype n = qsizetype(std::min<qint64>(m_bodyRemaining, m_buffer.size()));
-            if (!takeBody(m_buffer.constData(), n))
-                return;
-            m_buffer.remove(0, n);
-            m_bodyRemaining -= n;
-            if (m_bodyRemaining == 0)
-                m_chunkState = ChunkState::dataEnd;
-            break;
-        }
-        case ChunkState::dataEnd:
-            if (m_buffer.startsWith("\r\n")) {
-                m_buffer.remove(0, 2);
-            } else if (m_buffer.startsWith('\n')) {
-                m_buffer.remove(0, 1);
-            } else if (m_buffer.size() < 2 && m_buffer == "\r") {
-                if (m_socket->bytesAvailable() <= 0)
-                    goto waitForMore;
-                m_buffer += m_socket->read(kReadChunk);
-                progressed = true;
-                continue;
-            } else {
-                return bad();
-            }
-            m_chunkState = ChunkState::size;
-            break;
-        case ChunkState::trailer: {
-            const qsizetype lf = m_buffer.indexOf('\n');
-            if (lf < 0) {
-                if (m_buffer.size() > kMaxTrailerBytes)
-                    return bad();
-                if (m_socket->bytesAvailable() <= 0)
-                    goto waitForMore;
-                m_buffer += m_socket->read(kReadChunk);
-                progressed = true;
-                continue;
-            }
-            const bool blank = lf == 0 || (lf == 1 && m_buffer.at(0) == '\r');
-            m_bodyRemaining += lf + 1;  // trailer bytes, bounded like the head
-            m_buffer.remove(0, lf + 1);
-            if (m_bodyRemaining > kMaxTrailerBytes)
-                return bad();
-            if (blank)
-                return completeRequest();
-            break;
-        }
-        }
+    m_bodyProgressed = false;
+    while (m_state == State::body && readBodyStep()) {
     }
-waitForMore:
-    if (progressed && m_state == State::body)
+    if (m_bodyProgressed && m_state == State::body)
         armTimer(m_limits.idleTimeoutMs);
+}
+
+bool HttpConnection::readBodyStep()
+{
+    if (m_buffer.isEmpty() && !fill())
+        return false;
+    const auto tooLarge = [this] {
+        refuse(m_decision.tooLarge ? m_decision.tooLarge() : plainError(413, "Payload Too Large"));
+        return false;
+    };
+    const auto bad = [this] {
+        refuse(plainError(400, "Bad Request"));
+        return false;
+    };
+    if (!m_request.head.chunked) {
+        const qsizetype n = qsizetype(std::min<qint64>(m_bodyRemaining, m_buffer.size()));
+        if (!takeBody(m_buffer.constData(), n))
+            return false;
+        m_buffer.remove(0, n);
+        m_bodyRemaining -= n;
+        if (m_bodyRemaining == 0) {
+            completeRequest();
+            return false;
+        }
+        return true;
+    }
+    // Chunked: size line, data, CRLF, ..., the last chunk "0", trailers, a blank line.
+    switch (m_chunkState) {
+    case ChunkState::size: {
+        const qsizetype lf = m_buffer.indexOf('\n');
+        if (lf < 0)
+            return m_buffer.size() > kMaxChunkLine ? bad() : fill();
+        QByteArray line = m_buffer.left(lf);
+        m_buffer.remove(0, lf + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype semicolon = line.indexOf(';');
+        const QByteArray digits = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+        bool ok = false;
+        const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
+        if (!ok || size < 0 || digits.isEmpty() || digits.startsWith('-') || digits.startsWith('+'))
+            return bad();
+        if (m_bodyTaken + size > m_decision.body.maxBytes)
+            return tooLarge();
+        m_chunkState = size == 0 ? ChunkState::trailer : ChunkState::data;
+        m_bodyRemaining = size;  // of the trailer: the bytes it has had
+        return true;
+    }
+    case ChunkState::data: {
+        const qsizetype n = qsizetype(std::min<qint64>(m_bodyRemaining, m_buffer.size()));
+        if (!takeBody(m_buffer.constData(), n))
+            return false;
+        m_buffer.remove(0, n);
+        m_bodyRemaining -= n;
+        if (m_bodyRemaining == 0)
+            m_chunkState = ChunkState::dataEnd;
+        return true;
+    }
+    case ChunkState::dataEnd:
+        if (m_buffer == "\r")
+            return fill();
+        if (m_buffer.startsWith("\r\n"))
+            m_buffer.remove(0, 2);
+        else if (m_buffer.startsWith('\n'))
+            m_buffer.remove(0, 1);
+        else
+            return bad();
+        m_chunkState = ChunkState::size;
+        return true;
+    case ChunkState::trailer: {
+        const qsizetype lf = m_buffer.indexOf('\n');
+        if (lf < 0)
+            return m_buffer.size() > kMaxTrailerBytes ? bad() : fill();
+        const bool blank = lf == 0 || (lf == 1 && m_buffer.at(0) == '\r');
+        m_bodyRemaining += lf + 1;
+        m_buffer.remove(0, lf + 1);
+        if (m_bodyRemaining > kMaxTrailerBytes)
+            return bad();
+        if (blank) {
+            completeRequest();
+            return false;
+        }
+        return true;
+    }
+    }
+    return false;
 }
 
 void HttpConnection::completeRequest()

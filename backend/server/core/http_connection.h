@@ -98,6 +98,10 @@ private:
     bool parseHead(const QByteArray& block);
     void startBody();
     void readBody();
+    // One step of reading the body; false when it needs more bytes or is done.
+    bool readBodyStep();
+    // Reads more of the socket into the buffer; false when nothing is there yet.
+    bool fill();
     bool takeBody(const char* data, qsizetype size);
     void completeRequest();
     void refuse(const ApiResponse& response);
@@ -123,6 +127,7 @@ private:
     bool m_headOnly = false;
     qint64 m_bodyRemaining = 0;  // fixed length: bytes still to come; chunked: of this chunk
     qint64 m_bodyTaken = 0;
+    bool m_bodyProgressed = false;
     ChunkState m_chunkState = ChunkState::size;
     std::unique_ptr<QFile> m_spool;
     QTimer m_timer;
