@@ -268,7 +268,9 @@ private slots:
             QCOMPARE(object.toObject().value("owner").toString(), userId);
         }
         gone.sort();
-        QCOMPARE(gone, (QStringList{first, second}));
+        QStringList expected{first, second};
+        expected.sort();
+        QCOMPARE(gone, expected);
         compareError(readPublic(first), "404", "NoSuchKey");
         compareError(readPublic(second), "404", "NoSuchKey");
         QCOMPARE(readPublic(theirs).status, 200);
