@@ -204,8 +204,15 @@ async function main() {
   const fetched = await fetch(publicUrl.publicUrl);
   const fetchedBytes = Buffer.from(await fetched.arrayBuffer());
   check('public address serves the bytes with their type', fetched.status === 200 && fetchedBytes.equals(bytes) && fetched.headers.get('content-type') === 'application/pdf', { status: fetched.status, type: fetched.headers.get('content-type') });
-  const blobUpload = await worker.storage.from('uploads').upload(`${workerId}/photo-${Date.now()}.png`, new Blob([Buffer.from('PNG')], { type: 'image/png' }));
+  const photoPath = `${workerId}/photo-${Date.now()}.png`;
+  const blobUpload = await worker.storage.from('uploads').upload(photoPath, new Blob([Buffer.from('PNG')], { type: 'image/png' }));
   check('multipart upload of a blob', !blobUpload.error, blobUpload.error);
+  const notTheirs = await company.storage.from('uploads').remove([photoPath]);
+  check('remove leaves another owner\'s object', !notTheirs.error && notTheirs.data?.length === 0, notTheirs.error ?? notTheirs.data);
+  const removed = await worker.storage.from('uploads').remove([photoPath, `${workerId}/missing.png`]);
+  check('remove deletes the owner\'s objects and lists them', !removed.error && removed.data?.length === 1 && removed.data[0].name === photoPath, removed.error ?? removed.data);
+  const removedRead = await fetch(worker.storage.from('uploads').getPublicUrl(photoPath).data.publicUrl);
+  check('a removed object is gone', removedRead.status === 400, removedRead.status);
   const duplicate = await worker.storage.from('uploads').upload(cvPath, bytes);
   check('duplicate upload without upsert is refused', duplicate.error && String(duplicate.error.statusCode) === '409', duplicate.error);
 

@@ -123,6 +123,21 @@ create policy messages_update_receiver on public.messages
   for update to authenticated
   using (receiver_id = auth.uid()) with check (receiver_id = auth.uid());
 
+-- A message's time and read mark are the server's: a sender's own values are replaced on insert.
+create function private.stamp_new_message() returns trigger
+language plpgsql set search_path = ''
+as $$
+begin
+  if current_user in ('anon', 'authenticated') then
+    new.created_at := now();
+    new.is_read := false;
+  end if;
+  return new;
+end
+$$;
+create trigger messages_stamp_new before insert on public.messages
+  for each row execute function private.stamp_new_message();
+
 -- notifications: written by the backend alone; the owner reads them and marks them read.
 create policy notifications_select_own on public.notifications
   for select to authenticated using (user_id = auth.uid());

@@ -6,8 +6,9 @@
 //
 // The read: the 20 newest open jobs with the company's public profile (to-one) and the jobs'
 // applications visible to the reader (to-many), as a signed-in worker.
-//   http:      a request through an in-process server: HTTP, key and token checks, parsing,
-//              statement building, the statement, the reply.
+//   http:      a request through an in-process server mounted as the real one (on a pool of
+//              its own threads): HTTP, key and token checks, parsing, statement building, the
+//              statement, the reply.
 //   statement: the same statement on the same connection with the same rights.
 //   build:     parsing the query and building the statement alone.
 
@@ -17,6 +18,7 @@
 #include "core/request_auth.h"
 #include "core/server_config.h"
 #include "core/service_context.h"
+#include "core/worker_pool.h"
 #include "rest/query_grammar.h"
 #include "rest/rest_service.h"
 #include "rest/schema_catalogue.h"
@@ -31,7 +33,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QUrlQuery>
 #include <benchmark/benchmark.h>
 
@@ -92,12 +93,15 @@ bool setUp()
     bench->auth = std::make_unique<RequestAuth>(*bench->jwt);
     bench->server = std::make_unique<BackendServer>();
     bench->context = std::make_unique<ServiceContext>(ServiceContext{bench->config, *bench->database, *bench->jwt, *bench->auth, *bench->server});
-    bench->server->addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(*bench->context));
-    auto* tcp = new QTcpServer(bench->server.get());
-    if (!tcp->listen(QHostAddress::LocalHost, 0))
+    // Mounted as the server mounts it: on threads of its own.
+    MountOptions mount;
+    Database* database = bench->database.get();
+    mount.pool = std::make_shared<WorkerPool>(QStringLiteral("rest"), 4, [database] { database->closeThreadConnection(); });
+    mount.body.maxBytes = RestService::kMaxBodyBytes;
+    bench->server->addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(*bench->context), mount);
+    bench->port = bench->server->listen(QHostAddress::LocalHost);
+    if (bench->port == 0)
         return false;
-    bench->server->bind(tcp);
-    bench->port = tcp->serverPort();
     bench->claims = QJsonObject{{"sub", kWorker}, {"role", "authenticated"}, {"aud", "authenticated"},
                                 {"exp", QDateTime::currentSecsSinceEpoch() + 3600}};
     bench->token = bench->jwt->sign(bench->claims);

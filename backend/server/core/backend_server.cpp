@@ -1,10 +1,10 @@
 #include "core/backend_server.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebSocket>
 
 #include <algorithm>
 #include <exception>
@@ -14,26 +14,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcServer, "talvine.backend.server")
 
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
-    }
-}
-
 QString decodeComponent(QByteArray raw)
 {
     raw.replace('+', ' ');
     return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+}
+
+QString decodedPath(const QUrl& url)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
 }
 
 ApiResponse noRoute()
@@ -43,17 +32,34 @@ ApiResponse noRoute()
 
 }  // namespace
 
-BackendServer::BackendServer(QObject* parent) : QAbstractHttpServer(parent) {}
+BackendServer::BackendServer(HttpLimits limits, QObject* parent)
+    : QObject(parent),
+      m_limits(limits),
+      m_webSockets(QStringLiteral("talvine-local-backend"), QWebSocketServer::NonSecureMode)
+{
+    m_webSockets.setHandshakeTimeout(m_limits.headerTimeoutMs);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &BackendServer::newWebSocketConnection);
+}
 
-BackendServer::~BackendServer() = default;
+BackendServer::~BackendServer()
+{
+    // The pools go first: their threads finish the requests they run, whose answers then find
+    // no connection.
+    m_mounts.clear();
+    for (HttpConnection* connection : std::as_const(m_connections))
+        delete connection;
+    m_connections.clear();
+}
 
-void BackendServer::addService(const QString& prefix, std::shared_ptr<ApiService> service)
+void BackendServer::addService(const QString& prefix, std::shared_ptr<ApiService> service, MountOptions options)
 {
     auto existing = std::find_if(m_mounts.begin(), m_mounts.end(), [&](const Mount& m) { return m.prefix == prefix; });
-    if (existing != m_mounts.end())
+    if (existing != m_mounts.end()) {
         existing->service = std::move(service);
-    else
-        m_mounts.push_back({prefix, std::move(service)});
+        existing->options = std::move(options);
+    } else {
+        m_mounts.push_back({prefix, std::move(service), std::move(options)});
+    }
     // Longest prefix first.
     std::sort(m_mounts.begin(), m_mounts.end(),
               [](const Mount& a, const Mount& b) { return a.prefix.size() > b.prefix.size(); });
@@ -66,7 +72,7 @@ void BackendServer::addUpgradeCheck(const QString& prefix, UpgradeCheck check)
 
 std::optional<ApiResponse> BackendServer::checkUpgrade(const QUrl& url, QHash<QByteArray, QByteArray> headers) const
 {
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
+    const QString path = decodedPath(url);
     for (const auto& [prefix, check] : m_upgradeChecks) {
         if (path != prefix && !path.startsWith(prefix + QLatin1Char('/')))
             continue;
@@ -90,6 +96,36 @@ void BackendServer::keepAlive(std::shared_ptr<void> object)
     m_kept.push_back(std::move(object));
 }
 
+void BackendServer::bind(QTcpServer* tcp)
+{
+    tcp->setParent(this);
+    connect(tcp, &QTcpServer::newConnection, this, [this, tcp] {
+        while (tcp->hasPendingConnections())
+            onConnection(tcp->nextPendingConnection());
+    });
+}
+
+quint16 BackendServer::listen(const QHostAddress& address, quint16 port)
+{
+    auto* tcp = new QTcpServer(this);
+    if (!tcp->listen(address, port)) {
+        delete tcp;
+        return 0;
+    }
+    bind(tcp);
+    return tcp->serverPort();
+}
+
+bool BackendServer::hasPendingWebSocketConnections() const
+{
+    return m_webSockets.hasPendingConnections();
+}
+
+std::unique_ptr<QWebSocket> BackendServer::nextPendingWebSocketConnection()
+{
+    return std::unique_ptr<QWebSocket>(m_webSockets.nextPendingConnection());
+}
+
 QList<std::pair<QString, QString>> BackendServer::decodeQuery(const QByteArray& rawQuery)
 {
     QList<std::pair<QString, QString>> result;
@@ -105,80 +141,117 @@ QList<std::pair<QString, QString>> BackendServer::decodeQuery(const QByteArray& 
     return result;
 }
 
-ApiResponse BackendServer::dispatch(const QByteArray& method, const QUrl& url, QHash<QByteArray, QByteArray> headers,
-                                    QByteArray body) const
+const BackendServer::Mount* BackendServer::mountFor(const QString& path, QString* rest) const
 {
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
     for (const Mount& mount : m_mounts) {
         if (!path.startsWith(mount.prefix))
             continue;
-        QString rest = path.mid(mount.prefix.size());
-        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('/')))
+        QString below = path.mid(mount.prefix.size());
+        if (!below.isEmpty() && !below.startsWith(QLatin1Char('/')))
             continue;
-        while (rest.startsWith(QLatin1Char('/')))
-            rest.remove(0, 1);
-        ApiRequest request;
-        request.method = method;
-        request.path = rest;
-        request.query = decodeQuery(url.query(QUrl::FullyEncoded).toUtf8());
-        request.headers = std::move(headers);
-        request.body = std::move(body);
-        try {
-            return mount.service->handle(request);
-        } catch (const std::exception& error) {
-            qCWarning(lcServer) << "request failed:" << method << mount.prefix << error.what();
-        } catch (...) {
-            qCWarning(lcServer) << "request failed:" << method << mount.prefix;
+        while (below.startsWith(QLatin1Char('/')))
+            below.remove(0, 1);
+        if (rest)
+            *rest = below;
+        return &mount;
+    }
+    return nullptr;
+}
+
+ApiResponse BackendServer::run(ApiService& service, const ApiRequest& request, const QString& prefix)
+{
+    try {
+        return service.handle(request);
+    } catch (const std::exception& error) {
+        qCWarning(lcServer) << "request failed:" << request.method << prefix << error.what();
+    } catch (...) {
+        qCWarning(lcServer) << "request failed:" << request.method << prefix;
+    }
+    return ApiResponse::json(500, QJsonObject{{"message", "An unexpected error occurred"}});
+}
+
+ApiResponse BackendServer::dispatch(const QByteArray& method, const QUrl& url, QHash<QByteArray, QByteArray> headers,
+                                    QByteArray body) const
+{
+    QString rest;
+    const Mount* mount = mountFor(decodedPath(url), &rest);
+    if (!mount)
+        return noRoute();
+    ApiRequest request;
+    request.method = method;
+    request.path = rest;
+    request.query = decodeQuery(url.query(QUrl::FullyEncoded).toUtf8());
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    return run(*mount->service, request, mount->prefix);
+}
+
+void BackendServer::onConnection(QTcpSocket* socket)
+{
+    if (!socket)
+        return;
+    const quint64 id = m_nextConnectionId++;
+    auto* connection = new HttpConnection(
+        socket, m_limits, [this](const HttpRequestHead& head) { return decide(head); },
+        [this, id](HttpConnection*, HttpRequest request) { onRequest(id, std::move(request)); },
+        [this](QTcpSocket* upgraded) { m_webSockets.handleConnection(upgraded); });
+    m_connections.insert(id, connection);
+    connect(connection, &HttpConnection::finished, this, [this, id] {
+        if (HttpConnection* done = m_connections.take(id))
+            done->deleteLater();
+    });
+}
+
+HeadDecision BackendServer::decide(const HttpRequestHead& head) const
+{
+    HeadDecision decision;
+    if (head.headers.value("upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0) {
+        if (const auto refusal = checkUpgrade(head.url, head.headers)) {
+            decision.kind = HeadDecision::Kind::refuse;
+            decision.refusal = *refusal;
+        } else {
+            decision.kind = HeadDecision::Kind::upgrade;
         }
-        return ApiResponse::json(500, QJsonObject{{"message", "An unexpected error occurred"}});
+        return decision;
     }
-    return noRoute();
+    if (const Mount* mount = mountFor(decodedPath(head.url), nullptr)) {
+        decision.body = mount->options.body;
+        decision.tooLarge = mount->options.tooLarge;
+    }
+    return decision;
 }
 
-bool BackendServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+void BackendServer::onRequest(quint64 connectionId, HttpRequest http)
 {
-    QHash<QByteArray, QByteArray> headers;
-    for (const auto& [name, value] : request.headers()) {
-        const QByteArray key = name.toLower();
-        // Repeated headers are joined as HTTP allows.
-        if (headers.contains(key))
-            headers[key] += ", " + value;
-        else
-            headers.insert(key, value);
+    QString rest;
+    const Mount* mount = mountFor(decodedPath(http.head.url), &rest);
+    if (!mount)
+        return answer(connectionId, noRoute());
+    ApiRequest request;
+    request.method = http.head.method;
+    request.path = rest;
+    request.query = decodeQuery(http.head.url.query(QUrl::FullyEncoded).toUtf8());
+    request.headers = std::move(http.head.headers);
+    request.body = std::move(http.body);
+    request.bodyFile = std::move(http.bodyFile);
+    if (!mount->options.pool) {
+        answer(connectionId, run(*mount->service, request, mount->prefix));
+        return;
     }
-    m_pendingRefusal.reset();
-    if (headers.value("upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0) {
-        // Answering true lets the server hand the socket to the WebSocket side; false makes it
-        // call missingHandler, which answers the refusal.
-        m_pendingRefusal = checkUpgrade(request.url(), std::move(headers));
-        return !m_pendingRefusal;
-    }
-    const QByteArray method = methodName(request.method());
-    const ApiResponse response = dispatch(method, request.url(), std::move(headers), request.body());
-
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    bool hasLength = false;
-    for (const auto& [name, value] : response.headers) {
-        responder.writeHeader(name, value);
-        hasLength = hasLength || name.compare("content-length", Qt::CaseInsensitive) == 0;
-    }
-    if (!hasLength)
-        responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(method == "HEAD" ? QByteArray() : response.body);
-    return true;
+    mount->options.pool->post([this, connectionId, service = mount->service, prefix = mount->prefix,
+                               request = std::move(request)] {
+        ApiResponse response = run(*service, request, prefix);
+        QMetaObject::invokeMethod(
+            this, [this, connectionId, response = std::move(response)] { answer(connectionId, response); },
+            Qt::QueuedConnection);
+    });
 }
 
-void BackendServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+void BackendServer::answer(quint64 connectionId, const ApiResponse& response)
 {
-    const ApiResponse response = m_pendingRefusal.value_or(noRoute());
-    m_pendingRefusal.reset();
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    for (const auto& [name, value] : response.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
+    // The client may have gone while its request ran.
+    if (HttpConnection* connection = m_connections.value(connectionId))
+        connection->respond(response);
 }
 
 }  // namespace talvine::backend

@@ -1,6 +1,7 @@
 #include "core/database.h"
 
 #include <QJsonDocument>
+#include <QMutexLocker>
 #include <QThread>
 #include <QUuid>
 
@@ -31,10 +32,26 @@ Database::~Database()
     }
 }
 
+QString Database::connectionName() const
+{
+    return m_connectionPrefix + QLatin1Char('-') + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+void Database::closeThreadConnection()
+{
+    const QString name = connectionName();
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QSqlDatabase Database::connection()
 {
-    const QString name = m_connectionPrefix + QLatin1Char('-')
-                         + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name = connectionName();
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     if (db.isOpen())
@@ -73,12 +90,42 @@ QString Database::requestRole(const QJsonObject& claims)
     throw SqlException(SqlError{QStringLiteral("22023"), QStringLiteral("role \"%1\" does not exist").arg(role), {}, {}});
 }
 
+QHash<QString, QString> Database::roleTimeouts(QSqlDatabase& db)
+{
+    QMutexLocker lock(&m_roleTimeoutsMutex);
+    if (m_roleTimeouts)
+        return *m_roleTimeouts;
+    // A setting made for this database wins over one made for every database.
+    QSqlQuery q = exec(db, QStringLiteral(R"(
+        select r.rolname, substr(c.setting, length('statement_timeout=') + 1)
+          from pg_db_role_setting s
+          join pg_roles r on r.oid = s.setrole
+          cross join lateral unnest(s.setconfig) as c(setting)
+         where s.setdatabase in (0, (select oid from pg_database where datname = current_database()))
+           and c.setting like 'statement\_timeout=%'
+         order by s.setdatabase)"));
+    QHash<QString, QString> timeouts;
+    while (q.next())
+        timeouts.insert(q.value(0).toString(), q.value(1).toString());
+    m_roleTimeouts = timeouts;
+    return timeouts;
+}
+
 void Database::applyRequestRights(QSqlDatabase& db, const QJsonObject& claims)
 {
     const QString role = requestRole(claims);
+    const QString claimsText = QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    const QString timeout = roleTimeouts(db).value(role);
     // set_config('role', ..., true) is SET LOCAL ROLE with a bound value.
-    exec(db, QStringLiteral("select set_config('role', ?, true), set_config('request.jwt.claims', ?, true)"),
-         {role, QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact))});
+    if (timeout.isEmpty()) {
+        exec(db, QStringLiteral("select set_config('role', ?, true), set_config('request.jwt.claims', ?, true)"),
+             {role, claimsText});
+    } else {
+        exec(db,
+             QStringLiteral("select set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
+                            "set_config('statement_timeout', ?, true)"),
+             {role, claimsText, timeout});
+    }
 }
 
 QSqlDatabase Database::beginTransaction()

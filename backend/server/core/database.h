@@ -2,13 +2,16 @@
 
 #include "core/sql_error.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,7 +26,9 @@ struct DatabaseSettings {
 };
 
 // The server's PostgreSQL connections (QPSQL as the bootstrap user, one per thread, opened on first
-// use and reopened when lost). Every statement's values are bound, never spliced.
+// use and reopened when lost). Every statement's values are bound, never spliced. A request runs
+// with the statement timeout its role has in the database (ALTER ROLE ... SET statement_timeout),
+// as the hosted REST service applies its roles' settings; the roles' settings are read once.
 class Database {
 public:
     explicit Database(DatabaseSettings settings);
@@ -33,6 +38,8 @@ public:
 
     // This thread's open connection; throws SqlException when the server cannot be reached.
     QSqlDatabase connection();
+    // Closes and forgets this thread's connection (a thread that stops calls it).
+    void closeThreadConnection();
 
     // Prepares sql, binds values in order ("?" or ":name" placeholders in order) and runs it.
     // Throws SqlException on failure.
@@ -41,7 +48,8 @@ public:
     // Runs fn(QSqlDatabase&) in a transaction with the request's rights: the role of the claims
     // ("anon" when absent; only anon, authenticated and service_role are accepted) as the local
     // role and the claims as request.jwt.claims. Commits when fn returns, rolls back when it throws
-    // (and rethrows). Query objects made in fn must not outlive it.
+    // (and rethrows). The role's statement timeout holds for every statement of fn. Query objects
+    // made in fn must not outlive it.
     template <class Fn>
     decltype(auto) runAsRequest(const QJsonObject& claims, Fn&& fn)
     {
@@ -85,10 +93,15 @@ private:
     QSqlDatabase beginTransaction();
     void commit(QSqlDatabase& db);
     void rollback(QSqlDatabase& db) noexcept;
-    static void applyRequestRights(QSqlDatabase& db, const QJsonObject& claims);
+    void applyRequestRights(QSqlDatabase& db, const QJsonObject& claims);
+    // The statement_timeout each role has in this database, read on first use.
+    QHash<QString, QString> roleTimeouts(QSqlDatabase& db);
+    QString connectionName() const;
 
     DatabaseSettings m_settings;
     QString m_connectionPrefix;
+    QMutex m_roleTimeoutsMutex;
+    std::optional<QHash<QString, QString>> m_roleTimeouts;
 };
 
 }  // namespace talvine::backend

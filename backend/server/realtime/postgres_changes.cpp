@@ -28,6 +28,16 @@ QJsonObject onlyKeys(const QJsonObject& row, const QStringList& keys)
     return out;
 }
 
+// The old row as a delivery carries it: only the primary key unless the table replicates whole
+// rows, and never more for a DELETE on a table with row security, whose readers cannot be checked
+// any more.
+QJsonObject deliveredOldRecord(const CapturedChange& change, const CapturedTable& table)
+{
+    const bool isDelete = change.type == QLatin1String("DELETE");
+    const bool whole = table.replicaIdentityFull && !(isDelete && table.rowSecurity);
+    return whole ? change.oldRecord : onlyKeys(change.oldRecord, table.primaryKey);
+}
+
 }  // namespace
 
 QString CapturedTable::columnType(const QString& column) const
@@ -117,7 +127,9 @@ bool PostgresChangesBinding::matches(const CapturedChange& change, const Capture
         const QString type = table.columnType(filter->column);
         if (type.isEmpty())
             return false;
-        const QJsonObject& row = change.type == QLatin1String("DELETE") ? change.oldRecord : change.record;
+        // A DELETE is judged on what it delivers: a filter on a column left out of it would tell
+        // its subscriber that column's value.
+        const QJsonObject row = change.type == QLatin1String("DELETE") ? deliveredOldRecord(change, table) : change.record;
         if (!filter->matches(row, type))
             return false;
     }
@@ -135,17 +147,13 @@ QJsonObject postgresChangesPayload(const CapturedChange& change, const CapturedT
                      {QStringLiteral("commit_timestamp"), change.commitTimestamp},
                      {QStringLiteral("type"), change.type},
                      {QStringLiteral("columns"), columns}};
-    const bool isDelete = change.type == QLatin1String("DELETE");
     if (table.primaryKey.isEmpty()) {
         data.insert(QStringLiteral("errors"), QJsonArray{QStringLiteral("Error 400: Bad Request, no primary key")});
     } else {
         if (change.type != QLatin1String("DELETE"))
             data.insert(QStringLiteral("record"), change.record);
-        if (change.type != QLatin1String("INSERT")) {
-            const bool whole = table.replicaIdentityFull && !(isDelete && table.rowSecurity);
-            data.insert(QStringLiteral("old_record"),
-                        whole ? change.oldRecord : onlyKeys(change.oldRecord, table.primaryKey));
-        }
+        if (change.type != QLatin1String("INSERT"))
+            data.insert(QStringLiteral("old_record"), deliveredOldRecord(change, table));
         data.insert(QStringLiteral("errors"), QJsonValue::Null);
     }
 

@@ -59,7 +59,7 @@ struct PostgresChangesBinding {
                     const std::function<bool(const QString&)>& tablesInSchema) const;
 
     // Whether the change is one this binding asks for: same schema and table, its event, and
-    // the filter passing on the new row (the old row for a DELETE).
+    // the filter passing on the new row (for a DELETE, on the old row as it is delivered).
     bool matches(const CapturedChange& change, const CapturedTable& table) const;
 };
 

@@ -2,11 +2,11 @@
 
 #include "core/service_context.h"
 
-#include <QAbstractHttpServer>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrlQuery>
@@ -109,11 +109,16 @@ RealtimeHub::RealtimeHub(Database& database, DatabaseSettings listenSettings, co
     m_listenRetry.setInterval(kListenRetryMs);
     connect(&m_listenRetry, &QTimer::timeout, this, &RealtimeHub::openListener);
     m_pruneTimer.setInterval(kPruneIntervalMs);
-    connect(&m_pruneTimer, &QTimer::timeout, this, &RealtimeHub::prune);
+    connect(&m_pruneTimer, &QTimer::timeout, this, [this] { m_worker->post([this] { prune(); }); });
+    // One thread: changes are read and judged in the order they were notified.
+    Database* db = &m_database;
+    m_worker = std::make_unique<WorkerPool>(QStringLiteral("realtime"), 1, [db] { db->closeThreadConnection(); });
 }
 
 RealtimeHub::~RealtimeHub()
 {
+    // The worker first: what it still hands back then finds no hub.
+    m_worker.reset();
     m_connections.clear();
     if (QSqlDatabase::contains(m_listenConnection)) {
         {
@@ -128,7 +133,7 @@ RealtimeHub::~RealtimeHub()
 std::shared_ptr<RealtimeHub> RealtimeHub::install(ServiceContext& context)
 {
     auto hub = std::make_shared<RealtimeHub>(context.database, context.config.database, context.jwt);
-    hub->attach(*context.server.httpServer());
+    hub->attach(context.server);
     hub->start();
     return hub;
 }
@@ -165,9 +170,9 @@ std::optional<ApiResponse> RealtimeHub::upgradeRefusal(const ApiRequest& request
     return std::nullopt;
 }
 
-void RealtimeHub::attach(QAbstractHttpServer& server)
+void RealtimeHub::attach(BackendServer& server)
 {
-    connect(&server, &QAbstractHttpServer::newWebSocketConnection, this, [this, server = &server] {
+    connect(&server, &BackendServer::newWebSocketConnection, this, [this, server = &server] {
         while (server->hasPendingWebSocketConnections())
             accept(server->nextPendingWebSocketConnection());
     });
@@ -324,27 +329,56 @@ void RealtimeHub::handleJoin(Connection& connection, const PhoenixMessage& messa
 
 void RealtimeHub::subscribe(Connection& connection, Channel& channel)
 {
-    bool reloaded = false;
-    const auto lookup = [&](const QString& schema, const QString& name) -> const CapturedTable* {
-        const CapturedTable* found = table(schema, name, !reloaded);
-        reloaded = true;
-        return found;
-    };
-    const auto inSchema = [&](const QString& schema) { return hasTablesIn(schema); };
-    QString problem;
-    for (const PostgresChangesBinding& binding : channel.bindings) {
-        problem = binding.problem(lookup, inSchema);
-        if (!problem.isEmpty())
-            break;
-    }
+    // The bindings are checked against the captured tables on the worker (a table not known yet
+    // is looked up again there); the answer follows the join's reply.
+    Connection* c = &connection;
+    const QString topic = channel.topic;
+    const std::optional<QString> joinRef = channel.joinRef;
+    m_worker->post([this, c, topic, joinRef, bindings = channel.bindings] {
+        bool reloaded = false;
+        std::optional<CapturedTable> found;  // the one a binding's check looks at
+        const auto lookup = [&](const QString& schema, const QString& name) -> const CapturedTable* {
+            found = table(schema, name, !reloaded);
+            reloaded = true;
+            return found ? &*found : nullptr;
+        };
+        const auto inSchema = [&](const QString& schema) { return hasTablesIn(schema); };
+        QString problem;
+        for (const PostgresChangesBinding& binding : bindings) {
+            problem = binding.problem(lookup, inSchema);
+            if (!problem.isEmpty())
+                break;
+        }
+        QMetaObject::invokeMethod(this, [this, c, topic, joinRef, problem] { finishSubscribe(c, topic, joinRef, problem); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void RealtimeHub::finishSubscribe(Connection* c, const QString& topic, const std::optional<QString>& joinRef, QString problem)
+{
+    Channel* channel = channelOf(c, topic, joinRef);
+    if (!channel)
+        return;
     if (problem.isEmpty() && !m_listening)
         problem = QStringLiteral("Realtime is not connected to the database");
-    channel.listening = problem.isEmpty();
+    channel->listening = problem.isEmpty();
     const QJsonObject status{{QStringLiteral("extension"), QStringLiteral("postgres_changes")},
                              {QStringLiteral("status"), problem.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error")},
                              {QStringLiteral("message"), problem.isEmpty() ? QStringLiteral("Subscribed to PostgreSQL") : problem},
-                             {QStringLiteral("channel"), channel.name}};
-    send(connection, PhoenixMessage{channel.joinRef, std::nullopt, channel.topic, QStringLiteral("system"), status});
+                             {QStringLiteral("channel"), channel->name}};
+    send(*c, PhoenixMessage{channel->joinRef, std::nullopt, channel->topic, QStringLiteral("system"), status});
+}
+
+RealtimeHub::Channel* RealtimeHub::channelOf(Connection* c, const QString& topic, const std::optional<QString>& joinRef)
+{
+    const bool alive = std::any_of(m_connections.begin(), m_connections.end(),
+                                   [&](const std::unique_ptr<Connection>& p) { return p.get() == c; });
+    if (!alive)
+        return nullptr;
+    const auto it = c->channels.find(topic);
+    if (it == c->channels.end() || it->second.joinRef != joinRef)
+        return nullptr;
+    return &it->second;
 }
 
 void RealtimeHub::armExpiry(Connection& connection, Channel& channel)
@@ -442,7 +476,7 @@ void RealtimeHub::openListener()
     }
     connect(db.driver(), &QSqlDriver::notification, this, &RealtimeHub::onNotification, Qt::UniqueConnection);
     m_listening = true;
-    loadTables();
+    m_worker->post([this] { loadTables(); });
 }
 
 void RealtimeHub::onNotification(const QString& name, QSqlDriver::NotificationSource, const QVariant& payload)
@@ -458,7 +492,7 @@ void RealtimeHub::onNotification(const QString& name, QSqlDriver::NotificationSo
 void RealtimeHub::loadTables()
 {
     try {
-        m_tables = m_database.runAsServer([](QSqlDatabase& db) {
+        QHash<QString, CapturedTable> loaded = m_database.runAsServer([](QSqlDatabase& db) {
             QHash<QString, CapturedTable> tables;
             QSqlQuery q = Database::exec(
                 db, QStringLiteral("select schema_name, table_name, columns::text, primary_key::text, "
@@ -480,24 +514,33 @@ void RealtimeHub::loadTables()
             }
             return tables;
         });
+        QMutexLocker lock(&m_tablesMutex);
+        m_tables = std::move(loaded);
     } catch (const std::exception& error) {
         qCWarning(lcRealtime) << "cannot read the captured tables:" << error.what();
     }
 }
 
-const CapturedTable* RealtimeHub::table(const QString& schema, const QString& name, bool reloadOnMiss)
+std::optional<CapturedTable> RealtimeHub::table(const QString& schema, const QString& name, bool reloadOnMiss)
 {
     const QString key = schema + QLatin1Char('.') + name;
-    auto it = m_tables.constFind(key);
-    if (it == m_tables.constEnd() && reloadOnMiss) {
-        loadTables();
-        it = m_tables.constFind(key);
+    {
+        QMutexLocker lock(&m_tablesMutex);
+        const auto it = m_tables.constFind(key);
+        if (it != m_tables.constEnd())
+            return it.value();
+        if (!reloadOnMiss)
+            return std::nullopt;
     }
-    return it == m_tables.constEnd() ? nullptr : &it.value();
+    loadTables();
+    QMutexLocker lock(&m_tablesMutex);
+    const auto it = m_tables.constFind(key);
+    return it == m_tables.constEnd() ? std::nullopt : std::optional<CapturedTable>(it.value());
 }
 
-bool RealtimeHub::hasTablesIn(const QString& schema) const
+bool RealtimeHub::hasTablesIn(const QString& schema)
 {
+    QMutexLocker lock(&m_tablesMutex);
     return std::any_of(m_tables.begin(), m_tables.end(), [&](const CapturedTable& t) { return t.schema == schema; });
 }
 
@@ -557,57 +600,76 @@ QList<bool> RealtimeHub::visibleTo(const CapturedChange& change, const CapturedT
 
 void RealtimeHub::deliverChange(qint64 changeId)
 {
-    const bool anyone = std::any_of(m_connections.begin(), m_connections.end(), [](const std::unique_ptr<Connection>& c) {
-        return std::any_of(c->channels.begin(), c->channels.end(), [](const auto& entry) { return entry.second.listening; });
-    });
-    if (!anyone)
+    // Who listens now; the change is read and judged on the worker, and what passes is sent to
+    // the channels still joined when it comes back.
+    QList<Listener> listeners;
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    for (const std::unique_ptr<Connection>& connection : m_connections) {
+        for (const auto& [topic, channel] : connection->channels) {
+            if (channel.listening && now < channel.claims.value(QStringLiteral("exp")).toDouble())
+                listeners.append({connection.get(), topic, channel.joinRef, channel.bindings, channel.claims});
+        }
+    }
+    if (listeners.isEmpty())
         return;
+    m_worker->post([this, changeId, listeners = std::move(listeners)] {
+        QList<Push> pushes = judge(changeId, listeners);
+        if (pushes.isEmpty())
+            return;
+        QMetaObject::invokeMethod(this, [this, pushes = std::move(pushes)] {
+            for (const Push& push : pushes) {
+                if (Channel* channel = channelOf(push.connection, push.topic, push.joinRef); channel && channel->listening)
+                    send(*push.connection, push.message);
+            }
+        }, Qt::QueuedConnection);
+    });
+}
+
+QList<RealtimeHub::Push> RealtimeHub::judge(qint64 changeId, const QList<Listener>& listeners)
+{
     const std::optional<CapturedChange> change = readChange(changeId);
     if (!change)
-        return;
-    const CapturedTable* captured = table(change->schema, change->table, true);
+        return {};
+    const std::optional<CapturedTable> captured = table(change->schema, change->table, true);
     if (!captured)
-        return;
+        return {};
 
     struct Delivery {
-        Connection* connection;
-        QString topic;
+        const Listener* listener;
         QList<qint64> ids;
         qsizetype reader;  // index into readers
     };
     QList<Delivery> deliveries;
     QList<QJsonObject> readers;  // one per distinct token: each is checked once
     QHash<QByteArray, qsizetype> readerIndex;
-    const double now = double(QDateTime::currentSecsSinceEpoch());
-    for (const std::unique_ptr<Connection>& connection : m_connections) {
-        for (const auto& [topic, channel] : connection->channels) {
-            if (!channel.listening || now >= channel.claims.value(QStringLiteral("exp")).toDouble())
-                continue;
-            QList<qint64> ids;
-            for (const PostgresChangesBinding& binding : channel.bindings) {
-                if (!ids.contains(binding.id) && binding.matches(*change, *captured))
-                    ids.append(binding.id);
-            }
-            if (ids.isEmpty())
-                continue;
-            const QByteArray key = compact(channel.claims);
-            auto index = readerIndex.find(key);
-            if (index == readerIndex.end()) {
-                index = readerIndex.insert(key, readers.size());
-                readers.append(channel.claims);
-            }
-            deliveries.append({connection.get(), topic, ids, index.value()});
+    for (const Listener& listener : listeners) {
+        QList<qint64> ids;
+        for (const PostgresChangesBinding& binding : listener.bindings) {
+            if (!ids.contains(binding.id) && binding.matches(*change, *captured))
+                ids.append(binding.id);
         }
+        if (ids.isEmpty())
+            continue;
+        const QByteArray key = compact(listener.claims);
+        auto index = readerIndex.find(key);
+        if (index == readerIndex.end()) {
+            index = readerIndex.insert(key, readers.size());
+            readers.append(listener.claims);
+        }
+        deliveries.append({&listener, ids, index.value()});
     }
     if (deliveries.isEmpty())
-        return;
+        return {};
 
     const QList<bool> visible = visibleTo(*change, *captured, readers);
+    QList<Push> pushes;
     for (const Delivery& d : deliveries) {
         if (visible.value(d.reader))
-            send(*d.connection, PhoenixMessage{std::nullopt, std::nullopt, d.topic, QStringLiteral("postgres_changes"),
-                                               postgresChangesPayload(*change, *captured, d.ids)});
+            pushes.append({d.listener->connection, d.listener->topic, d.listener->joinRef,
+                           PhoenixMessage{std::nullopt, std::nullopt, d.listener->topic, QStringLiteral("postgres_changes"),
+                                          postgresChangesPayload(*change, *captured, d.ids)}});
     }
+    return pushes;
 }
 
 void RealtimeHub::prune()

@@ -332,6 +332,11 @@ ApiResponse writeRelation(const Exchange& x, const Relation& relation, const Que
     wo.stripNulls = x.accept.stripNulls;
     const bool count = prefs.count != Preferences::Count::none;
     const QueryBuilder builder(x.catalogue);
+    // An update or delete of every row is refused, as the hosted database refuses a statement
+    // without a WHERE clause; the client library never sends one.
+    if ((method == "PATCH" || method == "DELETE") && params.top().conditions.isEmpty())
+        throw RestError(400, QStringLiteral("21000"),
+                        method == "PATCH" ? QStringLiteral("UPDATE requires a WHERE clause") : QStringLiteral("DELETE requires a WHERE clause"));
 
     Statement st;
     if (method == "POST") {

@@ -15,6 +15,9 @@ namespace talvine::backend {
 // request's role and claims, so the row-level rules decide what it reads and writes.
 class RestService : public ApiService {
 public:
+    // The largest request body taken.
+    static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+
     explicit RestService(ServiceContext& context);
     ApiResponse handle(const ApiRequest& request) override;
 

@@ -417,8 +417,15 @@ SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, co
                 } else {
                     const bool one = e.relationship.toOne();
                     laterals << " LEFT JOIN LATERAL (SELECT " << (one ? "row_to_json" : "json_agg")
-                             << "(\"pgrst_r\".*) AS \"body\" FROM (" << childRows << ") AS \"pgrst_r\") AS " << lateral
-                             << " ON TRUE";
+                             << "(\"pgrst_r\".*) AS \"body\" FROM (" << childRows << ") AS \"pgrst_r\"";
+                    // A to-many embed's rows count towards the request's cap (a to-one adds at most
+                    // a row per parent); the count raises the refusal when it passes the cap.
+                    if (!one) {
+                        laterals << " HAVING count(*) = 0 OR private.count_embedded_rows(count(*), ";
+                        laterals.bind(QueryBuilder::kMaxEmbeddedRows, QLatin1String("bigint"));
+                        laterals << ")";
+                    }
+                    laterals << ") AS " << lateral << " ON TRUE";
                     SqlFragment col;
                     if (one)
                         col << lateral << ".\"body\"";

@@ -47,6 +47,10 @@ struct InsertBody {
 
 class QueryBuilder {
 public:
+    // The most rows the to-many embeds of one request may return together; a request past it is
+    // refused (400, code PT400) rather than answered in part.
+    static constexpr qint64 kMaxEmbeddedRows = 10'000;
+
     explicit QueryBuilder(const SchemaCatalogue& catalogue) : m_catalogue(catalogue) {}
 
     Statement read(const Relation& relation, const QueryParams& params, const ReadOptions& options) const;

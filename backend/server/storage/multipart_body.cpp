@@ -84,7 +84,8 @@ std::optional<QList<MultipartPart>> parseMultipart(const QByteArray& contentType
         }
         if (!hasDisposition)
             return std::nullopt;
-        part.data = body.mid(headersEnd + 4, next - (headersEnd + 4));
+        part.offset = headersEnd + 4;
+        part.size = next - part.offset;
         parts.append(std::move(part));
         pos = next + 2 + delimiter.size();
     }

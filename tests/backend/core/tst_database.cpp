@@ -32,10 +32,11 @@ private slots:
         QTest::addColumn<QJsonObject>("claims");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("timeout");  // the role's statement timeout setting
         const QString sub = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QTest::newRow("no role is anon") << QJsonObject{} << "anon" << "";
-        QTest::newRow("signed-in user") << QJsonObject{{"role", "authenticated"}, {"sub", sub}} << "authenticated" << sub;
-        QTest::newRow("service role") << QJsonObject{{"role", "service_role"}} << "service_role" << "";
+        QTest::newRow("no role is anon") << QJsonObject{} << "anon" << "" << "3s";
+        QTest::newRow("signed-in user") << QJsonObject{{"role", "authenticated"}, {"sub", sub}} << "authenticated" << sub << "8s";
+        QTest::newRow("service role") << QJsonObject{{"role", "service_role"}} << "service_role" << "" << "0";
     }
 
     void requestRightsAreApplied()
@@ -43,14 +44,29 @@ private slots:
         QFETCH(QJsonObject, claims);
         QFETCH(QString, role);
         QFETCH(QString, uid);
-        const auto [current, user] = database->runAsRequest(claims, [](QSqlDatabase& db) {
-            return std::pair{one(db, QStringLiteral("select current_user")), one(db, QStringLiteral("select auth.uid()::text"))};
+        QFETCH(QString, timeout);
+        const auto [current, user, limit] = database->runAsRequest(claims, [](QSqlDatabase& db) {
+            return std::tuple{one(db, QStringLiteral("select current_user")), one(db, QStringLiteral("select auth.uid()::text")),
+                              one(db, QStringLiteral("select current_setting('statement_timeout')"))};
         });
         QCOMPARE(current, role);
         QCOMPARE(user, uid);
+        QCOMPARE(limit, timeout);
         // Nothing of it leaks into the next transaction on the connection.
-        QCOMPARE(database->runAsServer([](QSqlDatabase& db) { return one(db, QStringLiteral("select current_user")); }),
-                 QStringLiteral("talvine_admin"));
+        QCOMPARE(database->runAsServer([](QSqlDatabase& db) {
+            return one(db, QStringLiteral("select current_user || ' ' || current_setting('statement_timeout')"));
+        }),
+                 QStringLiteral("talvine_admin 0"));
+    }
+
+    void statementsPastTheRoleTimeoutAreCancelled()
+    {
+        try {
+            database->runAsRequest(QJsonObject{}, [](QSqlDatabase& db) { return one(db, QStringLiteral("select pg_sleep(30)")); });
+            QFAIL("an anonymous statement ran past its timeout");
+        } catch (const SqlException& error) {
+            QCOMPARE(error.error().code, QStringLiteral("57014"));
+        }
     }
 
     void unknownRolesAreRefused_data()

@@ -129,7 +129,12 @@ private slots:
         const QByteArray fromUser = QStringLiteral(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.%1"})").arg(kUser).toUtf8();
         QTest::newRow("insert to the user") << toUser << "INSERT" << true;
         QTest::newRow("update to the user") << toUser << "UPDATE" << true;
-        QTest::newRow("delete to the user, by the old row") << toUser << "DELETE" << true;
+        // A DELETE delivers the key alone, and is judged on what it delivers.
+        QTest::newRow("delete to the user: judged on the key, passes nothing") << toUser << "DELETE" << false;
+        QTest::newRow("delete with a guessed text: passes nothing")
+            << QByteArray(R"({"event":"DELETE","table":"messages","filter":"content=eq.hello"})") << "DELETE" << false;
+        QTest::newRow("delete by its key") << QByteArray(R"({"event":"DELETE","table":"messages","filter":"id=eq.a0000000-0000-4000-8000-00000000000a"})")
+                                           << "DELETE" << true;
         QTest::newRow("insert-only binding, update") << insertsToUser << "UPDATE" << false;
         QTest::newRow("insert-only binding, insert") << insertsToUser << "INSERT" << true;
         QTest::newRow("filter on the other column") << fromUser << "INSERT" << false;
@@ -146,7 +151,7 @@ private slots:
         QFETCH(bool, matches);
         const QJsonObject row = messageRow(kOther, kUser);
         // The update moves the row away from the user: its new row still names the user as
-        // receiver, while a delete is judged on the row it removed.
+        // receiver, while a delete removed a row to the user.
         const CapturedChange c = type == QLatin1String("INSERT") ? change(type, row)
                                  : type == QLatin1String("UPDATE") ? change(type, row, messageRow(kOther, kOther))
                                                                    : change(type, {}, row);
@@ -209,6 +214,12 @@ private slots:
         QCOMPARE(data.contains(QStringLiteral("old_record")), hasOld);
         if (hasOld)
             QCOMPARE(data.value(QStringLiteral("old_record")).toObject().keys(), oldKeys);
+        // A DELETE's filter sees exactly the columns it delivers.
+        if (type == QLatin1String("DELETE")) {
+            const auto toUser = PostgresChangesBinding::fromParams(
+                json(QStringLiteral(R"({"event":"DELETE","table":"messages","filter":"receiver_id=eq.%1"})").arg(kUser).toUtf8()));
+            QCOMPARE(toUser.matches(c, table), oldKeys.contains(QStringLiteral("receiver_id")));
+        }
     }
 
     void tableWithoutKeyReportsTheError()

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(client.received([](const PhoenixMessage& m) { return m.event == QLatin1String("system"); }).isEmpty());
     }
 
-    void deliversInsertUpdateDeleteToTheFilteredChannel()
+    void deliversChangesToTheFilteredChannels()
     {
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
@@ -283,13 +283,20 @@ private slots:
         QCOMPARE(data.value("record").toObject().value("is_read"), QJsonValue(true));
         QCOMPARE(data.value("old_record").toObject(), (QJsonObject{{"id", id}}));
 
+        // A DELETE carries the key alone and is judged on it: the key's binding gets it, the
+        // bindings on the other columns do not.
+        const QString keyTopic = QStringLiteral("realtime:message_") + id;
+        QVERIFY(!subscribe(client, keyTopic, {binding("DELETE", "messages", "id=eq." + id)}, token(m_worker)).isEmpty());
         sql("delete from public.messages where id = cast(? as uuid) returning id", {id});
-        auto removal = changeOf(client, topic, "DELETE", id);
+        auto removal = changeOf(client, keyTopic, "DELETE", id);
         QVERIFY(removal);
         data = dataOf(*removal);
         QVERIFY(!data.contains("record"));
         QCOMPARE(data.value("old_record").toObject(), (QJsonObject{{"id", id}}));
-        QCOMPARE(idsOf(*removal), QList<qint64>{ids.at(1)});
+        // Both channels' deliveries of one change go out together.
+        QVERIFY(client.received([&](const PhoenixMessage& m) {
+                          return m.topic == topic && isChange(m) && dataOf(m).value("type").toString() == QLatin1String("DELETE");
+                      }).isEmpty());
 
         const QString sent = insertMessage(m_worker, m_company, "realtime test reply");
         auto own = changeOf(client, topic, "INSERT", sent);
@@ -323,11 +330,17 @@ private slots:
         });
         QVERIFY2(leaked.isEmpty(), leaked.isEmpty() ? "" : QJsonDocument(leaked.first().payload).toJson().constData());
 
-        // A removed row cannot be judged by the rules any more: its DELETE names the key alone.
+        // A removed row cannot be judged by the rules any more: its DELETE names the key alone,
+        // and a filter on any other column, even one guessing the text, does not pass it.
+        const QString guess = QStringLiteral("realtime:guess");
+        QVERIFY(!subscribe(spy, guess, {binding("DELETE", "messages", "content=eq.realtime test not for the spy")}, token(m_other))
+                     .isEmpty());
         sql("delete from public.messages where id = cast(? as uuid) returning id", {theirs});
-        auto removal = changeOf(spy, topic, "DELETE", theirs);
-        QVERIFY(removal);
-        QCOMPARE(dataOf(*removal).value("old_record").toObject(), (QJsonObject{{"id", theirs}}));
+        const QString after = insertMessage(m_company, m_other, "realtime test after the delete");
+        QVERIFY(changeOf(spy, topic, "INSERT", after));
+        QVERIFY(spy.received([&](const PhoenixMessage& m) {
+                       return isChange(m) && dataOf(m).value("type").toString() == QLatin1String("DELETE");
+                   }).isEmpty());
     }
 
     void tokensOfOtherRolesSeeNothing_data()

@@ -14,12 +14,15 @@
 
 #include "wait_for_task.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 #include <QtTest>
+
+#include <cmath>
 
 using talvine::backend::Jwt;
 using namespace talvine::supabase;
@@ -347,6 +350,80 @@ private slots:
         QCOMPARE(r.json().toArray().size(), 2);
         r = send("GET", QStringLiteral("jobs"), mineD, Who::anon);
         QCOMPARE(r.json(), parse("[]"));
+    }
+
+    // An update or delete without a filter is refused whole, as the hosted database refuses one
+    // without a WHERE clause, and writes nothing.
+    void unfilteredWritesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QueryItems>("query");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("update") << QByteArray("PATCH") << QueryItems{} << "UPDATE requires a WHERE clause";
+        QTest::newRow("update returning rows") << QByteArray("PATCH") << QueryItems{{"select", "id"}} << "UPDATE requires a WHERE clause";
+        QTest::newRow("delete") << QByteArray("DELETE") << QueryItems{} << "DELETE requires a WHERE clause";
+        QTest::newRow("delete filtering an embed only")
+            << QByteArray("DELETE") << QueryItems{{"select", "id,applications(id)"}, {"applications.status", "eq.pending"}}
+            << "DELETE requires a WHERE clause";
+    }
+    void unfilteredWritesAreRefused()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QueryItems, query);
+        QFETCH(QString, message);
+        const QueryItems mine{{"select", "id,salary"}, {"title", QStringLiteral("like.") + m_marker + QLatin1Char('*')}, {"order", "id"}};
+        const Reply before = send("GET", QStringLiteral("jobs"), mine, Who::company);
+        QVERIFY(!before.json().toArray().isEmpty());
+        const Reply r = send(method, QStringLiteral("jobs"), query, Who::company, method == "PATCH" ? QByteArray(R"({"salary":1})") : QByteArray(),
+                             {{"Prefer", "return=representation"}});
+        QCOMPARE(r.status, 400);
+        QCOMPARE(r.code(), QStringLiteral("21000"));
+        QCOMPARE(r.json().toObject().value(QLatin1String("message")).toString(), message);
+        QCOMPARE(send("GET", QStringLiteral("jobs"), mine, Who::company).json(), before.json());
+    }
+
+    // Embeds nested until their rows multiply past the cap are refused whole, not answered in part.
+    void embedsPastTheRowCapAreRefused()
+    {
+        QString select = QStringLiteral("id");
+        for (int depth = 0; depth < 7; ++depth)
+            select = QStringLiteral("id,jobs(id,public_profiles(%1))").arg(select);
+        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}}, Who::anon);
+        QCOMPARE(r.status, 400);
+        QCOMPARE(r.code(), QStringLiteral("PT400"));
+        QVERIFY(r.json().toObject().value(QLatin1String("message")).toString().contains(QLatin1String("10000")));
+        // A few levels of the same stay under it.
+        const Reply fine = send("GET", QStringLiteral("public_profiles"),
+                                {{"select", "id,jobs(id,public_profiles(id,jobs(id)))"}, {"id", QStringLiteral("eq.") + kCompany}}, Who::anon);
+        QCOMPARE(fine.status, 200);
+    }
+
+    // A message's time and read mark are the server's, whatever its sender sends; so are those of
+    // the notification it makes.
+    void messageTimeAndReadMarkAreTheServers()
+    {
+        const QString content = m_marker + QStringLiteral("dated");
+        const Reply sent = send("POST", QStringLiteral("messages"), {{"select", "id,created_at,is_read"}}, Who::company,
+                                QJsonDocument(QJsonObject{{"sender_id", kCompany},
+                                                          {"receiver_id", kWorker},
+                                                          {"content", content},
+                                                          {"created_at", "2099-01-01T00:00:00Z"},
+                                                          {"is_read", true}})
+                                    .toJson(QJsonDocument::Compact),
+                                {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(sent.status, 201);
+        const QJsonObject message = sent.json().toObject();
+        QCOMPARE(message.value(QLatin1String("is_read")), QJsonValue(false));
+        const auto near = [](const QJsonValue& time) {
+            const QDateTime at = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
+            return at.isValid() && std::abs(at.secsTo(QDateTime::currentDateTimeUtc())) < 600;
+        };
+        QVERIFY2(near(message.value(QLatin1String("created_at"))), qPrintable(message.value(QLatin1String("created_at")).toString()));
+        const Reply notification = send("GET", QStringLiteral("notifications"),
+                                        {{"select", "created_at"}, {"content", QStringLiteral("eq.") + content}}, Who::worker, {},
+                                        {{"Accept", "application/vnd.pgrst.object+json"}});
+        QCOMPARE(notification.status, 200);
+        QVERIFY(near(notification.json().toObject().value(QLatin1String("created_at"))));
     }
 
     void insertColumns_data()

@@ -20,16 +20,17 @@ private slots:
                                 "%PDF\r\n--not-the-boundary\r\nbinary\x00tail\r\n"
                                 "--b0und--\r\n";
         static const char content[] = "%PDF\r\n--not-the-boundary\r\nbinary\x00tail";
-        const auto parts = parseMultipart("multipart/form-data; boundary=\"b0und\"", QByteArray(raw, sizeof(raw) - 1));
+        const QByteArray body(raw, sizeof(raw) - 1);
+        const auto parts = parseMultipart("multipart/form-data; boundary=\"b0und\"", body);
         QVERIFY(parts.has_value());
         QCOMPARE(parts->size(), 2);
         QCOMPARE(parts->at(0).name, QStringLiteral("cacheControl"));
         QVERIFY(!parts->at(0).filename);
-        QCOMPARE(parts->at(0).data, QByteArray("3600"));
+        QCOMPARE(parts->at(0).dataIn(body), QByteArray("3600"));
         QCOMPARE(parts->at(1).name, QString());
         QCOMPARE(parts->at(1).filename.value_or(QString()), QStringLiteral("cv;1.pdf"));
         QCOMPARE(parts->at(1).contentType, QByteArray("application/pdf"));
-        QCOMPARE(parts->at(1).data, QByteArray(content, sizeof(content) - 1));
+        QCOMPARE(parts->at(1).dataIn(body), QByteArray(content, sizeof(content) - 1));
     }
 
     void malformed_data()

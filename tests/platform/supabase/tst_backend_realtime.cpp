@@ -1,5 +1,5 @@
-// Realtime change feeds against the local backend: a filtered channel hears the INSERT, UPDATE
-// and DELETE of its user's rows, and no other user's channel hears them.
+// Realtime change feeds against the local backend: a filtered channel hears the INSERT and UPDATE
+// of its user's rows, a channel on a row's key its DELETE, and no other user's channel hears them.
 #include "local_backend.h"
 #include "realtime_inbox.h"
 #include "wait_for_task.h"
@@ -85,11 +85,20 @@ private slots:
         QCOMPARE(inbox.changes[1].newRecord.value(QStringLiteral("is_read")), QJsonValue(true));
         QCOMPARE(inbox.changes[1].oldRecord.value(QStringLiteral("id")).toString(), messageId);
 
+        // A DELETE carries the row's key alone and is judged on it: a channel on the key hears it,
+        // the inbox's filter on the receiver does not.
+        RealtimeInbox removal;
+        receiver->channel(channelName(QStringLiteral("message")))
+            ->onPostgresChanges(PostgresChangeEvent::delete_, QStringLiteral("public"), QStringLiteral("messages"),
+                                PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("id"), messageId},
+                                removal.changeCallback())
+            .subscribe(removal.statusCallback());
+        QVERIFY(removal.waitForSubscribed());
         // Deleting the sender's account removes its messages.
         waitForTask(company->rpc(QStringLiteral("delete_user")).execute());
-        QVERIFY(inbox.waitForChanges(3));
-        QCOMPARE(inbox.changes[2].eventType, PostgresChangeEvent::delete_);
-        QCOMPARE(inbox.changes[2].oldRecord.value(QStringLiteral("id")).toString(), messageId);
+        QVERIFY(removal.waitForChanges(1));
+        QCOMPARE(removal.changes[0].eventType, PostgresChangeEvent::delete_);
+        QCOMPARE(removal.changes[0].oldRecord, (QJsonObject{{QStringLiteral("id"), messageId}}));
 
         // A message for the second worker arrives after all of the above on its socket: by then
         // any stray delivery of the first worker's rows would have arrived too.
@@ -99,15 +108,9 @@ private slots:
         QVERIFY(otherInbox.waitForChanges(1));
         QCOMPARE(otherInbox.changes.size(), 1);
         QCOMPARE(otherInbox.changes[0].newRecord.value(QStringLiteral("id")).toString(), markerId);
-        // The other worker never sees the row's contents. A deleted row can no longer be checked
-        // against the reader's rights, so, as on the hosted service, its DELETE may reach a channel
-        // that asked for it, carrying the primary key alone.
-        for (const PostgresChangePayload& stray : otherSpying.changes) {
-            QCOMPARE(stray.eventType, PostgresChangeEvent::delete_);
-            QVERIFY(stray.newRecord.isEmpty());
-            QCOMPARE(stray.oldRecord.keys(), QStringList{QStringLiteral("id")});
-        }
-        QCOMPARE(inbox.changes.size(), 3);
+        // The other worker hears nothing of the first worker's rows, not even their removal.
+        QVERIFY(otherSpying.changes.isEmpty());
+        QCOMPARE(inbox.changes.size(), 2);
     }
 
     void eventFilterOfABindingIsKept()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace talvine::backend {
+
+// A fixed set of threads that run posted jobs in the order they were posted. Each thread keeps
+// whatever per-thread state its jobs open (a database connection); threadFinished runs on each
+// thread as it stops, to close that state there. Destroying the pool waits for the jobs already
+// running and drops the ones still queued.
+class WorkerPool {
+public:
+    WorkerPool(QString name, int threads, std::function<void()> threadFinished = {});
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Queues job for the next free thread. A job must not throw.
+    void post(std::function<void()> job);
+
+    int threadCount() const { return int(m_threads.size()); }
+
+private:
+    void run();
+
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::function<void()> m_threadFinished;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+};
+
+}  // namespace talvine::backend
