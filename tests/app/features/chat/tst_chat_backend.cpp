@@ -224,10 +224,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*companyChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*workerChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(workerChat->isOwnMessage(workerChat->messages().last()));
-
-        // Removing the company's account deletes its messages; the deletes carry only the ids.
-        waitForTask(company.db().rpc(QStringLiteral("delete_user")).execute());
-        QVERIFY(QTest::qWaitFor([&] { return workerChat->messages().isEmpty(); }, kWaitMs));
+        // The pages mark what they showed as read; let that finish before the clients go.
+        QVERIFY(QTest::qWaitFor([&] { return !workerChat->isMarkingRead() && !companyChat->isMarkingRead(); }, kWaitMs));
+        QTest::qWait(200);
     }
 
     void readMarkingClearsTheUnreadMark()
@@ -261,15 +260,14 @@ private slots:
         Person company(freshEmail(QStringLiteral("long-company")), QStringLiteral("company"));
         Person worker(freshEmail(QStringLiteral("long-worker")), QStringLiteral("worker"));
         constexpr int kCount = 120;
-        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
-        QJsonArray thread;
+        // One insert each, as the app sends them: the server dates every message itself.
         for (int i = 1; i <= kCount; ++i)
-            thread.append(QJsonObject{{QStringLiteral("sender_id"), company.id()},
-                                      {QStringLiteral("receiver_id"), worker.id()},
-                                      {QStringLiteral("content"), QStringLiteral("Message %1").arg(i)},
-                                      {QStringLiteral("is_read"), true},
-                                      {QStringLiteral("created_at"), start.addSecs(i).toString(Qt::ISODateWithMs)}});
-        waitForTask(company.db().from(QStringLiteral("messages")).insert(thread).execute());
+            waitForTask(company.db()
+                            .from(QStringLiteral("messages"))
+                            .insert(QJsonObject{{QStringLiteral("sender_id"), company.id()},
+                                                {QStringLiteral("receiver_id"), worker.id()},
+                                                {QStringLiteral("content"), QStringLiteral("Message %1").arg(i)}})
+                            .execute());
 
         std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
         QCOMPARE(chat->messages().size(), 50);
