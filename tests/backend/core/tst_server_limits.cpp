@@ -20,8 +20,9 @@ using talvine::testing::PhoenixTestClient;
 
 namespace {
 
-const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000002");
-const QString kWorker = QStringLiteral("a0000000-0000-4000-8000-000000000003");
+// A company and a worker whose conversation no other test reads.
+const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000004");
+const QString kWorker = QStringLiteral("a0000000-0000-4000-8000-000000000005");
 
 // A socket to the backend, read without blocking the test's own event loop for long.
 class RawConnection {
