@@ -1,4 +1,4 @@
-#include "geolocation_plugin.h"
+#include "positioning_geolocation.h"
 
 #include <QCoroSignal>
 #include <QGeoCoordinate>
@@ -42,15 +42,10 @@ QString describe(QGeoPositionInfoSource::Error error)
 }
 }  // namespace
 
-GeolocationPlugin::GeolocationPlugin() = default;
-GeolocationPlugin::~GeolocationPlugin() = default;
+PositioningGeolocation::PositioningGeolocation() = default;
+PositioningGeolocation::~PositioningGeolocation() = default;
 
-void GeolocationPlugin::registerWith(plugins::PluginRegistrar& registrar)
-{
-    registrar.publish(std::make_unique<GeolocationPlugin>());
-}
-
-QGeoPositionInfoSource* GeolocationPlugin::source()
+QGeoPositionInfoSource* PositioningGeolocation::source()
 {
     if (!m_sourceLookedUp) {
         m_sourceLookedUp = true;
@@ -59,12 +54,12 @@ QGeoPositionInfoSource* GeolocationPlugin::source()
     return m_source.get();
 }
 
-QCoro::Task<bool> GeolocationPlugin::isLocationServiceEnabled()
+QCoro::Task<bool> PositioningGeolocation::isLocationServiceEnabled()
 {
     co_return source() != nullptr;
 }
 
-QCoro::Task<plugins::LocationPermission> GeolocationPlugin::checkPermission()
+QCoro::Task<plugins::LocationPermission> PositioningGeolocation::checkPermission()
 {
     QGeoPositionInfoSource* s = source();
     if (!s)
@@ -73,13 +68,13 @@ QCoro::Task<plugins::LocationPermission> GeolocationPlugin::checkPermission()
                                                                 : plugins::LocationPermission::whileInUse;
 }
 
-QCoro::Task<plugins::LocationPermission> GeolocationPlugin::requestPermission()
+QCoro::Task<plugins::LocationPermission> PositioningGeolocation::requestPermission()
 {
     // Linux desktops grant positions per source; there is no separate prompt to show.
     co_return co_await checkPermission();
 }
 
-QCoro::Task<std::optional<plugins::GeoPosition>> GeolocationPlugin::lastKnownPosition()
+QCoro::Task<std::optional<plugins::GeoPosition>> PositioningGeolocation::lastKnownPosition()
 {
     QGeoPositionInfoSource* s = source();
     if (!s)
@@ -90,7 +85,7 @@ QCoro::Task<std::optional<plugins::GeoPosition>> GeolocationPlugin::lastKnownPos
     co_return toPosition(info);
 }
 
-QCoro::Task<plugins::GeoPosition> GeolocationPlugin::currentPosition(plugins::LocationAccuracy accuracy)
+QCoro::Task<plugins::GeoPosition> PositioningGeolocation::currentPosition(plugins::LocationAccuracy accuracy)
 {
     QGeoPositionInfoSource* s = source();
     if (!s)
@@ -113,7 +108,7 @@ QCoro::Task<plugins::GeoPosition> GeolocationPlugin::currentPosition(plugins::Lo
     co_return toPosition(*result);
 }
 
-void GeolocationPlugin::listenPositions(QObject* context, plugins::LocationAccuracy accuracy, double distanceFilter,
+void PositioningGeolocation::listenPositions(QObject* context, plugins::LocationAccuracy accuracy, double distanceFilter,
                                         std::function<void(const plugins::GeoPosition&)> onPosition,
                                         std::function<void(const QString&)> onError)
 {

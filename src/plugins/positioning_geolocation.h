@@ -1,22 +1,22 @@
 #pragma once
 
-#include "plugins/geolocation.h"
-#include "plugins/plugin_registry.h"
+#include "plugin_modules.h"
 
 #include <QGeoPositionInfoSource>
-#include <QObject>
 #include <memory>
 
 namespace talvine::desktop {
 
-// Positions from QtPositioning. With no position source on the machine the service reports as
-// off, and the permission cannot be determined.
-class GeolocationPlugin final : public QObject, public plugins::Geolocation {
+// Positions from QtPositioning: the object of the module talvine_positioning, which
+// GeolocationPlugin loads when positions are first asked for. With no position source on the
+// machine the service reports as off, and the permission cannot be determined.
+class PositioningGeolocation final : public QObject, public plugins::Geolocation {
     Q_OBJECT
+    Q_PLUGIN_METADATA(IID "com.talvine.plugins.Geolocation/1")
+    Q_INTERFACES(talvine::plugins::Geolocation)
 public:
-    GeolocationPlugin();
-    ~GeolocationPlugin() override;
-    static void registerWith(plugins::PluginRegistrar& registrar);
+    PositioningGeolocation();
+    ~PositioningGeolocation() override;
 
     QCoro::Task<bool> isLocationServiceEnabled() override;
     QCoro::Task<plugins::LocationPermission> checkPermission() override;

@@ -1,9 +1,11 @@
-#include "web_view_plugin.h"
+#include "web_engine_view_factory.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace talvine::desktop {
 
@@ -72,12 +74,15 @@ private:
 
 }  // namespace
 
-void WebViewPlugin::registerWith(plugins::PluginRegistrar& registrar)
+WebEngineViewFactory::WebEngineViewFactory()
 {
-    registrar.publish(std::make_unique<WebViewPlugin>());
+    // Chromium's sandbox cannot start for root, and without it switched off no page would render
+    // at all; it is read when the engine starts, with the first view.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-std::unique_ptr<plugins::WebViewController> WebViewPlugin::create(QWidget* parent)
+std::unique_ptr<plugins::WebViewController> WebEngineViewFactory::create(QWidget* parent)
 {
     return std::make_unique<WebEngineController>(parent);
 }
