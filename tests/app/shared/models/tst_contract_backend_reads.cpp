@@ -4,8 +4,8 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/profile_contract.h"
 
+#include "clock/manual_clock.h"
 #include "fake_transport.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/postgrest_exception.h"
 #include "supabase/supabase_client.h"
@@ -44,7 +44,7 @@ struct Backend {
       const QJsonObject session{{"access_token", "access-1"},
                                 {"refresh_token", "refresh-1"},
                                 {"expires_in", 3600},
-                                {"expires_at", double(clock->nowMs() / 1000 + 3600)},
+                                {"expires_at", double(clock->epochMs() / 1000 + 3600)},
                                 {"user", authUserJson(metadata)}};
       store->values.insert(QStringLiteral("sb-127-auth-token"),
                            QString::fromUtf8(QJsonDocument(session).toJson()));
@@ -59,7 +59,6 @@ struct Backend {
     options.anonKey = QStringLiteral("anon-key");
     options.transport = transport;
     options.secretStore = store;
-    options.clock = clock;
     options.autoRefreshToken = false;
     client = std::make_unique<SupabaseClient>(options);
     waitForTask(client->initialize());

@@ -2,10 +2,10 @@
 // frame families in the light and the dark theme to PNG files under the build tree
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_clock.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/auth/auth_backdrop.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include <QScrollArea>
@@ -90,7 +90,7 @@ struct Page {
     }
     QColor background() const { return AppTheme::backgroundColorOf(brightness); }
     // Shows the page, lets every animation finish and saves it.
-    QImage shoot(ManualAnimationClock& clock, const QString& name)
+    QImage shoot(ManualClock& clock, const QString& name)
     {
         window->show();
         QCoreApplication::processEvents();
@@ -135,9 +135,9 @@ private slots:
     void initTestCase()
     {
         AppTheme::apply(Brightness::light);
-        AnimationClock::setAnimationsDisabledOverride(true);
+        AnimationSettings::setAnimationsDisabledOverride(true);
     }
-    void cleanupTestCase() { AnimationClock::setAnimationsDisabledOverride(std::nullopt); }
+    void cleanupTestCase() { AnimationSettings::setAnimationsDisabledOverride(std::nullopt); }
 
     void buttons_data();
     void buttons();
@@ -167,7 +167,7 @@ void TestComponentGallery::buttons_data()
 void TestComponentGallery::buttons()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(980, 900));
     const QList<AppButtonVariant> variants{AppButtonVariant::primary, AppButtonVariant::secondary,
                                            AppButtonVariant::outline, AppButtonVariant::ghost,
@@ -214,7 +214,7 @@ void TestComponentGallery::buttons()
 void TestComponentGallery::textFields()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(520, 900));
     auto* standard = new AppTextField;
     standard->setLabel(QStringLiteral("Full name"));
@@ -259,7 +259,7 @@ void TestComponentGallery::textFields()
 void TestComponentGallery::feedbackAndStatus()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(640, 820));
     AppToaster* toaster = AppToaster::install(page.window.get());
     page.column->addSpacing(200);  // the toasts' room
@@ -312,7 +312,7 @@ void TestComponentGallery::feedbackAndStatus()
 void TestComponentGallery::glassAndSheets()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     {
         Page page(brightness, QSize(640, 520));
         for (GlassIntensity intensity : {GlassIntensity::subtle, GlassIntensity::medium, GlassIntensity::strong}) {
@@ -360,7 +360,7 @@ void TestComponentGallery::glassAndSheets()
 void TestComponentGallery::avatarsAndCards()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(560, 560));
     auto* initial = new ProfileAvatar(56);
     initial->setProfile(QStringLiteral("Zeynep Kaya"), QString(), QString());
@@ -400,7 +400,7 @@ void TestComponentGallery::avatarsAndCards()
 void TestComponentGallery::signInFrame()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(720, 860));
     page.column->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -428,7 +428,7 @@ void TestComponentGallery::signInFrame()
 void TestComponentGallery::launchScreenAndLogos()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Page page(brightness, QSize(600, 480));
     page.column->setContentsMargins(0, 0, 0, 0);
     page.column->addWidget(row({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));
