@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 using namespace talvine;
@@ -92,6 +93,28 @@ QColor pixelAt(const QImage& image, QWidget* window, QWidget* widget, QPoint loc
 {
     const QPoint p = widget->mapTo(window, local);
     return image.pixelColor(p * image.devicePixelRatio());
+}
+
+// The pixel of the widget's area that comes closest to the colour: text is antialiased only at
+// its edges, so a glyph drawn in a colour shows that colour somewhere inside.
+QColor closestIn(const QImage& image, QWidget* window, QWidget* widget, const QColor& colour)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    QColor best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                                 std::abs(seen.blue() - colour.blue());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = seen;
+            }
+        }
+    }
+    return best;
 }
 
 QList<AppBottomNavItem> navItems()
@@ -364,12 +387,28 @@ void TestDashboardGallery::overview()
         c->setSpacing(12);
         c->addWidget(new AppSkeletonizer(list));
         c->addWidget(new DashboardEmptyCard("No applications yet"));
-        page.column->addWidget(new DashboardOverviewSection(
-            "Welcome back", "Ada Lovelace",
-            {new DashboardStatCard("12", "applications", QColor(0xFF2F6BFF)),
-             new DashboardStatCard("3", "interviews", QColor(0xFF6E5BFF))},
-            "Recent applications", column));
-        page.shoot(clock, size.width() >= 600 ? "overview-desktop" : "overview-narrow");
+        const QColor accents[] = {QColor(0xFF2F6BFF), QColor(0xFF6E5BFF)};
+        const QList<DashboardStatCard*> stats{new DashboardStatCard("12", "applications", accents[0]),
+                                              new DashboardStatCard("3", "interviews", accents[1])};
+        auto* section = new DashboardOverviewSection("Welcome back", "Ada Lovelace", {stats[0], stats[1]},
+                                                     "Recent applications", column);
+        page.column->addWidget(section);
+        const QImage image = page.shoot(clock, size.width() >= 600 ? "overview-desktop" : "overview-narrow");
+
+        // The page background shows beside the list; each number is drawn in its own colour and
+        // the name in the primary text colour.
+        const QColor bg = AppTheme::backgroundColorOf(brightness);
+        for (const QPoint beside : {QPoint(3, 3), QPoint(3, image.height() - 3)}) {
+            const QColor seen = image.pixelColor(beside);
+            QVERIFY2(near(seen, bg), qPrintable(describe(seen, bg)));
+        }
+        for (int i = 0; i < stats.size(); ++i) {
+            const QColor seen = closestIn(image, page.window.get(), stats[i]->valueText(), accents[i]);
+            QVERIFY2(near(seen, accents[i], 6), qPrintable(describe(seen, accents[i])));
+        }
+        const QColor primary = AppTheme::primaryTextColorOf(brightness);
+        const QColor name = closestIn(image, page.window.get(), section->nameText(), primary);
+        QVERIFY2(near(name, primary, 6), qPrintable(describe(name, primary)));
     }
 }
 

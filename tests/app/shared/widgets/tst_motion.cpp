@@ -100,15 +100,18 @@ void TestMotion::appearRunsAfterItsDelay()
 
 void TestMotion::delayedStartAfterRemovalDoesNothing()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* appear = new AnimatedAppear(new QLabel("x"), 200);
+    QCOMPARE(clock.nextDelay(), 200);  // the start waits on the clock
     delete appear;
-    clock.advance(1000);  // must not touch the dead widget
+    QCOMPARE(clock.pendingCount(), 0);  // and goes with the widget
+    clock.advance(1000);
+    QCOMPARE(clock.pendingCount(), 0);
 }
 
 void TestMotion::staggerDelays()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     StaggerColumn column({new QLabel("1"), new QLabel("2"), new QLabel("3"), new QLabel("4")}, 18);
     QCOMPARE(column.items().size(), 4);
     QCOMPARE(column.items()[0]->delayMs(), 0);
