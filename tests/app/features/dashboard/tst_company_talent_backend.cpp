@@ -106,6 +106,15 @@ private slots:
         QCOMPARE(providers.data(savedWorkerIdsProvider), (QSet<QString>{demo::workerArta.id, demo::workerDren.id}));
     }
 
+    void signedOutSavedIdsAreEmptyWithoutARequest()
+    {
+        Account nobody;
+        Providers providers(nobody);
+        nobody.transport->requests.clear();
+        QVERIFY(providers.data(savedWorkerIdsProvider).isEmpty());
+        QCOMPARE(nobody.requestCount(), 0);
+    }
+
     void aWorkerIsRefused()
     {
         Account worker(demo::workerElif.email);
