@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <coroutine>
 
 using namespace talvine;
 using namespace talvine::testing;
@@ -31,35 +32,57 @@ QStringList embedded(const QList<QJsonObject>& applications, const QString& rela
     return values;
 }
 
-// Gives each request a round: one more than the highest round of the requests answered before it
-// was sent. The highest round is the number of requests a caller waited for one after another.
-class RoundCountingTransport final : public supabase::HttpTransport {
+// Holds every request until release() lets the held ones go together: one round. While a
+// caller waits for its answer it sends nothing else, so the rounds released until the callers
+// are done are the requests they waited for one after another.
+class RoundGate final : public supabase::HttpTransport {
 public:
     QCoro::Task<supabase::HttpResponse> send(supabase::HttpRequest request) override
     {
-        const int round = m_answeredRound + 1;
-        m_rounds = std::max(m_rounds, round);
-        m_paths.append(QString::number(round) + QLatin1Char(' ') + request.url.path());
         const std::shared_ptr<supabase::HttpTransport> network = m_network;
+        if (m_holding) {
+            auto held = std::make_shared<Held>();
+            held->path = request.url.path();
+            m_held.append(held);
+            co_await HeldAwaiter{held.get()};
+        }
         const supabase::HttpResponse response = co_await network->send(std::move(request));
-        m_answeredRound = std::max(m_answeredRound, round);
         co_return response;
     }
 
-    void reset()
+    // From now on requests wait for release().
+    void hold() { m_holding = true; }
+    qsizetype heldCount() const { return m_held.size(); }
+    // Sends every held request; answers their paths.
+    QStringList release()
     {
-        m_answeredRound = 0;
-        m_rounds = 0;
-        m_paths.clear();
+        const QList<std::shared_ptr<Held>> round = std::exchange(m_held, {});
+        QStringList paths;
+        for (const std::shared_ptr<Held>& held : round) {
+            paths.append(held->path);
+            held->released = true;
+            if (held->waiting)
+                std::exchange(held->waiting, {}).resume();
+        }
+        return paths;
     }
-    int rounds() const { return m_rounds; }
-    const QStringList& paths() const { return m_paths; }
 
 private:
+    struct Held {
+        QString path;
+        std::coroutine_handle<> waiting;
+        bool released = false;
+    };
+    struct HeldAwaiter {
+        Held* held;
+        bool await_ready() const noexcept { return held->released; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { held->waiting = handle; }
+        void await_resume() const noexcept {}
+    };
+
     std::shared_ptr<supabase::HttpTransport> m_network = std::make_shared<supabase::NetworkHttpTransport>();
-    int m_answeredRound = 0;
-    int m_rounds = 0;
-    QStringList m_paths;
+    QList<std::shared_ptr<Held>> m_held;
+    bool m_holding = false;
 };
 
 }  // namespace
@@ -198,23 +221,39 @@ private slots:
 
     void workerHomeIsCompleteAfterTwoRounds()
     {
-        auto transport = std::make_shared<RoundCountingTransport>();
-        BackendClient client({}, {}, true, transport);
+        auto gate = std::make_shared<RoundGate>();
+        BackendClient client({}, {}, true, gate);
         client.signIn(demo::workerArta.email);
-        transport->reset();
+        gate->hold();
         auto clock = std::make_shared<state::ManualClock>();
         state::ProviderContainer container(
             {.overrides = {supabaseClientProvider.overrideWithValue(client.client.get())}, .clock = clock, .retry = {}});
         // The home screen watches all three at once.
-        RebuildWatch home(container, *clock);
-        home.add("profile", userProfileProvider);
-        home.add("statistics", workerStatsProvider);
-        home.add("recent", recentApplicationsProvider);
-        home.mark();
-        qInfo().noquote() << "worker home requests by round:" << transport->paths().join(QStringLiteral(", "));
-        qInfo() << "rounds before the worker home is complete:" << transport->rounds();
-        QVERIFY2(transport->rounds() <= 2, qPrintable(transport->paths().join(QStringLiteral(", "))));
+        std::vector<state::ProviderSubscription> home{
+            container.listen(userProfileProvider, nullptr, [](const auto&) {}),
+            container.listen(workerStatsProvider, nullptr, [](const auto&) {}),
+            container.listen(recentApplicationsProvider, nullptr, [](const auto&) {})};
+        // Each of the three sends one request at a time: a round is complete when every one still
+        // loading holds its next request.
+        const auto loading = [&] {
+            return int(container.read(userProfileProvider).isLoading()) + int(container.read(workerStatsProvider).isLoading())
+                   + int(container.read(recentApplicationsProvider).isLoading());
+        };
+        QStringList rounds;
+        for (;;) {
+            QTRY_VERIFY_WITH_TIMEOUT(loading() == 0 || gate->heldCount() == loading(), 30000);
+            if (loading() == 0)
+                break;
+            rounds.append(gate->release().join(QStringLiteral(" + ")));
+        }
+        qInfo().noquote() << "worker home rounds:" << rounds.join(QStringLiteral(" | "));
+        qInfo() << "rounds before the worker home is complete:" << rounds.size();
+        QVERIFY2(rounds.size() <= 2, qPrintable(rounds.join(QStringLiteral(" | "))));
+        QVERIFY(container.read(userProfileProvider).hasData());
         QCOMPARE(container.read(workerStatsProvider).value()->applications, 2);
+        QCOMPARE(container.read(recentApplicationsProvider).value()->size(), 2);
+        for (state::ProviderSubscription& subscription : home)
+            subscription.close();
     }
 };
 
