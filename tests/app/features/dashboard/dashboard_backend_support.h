@@ -35,17 +35,16 @@ struct Account {
     QJsonArray rows(supabase::PostgrestBuilder query) { return waitForTask(query.execute()).data.toArray(); }
 };
 
-// A new account with the role, and its `users` row.
-inline std::unique_ptr<Account> freshAccount(const QString& prefix, const QString& role)
+// A new account with the role, and its `users` row with these columns besides.
+inline std::unique_ptr<Account> freshAccount(const QString& prefix, const QString& role, QJsonObject columns = {})
 {
     auto account = std::make_unique<Account>(freshEmail(prefix));
-    waitForTask(account->db()
-                    .from(QStringLiteral("users"))
-                    .upsert(QJsonObject{{QStringLiteral("id"), account->id()},
-                                        {QStringLiteral("email"), account->user->email()},
-                                        {QStringLiteral("full_name"), prefix + QStringLiteral(" account")},
-                                        {QStringLiteral("role"), role}})
-                    .execute());
+    columns.insert(QStringLiteral("id"), account->id());
+    columns.insert(QStringLiteral("email"), account->user->email());
+    columns.insert(QStringLiteral("role"), role);
+    if (!columns.contains(QStringLiteral("full_name")))
+        columns.insert(QStringLiteral("full_name"), prefix + QStringLiteral(" account"));
+    waitForTask(account->db().from(QStringLiteral("users")).upsert(columns).execute());
     account->transport->requests.clear();
     return account;
 }

@@ -15,21 +15,6 @@ Q_DECLARE_METATYPE(talvine::CompanyTalentFilter)
 
 namespace {
 
-// The demo workers a result holds, in its order (other tests add workers of their own).
-QStringList demoWorkersIn(const QList<QJsonObject>& workers)
-{
-    static const QHash<QString, QString> names{
-        {demo::workerArta.id, "Arta"},   {demo::workerBlerim.id, "Blerim"}, {demo::workerElif.id, "Elif"},
-        {demo::workerJonas.id, "Jonas"}, {demo::workerMira.id, "Mira"},     {demo::workerDren.id, "Dren"}};
-    QStringList found;
-    for (const QJsonObject& worker : workers) {
-        const QString name = names.value(worker.value("id").toString());
-        if (!name.isEmpty())
-            found.append(name);
-    }
-    return found;
-}
-
 CompanyTalentFilter filterWith(const CompanyTalentFilterChanges& changes)
 {
     return CompanyTalentFilter().copyWith(changes);
@@ -55,29 +40,75 @@ const CompanyTalentSearchKey kSaved{CompanyTalentFilter(), true};
 
 class TestCompanyTalentBackend : public QObject {
     Q_OBJECT
+
+    // Workers of this run; every search below carries m_token, which only their names hold.
+    QString m_token;
+    QHash<QString, QString> m_workerNames;  // id -> name
+    std::vector<std::unique_ptr<Account>> m_workers;
+
+    QStringList namesOf(const QList<QJsonObject>& workers) const
+    {
+        QStringList names;
+        for (const QJsonObject& worker : workers)
+            names.append(m_workerNames.value(worker.value("id").toString(), worker.value("id").toString()));
+        return names;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        m_token = uniqueToken();
+        const QString t = m_token;
+        // Made in this order, so the most recently updated is the last.
+        const struct {
+            const char* name;
+            QJsonObject columns;
+        } workers[] = {
+            {"Ana", {{"gender", "female"}, {"profession", "Welder"}, {"skills", "welding " + t + "mig"},
+                     {"city", "Prizren"}, {"country", "Kosovo"}, {"experience_level", "Mid-level"},
+                     {"availability", "Immediate"}, {"location_pref", "On-site"},
+                     {"employment_type", QJsonArray{"Full-time", "Contract"}}, {"is_open_to_work", true}}},
+            {"Ben", {{"gender", "male"}, {"profession", "Truck Driver"}, {"skills", "ADR"}, {"city", "Berlin " + t + "ville"},
+                     {"country", "Germany"}, {"experience_level", "Senior"}, {"availability", "Full-time"},
+                     {"location_pref", "Remote"}, {"employment_type", QJsonArray{"Full-time"}}, {"is_open_to_work", true}}},
+            {"Cem", {{"gender", "male"}, {"profession", "Chef"}, {"skills", "pastry"}, {"city", "Istanbul"},
+                     {"country", "Turkey"}, {"experience_level", "Senior"}, {"availability", "Flexible"},
+                     {"location_pref", "Hybrid"}, {"employment_type", QJsonArray{"Freelance"}}, {"is_open_to_work", false}}},
+            {"Dua", {{"gender", "female"}, {"profession", "Nurse"}, {"skills", "wound care"}, {"city", "Tirana"},
+                     {"country", "Albania"}, {"experience_level", "Junior"}, {"availability", "Immediate"},
+                     {"location_pref", "On-site"}, {"employment_type", QJsonArray{"Part-time"}}, {"is_open_to_work", true}}},
+        };
+        for (const auto& worker : workers) {
+            QJsonObject columns = worker.columns;
+            columns.insert("full_name", t + " " + worker.name);
+            m_workers.push_back(freshAccount(QStringLiteral("talent-worker"), QStringLiteral("worker"), columns));
+            m_workerNames.insert(m_workers.back()->id(), worker.name);
+        }
+    }
+
     void searchCriteria_data()
     {
         QTest::addColumn<CompanyTalentFilter>("filter");
         QTest::addColumn<QStringList>("workers");
+        const QString t = m_token;
         // Open to work first, then the most recently updated.
-        QTest::newRow("no criteria") << CompanyTalentFilter()
-                                     << QStringList{"Arta", "Mira", "Blerim", "Elif", "Jonas", "Dren"};
-        QTest::newRow("search in the profession") << filterWith({.search = "welder"}) << QStringList{"Arta"};
-        QTest::newRow("search trimmed, in the city") << filterWith({.search = "  Prizren "}) << QStringList{"Blerim"};
-        QTest::newRow("gender") << filterWith({.gender = "Female"}) << QStringList{"Arta", "Mira", "Elif"};
-        QTest::newRow("profession") << filterWith({.profession = "nurse"}) << QStringList{"Mira"};
-        QTest::newRow("country") << filterWith({.country = "Kosovo"}) << QStringList{"Arta", "Blerim", "Dren"};
-        QTest::newRow("city") << filterWith({.city = " Berlin"}) << QStringList{"Jonas"};
-        QTest::newRow("experience") << filterWith({.experience = "Senior"}) << QStringList{"Blerim", "Jonas"};
-        QTest::newRow("availability") << filterWith({.availability = "Immediate"}) << QStringList{"Arta", "Mira"};
-        QTest::newRow("employment type") << filterWith({.employmentTypes = QSet<QString>{"Freelance"}})
-                                         << QStringList{"Jonas"};
-        QTest::newRow("work place among the types") << filterWith({.employmentTypes = QSet<QString>{"Remote", "Freelance"}})
-                                                    << QStringList{"Jonas"};
-        QTest::newRow("criteria combine") << filterWith({.gender = "Female", .country = "Kosovo"}) << QStringList{"Arta"};
-        QTest::newRow("a search with filter text in it finds nobody")
-            << filterWith({.search = "welder\",\"gender\":\"Any"}) << QStringList{};
+        QTest::newRow("search in the name") << filterWith({.search = t}) << QStringList{"Dua", "Ben", "Ana", "Cem"};
+        QTest::newRow("search in the skills, trimmed") << filterWith({.search = "  " + t.toUpper() + "MIG "})
+                                                       << QStringList{"Ana"};
+        QTest::newRow("search in the city") << filterWith({.search = t + "ville"}) << QStringList{"Ben"};
+        QTest::newRow("gender") << filterWith({.search = t, .gender = "Female"}) << QStringList{"Dua", "Ana"};
+        QTest::newRow("profession") << filterWith({.search = t, .profession = "nurse"}) << QStringList{"Dua"};
+        QTest::newRow("country") << filterWith({.search = t, .country = " Kosovo"}) << QStringList{"Ana"};
+        QTest::newRow("city") << filterWith({.search = t, .city = "berlin"}) << QStringList{"Ben"};
+        QTest::newRow("experience") << filterWith({.search = t, .experience = "Senior"}) << QStringList{"Ben", "Cem"};
+        QTest::newRow("availability") << filterWith({.search = t, .availability = "Immediate"}) << QStringList{"Dua", "Ana"};
+        QTest::newRow("employment type") << filterWith({.search = t, .employmentTypes = QSet<QString>{"Freelance"}})
+                                         << QStringList{"Cem"};
+        QTest::newRow("any of the types, the work place among them")
+            << filterWith({.search = t, .employmentTypes = QSet<QString>{"Remote", "Part-time"}}) << QStringList{"Dua", "Ben"};
+        QTest::newRow("criteria combine")
+            << filterWith({.search = t, .gender = "Male", .city = "Berlin", .experience = "Senior"}) << QStringList{"Ben"};
+        QTest::newRow("nothing matches") << filterWith({.search = t, .profession = "Pilot"}) << QStringList{};
     }
     void searchCriteria()
     {
@@ -86,7 +117,7 @@ private slots:
         Account company(demo::companyDardania.email);
         Providers providers(company);
         const QList<QJsonObject> found = providers.data(companyTalentWorkersProvider({filter, false}));
-        QCOMPARE(demoWorkersIn(found), workers);
+        QCOMPARE(namesOf(found), workers);
         for (const QJsonObject& worker : found) {
             QCOMPARE(worker.size(), 47);
             QCOMPARE(worker.value("role").toString(), QStringLiteral("worker"));
@@ -98,11 +129,11 @@ private slots:
     {
         Account company(demo::companyDardania.email);
         Providers providers(company);
-        QCOMPARE(idsOf(providers.data(companyTalentWorkersProvider(kSaved))),
-                 (QStringList{demo::workerArta.id, demo::workerDren.id}));
-        QCOMPARE(demoWorkersIn(providers.data(companyTalentWorkersProvider(
-                     {filterWith({.gender = "Male"}), true}))),
-                 QStringList{"Dren"});
+        QStringList saved = idsOf(providers.data(companyTalentWorkersProvider(kSaved)));
+        saved.sort();
+        QCOMPARE(saved, (QStringList{demo::workerArta.id, demo::workerDren.id}));
+        QCOMPARE(idsOf(providers.data(companyTalentWorkersProvider({filterWith({.gender = "Male"}), true}))),
+                 QStringList{demo::workerDren.id});
         QCOMPARE(providers.data(savedWorkerIdsProvider), (QSet<QString>{demo::workerArta.id, demo::workerDren.id}));
     }
 

@@ -17,8 +17,6 @@ using namespace talvine::testing;
 
 namespace {
 
-const QString kThamesCare = QStringLiteral("thames.care@demo.talvine.local");
-
 QString job(int n)
 {
     return QStringLiteral("b0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
@@ -153,8 +151,8 @@ private slots:
             << demo::companyDardania.email << 7 << 4
             << QStringList{"Blerim Gashi", "Dren Berisha", "Jonas Weber", "Arta Krasniqi"};
         QTest::newRow("two applicants") << demo::companyAlpine.email << 5 << 2 << QStringList{"Jonas Weber", "Blerim Gashi"};
-        QTest::newRow("one applicant twice") << kThamesCare << 3 << 3
-                                             << QStringList{"Mira Hoxha", "Mira Hoxha", "Elif Yilmaz"};
+        QTest::newRow("two applicants to one job") << demo::companyBosphorus.email << 5 << 2
+                                                   << QStringList{"Arta Krasniqi", "Elif Yilmaz"};
     }
     void companyHome()
     {
