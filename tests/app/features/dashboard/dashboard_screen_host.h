@@ -1,0 +1,155 @@
+#pragma once
+
+// A host for the dashboard screens in widget tests: a backend client signed in as "user-1" whose
+// requests go to a handler (held at a latch when the test sets one), the app's route table on a
+// router without a gate, provider overrides, and a window with the provider scope and a toaster.
+//
+//   ControlledFuture<WorkerStats> stats;
+//   DashboardScreenHost host({stats.overrideOf(workerStatsProvider)});
+//   auto* screen = host.show<WorkerHomeScreen>();
+//   stats.resolve({3, 1});
+
+#include "core/di/supabase_client_provider.h"
+#include "core/error/app_exception.h"
+#include "core/routes/app_router.h"
+#include "core/routes/router_provider.h"
+#include "fake_transport.h"
+#include "gate_screen_host.h"
+#include "router/router.h"
+#include "router/router_view.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/paint/app_text.h"
+#include "state/future_provider.h"
+#include "state/retry_policy.h"
+#include "test_latch.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace talvine::testing {
+
+// The value of an overridden future provider, decided by the test: every build waits until
+// resolve() or fail() gives the outcome; pending() makes the next builds wait again.
+template <class T>
+class ControlledFuture {
+public:
+    state::Override overrideOf(const state::FutureProvider<T>& provider) const
+    {
+        std::shared_ptr<Shared> shared = m_shared;
+        return provider.overrideWith([shared](state::Ref&) { return run(shared); });
+    }
+    void resolve(T value)
+    {
+        m_shared->value = std::move(value);
+        m_shared->error.reset();
+        m_shared->latch->open();
+    }
+    void fail(const QString& message)
+    {
+        m_shared->error = message;
+        m_shared->latch->open();
+    }
+    void pending() { m_shared->latch = std::make_shared<Latch>(); }
+
+private:
+    struct Shared {
+        std::shared_ptr<Latch> latch = std::make_shared<Latch>();
+        std::optional<T> value;
+        std::optional<QString> error;
+    };
+    static QCoro::Task<T> run(std::shared_ptr<Shared> shared)
+    {
+        std::shared_ptr<Latch> latch = shared->latch;
+        co_await latch->wait();
+        if (shared->error)
+            throw AppException(*shared->error);
+        co_return *shared->value;
+    }
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+struct DashboardScreenHost {
+    GateScreenHost gate;
+    std::unique_ptr<router::Router> router;
+    std::unique_ptr<QWidget> window;
+    ProviderScope* scope = nullptr;
+    AppToaster* toaster = nullptr;
+
+    explicit DashboardScreenHost(std::vector<state::Override> overrides = {},
+                                 const QString& location = QStringLiteral("/worker"), int width = 1280,
+                                 int height = 820)
+        : gate(QStringLiteral("user-1"))
+    {
+        router::RouterConfig config;
+        config.routes = appRouteTable();
+        config.initialLocation = location;
+        router = std::make_unique<router::Router>(std::move(config));
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        state::ContainerOptions options;
+        options.overrides = std::move(overrides);
+        options.overrides.push_back(supabaseClientProvider.overrideWithValue(gate.client.get()));
+        options.overrides.push_back(appRouterProvider.overrideWithValue(router.get()));
+        options.retry = state::noRetryPolicy();
+        scope = new ProviderScope(std::move(options), window.get());
+        layout->addWidget(scope);
+        toaster = AppToaster::install(window.get());
+    }
+    ~DashboardScreenHost()
+    {
+        window.reset();
+        router->dispose();
+    }
+
+    state::ProviderContainer& container() { return scope->container(); }
+
+    template <class Screen, class... Args>
+    Screen* show(Args&&... args)
+    {
+        auto* screen = new Screen(std::forward<Args>(args)...);
+        scope->setChild(screen);
+        exposeWindow();
+        return screen;
+    }
+    // The router's pages under the scope (the shells and their tabs).
+    router::RouterView* showRouter()
+    {
+        auto* view = new router::RouterView(router.get());
+        scope->setChild(view);
+        exposeWindow();
+        return view;
+    }
+    void exposeWindow()
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+    }
+
+    QStringList toastMessages() const
+    {
+        QStringList out;
+        for (AppToastView* t : toaster->toasts())
+            out << t->message();
+        return out;
+    }
+};
+
+// The texts of the visible AppText widgets under `root`, in tree order.
+inline QStringList visibleTexts(const QWidget* root)
+{
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root->window()) && !text->text().isEmpty())
+            texts << text->text();
+    }
+    return texts;
+}
+
+}  // namespace talvine::testing
