@@ -410,6 +410,54 @@ private slots:
                  WithdrawApplicationResult::invalidApplication);
     }
 
+    // A save from a view whose saved ids are stale (the job is saved already) succeeds and keeps
+    // one bookmark; a removal removes it; a failed write still brings the saved ids up to date.
+    void savingAndRemovingAJob()
+    {
+        std::unique_ptr<Account> worker = freshAccount(QStringLiteral("saver"), QStringLiteral("worker"));
+        Providers providers(*worker);
+        RebuildWatch watch(providers.container, *providers.clock);
+        watch.add("workerSavedJobIds", workerSavedJobIdsProvider);
+        watch.add("workerAppliedJobIds", workerAppliedJobIdsProvider);
+        const QString job = m_jobIds.value("B");
+        const auto stored = [&] {
+            return worker->rows(worker->db().from("saved_jobs").select("job_id").eq("user_id", worker->id())).size();
+        };
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            watch.mark();
+            QVERIFY(providers.run(setJobSaved(providers.container, job, true)));
+            QCOMPARE(watch.rebuilt(), QStringList{"workerSavedJobIds"});
+            QCOMPARE(providers.data(workerSavedJobIdsProvider), QSet<QString>{job});
+            QCOMPARE(stored(), 1);
+        }
+
+        watch.mark();
+        QVERIFY(providers.run(setJobSaved(providers.container, job, false)));
+        QCOMPARE(watch.rebuilt(), QStringList{"workerSavedJobIds"});
+        QVERIFY(providers.data(workerSavedJobIdsProvider).isEmpty());
+        QCOMPARE(stored(), 0);
+
+        // A job that does not exist: refused, and the saved ids reload all the same.
+        watch.mark();
+        std::exception_ptr error;
+        try {
+            providers.run(setJobSaved(providers.container, QUuid::createUuid().toString(QUuid::WithoutBraces), true));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QVERIFY(error);
+        QCOMPARE(watch.rebuilt(), QStringList{"workerSavedJobIds"});
+        QVERIFY(!describeSavedJobError(error).isEmpty());
+        QCOMPARE(stored(), 0);
+
+        // Signed out: nothing is sent.
+        Account nobody;
+        Providers signedOut(nobody);
+        QVERIFY(!signedOut.run(setJobSaved(signedOut.container, job, true)));
+        QCOMPARE(nobody.requestCount(), 0);
+    }
+
     void aFailedApplyReachesTheCaller()
     {
         std::unique_ptr<Account> worker = freshAccount(QStringLiteral("offline"), QStringLiteral("worker"));

@@ -24,6 +24,7 @@ using supabase::SupabaseClient;
 const QString kAll = QStringLiteral("All");
 const QString kJobs = QStringLiteral("jobs");
 const QString kApplications = QStringLiteral("applications");
+const QString kSavedJobs = QStringLiteral("saved_jobs");
 
 enum class JobList { newest, map, saved };
 
@@ -109,7 +110,7 @@ QCoro::Task<QSet<QString>> loadSavedJobIds(SupabaseClient* client)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return QSet<QString>{};
-    const supabase::PostgrestResponse response = co_await client->from(QStringLiteral("saved_jobs"))
+    const supabase::PostgrestResponse response = co_await client->from(kSavedJobs)
                                                      .select(QStringLiteral("job_id"))
                                                      .eq(QStringLiteral("user_id"), user->id())
                                                      .execute();
@@ -325,6 +326,35 @@ QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContai
         co_return WithdrawApplicationResult::invalidApplication;
     invalidateApplications(container, true);
     co_return WithdrawApplicationResult::withdrawn;
+}
+
+QCoro::Task<bool> setJobSaved(state::ProviderContainer& container, QString jobId, bool saved)
+{
+    SupabaseClient* client = container.read(supabaseClientProvider);
+    const std::optional<supabase::User> user = client->auth().currentUser();
+    if (!user)
+        co_return false;
+    std::exception_ptr failure;
+    try {
+        if (saved) {
+            QJsonObject bookmark;
+            bookmark.insert(QStringLiteral("user_id"), user->id());
+            bookmark.insert(QStringLiteral("job_id"), jobId);
+            co_await client->from(kSavedJobs).upsert(bookmark, QStringLiteral("user_id,job_id"), true).execute();
+        } else {
+            co_await client->from(kSavedJobs)
+                .delete_()
+                .eq(QStringLiteral("user_id"), user->id())
+                .eq(QStringLiteral("job_id"), jobId)
+                .execute();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    container.invalidate(workerSavedJobIdsProvider);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return true;
 }
 
 QString describeJobApplicationError(const std::exception_ptr& error)

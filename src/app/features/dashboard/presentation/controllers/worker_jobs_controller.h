@@ -79,6 +79,13 @@ QCoro::Task<ApplyJobResult> applyToJob(state::ProviderContainer& container, QStr
 QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContainer& container,
                                                            QString applicationId, QJsonValue status);
 
+// Saves the job among the signed-in worker's saved jobs (`saved` true) or removes it, and
+// invalidates the saved ids. A job that is saved already stays saved without an error, so a
+// save from a stale view succeeds. After a failure the saved ids are invalidated too (the view
+// then shows what is stored) and the error propagates. False, with nothing sent, when no one is
+// signed in.
+QCoro::Task<bool> setJobSaved(state::ProviderContainer& container, QString jobId, bool saved);
+
 // The sentences of the error toasts of a failed apply, withdraw or job save.
 QString describeJobApplicationError(const std::exception_ptr& error);
 QString describeWithdrawApplicationError(const std::exception_ptr& error);
