@@ -24,6 +24,7 @@
 #include "state/retry_policy.h"
 #include "test_latch.h"
 
+#include <QJsonArray>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -81,8 +82,8 @@ struct DashboardScreenHost {
 
     explicit DashboardScreenHost(std::vector<state::Override> overrides = {},
                                  const QString& location = QStringLiteral("/worker"), int width = 1280,
-                                 int height = 820)
-        : gate(QStringLiteral("user-1"))
+                                 int height = 820, const QString& userId = QStringLiteral("user-1"))
+        : gate(userId)
     {
         router::RouterConfig config;
         config.routes = appRouteTable();
@@ -132,6 +133,17 @@ struct DashboardScreenHost {
             qWarning("the window was not exposed");
     }
 
+    // The requests sent to a REST table with that method.
+    QList<supabase::HttpRequest> requests(const QByteArray& method, const QString& table) const
+    {
+        QList<supabase::HttpRequest> out;
+        for (const supabase::HttpRequest& r : gate.transport->requests) {
+            if (r.method == method && r.url.path() == QStringLiteral("/rest/v1/") + table)
+                out.append(r);
+        }
+        return out;
+    }
+
     QStringList toastMessages() const
     {
         QStringList out;
@@ -140,6 +152,17 @@ struct DashboardScreenHost {
         return out;
     }
 };
+
+inline supabase::HttpResponse rows(const QJsonArray& list, int status = 200)
+{
+    return supabase::testing::jsonResponse(status, list);
+}
+
+// A refusal of the REST interface with its message.
+inline supabase::HttpResponse refusal(int status, const QString& code, const QString& message)
+{
+    return supabase::testing::jsonResponse(status, QJsonObject{{"code", code}, {"message", message}});
+}
 
 // The texts of the visible AppText widgets under `root`, in tree order.
 inline QStringList visibleTexts(const QWidget* root)
