@@ -68,7 +68,9 @@ private:
         co_await latch->wait();
         if (shared->error)
             throw AppException(*shared->error);
-        co_return *shared->value;
+        // A copy: co_return may move from what it is given, and the value serves every build.
+        T value = *shared->value;
+        co_return value;
     }
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };

@@ -164,6 +164,25 @@ private slots:
         QCOMPARE(s.button()->label(), row.value("job_status") == QLatin1String("closed") ? "Closed" : "Apply Now");
     }
 
+    void idsLoadedBeforeTheSheetOpens()
+    {
+        ManualAnimationClock clock;
+        ControlledFuture<QSet<QString>> appliedIds;
+        appliedIds.resolve({kJob});
+        DashboardScreenHost host({appliedIds.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"));
+        auto* page = host.show<QWidget>();
+        AppBottomSheet* sheet = openWorkerJobDetailSheet(page, job());
+        auto* content = sheet->findChild<WorkerJobDetailSheet*>();
+        QTRY_COMPARE(content->applyButton()->label(), QStringLiteral("Applied"));
+        // Opened again after the first has gone: the ids are read anew.
+        QPointer<AppBottomSheet> first = sheet;
+        AppBottomSheet::dismissAll(host.window.get());
+        QTRY_VERIFY(first.isNull());
+        sheet = openWorkerJobDetailSheet(page, job());
+        content = sheet->findChild<WorkerJobDetailSheet*>();
+        QTRY_COMPARE(content->applyButton()->label(), QStringLiteral("Applied"));
+    }
+
     void applyOutcomes_data()
     {
         QTest::addColumn<QJsonObject>("row");

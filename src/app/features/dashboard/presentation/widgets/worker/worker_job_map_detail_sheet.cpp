@@ -78,6 +78,9 @@ AppText* coloredText(const QString& text, const QFont& font, qreal lineHeight,
 {
     auto* label = new AppText(text, font, QColor(), Qt::AlignLeft, lineHeight);
     label->setColorFunction(color);
+    // The sheet's scrolling body takes the height of its texts at its own width: a wrapped
+    // text's height at its narrowest must not stretch the body beyond that.
+    label->setMinimumHeight(1);
     return label;
 }
 
