@@ -153,6 +153,13 @@ struct ChatTestBackend {
         client = std::make_unique<SupabaseClient>(options);
         talvine::testing::waitForTask(client->initialize());
 
+        container = std::make_unique<state::ProviderContainer>(containerOptions(std::move(overrides)));
+    }
+
+    // The options of a container (or a provider scope) on this backend: `overrides`, then the
+    // client, the feeds and the manual clock.
+    state::ContainerOptions containerOptions(std::vector<state::Override> overrides = {})
+    {
         overrides.push_back(supabaseClientProvider.overrideWithValue(client.get()));
         overrides.push_back(chatMessageFeedFactoryProvider.overrideWithValue(
             [this](SupabaseClient&, const QString& name, const QString&) {
@@ -160,10 +167,10 @@ struct ChatTestBackend {
                 feeds.append({name, feed});
                 return feed;
             }));
-        state::ContainerOptions containerOptions;
-        containerOptions.overrides = std::move(overrides);
-        containerOptions.clock = containerClock;
-        container = std::make_unique<state::ProviderContainer>(std::move(containerOptions));
+        state::ContainerOptions options;
+        options.overrides = std::move(overrides);
+        options.clock = containerClock;
+        return options;
     }
 
     ~ChatTestBackend()

@@ -38,11 +38,20 @@ template <class T>
 struct TaskValue<QCoro::Task<T>> {
     using type = T;
 };
+// What `done` takes: the result, or nothing for an action without one.
+template <class T>
+struct DoneStep {
+    using type = std::function<void(T)>;
+};
+template <>
+struct DoneStep<void> {
+    using type = std::function<void()>;
+};
 }  // namespace detail
 
 template <class T>
 struct AsyncActionSteps {
-    using Done = std::conditional_t<std::is_void_v<T>, std::function<void()>, std::function<void(T)>>;
+    using Done = typename detail::DoneStep<T>::type;
 
     std::function<void(bool)> busy = {};
     Done done = {};
