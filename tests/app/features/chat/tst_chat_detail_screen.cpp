@@ -46,7 +46,7 @@ struct Page {
 
     ChatDetail* open(const QString& counterpart = kOther, QSize size = QSize(1000, 760))
     {
-        screen = host.show(new ChatDetailScreen(counterpart, QStringLiteral("Ann Lee"), std::nullopt, std::nullopt), size);
+        screen = host.show(new ChatDetailScreen(counterpart, QStringLiteral("Ann Lee-Krasniqi"), std::nullopt, std::nullopt), size);
         ChatTestBackend::settle();
         return screen->detail();
     }
@@ -83,12 +83,17 @@ private slots:
     void theHeaderShowsTheCounterpart()
     {
         Page page;
-        ChatDetail* detail = page.open();
-        QCOMPARE(detail->nameText()->text(), QStringLiteral("Ann Lee"));
-        QCOMPARE(detail->avatar()->name(), QStringLiteral("Ann Lee"));
+        ChatDetail* detail = page.open(kOther, QSize(420, 760));
+        QCOMPARE(detail->nameText()->text(), QStringLiteral("Ann Lee-Krasniqi"));
+        QCOMPARE(detail->avatar()->name(), QStringLiteral("Ann Lee-Krasniqi"));
         QCOMPARE(detail->avatar()->avatarSize(), ChatDetail::kAvatarSize);
         QVERIFY(detail->header()->backButton());
-        QVERIFY(detail->header()->titleWidget()->width() <= ChatDetail::kTitleMaxWidth);
+        // Avatar and name together, centred on the header, at most 240 wide.
+        QWidget* group = detail->avatar()->parentWidget();
+        QVERIFY(group->width() <= ChatDetail::kTitleMaxWidth);
+        QCOMPARE(detail->nameText()->width(), detail->nameText()->sizeHint().width());
+        const QPoint centre = group->mapTo(detail->header(), group->rect().center());
+        QVERIFY(qAbs(centre.x() - detail->header()->width() / 2) <= 2);
     }
 
     void theBodyFollowsTheConversationRule_data()

@@ -25,19 +25,29 @@ constexpr int kStateIconGap = 10;
 
 const QString kTypeAMessage = QStringLiteral("Type a message...");
 
-// The avatar and the name, together at most 240 wide.
+// The avatar and the name, together at most 240 wide, centred in the room the header gives.
 class CounterpartTitle : public QWidget {
+    static constexpr int kGroupStretch = 1000;
+
 public:
     CounterpartTitle(ProfileAvatar* avatar, AppText* name)
     {
         using namespace layout;
-        setRow(this, {avatar, gap(AppSpacing::md), fill(name)}, {.cross = Qt::AlignVCenter});
-        setMaximumWidth(ChatDetail::kTitleMaxWidth);
+        m_group = row({avatar, gap(AppSpacing::md), fill(name)}, {.cross = Qt::AlignVCenter});
+        // The name cuts with an ellipsis and so asks for no width: the group takes the room first,
+        // as wide as both at their natural size up to 240, and what is left is shared on both
+        // sides.
+        const int natural = avatar->sizeHint().width() + AppSpacing::md + name->sizeHint().width();
+        m_group->setMaximumWidth(std::min(natural, ChatDetail::kTitleMaxWidth));
+        setRow(this, {stretch(), fill(m_group, kGroupStretch), stretch()}, {.cross = Qt::AlignVCenter});
     }
     QSize sizeHint() const override
     {
         return QWidget::sizeHint().boundedTo(QSize(ChatDetail::kTitleMaxWidth, QWIDGETSIZE_MAX));
     }
+
+private:
+    QWidget* m_group;
 };
 
 // A centred icon over a sentence, in place of the messages; `extra` (a button) below them.
