@@ -42,6 +42,24 @@ QString displayText(QString text)
     return text;
 }
 
+// Draws `box` (two corners of `corner` on each side and one pixel between them) over `target`:
+// the corners as they are, the edges and the middle stretched.
+void drawStretched(QPainter& painter, const QRect& target, const QPixmap& box, int corner)
+{
+    const qreal dpr = box.devicePixelRatio();
+    const qreal source[4] = {0, corner * dpr, (corner + 1) * dpr, (2 * corner + 1) * dpr};
+    const int xs[4] = {target.left(), target.left() + corner, target.right() + 1 - corner, target.right() + 1};
+    const int ys[4] = {target.top(), target.top() + corner, target.bottom() + 1 - corner, target.bottom() + 1};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRectF to(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+            if (to.isEmpty())
+                continue;
+            painter.drawPixmap(to, box, QRectF(QPointF(source[column], source[row]), QPointF(source[column + 1], source[row + 1])));
+        }
+    }
+}
+
 }  // namespace
 
 ChatMessageListPane::ChatMessageListPane(QWidget* parent)
@@ -307,25 +325,55 @@ void ChatMessageListPane::paintEvent(QPaintEvent* event)
     const QColor otherText = AppTheme::primaryTextColorOf(this);
     const QColor ownFill = QColor::fromRgba(kOwnFill);
 
+    // Every bubble is one rounded box stretched from a small picture of its corners and edges.
+    const qreal dpr = devicePixelRatioF();
+    const QPixmap ownBox = bubbleBox(ownFill, std::nullopt, dpr);
+    const QPixmap otherBox = bubbleBox(otherFill, otherBorder, dpr);
+
     const QRect area = event->rect();
     const qreal top = contentTop();
     auto it = std::lower_bound(m_bubbles.cbegin(), m_bubbles.cend(), area.top() - top,
                                [](const Bubble& bubble, qreal value) { return bubble.top + bubble.size.height() < value; });
     for (; it != m_bubbles.cend() && it->top + top <= area.bottom(); ++it) {
         const QRectF box = bubbleRect(int(it - m_bubbles.cbegin()));
-        QPainterPath path;
-        if (it->own) {
-            path.addRoundedRect(box, kBubbleRadius, kBubbleRadius);
-            painter.fillPath(path, ownFill);
-        } else {
-            path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kBubbleRadius - 0.5, kBubbleRadius - 0.5);
-            painter.fillPath(path, otherFill);
-            painter.setPen(QPen(otherBorder, 1));
-            painter.drawPath(path);
-        }
+        drawStretched(painter, box.toRect(), it->own ? ownBox : otherBox, int(kBubbleRadius));
         painter.setPen(it->own ? QColor(Qt::white) : otherText);
         layoutFor(it->text)->draw(&painter, box.topLeft() + QPointF(kBubblePaddingX, kBubblePaddingY));
     }
+}
+
+QPixmap ChatMessageListPane::bubbleBox(const QColor& fill, const std::optional<QColor>& border, qreal dpr)
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(fill.rgba()).arg(border ? border->rgba() : 0).arg(dpr);
+    if (m_boxKeys[0] == key)
+        return m_boxes[0];
+    if (m_boxKeys[1] == key)
+        return m_boxes[1];
+    // One corner on each side and a pixel of edge between them.
+    const int side = int(2 * kBubbleRadius) + 1;
+    QPixmap box(QSize(side, side) * dpr);
+    box.setDevicePixelRatio(dpr);
+    box.fill(Qt::transparent);
+    QPainter painter(&box);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF bounds(0, 0, side, side);
+    if (border) {
+        path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kBubbleRadius - 0.5, kBubbleRadius - 0.5);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(*border, 1));
+        painter.drawPath(path);
+    } else {
+        path.addRoundedRect(bounds, kBubbleRadius, kBubbleRadius);
+        painter.fillPath(path, fill);
+    }
+    painter.end();
+    // Two looks are in use at a time (own and the counterpart's); the older one makes room.
+    m_boxKeys[1] = m_boxKeys[0];
+    m_boxes[1] = m_boxes[0];
+    m_boxKeys[0] = key;
+    m_boxes[0] = box;
+    return box;
 }
 
 void ChatMessageListPane::resizeEvent(QResizeEvent* event)

@@ -21,7 +21,10 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
 #include <QSizeF>
+
+#include <optional>
 
 class QTextLayout;
 
@@ -111,6 +114,8 @@ private:
     };
 
     qreal textWidthLimit() const;
+    // The rounded box of a bubble look, its corners and one pixel of edge, to be stretched.
+    QPixmap bubbleBox(const QColor& fill, const std::optional<QColor>& border, qreal dpr);
     QSizeF measure(const QString& text);
     QTextLayout* layoutFor(const QString& text);
     void relayoutAll();
@@ -127,6 +132,8 @@ private:
     QList<Bubble> m_bubbles;
     QHash<QString, QSizeF> m_sizes;
     QCache<QString, QTextLayout> m_layouts;
+    QString m_boxKeys[2];
+    QPixmap m_boxes[2];
     qreal m_layoutWidth = -1;
     qreal m_contentHeight = 0;
     double m_offset = 0;
