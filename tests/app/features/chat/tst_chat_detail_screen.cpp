@@ -141,6 +141,25 @@ private slots:
             QVERIFY(page.host.backend.transport->requests.isEmpty());
     }
 
+    // The company's first message reaches the locked page of the worker: the thread shows it,
+    // laid out at the bottom of the list.
+    void theFirstMessageTurnsTheLockIntoTheThread()
+    {
+        Page page(kLockedWorker);
+        ChatDetail* detail = page.open();
+        QTRY_COMPARE(detail->body(), ChatDetail::Body::locked);
+        page.deliver(PostgresChangeEvent::insert, message("m1", kOther, kOwn, at(1), "Welcome aboard"));
+        QCOMPARE(detail->body(), ChatDetail::Body::messages);
+        QCOMPARE(detail->composer()->hint(), kHint);
+        ChatMessageListPane* list = detail->messageList();
+        QVERIFY(list->isVisible());
+        const QRectF box = list->bubbleRect(0);
+        QVERIFY(box.width() > 2 * ChatMessageListPane::kBubblePaddingX && box.width() < 300);
+        QCOMPARE(box.bottom(), qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset
+                                     - ChatMessageListPane::kBubbleGap));
+        QTRY_COMPARE(page.requests("POST rpc/mark_conversation_read"), 1);
+    }
+
     void aFailingFirstPageShowsItsErrorWithRetry()
     {
         Page page(kLockedWorker);
