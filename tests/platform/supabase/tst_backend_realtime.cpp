@@ -114,8 +114,9 @@ private slots:
     {
         BackendClient receiver;
         receiver.signIn(demo::workerJonas.email);
+        // (Not Alpine: Jonas applied there and must find that conversation unwritten.)
         BackendClient company;
-        company.signIn(demo::companyAlpine.email);
+        company.signIn(demo::companyBosphorus.email);
 
         RealtimeInbox updatesOnly, all;
         RealtimeChannel* channel = receiver->channel(channelName(QStringLiteral("updates")));
@@ -127,7 +128,7 @@ private slots:
             .subscribe(all.statusCallback());
         QVERIFY(all.waitForSubscribed());
 
-        const QString id = sendMessage(*company, demo::companyAlpine.id, demo::workerJonas.id, QStringLiteral("update me"));
+        const QString id = sendMessage(*company, demo::companyBosphorus.id, demo::workerJonas.id, QStringLiteral("update me"));
         waitForTask(receiver->from(QStringLiteral("messages"))
                         .update(QJsonObject{{QStringLiteral("is_read"), true}})
                         .eq(QStringLiteral("id"), id)

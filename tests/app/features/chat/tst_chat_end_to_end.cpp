@@ -96,7 +96,7 @@ private slots:
 void TestChatEndToEnd::aCompanyAndAWorkerWriteToEachOther()
 {
     const DemoAccount companyAccount = demo::companyBosphorus;
-    const DemoAccount workerAccount = demo::workerJonas;
+    const DemoAccount workerAccount = demo::workerDren;
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString question = QStringLiteral("Could you start on Monday? ") + stamp;
     const QString answer = QStringLiteral("Yes, Monday works for me. ") + stamp;
@@ -129,7 +129,7 @@ void TestChatEndToEnd::aCompanyAndAWorkerWriteToEachOther()
     // The company: its Chat tab, then the conversation with the worker; it writes.
     company.app->router()->go(QStringLiteral("/company/chat"));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ChatScreen*>(company.app->currentPage()), kTimeoutMs);
-    company.app->router()->push(conversationLocation(workerAccount.id, QStringLiteral("Jonas")));
+    company.app->router()->push(conversationLocation(workerAccount.id, QStringLiteral("Dren")));
     QTRY_VERIFY_WITH_TIMEOUT(openConversation(company), kTimeoutMs);
     ChatDetail* companyPage = openConversation(company);
     QCOMPARE(companyPage->body(), ChatDetail::Body::messages);
