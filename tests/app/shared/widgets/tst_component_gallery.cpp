@@ -32,6 +32,8 @@
 #include "shared/widgets/status/app_badge.h"
 #include "shared/widgets/status/application_status_badge.h"
 
+#include "gallery_page.h"
+
 #include <QDir>
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -44,87 +46,15 @@
 #include <memory>
 
 using namespace talvine;
+using namespace talvine::testing;
 
 Q_DECLARE_METATYPE(talvine::Brightness)
 
 namespace {
 
-QString galleryDir()
-{
-    return QStringLiteral(TALVINE_GALLERY_DIR);
-}
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 QString describe(const QColor& c)
 {
     return c.name(QColor::HexArgb);
-}
-
-// A top-level window of one theme on the page background, at a fixed size.
-struct Page {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QVBoxLayout* column;
-    Brightness brightness;
-
-    Page(Brightness b, QSize size) : brightness(b)
-    {
-        window->setPalette(AppTheme::of(b).palette());
-        window->setAutoFillBackground(true);
-        QPalette p = window->palette();
-        p.setColor(QPalette::Window, AppTheme::backgroundColorOf(b));
-        window->setPalette(p);
-        column = new QVBoxLayout(window.get());
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        window->resize(size);
-    }
-    QColor background() const { return AppTheme::backgroundColorOf(brightness); }
-    // Shows the page, lets every animation finish and saves it.
-    QImage shoot(ManualAnimationClock& clock, const QString& name)
-    {
-        window->show();
-        QCoreApplication::processEvents();
-        clock.advance(4000);
-        QCoreApplication::processEvents();
-        const QImage image = window->grab().toImage();
-        QDir().mkpath(galleryDir());
-        image.save(galleryDir() + QLatin1Char('/') + name + QLatin1Char('-') + themeName(brightness) +
-                   QStringLiteral(".png"));
-        return image;
-    }
-};
-
-QWidget* row(const QList<QWidget*>& items, int spacing = 10)
-{
-    auto* w = new QWidget;
-    auto* layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* item : items)
-        layout->addWidget(item);
-    layout->addStretch(1);
-    return w;
-}
-
-// The colour on screen at a point of a widget (read from its window, so whatever lies behind a
-// translucent widget counts).
-QColor pixelAt(QWidget* widget, QPoint point)
-{
-    QWidget* window = widget->window();
-    const QImage image = window->grab().toImage();
-    const qreal dpr = image.devicePixelRatio();
-    const QPoint p = widget->mapTo(window, point);
-    return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
 }
 
 }  // namespace
@@ -168,7 +98,7 @@ void TestComponentGallery::buttons()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(980, 900));
+    GalleryPage page(brightness, QSize(980, 900));
     const QList<AppButtonVariant> variants{AppButtonVariant::primary, AppButtonVariant::secondary,
                                            AppButtonVariant::outline, AppButtonVariant::ghost,
                                            AppButtonVariant::destructive};
@@ -194,7 +124,7 @@ void TestComponentGallery::buttons()
             auto* iconLoading = new AppIconButton(AppIcon::material(QStringLiteral("close")), variant, size);
             iconLoading->setLoading(true);
             items << resting << pressed << selected << disabled << loading << icon << iconLoading;
-            page.column->addWidget(row(items));
+            page.column->addWidget(galleryRow(items));
         }
     }
     auto* wide = new AppButton(QStringLiteral("Expanded"), AppButtonVariant::primary, AppButtonSize::md);
@@ -205,17 +135,17 @@ void TestComponentGallery::buttons()
     QVERIFY(!image.isNull());
 
     // The page background and a primary button's fill.
-    QVERIFY(near(image.pixelColor(2, 2), page.background()));
-    const QColor fill = pixelAt(primaryMd, QPoint(6, primaryMd->height() / 2));
+    QVERIFY(nearColor(image.pixelColor(2, 2), page.background()));
+    const QColor fill = pixelOnScreen(primaryMd, QPoint(6, primaryMd->height() / 2));
     const QColor primary = AppTheme::of(brightness).colorScheme.primary;
-    QVERIFY2(near(fill, primary), qPrintable(describe(fill) + " vs " + describe(primary)));
+    QVERIFY2(nearColor(fill, primary), qPrintable(describe(fill) + " vs " + describe(primary)));
 }
 
 void TestComponentGallery::textFields()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(520, 900));
+    GalleryPage page(brightness, QSize(520, 900));
     auto* standard = new AppTextField;
     standard->setLabel(QStringLiteral("Full name"));
     standard->setHint(QStringLiteral("Ada Lovelace"));
@@ -253,14 +183,14 @@ void TestComponentGallery::textFields()
     page.window->activateWindow();
     focused->setFocus();
     const QImage image = page.shoot(clock, QStringLiteral("text-fields"));
-    QVERIFY(near(image.pixelColor(2, 2), page.background()));
+    QVERIFY(nearColor(image.pixelColor(2, 2), page.background()));
 }
 
 void TestComponentGallery::feedbackAndStatus()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(640, 820));
+    GalleryPage page(brightness, QSize(640, 820));
     AppToaster* toaster = AppToaster::install(page.window.get());
     page.column->addSpacing(200);  // the toasts' room
     page.column->addWidget(new AppAlert(AppAlertVariant::info, AppIcon::material(QStringLiteral("info_outline")),
@@ -274,18 +204,18 @@ void TestComponentGallery::feedbackAndStatus()
     QList<QWidget*> badges;
     for (AppBadgeVariant v : variants)
         badges << new AppBadge(QStringLiteral("Badge %1").arg(int(v)), v);
-    page.column->addWidget(row(badges, 8));
+    page.column->addWidget(galleryRow(badges, 8));
     QList<ApplicationStatusBadge*> statuses;
     for (const char* status : {"applied", "interview", "offer", "rejected"})
         statuses << new ApplicationStatusBadge(QString::fromLatin1(status));
-    page.column->addWidget(row({statuses[0], statuses[1], statuses[2], statuses[3]}, 8));
+    page.column->addWidget(galleryRow({statuses[0], statuses[1], statuses[2], statuses[3]}, 8));
     auto* off = new AppSwitch(false);
     auto* on = new AppSwitch(true);
     auto* offDisabled = new AppSwitch(false);
     offDisabled->setEnabled(false);
     auto* onDisabled = new AppSwitch(true);
     onDisabled->setEnabled(false);
-    page.column->addWidget(row({off, on, offDisabled, onDisabled}));
+    page.column->addWidget(galleryRow({off, on, offDisabled, onDisabled}));
     page.column->addStretch(1);
     page.window->show();
     toaster->show(AppToastKind::success, QStringLiteral("Application sent"));
@@ -295,16 +225,15 @@ void TestComponentGallery::feedbackAndStatus()
     QCoreApplication::processEvents();
     clock.advance(400);
     const QImage image = page.window->grab().toImage();
-    QDir().mkpath(galleryDir());
-    image.save(galleryDir() + QStringLiteral("/feedback-status-") + themeName(brightness) + QStringLiteral(".png"));
+    saveGalleryPicture(image, QStringLiteral("feedback-status"), brightness);
 
     // The status palette: each badge's fill is its colour at 0.10 (light) or 0.18 (dark).
     const qreal fillAlpha = brightness == Brightness::dark ? 0.18 : 0.10;
     const QList<QRgb> palette{0xFF2F6BFF, 0xFF6E5BFF, 0xFF0E9F6E, 0xFFDC4C64};
     for (int i = 0; i < statuses.size(); ++i) {
         const QColor expected = compositeOver(withAlpha(QColor::fromRgba(palette[i]), fillAlpha), page.background());
-        const QColor actual = pixelAt(statuses[i], QPoint(4, statuses[i]->height() / 2));
-        QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("status %1: %2 vs %3").arg(i).arg(describe(actual),
+        const QColor actual = pixelOnScreen(statuses[i], QPoint(4, statuses[i]->height() / 2));
+        QVERIFY2(nearColor(actual, expected), qPrintable(QStringLiteral("status %1: %2 vs %3").arg(i).arg(describe(actual),
                                                                                                  describe(expected))));
     }
 }
@@ -314,7 +243,7 @@ void TestComponentGallery::glassAndSheets()
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
     {
-        Page page(brightness, QSize(640, 520));
+        GalleryPage page(brightness, QSize(640, 520));
         for (GlassIntensity intensity : {GlassIntensity::subtle, GlassIntensity::medium, GlassIntensity::strong}) {
             auto* surface = new GlassSurface(intensity, 16);
             surface->setPadding(QMargins(16, 14, 16, 14));
@@ -336,7 +265,7 @@ void TestComponentGallery::glassAndSheets()
         page.shoot(clock, QStringLiteral("glass"));
     }
     {
-        Page page(brightness, QSize(720, 800));
+        GalleryPage page(brightness, QSize(720, 800));
         page.column->addWidget(new AppText(QStringLiteral("The page behind the sheet"), kitFont(20, 700),
                                            AppTheme::primaryTextColorOf(brightness)));
         page.column->addStretch(1);
@@ -348,7 +277,7 @@ void TestComponentGallery::glassAndSheets()
         // The scrim darkens the page: the scrim colour at 0.28 over the background.
         const AppColorScheme& s = AppTheme::of(brightness).colorScheme;
         const QColor expected = compositeOver(withAlpha(s.scrim, 0.28), page.background());
-        QVERIFY2(near(image.pixelColor(2, 2), expected),
+        QVERIFY2(nearColor(image.pixelColor(2, 2), expected),
                  qPrintable(describe(image.pixelColor(2, 2)) + " vs " + describe(expected)));
         auto* sheet = page.window->findChild<AppBottomSheet*>();
         QVERIFY(sheet);
@@ -361,14 +290,14 @@ void TestComponentGallery::avatarsAndCards()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(560, 560));
+    GalleryPage page(brightness, QSize(560, 560));
     auto* initial = new ProfileAvatar(56);
     initial->setProfile(QStringLiteral("Zeynep Kaya"), QString(), QString());
     auto* icon = new ProfileAvatar(56);
     icon->setProfile(QStringLiteral("   "), QString(), QString());
     auto* small = new ProfileAvatar(32);
     small->setProfile(QStringLiteral("ada"), QStringLiteral("not a url"), QString());
-    page.column->addWidget(row({initial, icon, small}));
+    page.column->addWidget(galleryRow({initial, icon, small}));
     auto* regular = new ProfileListCard(ProfileListCardDensity::regular);
     regular->setProfile(QStringLiteral("Mert Demir"), QString(), QString());
     regular->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"), QStringLiteral("2026-03-14"));
@@ -385,7 +314,7 @@ void TestComponentGallery::avatarsAndCards()
     QCOMPARE(regular->avatar()->avatarSize(), 44);
     QCOMPARE(dense->avatar()->avatarSize(), 40);
 
-    Page wide(brightness, QSize(900, 300));
+    GalleryPage wide(brightness, QSize(900, 300));
     auto* desktop = new ProfileListCard(ProfileListCardDensity::dense);
     desktop->setProfile(QStringLiteral("Mert Demir"), QString(), QString());
     desktop->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"), QStringLiteral("2026-03-14"));
@@ -401,7 +330,7 @@ void TestComponentGallery::signInFrame()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(720, 860));
+    GalleryPage page(brightness, QSize(720, 860));
     page.column->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -429,15 +358,15 @@ void TestComponentGallery::launchScreenAndLogos()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(600, 480));
+    GalleryPage page(brightness, QSize(600, 480));
     page.column->setContentsMargins(0, 0, 0, 0);
-    page.column->addWidget(row({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));
+    page.column->addWidget(galleryRow({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));
     auto* launch = new AppLaunchScreen;
     page.column->addWidget(launch, 1);
     const QImage image = page.shoot(clock, QStringLiteral("launch-logos"));
     const QColor expected = QColor::fromRgba(brightness == Brightness::dark ? 0xFF060B17 : 0xFFF6F8FC);
-    const QColor corner = pixelAt(launch, QPoint(2, launch->height() - 3));
-    QVERIFY2(near(corner, expected, 1), qPrintable(describe(corner)));
+    const QColor corner = pixelOnScreen(launch, QPoint(2, launch->height() - 3));
+    QVERIFY2(nearColor(corner, expected, 1), qPrintable(describe(corner)));
     QVERIFY(!image.isNull());
 }
 

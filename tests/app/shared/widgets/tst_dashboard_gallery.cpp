@@ -25,6 +25,8 @@
 #include "shared/widgets/settings/settings_status_row.h"
 #include "shared/widgets/settings/settings_toggle_row.h"
 
+#include "gallery_page.h"
+
 #include <QDir>
 #include <QGridLayout>
 #include <QScrollArea>
@@ -34,64 +36,15 @@
 #include <memory>
 
 using namespace talvine;
+using namespace talvine::testing;
 
 Q_DECLARE_METATYPE(talvine::Brightness)
 
 namespace {
 
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 QString describe(const QColor& a, const QColor& b)
 {
     return a.name(QColor::HexArgb) + QStringLiteral(" vs ") + b.name(QColor::HexArgb);
-}
-
-// A window of one theme on the page background.
-struct Page {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QVBoxLayout* column;
-    Brightness brightness;
-
-    Page(Brightness b, QSize size, int margin = 16) : brightness(b)
-    {
-        window->setPalette(AppTheme::of(b).palette());
-        window->setAutoFillBackground(true);
-        QPalette p = window->palette();
-        p.setColor(QPalette::Window, AppTheme::backgroundColorOf(b));
-        window->setPalette(p);
-        column = new QVBoxLayout(window.get());
-        column->setContentsMargins(margin, margin, margin, margin);
-        column->setSpacing(12);
-        window->resize(size);
-    }
-    QImage shoot(ManualAnimationClock& clock, const QString& name)
-    {
-        window->show();
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-        clock.advance(4000);  // entrances done; the shimmer back at the start of a sweep
-        QCoreApplication::processEvents();
-        const QImage image = window->grab().toImage();
-        QDir().mkpath(QStringLiteral(TALVINE_GALLERY_DIR));
-        image.save(QStringLiteral(TALVINE_GALLERY_DIR "/") + name + QLatin1Char('-') + themeName(brightness) +
-                   QStringLiteral(".png"));
-        return image;
-    }
-};
-
-QColor pixelAt(const QImage& image, QWidget* window, QWidget* widget, QPoint local)
-{
-    const QPoint p = widget->mapTo(window, local);
-    return image.pixelColor(p * image.devicePixelRatio());
 }
 
 QList<AppBottomNavItem> navItems()
@@ -167,7 +120,7 @@ void TestDashboardGallery::shell()
     QFETCH(Brightness, brightness);
     for (const QSize size : {QSize(1280, 800), QSize(820, 700), QSize(420, 760)}) {
         ManualAnimationClock clock;
-        Page page(brightness, size, 0);
+        GalleryPage page(brightness, size, 0);
         auto* scaffold = new DashboardShellScaffold(navItems(), 1, samplePage());
         page.column->addWidget(scaffold);
         const QString name = size.width() >= 1200 ? "shell-wide" : size.width() >= 600 ? "shell-rail" : "shell-narrow";
@@ -175,16 +128,16 @@ void TestDashboardGallery::shell()
 
         // The page background shows where nothing covers it.
         const QColor bg = AppTheme::backgroundColorOf(brightness);
-        QVERIFY2(near(image.pixelColor(image.width() - 3, 3), bg), qPrintable(describe(image.pixelColor(image.width() - 3, 3), bg)));
+        QVERIFY2(nearColor(image.pixelColor(image.width() - 3, 3), bg), qPrintable(describe(image.pixelColor(image.width() - 3, 3), bg)));
         const AppColorScheme& s = AppTheme::of(brightness).colorScheme;
         const qreal pillAlpha = brightness == Brightness::dark ? 0.22 : 0.14;
         if (size.width() >= 600) {
             // Inside the selection pill, clear of icon and label: brand blue over the frosted bar.
             AppSideNav* nav = scaffold->sideNav();
             const QRectF pill = nav->pillRect();
-            const QColor seen = pixelAt(image, page.window.get(), nav, QPoint(int(pill.left()) + 3, int(pill.center().y())));
+            const QColor seen = pixelIn(image, page.window.get(), nav, QPoint(int(pill.left()) + 3, int(pill.center().y())));
             const QColor expected = over(QColor(0xFF2F6BFF), pillAlpha, over(s.surface, 0.80, bg));
-            QVERIFY2(near(seen, expected, 4), qPrintable(describe(seen, expected)));
+            QVERIFY2(nearColor(seen, expected, 4), qPrintable(describe(seen, expected)));
         } else {
             AppBottomNav* bar = scaffold->bottomNav();
             QVERIFY(bar->isVisible());
@@ -202,7 +155,7 @@ void TestDashboardGallery::tabBar()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(420, 170));
+    GalleryPage page(brightness, QSize(420, 170));
     auto* two = new GlassTabBar({"Jobs", "Saved"}, 0);
     auto* three = new GlassTabBar({"Documents", "Portfolio", "About"}, 2, QMargins(16, 0, 16, 0));
     page.column->addWidget(two);
@@ -211,9 +164,9 @@ void TestDashboardGallery::tabBar()
     const QImage image = page.shoot(clock, "glass-tab-bar");
     // The pill starts in pure brand blue at its top-left in light, at 0.85 in dark.
     const QRectF pill = two->pillRect();
-    const QColor seen = pixelAt(image, page.window.get(), two, (pill.topLeft() + QPointF(6, 6)).toPoint());
+    const QColor seen = pixelIn(image, page.window.get(), two, (pill.topLeft() + QPointF(6, 6)).toPoint());
     if (brightness == Brightness::light)
-        QVERIFY2(near(seen, QColor(0xFF2F6BFF), 10), qPrintable(describe(seen, QColor(0xFF2F6BFF))));
+        QVERIFY2(nearColor(seen, QColor(0xFF2F6BFF), 10), qPrintable(describe(seen, QColor(0xFF2F6BFF))));
     else
         QVERIFY2(seen.blue() > seen.red() + 60, qPrintable(seen.name()));
 }
@@ -228,7 +181,7 @@ void TestDashboardGallery::skeletons()
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
     // The card placeholders, in one shimmer.
-    Page cards(brightness, QSize(520, 1180));
+    GalleryPage cards(brightness, QSize(520, 1180));
     auto* list = new QWidget;
     auto* v = new QVBoxLayout(list);
     v->setContentsMargins(0, 0, 0, 0);
@@ -272,12 +225,12 @@ void TestDashboardGallery::skeletons()
     const QList<SkeletonBone*> bones = list->findChildren<SkeletonBone*>();
     for (SkeletonBone* bone : {bones.first(), bones[bones.size() / 2], bones.last()}) {
         const QPoint centre = bone->boneRect().center().toPoint();
-        const QColor seen = pixelAt(image, cards.window.get(), bone, centre);
+        const QColor seen = pixelIn(image, cards.window.get(), bone, centre);
         const QColor expected = skeletonizer->shimmerColorAt(bone->mapTo(skeletonizer, QPointF(centre)));
-        QVERIFY2(near(seen, expected), qPrintable(describe(seen, expected)));
+        QVERIFY2(nearColor(seen, expected), qPrintable(describe(seen, expected)));
     }
-    const QColor last = pixelAt(image, cards.window.get(), bones.last(), bones.last()->boneRect().center().toPoint());
-    QVERIFY2(near(last, base), qPrintable(describe(last, base)));
+    const QColor last = pixelIn(image, cards.window.get(), bones.last(), bones.last()->boneRect().center().toPoint());
+    QVERIFY2(nearColor(last, base), qPrintable(describe(last, base)));
 
     // The screen-sized placeholders bring their own shimmer.
     struct Screen {
@@ -292,7 +245,7 @@ void TestDashboardGallery::skeletons()
         {"skeleton-map", [] { return static_cast<QWidget*>(new MapLoadingSkeleton); }, {480, 560}},
     };
     for (const Screen& screen : screens) {
-        Page page(brightness, screen.size, 0);
+        GalleryPage page(brightness, screen.size, 0);
         page.column->addWidget(screen.make());
         page.shoot(clock, screen.name);
     }
@@ -307,7 +260,7 @@ void TestDashboardGallery::settingsBlocks()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(440, 1040));
+    GalleryPage page(brightness, QSize(440, 1040));
     const QColor icon = AppTheme::mutedIconColorOf(brightness);
     const QColor label = AppTheme::secondaryTextColorOf(brightness);
     const QColor value = AppTheme::primaryTextColorOf(brightness);
@@ -337,8 +290,8 @@ void TestDashboardGallery::settingsBlocks()
     const QImage image = page.shoot(clock, "settings-blocks");
     // The divider between two rows is drawn in the colour given.
     QWidget* line = readCard->dividers().first();
-    const QColor seen = pixelAt(image, page.window.get(), line, QPoint(line->width() / 2, 0));
-    QVERIFY2(near(seen, divider, 2), qPrintable(describe(seen, divider)));
+    const QColor seen = pixelIn(image, page.window.get(), line, QPoint(line->width() / 2, 0));
+    QVERIFY2(nearColor(seen, divider, 2), qPrintable(describe(seen, divider)));
 }
 
 void TestDashboardGallery::overview_data()
@@ -351,7 +304,7 @@ void TestDashboardGallery::overview()
     QFETCH(Brightness, brightness);
     for (const QSize size : {QSize(1100, 760), QSize(420, 760)}) {
         ManualAnimationClock clock;
-        Page page(brightness, size, 0);
+        GalleryPage page(brightness, size, 0);
         auto* list = new QWidget;
         auto* v = new QVBoxLayout(list);
         v->setContentsMargins(0, 0, 0, 0);
@@ -382,11 +335,11 @@ void TestDashboardGallery::documentError()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    Page page(brightness, QSize(420, 640), 0);
+    GalleryPage page(brightness, QSize(420, 640), 0);
     page.column->addWidget(new DocumentWebViewScreen("file:///home/ada/cv.pdf", "Curriculum vitae"));
     const QImage image = page.shoot(clock, "document-viewer-refused");
     const QColor bg = AppTheme::backgroundColorOf(brightness);
-    QVERIFY2(near(image.pixelColor(3, image.height() - 3), bg), qPrintable(describe(image.pixelColor(3, image.height() - 3), bg)));
+    QVERIFY2(nearColor(image.pixelColor(3, image.height() - 3), bg), qPrintable(describe(image.pixelColor(3, image.height() - 3), bg)));
 }
 
 QTEST_MAIN(TestDashboardGallery)

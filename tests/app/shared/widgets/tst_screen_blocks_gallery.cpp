@@ -18,6 +18,8 @@
 #include "shared/widgets/status/app_badge.h"
 #include "shared/widgets/status/application_status_badge.h"
 
+#include "gallery_page.h"
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QTest>
@@ -26,33 +28,11 @@
 #include <memory>
 
 using namespace talvine;
+using namespace talvine::testing;
 
 Q_DECLARE_METATYPE(talvine::Brightness)
 
 namespace {
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QWidget* row(const QList<QWidget*>& items, int spacing = 10)
-{
-    auto* w = new QWidget;
-    auto* layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* item : items)
-        layout->addWidget(item);
-    layout->addStretch(1);
-    return w;
-}
 
 // A medium glass card with one line of text.
 class Card : public GlassCard {
@@ -74,14 +54,6 @@ QWidget* slidePage(const QString& name)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new Card(name), 1);
     return page;
-}
-
-QColor pixelAt(QWidget* widget, QPoint point)
-{
-    QWidget* window = widget->window();
-    const QImage image = window->grab().toImage();
-    const QPoint p = widget->mapTo(window, point);
-    return image.pixelColor(p);
 }
 
 }  // namespace
@@ -110,15 +82,10 @@ void TestScreenBlocksGallery::screenBlocks()
 {
     QFETCH(Brightness, brightness);
     ManualAnimationClock clock;
-    auto window = std::make_unique<QWidget>();
-    QPalette palette = AppTheme::of(brightness).palette();
-    const QColor background = AppTheme::backgroundColorOf(brightness);
-    palette.setColor(QPalette::Window, background);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(window.get());
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
+    GalleryPage page(brightness, QSize(620, 760), 16, 14);
+    QWidget* window = page.window.get();
+    QVBoxLayout* column = page.column;
+    const QColor background = page.background();
 
     auto* search = new AppTextField(AppFieldStyle::Preset::search);
     search->setLabel(QStringLiteral("City, Country"));
@@ -136,7 +103,7 @@ void TestScreenBlocksGallery::screenBlocks()
         role->setScale(scale);
         badges << status << role;
     }
-    column->addWidget(row(badges, 8));
+    column->addWidget(galleryRow(badges, 8));
     QList<QWidget*> buttons;
     for (int px : {12, 14, 17}) {
         auto* button = new AppButton(QStringLiteral("Label %1").arg(px), AppButtonVariant::primary, AppButtonSize::md);
@@ -146,7 +113,7 @@ void TestScreenBlocksGallery::screenBlocks()
     auto* outline = new AppButton(QStringLiteral("Outline 16"), AppButtonVariant::outline, AppButtonSize::sm);
     outline->setLabelPixelSize(16);
     buttons << outline;
-    column->addWidget(row(buttons));
+    column->addWidget(galleryRow(buttons));
 
     auto* pages = new SlidingPageArea({[] { return slidePage(QStringLiteral("Jobs")); },
                                        [] { return slidePage(QStringLiteral("Saved")); },
@@ -168,9 +135,8 @@ void TestScreenBlocksGallery::screenBlocks()
     column->addWidget(grid);
     column->addStretch(1);
 
-    window->resize(620, 760);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     // The bar 600 ms into its cycle; the pages a quarter of the way from the first to the third.
     clock.advance(600 - SlidingPageArea::kSlideMs / 4);
     pages->setCurrentIndex(2);
@@ -178,23 +144,22 @@ void TestScreenBlocksGallery::screenBlocks()
     QCOMPARE(progress->height(), AppLinearProgress::kHeight);
     QVERIFY(pages->isSliding());
     const QImage image = window->grab().toImage();
-    QDir().mkpath(QStringLiteral(TALVINE_GALLERY_DIR));
-    image.save(QStringLiteral(TALVINE_GALLERY_DIR "/screen-blocks-") + themeName(brightness) + QStringLiteral(".png"));
+    saveGalleryPicture(image, QStringLiteral("screen-blocks"), brightness);
 
     // The bar: primary in the middle of its first segment, the track (primary at 0.24) at the end.
     const QColor primary = AppTheme::of(brightness).colorScheme.primary;
-    const QColor middle = pixelAt(progress, QPoint(progress->width() / 2, 1));
-    QVERIFY2(near(middle, primary), qPrintable(middle.name()));
-    const QColor end = pixelAt(progress, QPoint(progress->width() - 2, 1));
+    const QColor middle = pixelOnScreen(progress, QPoint(progress->width() / 2, 1));
+    QVERIFY2(nearColor(middle, primary), qPrintable(middle.name()));
+    const QColor end = pixelOnScreen(progress, QPoint(progress->width() - 2, 1));
     const QColor track = compositeOver(withAlpha(primary, 0.24), background);
-    QVERIFY2(near(end, track), qPrintable(end.name() + " vs " + track.name()));
+    QVERIFY2(nearColor(end, track), qPrintable(end.name() + " vs " + track.name()));
     // A scaled badge keeps its fill: the status colour at its alpha over the page.
     const QColor fill = compositeOver(withAlpha(QColor::fromRgba(0xFF0E9F6E), brightness == Brightness::dark ? 0.18 : 0.10),
                                       background);
     for (int i : {0, 2}) {
         QWidget* badge = badges[i];
-        const QColor shown = pixelAt(badge, QPoint(int(6 * (i == 0 ? 1.0 : 1.5)), badge->height() / 2));
-        QVERIFY2(near(shown, fill), qPrintable(shown.name() + " vs " + fill.name()));
+        const QColor shown = pixelOnScreen(badge, QPoint(int(6 * (i == 0 ? 1.0 : 1.5)), badge->height() / 2));
+        QVERIFY2(nearColor(shown, fill), qPrintable(shown.name() + " vs " + fill.name()));
     }
 }
 

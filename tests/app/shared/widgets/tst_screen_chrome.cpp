@@ -17,7 +17,8 @@
 #include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/paint/kit_color.h"
 
-#include <QDir>
+#include "gallery_page.h"
+
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace talvine;
+using namespace talvine::testing;
 
 namespace {
 
@@ -358,14 +360,9 @@ void TestScreenChrome::gallery()
     QFETCH(Brightness, brightness);
     AppTheme::apply(brightness);
     ManualAnimationClock clock;
-    QWidget page;
-    QPalette palette = AppTheme::of(brightness).palette();
-    palette.setColor(QPalette::Window, AppTheme::backgroundColorOf(brightness));
-    page.setPalette(palette);
-    page.setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(&page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    GalleryPage gallery(brightness, QSize(560, 520));
+    QWidget& page = *gallery.window;
+    QVBoxLayout* column = gallery.column;
 
     auto* root = AppScreenHeader::root(new AppBrandLogo(38, true));
     root->addAction(new AppIconButton(AppIcon::material(QStringLiteral("notifications_none")), AppButtonVariant::ghost,
@@ -389,7 +386,6 @@ void TestScreenChrome::gallery()
     anchor->setFixedSize(40, 40);
     column->addWidget(anchor, 0, Qt::AlignRight);
     column->addStretch(1);
-    page.resize(560, 520);
     page.show();
     settle();
     AppPopover::open(anchor, menuContent(96));
@@ -397,9 +393,7 @@ void TestScreenChrome::gallery()
     settle();
 
     const QImage image = page.grab().toImage();
-    QDir().mkpath(QStringLiteral(TALVINE_GALLERY_DIR));
-    image.save(QStringLiteral(TALVINE_GALLERY_DIR "/chrome-%1.png")
-                   .arg(brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    saveGalleryPicture(image, QStringLiteral("chrome"), brightness);
 
     AppChoicePill* chosen = single->pill("applied");
     const QPoint inside = chosen->mapTo(&page, QPoint(6, chosen->height() / 2));
