@@ -168,6 +168,10 @@ public:
     Clock& clock() const { return *m_clock; }
     const RetryPolicy& retryPolicy() const { return m_retry; }
 
+    // Expires with the container: work that may outlive it (a request in flight) checks it
+    // before it touches the container.
+    std::weak_ptr<void> aliveToken() const { return m_alive; }
+
 private:
     friend class ProviderElementBase;
     friend class Ref;
@@ -199,7 +203,6 @@ private:
     void processDeferredCandidates();
     void beginBatch() { ++m_batchDepth; }
     void endBatch();
-    std::weak_ptr<void> aliveToken() const { return m_alive; }
     bool tearingDown() const { return m_tearingDown; }
 
     std::unordered_map<const void*, Override::ElementFactory> m_overrides;

@@ -224,9 +224,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*companyChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*workerChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(workerChat->isOwnMessage(workerChat->messages().last()));
-        // The pages mark what they showed as read; let that finish before the clients go.
-        QVERIFY(QTest::qWaitFor([&] { return !workerChat->isMarkingRead() && !companyChat->isMarkingRead(); }, kWaitMs));
-        QTest::qWait(200);
     }
 
     void readMarkingClearsTheUnreadMark()

@@ -34,9 +34,12 @@ QJsonValue asReceived(const QJsonValue& value)
 }
 
 // The summaries of the signed-in user's conversations, in the backend's order.
-QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(supabase::SupabaseClient& client)
+QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
 {
-    const supabase::PostgrestResponse reply = co_await client.rpc(QStringLiteral("list_chat_conversations")).execute();
+    const supabase::PostgrestResponse reply = co_await client->rpc(QStringLiteral("list_chat_conversations")).execute();
+    // The client may have gone while the list was on its way (its user signed out).
+    if (!client)
+        throw AppException(QStringLiteral("The backend client is gone"));
     const QList<QJsonObject> rows = rowsOf(reply.data.toArray());
     QStringList ids;
     for (const QJsonObject& row : rows) {
@@ -44,7 +47,7 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(supabase::SupabaseCli
         if (!id.isEmpty())
             ids.append(id);
     }
-    const ProfilesById profiles = co_await fetchProfilesByIds(client, ids);
+    const ProfilesById profiles = co_await fetchProfilesByIds(*client, ids);
     QList<QJsonObject> summaries;
     summaries.reserve(rows.size());
     for (const QJsonObject& row : rows)
@@ -71,7 +74,7 @@ QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> clien
     try {
         if (!client)
             throw AppException(QStringLiteral("The backend client is gone"));
-        summaries = co_await fetchConversationSummaries(*client);
+        summaries = co_await fetchConversationSummaries(client);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -316,6 +316,7 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
         co_return;
     QPointer<ChatDetailController> self(this);
     state::ProviderContainer* container = &m_container;
+    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
     const QString counterpartId = m_counterpartId;
     const auto markNotificationsRead = m_options.markNotificationsRead;
     m_markingRead = true;
@@ -335,7 +336,8 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
         throw;
     }
     // The list's unread mark goes, whether or not the page is still there.
-    container->invalidate(chatConversationsProvider);
+    if (!containerAlive.expired())
+        container->invalidate(chatConversationsProvider);
     if (!self)
         co_return;
     m_markingRead = false;
@@ -353,6 +355,7 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
         co_return outcome;
     QPointer<ChatDetailController> self(this);
     state::ProviderContainer* container = &m_container;
+    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
     const QString counterpartId = m_counterpartId;
     const QJsonObject row{{QStringLiteral("sender_id"), m_ownId},
                           {QStringLiteral("receiver_id"), counterpartId},
@@ -381,7 +384,8 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     }
     outcome.result = ChatSendResult::sent;
     // The message itself arrives through the change feed.
-    container->invalidate(chatConversationsProvider);
+    if (!containerAlive.expired())
+        container->invalidate(chatConversationsProvider);
     if (self) {
         m_sending = false;
         jumpToLatest();
