@@ -2,15 +2,8 @@
 // sign-in through the browser flow for each kind of account, a restart with the stored session and
 // a password-recovery link.
 
-#include "app.h"
-#include "core/di/app_plugins.h"
-#include "core/di/supabase_client_provider.h"
+#include "app_machine.h"
 #include "core/utils/auth_redirect.h"
-#include "features/auth/data/repositories/auth_repository.h"
-#include "fake_backend_client.h"
-#include "fake_plugins.h"
-#include "local_backend.h"
-#include "shared/widgets/app/provider_scope.h"
 
 #include <QTest>
 
@@ -18,63 +11,7 @@ using namespace talvine;
 
 namespace {
 
-// One machine: its preferences, its secret store (surviving restarts) and, while the app runs,
-// the backend client and the root widget.
-class Machine {
-public:
-    explicit Machine(bool languageChosen)
-    {
-        if (languageChosen)
-            plugins.preferences->values.insert("selected_locale", "en");
-        AppPlugins::install(&plugins.registry);
-    }
-    ~Machine()
-    {
-        stop();
-        AppPlugins::install(nullptr);
-    }
-
-    void start()
-    {
-        backend = std::make_unique<testing::BackendClient>(store);
-        root.reset(createApplicationRoot(testing::overriding({supabaseClientProvider.overrideWithValue(backend->client.get())})));
-        app = root->findChild<TalvineApp*>();
-        QVERIFY(app && app->router());
-        visited.clear();
-        if (app->router()->hasPage())
-            visited << app->router()->matchedLocation();
-        QObject::connect(app->router(), &router::Router::changed, root.get(), [this] {
-            visited << app->router()->matchedLocation();
-        });
-        root->resize(1000, 700);
-        root->show();
-    }
-    void stop()
-    {
-        root.reset();
-        app = nullptr;
-        backend.reset();
-    }
-
-    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
-    std::shared_ptr<AuthRepository> repository() const
-    {
-        return ProviderScope::containerOf(app)->read(authRepositoryProvider);
-    }
-    // Signs in from the app, as the sign-in button does; the browser picks the account.
-    void signIn(const QString& email)
-    {
-        backend->loginHint = email;
-        QVERIFY(testing::waitForTask(repository()->signInWithGoogle(), 20000));
-    }
-
-    testing::FakePlugins plugins;
-    std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
-    std::unique_ptr<testing::BackendClient> backend;
-    std::unique_ptr<QWidget> root;
-    TalvineApp* app = nullptr;
-    QStringList visited;
-};
+using Machine = testing::AppMachine;
 
 constexpr int kTimeoutMs = 20000;
 
