@@ -1,14 +1,18 @@
 // The two workspaces on the real application root against the local backend, signed in through
-// the real sign-in flow: the homes as the demo data has them, tabs that keep their pages, and a
-// worker's road from a job card through the detail sheet to the applications tab and back out.
+// the real sign-in flow: the homes as the demo data has them, tabs that keep their pages, a
+// worker's road from a job card through the detail sheet to the applications tab and back out,
+// and each side's clicks through its conversations and its notification bell.
 
-#include "app.h"
-#include "core/di/app_plugins.h"
-#include "core/di/supabase_client_provider.h"
+#include "app_machine.h"
+#include "backend_test_client.h"
 #include "dashboard_backend_support.h"
 #include "dashboard_screen_host.h"
-#include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/screens/role_selection_screen.h"
+#include "features/chat/presentation/screens/chat_detail_screen.h"
+#include "features/chat/presentation/screens/chat_screen.h"
+#include "features/chat/presentation/widgets/chat_conversation_list.h"
+#include "features/chat/presentation/widgets/chat_detail.h"
+#include "features/chat/presentation/widgets/chat_message_list_pane.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/screens/company/company_home_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
@@ -17,13 +21,14 @@
 #include "features/dashboard/presentation/screens/worker/worker_home_screen.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "fake_backend_client.h"
-#include "fake_plugins.h"
-#include "local_backend.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "features/notifications/presentation/widgets/notification_sheet_row.h"
+#include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "router/stateful_navigation_shell.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 #include "shared/widgets/dashboard/dashboard_stat_card.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -31,11 +36,14 @@
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/media/profile_list_card.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/nav/app_side_nav.h"
 #include "shared/widgets/nav/nav_button.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/status/application_status_badge.h"
 
+#include <QAbstractButton>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace talvine;
@@ -45,33 +53,21 @@ namespace {
 
 constexpr int kTimeoutMs = 30000;
 
-// The app on one machine, signed in through the browser flow.
-class Machine {
+// The app on one machine with a language chosen, in a desktop-sized window, signed in through
+// the browser flow.
+class Machine : public AppMachine {
 public:
-    Machine()
+    Machine() : AppMachine(true)
     {
-        plugins.preferences->values.insert("selected_locale", "en");
-        AppPlugins::install(&plugins.registry);
-        backend = std::make_unique<BackendClient>(store);
-        root.reset(createApplicationRoot(overriding({supabaseClientProvider.overrideWithValue(backend->client.get())})));
-        app = root->findChild<TalvineApp*>();
+        start();
         root->resize(1280, 800);
-        root->show();
-    }
-    ~Machine()
-    {
-        root.reset();
-        backend.reset();
-        AppPlugins::install(nullptr);
     }
 
-    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
     state::ProviderContainer& container() const { return *ProviderScope::containerOf(app); }
     void signIn(const QString& email)
     {
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
-        backend->loginHint = email;
-        QVERIFY(waitForTask(container().read(authRepositoryProvider)->signInWithGoogle(), kTimeoutMs));
+        AppMachine::signIn(email);
     }
     template <class W>
     W* find() const
@@ -95,12 +91,6 @@ public:
                 out << toast->message();
         return out;
     }
-
-    FakePlugins plugins;
-    std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
-    std::unique_ptr<BackendClient> backend;
-    std::unique_ptr<QWidget> root;
-    TalvineApp* app = nullptr;
 };
 
 QStringList stats(DashboardHomeLayout* home)
@@ -130,6 +120,49 @@ bool sheetRisen(const QWidget* inside)
 {
     const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
     return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
+}
+
+// The user's unread notifications among the newest 50, as the database holds them.
+int unreadNotificationsOf(const QString& userId)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select count(*) from (select is_read from public.notifications where user_id = "
+                                 "cast(? as uuid) order by created_at desc limit 50) newest where not is_read"));
+    query.addBindValue(userId);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+bool notificationIsRead(const QString& id)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select is_read from public.notifications where id = cast(? as uuid)"));
+    query.addBindValue(id);
+    return query.exec() && query.next() && query.value(0).toBool();
+}
+
+// The header's one action, the bell.
+NotificationBellAction* bellOf(const AppScreenHeader* header)
+{
+    return header->actions().size() == 1 ? qobject_cast<NotificationBellAction*>(header->actions().first()) : nullptr;
+}
+
+QWidget* tileNamed(const ChatConversationList* list, const QString& name)
+{
+    for (QWidget* tile : list->tiles()->tiles()) {
+        if (qobject_cast<ProfileListCard*>(tile)->titleText()->text() == name)
+            return tile;
+    }
+    return nullptr;
+}
+
+bool showsMessage(const ChatDetail* detail, const QString& text)
+{
+    const ChatMessageListPane* list = detail->messageList();
+    for (int i = 0; i < list->messageCount(); ++i) {
+        if (list->bubbleText(i) == text)
+            return true;
+    }
+    return false;
 }
 
 AppButton* visibleButton(QWidget* root, const QString& label)
@@ -302,6 +335,91 @@ private slots:
             names << qobject_cast<ProfileListCard*>(tile)->titleText()->text();
         QCOMPARE(names, (QStringList{"Blerim Gashi", "Dren Berisha", "Jonas Weber", "Arta Krasniqi"}));
         QCOMPARE(labelsOf(machine.scaffold()), (QStringList{"Home", "Jobs", "Talent", "Chat", "Profile"}));
+    }
+
+    // Conversations between a pair whose messages were all read already, and a notification that
+    // nothing else reads, so that what the clicks mark read changes no other test's rows.
+    void eachSideClicksThroughItsConversationsAndItsBell_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("counterpartId");
+        QTest::addColumn<QString>("counterpartName");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("notificationType");
+        QTest::addColumn<QString>("notificationTarget");
+        QTest::newRow("worker") << demo::workerDren.email << demo::workerDren.id << "/worker" << demo::companyDardania.id
+                                << "Dardania Build" << "Hi Dren, we saw your profile. Would you consider full-time work in Peja?"
+                                << "job_published" << "/worker/jobs";
+        QTest::newRow("company") << demo::companyDardania.email << demo::companyDardania.id << "/company"
+                                 << demo::workerDren.id << "Dren Berisha" << "Yes, I would be interested."
+                                 << "verification_status_changed" << "/company/profile";
+    }
+    void eachSideClicksThroughItsConversationsAndItsBell()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, userId);
+        QFETCH(QString, side);
+        QFETCH(QString, counterpartId);
+        QFETCH(QString, counterpartName);
+        QFETCH(QString, message);
+        QFETCH(QString, notificationType);
+        QFETCH(QString, notificationTarget);
+
+        Machine machine;
+        machine.signIn(email);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), side, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(machine.find<DashboardHomeLayout>(), kTimeoutMs);
+
+        // The home's header carries the bell with the unread count the database holds.
+        NotificationBellAction* bell = bellOf(machine.find<DashboardHomeLayout>()->header());
+        QVERIFY(bell);
+        const int unread = unreadNotificationsOf(userId);
+        QVERIFY(unread >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(bell->unreadCount(), unread, kTimeoutMs);
+        QCOMPARE(bell->badgeText(), NotificationBellAction::badgeLabel(unread));
+
+        // The Chat tab lists the conversations; a click opens one over the shell.
+        machine.tab(3);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), side + QStringLiteral("/chat"), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(machine.find<ChatScreen>(), kTimeoutMs);
+        ChatScreen* chats = machine.find<ChatScreen>();
+        QVERIFY(bellOf(chats->header()));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed(chats->list(), counterpartName), kTimeoutMs);
+        QTest::mouseClick(tileNamed(chats->list(), counterpartName), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/chat/:otherUserId"), kTimeoutMs);
+        QCOMPARE(machine.app->router()->currentState().pathParameter("otherUserId"), counterpartId);
+        auto* page = qobject_cast<ChatDetailScreen*>(machine.app->currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(showsMessage(page->detail(), message), kTimeoutMs);
+        QCOMPARE(page->detail()->body(), ChatDetail::Body::messages);
+        QCOMPARE(page->detail()->nameText()->text(), counterpartName);
+
+        // Back to the list, then home.
+        QTest::mouseClick(page->detail()->header()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), side + QStringLiteral("/chat"), kTimeoutMs);
+        machine.tab(0);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), side, kTimeoutMs);
+
+        // The bell opens the sheet; a notification there opens its target and is marked read.
+        bell = bellOf(machine.find<DashboardHomeLayout>()->header());
+        QTest::mouseClick(bell->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(machine.find<NotificationsSheet>(), kTimeoutMs);
+        NotificationsSheet* sheet = machine.find<NotificationsSheet>();
+        QTRY_VERIFY_WITH_TIMEOUT(sheetRisen(sheet), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->rows().isEmpty(), kTimeoutMs);
+        NotificationSheetRow* chosen = nullptr;
+        for (NotificationSheetRow* row : sheet->rows()) {
+            if (row->displayRow().value("type").toString() == notificationType)
+                chosen = row;
+        }
+        QVERIFY(chosen);
+        const QString notificationId = chosen->displayRow().value("id").toString();
+        QTest::mouseClick(chosen->card(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), notificationTarget, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(notificationIsRead(notificationId), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bell->unreadCount(), unreadNotificationsOf(userId), kTimeoutMs);
     }
 
 private:

@@ -3,11 +3,12 @@
 // The conversation tests' backend: a client signed in as kOwn on a transport that answers REST
 // requests from a table of routes ("GET messages", "POST rpc/mark_conversation_read") and can
 // hold the requests of a route until the test answers them; message feeds without a socket,
-// fed by the test; a container wired to both.
+// fed by the test; a notification list that never arrives; a container wired to them.
 
 #include "core/di/supabase_client_provider.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
+#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "state/manual_clock.h"
 #include "state/provider_container.h"
 #include "supabase/manual_clock.h"
@@ -195,7 +196,7 @@ struct ChatTestBackend {
     }
 
     // The options of a container (or a provider scope) on this backend: `overrides`, then the
-    // client, the feeds and the manual clock.
+    // client, the feeds, the notification list and the manual clock.
     state::ContainerOptions containerOptions(std::vector<state::Override> overrides = {})
     {
         overrides.push_back(supabaseClientProvider.overrideWithValue(client.get()));
@@ -205,6 +206,9 @@ struct ChatTestBackend {
                 feeds.append({name, feed});
                 return feed;
             }));
+        // The bell of the list's header without a realtime socket: its list never arrives.
+        overrides.push_back(notificationsProvider.overrideWith(
+            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
         state::ContainerOptions options;
         options.overrides = std::move(overrides);
         options.clock = containerClock;

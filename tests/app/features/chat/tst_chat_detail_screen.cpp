@@ -40,6 +40,7 @@ struct Page {
     {
         host.backend.answer("GET messages", rows(firstPage));
         host.backend.answer("POST rpc/mark_conversation_read", status(204));
+        host.backend.answer("PATCH notifications", status(204));
         host.backend.answer("POST messages", status(201));
         host.backend.answer("POST rpc/list_chat_conversations", rows({}));
     }
@@ -160,6 +161,27 @@ private slots:
         QCOMPARE(box.bottom(), qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset
                                      - ChatMessageListPane::kBubbleGap));
         QTRY_COMPARE(page.requests("POST rpc/mark_conversation_read"), 1);
+    }
+
+    // Reading the conversation marks the counterpart's message notifications read too, once its
+    // messages are.
+    void readingMarksTheCounterpartsMessageNotificationsRead()
+    {
+        Page page(kCompanyToWorker, QJsonArray{message("m1", kOther, kOwn, at(1), "Are you free on Monday?")});
+        page.open();
+        QTRY_COMPARE(page.requests("PATCH notifications"), 1);
+        const HttpRequest marking = page.host.backend.transport->requestsTo("PATCH notifications").first();
+        QCOMPARE(queryItem(marking, "from_user"), QStringLiteral("eq.") + kOther);
+        QCOMPARE(queryItem(marking, "user_id"), QStringLiteral("eq.") + kOwn);
+        QCOMPARE(queryItem(marking, "is_read"), QStringLiteral("eq.false"));
+        QCOMPARE(queryItem(marking, "type"), QStringLiteral("in.(\"message_received\",\"message\")"));
+        QStringList order;
+        for (const HttpRequest& request : page.host.backend.transport->requests) {
+            const QString route = routeOf(request);
+            if (route == QLatin1String("POST rpc/mark_conversation_read") || route == QLatin1String("PATCH notifications"))
+                order << route;
+        }
+        QCOMPARE(order, (QStringList{"POST rpc/mark_conversation_read", "PATCH notifications"}));
     }
 
     void aFailingFirstPageShowsItsErrorWithRetry()

@@ -6,6 +6,7 @@
 
 #include "core/routes/app_location.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/profile_avatar.h"
@@ -60,7 +61,7 @@ class TestChatScreen : public QObject {
     Q_OBJECT
 
 private slots:
-    void theHeaderReadsChatAndKeepsItsActionSlotFree()
+    void theHeaderReadsChatAndCarriesTheBell()
     {
         FedSummaries fed;
         ChatScreenHost host({fed.override()});
@@ -68,7 +69,8 @@ private slots:
         QVERIFY(screen->header()->titleText());
         QCOMPARE(screen->header()->titleText()->text(), QStringLiteral("Chat"));
         QVERIFY(!screen->header()->backButton());
-        QVERIFY(screen->header()->actions().isEmpty());
+        QCOMPARE(screen->header()->actions().size(), 1);
+        QVERIFY(qobject_cast<NotificationBellAction*>(screen->header()->actions().first()));
     }
 
     void theListFollowsTheSummaries_data()

@@ -14,6 +14,7 @@
 #include "core/error/app_exception.h"
 #include "core/routes/app_router.h"
 #include "core/routes/router_provider.h"
+#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "fake_transport.h"
 #include "gate_screen_host.h"
 #include "router/router.h"
@@ -96,6 +97,9 @@ struct DashboardScreenHost {
         state::ContainerOptions options;
         options.overrides = std::move(overrides);
         options.overrides.push_back(supabaseClientProvider.overrideWithValue(gate.client.get()));
+        // The headers' bell without a realtime socket: its list never arrives.
+        options.overrides.push_back(notificationsProvider.overrideWith(
+            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
         // The router is made over the scope's container below; screens read it only once shown.
         options.overrides.push_back(appRouterProvider.overrideWith([this](state::Ref&) { return router.get(); }));
         options.retry = state::noRetryPolicy();

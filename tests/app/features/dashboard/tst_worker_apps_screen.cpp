@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -108,6 +109,8 @@ private slots:
         ManualAnimationClock clock;
         AppsHost a;
         QCOMPARE(a.screen->header()->titleText()->text(), QStringLiteral("Applications"));
+        QCOMPARE(a.screen->header()->actions().size(), 1);
+        QVERIFY(qobject_cast<NotificationBellAction*>(a.screen->header()->actions().first()));
         QCOMPARE(a.screen->face(), WorkerAppsScreen::Face::skeleton);
         QCOMPARE(a.screen->findChildren<ApplicationCardSkeleton*>().size(), 6);
         if (fails)

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/presentation/widgets/chat_detail.h"
+#include "features/notifications/data/datasources/notification_service.h"
 #include "router/router.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "state/provider_container.h"
@@ -46,9 +47,13 @@ ChatDetailScreen::ChatDetailScreen(state::ProviderContainer& container, const QS
       m_otherUserUpdatedAt(otherUserUpdatedAt)
 {
     setObjectName(QStringLiteral("ChatDetailScreen"));
-    // No notification service yet: the read marking marks the conversation's messages only.
+    // Reading the conversation also marks the counterpart's message notifications read.
+    ChatDetailController::Options options;
+    options.markNotificationsRead = [service = container.read(notificationServiceProvider)](QString counterpartId) {
+        return service->markConversationNotificationsRead(std::move(counterpartId));
+    };
     m_detail = new ChatDetail(container, m_otherUserId, m_otherUserName, m_otherUserAvatarUrl.value_or(QString()),
-                              m_otherUserUpdatedAt.value_or(QString()));
+                              m_otherUserUpdatedAt.value_or(QString()), std::move(options));
     layout::setContent(this, m_detail);
     connect(m_detail, &ChatDetail::backRequested, this, [&container] {
         router::Router* router = container.read(appRouterProvider);

@@ -5,6 +5,7 @@
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/screens/chat_detail_screen.h"
 #include "features/chat/presentation/widgets/chat_conversation_list.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/layout/desktop_content_wrapper.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/nav/app_screen_header.h"
@@ -26,6 +27,7 @@ ChatScreen::ChatScreen(state::ProviderContainer& container, QWidget* parent)
 {
     using namespace layout;
     setObjectName(QStringLiteral("ChatScreen"));
+    m_header->addAction(new NotificationBellAction(container));
     setAttribute(Qt::WA_TranslucentBackground);
     setColumn(this, {m_header, fill(new DesktopContentWrapper(m_list, QMargins(kContentSideSpace, 0, kContentSideSpace, 0)))});
     container.listen(

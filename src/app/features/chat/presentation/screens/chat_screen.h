@@ -2,8 +2,7 @@
 
 // The Chat tab of both workspaces ("/worker/chat", "/company/chat"): the "Chat" header over the
 // signed-in user's conversations (chatConversationsProvider); a tapped conversation is pushed
-// over the shell at its conversation address. The header's action slot is kept for the
-// notification bell.
+// over the shell at its conversation address. The header carries the notification bell.
 
 #include <QWidget>
 

@@ -3,11 +3,13 @@
 #include "core/localization/app_localizations.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/media/profile_list_card.h"
 #include "shared/widgets/status/application_status_badge.h"
 #include "state/provider_container.h"
@@ -62,6 +64,7 @@ CompanyHomeScreen::CompanyHomeScreen(state::ProviderContainer& container, QWidge
     : QWidget(parent), m_container(container), m_home(new DashboardHomeLayout)
 {
     setObjectName(QStringLiteral("CompanyHomeScreen"));
+    m_home->header()->addAction(new NotificationBellAction(m_container));
     layout::setContent(this, m_home);
     applyTexts();
     m_container.listen(userProfileProvider, this, [this](const auto&) { showProfile(); });

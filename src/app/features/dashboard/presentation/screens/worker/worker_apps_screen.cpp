@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "router/router.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
@@ -208,6 +209,7 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
     setObjectName(QStringLiteral("WorkerAppsScreen"));
     using namespace layout;
     m_header = AppScreenHeader::nested(QStringLiteral("Applications"));
+    m_header->addAction(new NotificationBellAction(m_container));
 
     m_filter = new AppChoiceGroup(AppChoiceGroup::Mode::single);
     m_filter->setOptions(kFilters);

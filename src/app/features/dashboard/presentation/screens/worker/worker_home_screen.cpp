@@ -5,6 +5,7 @@
 #include "core/utils/app_breakpoints.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/application_status_badge.h"
@@ -107,6 +109,7 @@ WorkerHomeScreen::WorkerHomeScreen(state::ProviderContainer& container, QWidget*
     : QWidget(parent), m_container(container), m_home(new DashboardHomeLayout)
 {
     setObjectName(QStringLiteral("WorkerHomeScreen"));
+    m_home->header()->addAction(new NotificationBellAction(m_container));
     layout::setContent(this, m_home);
     applyTexts();
     m_container.listen(userProfileProvider, this, [this](const auto&) { showProfile(); });
