@@ -1,6 +1,6 @@
 // scripts/register-link-handler in a throwaway home: afterwards xdg-mime names its desktop entry
 // as the handler of talvine:// links, the entry's Exec starts exactly the given program with the
-// link, and a second run changes nothing.
+// link, a second run changes nothing, and a link that xdg-open is given starts the program with it.
 
 #include <QDir>
 #include <QDirIterator>
@@ -87,10 +87,13 @@ private slots:
     void registersTheProgramOnce();
     void refusesWhatIsNotAProgram_data();
     void refusesWhatIsNotAProgram();
+    void anOpenedLinkStartsTheProgramWithIt_data();
+    void anOpenedLinkStartsTheProgramWithIt();
 
 private:
     Run run(const QStringList& arguments);
     Run xdgMime(const QStringList& arguments);
+    Run xdgOpen(const QString& link);
     QProcessEnvironment environment() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -136,6 +139,24 @@ Run TestRegisterLinkHandler::xdgMime(const QStringList& arguments)
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+}
+
+Run TestRegisterLinkHandler::xdgOpen(const QString& link)
+{
+    QProcessEnvironment env = environment();
+    // xdg-open's own launcher, as on a desktop it does not know; it only needs a display named.
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+    // Without a handler xdg-open would try the browsers it knows; none is started.
+    env.insert(QStringLiteral("BROWSER"), QStringLiteral("false"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_home->path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("xdg-open"), {link});
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
 void TestRegisterLinkHandler::registersTheProgramOnce_data()
@@ -220,6 +241,37 @@ void TestRegisterLinkHandler::refusesWhatIsNotAProgram()
     QVERIFY(result.output.startsWith(QLatin1String("register-link-handler: ")));
     QCOMPARE(snapshot(m_home->path()), before);
     QVERIFY(xdgMime({QStringLiteral("query"), QStringLiteral("default"), kScheme}).output.isEmpty());
+}
+
+void TestRegisterLinkHandler::anOpenedLinkStartsTheProgramWithIt_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("the end of a sign-in") << QStringLiteral("talvine://auth?code=4f1c-9a&state=x%2Fy");
+    QTest::newRow("shell characters stay text") << QStringLiteral("talvine://auth?code=$(touch started)`touch started`;x");
+}
+
+void TestRegisterLinkHandler::anOpenedLinkStartsTheProgramWithIt()
+{
+    QFETCH(QString, link);
+    // A stand-in for the build's program, at a path like a build tree's, that notes what it was
+    // started with.
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("build/src/runner")));
+    const QString program = m_home->filePath(QStringLiteral("build/src/runner/talvine"));
+    const QString noted = m_home->filePath(QStringLiteral("arguments"));
+    QFile stub(program);
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/../../../arguments\"\n");
+    stub.close();
+    QVERIFY(stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    const Run registered = run({program});
+    QVERIFY2(registered.exitCode == 0, qPrintable(registered.output));
+    const Run opened = xdgOpen(link);
+    QVERIFY2(opened.exitCode == 0, qPrintable(opened.output));
+    QFile arguments(noted);
+    QVERIFY(arguments.open(QIODevice::ReadOnly | QIODevice::Text));
+    QCOMPARE(QString::fromUtf8(arguments.readAll()), link + QLatin1Char('\n'));
+    QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("started"))));
 }
 
 QTEST_GUILESS_MAIN(TestRegisterLinkHandler)
