@@ -72,6 +72,14 @@ select pg_temp.check('demo addresses without their stored object',
                        where o.bucket_id = 'uploads' and o.name = h.name and o.owner = h.owner
                          and o.metadata ->> 'mimetype' in ('application/pdf', 'image/jpeg', 'image/png'))),
   null::text[]);
+-- ... and records its bytes' size as an upload does.
+select pg_temp.check('demo objects without the size of their bytes',
+  (select array_agg(o.name order by o.name) from storage.objects o
+    where o.name in (select name from demo_uploads)
+      and not coalesce(case when jsonb_typeof(o.metadata -> 'size') = 'number'
+                            then (o.metadata ->> 'size')::numeric > 0
+                                 and o.metadata -> 'contentLength' = o.metadata -> 'size' end, false)),
+  null::text[]);
 
 -- Every status, and the notifications of every type.
 select pg_temp.check('application statuses',
