@@ -259,6 +259,10 @@ void ChatDetailController::applyUpdatedMessage(const QJsonObject& row)
     const auto found = std::find_if(m_messages.begin(), m_messages.end(),
                                     [&id](const QJsonObject& message) { return chatMessageId(message) == id; });
     if (found == m_messages.end()) {
+        // A row older than the loaded pages (read marking touches the whole thread) waits for
+        // its page: taken now, it would leave a gap that paging back steps over.
+        if (m_hasMore && !m_messages.isEmpty() && chatMessageSortsBefore(row, m_messages.first()))
+            return;
         applyInsertedMessage(row);
         return;
     }
