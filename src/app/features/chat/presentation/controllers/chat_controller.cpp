@@ -2,6 +2,7 @@
 
 #include "core/di/supabase_client_provider.h"
 #include "core/error/app_exception.h"
+#include "core/error/function_error_text.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/presentation/controllers/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
@@ -9,7 +10,6 @@
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "state/stream.h"
-#include "supabase/postgrest_exception.h"
 #include "supabase/supabase_client.h"
 
 #include <QPointer>
@@ -133,21 +133,6 @@ QCoro::Task<ChatAccess> buildChatAccess(supabase::SupabaseClient& client, QStrin
     co_return access;
 }
 
-QString failureText(const std::exception_ptr& failure)
-{
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const supabase::PostgrestException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
-}
-
 }  // namespace
 
 const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
@@ -237,7 +222,7 @@ QString chatMessagePreview(const QJsonValue& content, const QJsonValue& type)
 
 QString describeChatSendError(const std::exception_ptr& failure, const std::optional<ChatAccess>& access)
 {
-    const QString message = failureText(failure).trimmed();
+    const QString message = functionErrorText(failure);
     const QString lower = message.toLower();
     if (!lower.contains(QLatin1String("violates row-level security")) && !lower.contains(QLatin1String("permission denied"))) {
         if (message.isEmpty())
