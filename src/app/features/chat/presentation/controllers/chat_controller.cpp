@@ -33,13 +33,20 @@ QJsonValue asReceived(const QJsonValue& value)
     return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
 }
 
-// The summaries of the signed-in user's conversations, in the backend's order.
-QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
+// The client for the next step of a fetch; a request may outlive the client that sent it.
+supabase::SupabaseClient& liveClient(const QPointer<supabase::SupabaseClient>& client)
 {
-    const supabase::PostgrestResponse reply = co_await client->rpc(QStringLiteral("list_chat_conversations")).execute();
-    // The client may have gone while the list was on its way (its user signed out).
     if (!client)
         throw AppException(QStringLiteral("The backend client is gone"));
+    return *client;
+}
+
+// The summaries of the signed-in user's conversations, in the backend's order. Fails when the
+// client is gone before a step that needs it.
+QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
+{
+    const supabase::PostgrestResponse reply =
+        co_await liveClient(client).rpc(QStringLiteral("list_chat_conversations")).execute();
     const QList<QJsonObject> rows = rowsOf(reply.data.toArray());
     QStringList ids;
     for (const QJsonObject& row : rows) {
@@ -47,7 +54,7 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
         if (!id.isEmpty())
             ids.append(id);
     }
-    const ProfilesById profiles = co_await fetchProfilesByIds(*client, ids);
+    const ProfilesById profiles = co_await fetchProfilesByIds(liveClient(client), ids);
     QList<QJsonObject> summaries;
     summaries.reserve(rows.size());
     for (const QJsonObject& row : rows)
@@ -72,8 +79,6 @@ QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> clien
     QList<QJsonObject> summaries;
     std::exception_ptr failure;
     try {
-        if (!client)
-            throw AppException(QStringLiteral("The backend client is gone"));
         summaries = co_await fetchConversationSummaries(client);
     } catch (...) {
         failure = std::current_exception();
