@@ -66,7 +66,6 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
 struct ConversationListState {
     state::StreamController<QList<QJsonObject>> controller{true};
     std::shared_ptr<ChatMessageFeed> feed;
-    bool closed = false;
     quint64 started = 0;  // number of the newest fetch started
     quint64 standing = 0; // number of the fetch whose answer stands
     bool delivered = false;
@@ -83,7 +82,8 @@ QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> clien
     } catch (...) {
         failure = std::current_exception();
     }
-    if (list->closed || list->controller.isClosed() || number <= list->standing)
+    // A disposed build has closed its stream.
+    if (list->controller.isClosed() || number <= list->standing)
         co_return;
     if (failure) {
         qCWarning(lcChat).noquote() << "Conversation list fetch failed:" << state::describeException(failure);
@@ -150,23 +150,16 @@ const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
         const ChatMessageFeedFactory factory = ref.watch(chatMessageFeedFactoryProvider);
         auto list = std::make_shared<ConversationListState>();
         list->feed = factory(*client, QStringLiteral("chat_") + user->id(), user->id());
-        const QPointer<supabase::SupabaseClient> backend(client);
-        const std::weak_ptr<ConversationListState> weak = list;
-        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), [backend, weak] {
+        const auto fetch = [backend = QPointer<supabase::SupabaseClient>(client),
+                            weak = std::weak_ptr<ConversationListState>(list)] {
             if (const auto alive = weak.lock())
                 fetchConversationList(backend, alive);
-        });
+        };
+        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), fetch);
         // The first fetch starts once the container listens to the stream, so that even a failure
         // that is known at once reaches it.
-        QMetaObject::invokeMethod(
-            list->feed.get(),
-            [backend, weak] {
-                if (const auto alive = weak.lock())
-                    fetchConversationList(backend, alive);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(list->feed.get(), fetch, Qt::QueuedConnection);
         ref.onDispose([list] {
-            list->closed = true;
             list->feed->close();
             list->controller.close();
         });
