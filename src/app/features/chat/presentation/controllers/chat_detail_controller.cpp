@@ -29,6 +29,16 @@ QString textOf(const QJsonObject& row, const char* column)
     return rowrules::textForm(row.value(QLatin1StringView(column))).value_or(QString());
 }
 
+// Marks the conversation list stale; called once a write that changed it came back, when the
+// controller may be gone, and does nothing when the container went too.
+std::function<void()> listInvalidation(state::ProviderContainer& container)
+{
+    return [container = &container, alive = container.aliveToken()] {
+        if (!alive.expired())
+            container->invalidate(chatConversationsProvider);
+    };
+}
+
 // Rows of a page answer (newest first) turned oldest first.
 QList<QJsonObject> oldestFirst(const QJsonValue& data)
 {
@@ -319,8 +329,7 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
     if (!hasUnreadFromCounterpart(rows))
         co_return;
     QPointer<ChatDetailController> self(this);
-    state::ProviderContainer* container = &m_container;
-    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
+    const auto invalidateList = listInvalidation(m_container);
     const QString counterpartId = m_counterpartId;
     const auto markNotificationsRead = m_options.markNotificationsRead;
     m_markingRead = true;
@@ -340,8 +349,7 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
         throw;
     }
     // The list's unread mark goes, whether or not the page is still there.
-    if (!containerAlive.expired())
-        container->invalidate(chatConversationsProvider);
+    invalidateList();
     if (!self)
         co_return;
     m_markingRead = false;
@@ -358,8 +366,7 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     if (m_sending || content.isEmpty() || m_ownId.isEmpty() || !m_counterpartValid)
         co_return outcome;
     QPointer<ChatDetailController> self(this);
-    state::ProviderContainer* container = &m_container;
-    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
+    const auto invalidateList = listInvalidation(m_container);
     const QString counterpartId = m_counterpartId;
     const QJsonObject row{{QStringLiteral("sender_id"), m_ownId},
                           {QStringLiteral("receiver_id"), counterpartId},
@@ -388,8 +395,7 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     }
     outcome.result = ChatSendResult::sent;
     // The message itself arrives through the change feed.
-    if (!containerAlive.expired())
-        container->invalidate(chatConversationsProvider);
+    invalidateList();
     if (self) {
         m_sending = false;
         jumpToLatest();
