@@ -1,6 +1,7 @@
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
 
 #include "core/di/supabase_client_provider.h"
+#include "core/logging/background_task.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/presentation/controllers/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
@@ -307,13 +308,7 @@ bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& ro
 
 void ChatDetailController::startReadMarking()
 {
-    [](QPointer<ChatDetailController> self) -> QCoro::Task<void> {
-        try {
-            co_await self->markConversationReadIfNeeded(self->m_messages);
-        } catch (...) {
-            qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(std::current_exception());
-        }
-    }(this);
+    runInBackground(markConversationReadIfNeeded(m_messages), lcChat, "Read marking");
 }
 
 QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJsonObject> rows)
