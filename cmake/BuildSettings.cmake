@@ -13,6 +13,8 @@ set(TALVINE_TILE_HOST "http://127.0.0.1:54321/tiles" CACHE STRING
 set(TALVINE_GEOCODER_HOST "http://127.0.0.1:54321/geocoder" CACHE STRING "Geocoder (Nominatim) host")
 set(TALVINE_BUNDLE_ID "com.talvine.app" CACHE STRING "Application bundle identifier")
 
+# The folder of the program's own modules (cmake/TalvineModule.cmake), relative to the runner's.
+file(RELATIVE_PATH TALVINE_MODULE_DIR "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}/talvine")
 set(TALVINE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/talvine_build_settings.h.in"
   "${TALVINE_GENERATED_DIR}/talvine_build_settings.h" @ONLY)

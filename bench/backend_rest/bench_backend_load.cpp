@@ -8,6 +8,8 @@
 // Without --url the port is read from the test backend's state directory (TALVINE_BENCH_STATE_DIR
 // or the build's test-backend).
 
+#include "job_list_query.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,14 +31,6 @@
 #include <vector>
 
 namespace {
-
-const QList<std::pair<QString, QString>> kQuery{
-    {"select", "id,created_at,company_id,title,description,location,salary,employment_type,remote,status,category,address,lat,lng,"
-               "company:public_profiles!company_id(full_name,avatar_url,updated_at),applications(id,status)"},
-    {"status", "eq.open"},
-    {"order", "created_at.desc"},
-    {"limit", "20"},
-};
 
 struct Totals {
     qint64 sent = 0;
@@ -176,7 +170,7 @@ int main(int argc, char** argv)
     }
 
     QUrlQuery query;
-    for (const auto& [k, v] : kQuery)
+    for (const auto& [k, v] : kJobListQuery)
         query.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
     const QByteArray request = "GET /rest/v1/jobs?" + query.toString(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: "
                                + base.host().toLatin1() + "\r\napikey: " + anonKey + "\r\nAuthorization: Bearer " + token

@@ -12,6 +12,8 @@
 //   statement: the same statement on the same connection with the same rights.
 //   build:     parsing the query and building the statement alone.
 
+#include "job_list_query.h"
+
 #include "core/backend_server.h"
 #include "core/database.h"
 #include "core/jwt.h"
@@ -42,13 +44,6 @@ using namespace talvine::backend;
 
 namespace {
 
-const QList<std::pair<QString, QString>> kQuery{
-    {"select", "id,created_at,company_id,title,description,location,salary,employment_type,remote,status,category,address,lat,lng,"
-               "company:public_profiles!company_id(full_name,avatar_url,updated_at),applications(id,status)"},
-    {"status", "eq.open"},
-    {"order", "created_at.desc"},
-    {"limit", "20"},
-};
 const QString kWorker = QStringLiteral("a0000000-0000-4000-8000-000000000001");
 
 QByteArray readFile(const QString& path)
@@ -117,7 +112,7 @@ bool setUp()
 
 rest::Statement buildStatement()
 {
-    const rest::QueryParams params = rest::parseQueryParams(kQuery);
+    const rest::QueryParams params = rest::parseQueryParams(kJobListQuery);
     const rest::QueryBuilder builder(*bench->catalogue);
     return builder.read(*bench->catalogue->relation(QStringLiteral("public"), QStringLiteral("jobs")), params, {});
 }
@@ -126,7 +121,7 @@ void BM_JobListOverHttp(benchmark::State& state)
 {
     QUrl url(QStringLiteral("http://127.0.0.1:%1/rest/v1/jobs").arg(bench->port));
     QUrlQuery q;
-    for (const auto& [k, v] : kQuery)
+    for (const auto& [k, v] : kJobListQuery)
         q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
     url.setQuery(q.toString(QUrl::FullyEncoded), QUrl::StrictMode);
     QNetworkRequest req(url);

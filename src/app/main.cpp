@@ -4,7 +4,9 @@
 #include "core/di/app_plugins.h"
 #include "core/network/supabase_client.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
 #include "plugins/engine_host.h"
+#include "shared/widgets/loading/app_launch_screen.h"
 
 #include <QCoroTask>
 
@@ -38,6 +40,10 @@ void runApplication(plugins::EngineHost& host)
 {
     AppFonts::registerBundledFonts();
     AppPlugins::install(&host.registry());
+    // The first frame is the launch screen, in the theme the root starts with, while the stored
+    // session is read from the secret store; the root takes its place when the client is ready.
+    AppTheme::apply(TalvineApp::systemBrightness());
+    host.setRoot(new AppLaunchScreen);
     startApplication(&host);
 }
 

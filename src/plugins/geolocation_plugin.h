@@ -1,21 +1,16 @@
 #pragma once
 
 #include "plugins/geolocation.h"
+#include "plugins/module_loader.h"
 #include "plugins/plugin_registry.h"
-
-#include <QGeoPositionInfoSource>
-#include <QObject>
-#include <memory>
 
 namespace talvine::desktop {
 
-// Positions from QtPositioning. With no position source on the machine the service reports as
-// off, and the permission cannot be determined.
-class GeolocationPlugin final : public QObject, public plugins::Geolocation {
-    Q_OBJECT
+// Device positions. QtPositioning lives in the module talvine_positioning, loaded when positions
+// are first asked for; without the module the location service reports as off.
+class GeolocationPlugin final : public plugins::Geolocation {
 public:
     GeolocationPlugin();
-    ~GeolocationPlugin() override;
     static void registerWith(plugins::PluginRegistrar& registrar);
 
     QCoro::Task<bool> isLocationServiceEnabled() override;
@@ -28,9 +23,10 @@ public:
                          std::function<void(const QString&)> onError) override;
 
 private:
-    QGeoPositionInfoSource* source();
-    std::unique_ptr<QGeoPositionInfoSource> m_source;
-    bool m_sourceLookedUp = false;
+    // The module's implementation, or nullptr when the module cannot be loaded.
+    plugins::Geolocation* positions();
+
+    plugins::ModuleLoader m_module;
 };
 
 }  // namespace talvine::desktop

@@ -1,76 +1,38 @@
 #include "web_view_plugin.h"
 
-#include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include "plugin_modules.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QtGui/private/qopenglcontext_p.h>
 
 namespace talvine::desktop {
 
 namespace {
 
-class WebEngineController final : public plugins::WebViewController {
-public:
-    explicit WebEngineController(QWidget* parent) : m_view(new QWebEngineView(parent))
-    {
-        m_view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        QObject::connect(m_view, &QWebEngineView::loadStarted, m_view, [this] {
-            if (m_callbacks.onPageStarted)
-                m_callbacks.onPageStarted(m_view->url());
-        });
-        QObject::connect(m_view, &QWebEngineView::loadProgress, m_view, [this](int p) {
-            if (m_callbacks.onProgress)
-                m_callbacks.onProgress(p);
-        });
-        QObject::connect(m_view, &QWebEngineView::loadFinished, m_view, [this](bool ok) {
-            if (ok) {
-                if (m_callbacks.onPageFinished)
-                    m_callbacks.onPageFinished(m_view->url());
-            } else if (m_callbacks.onResourceError) {
-                m_callbacks.onResourceError(QStringLiteral("The page could not be loaded"));
-            }
-        });
-        QObject::connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, m_view,
-                         [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                             if (status != QWebEnginePage::NormalTerminationStatus && m_callbacks.onResourceError)
-                                 m_callbacks.onResourceError(QStringLiteral("The page stopped unexpectedly"));
-                         });
-    }
-
-    ~WebEngineController() override
-    {
-        if (m_view)
-            m_view->deleteLater();
-    }
-
-    QWidget* widget() override { return m_view; }
-    void setCallbacks(plugins::WebViewCallbacks callbacks) override { m_callbacks = std::move(callbacks); }
-    void load(const QUrl& url) override
-    {
-        if (m_view)
-            m_view->load(url);
-    }
-    void reload() override
-    {
-        if (m_view)
-            m_view->reload();
-    }
-    void runJavaScript(const QString& script, std::function<void(const QString&)> onResult) override
-    {
-        if (!m_view)
-            return;
-        m_view->page()->runJavaScript(script, [onResult](const QVariant& v) {
-            if (onResult)
-                onResult(v.toString());
-        });
-    }
-
-private:
-    QPointer<QWebEngineView> m_view;
-    plugins::WebViewCallbacks m_callbacks;
-};
+// QtWebEngine shares its textures with the windows through the application's global OpenGL
+// context, and wants it there before the engine's library is loaded. Qt makes that context at
+// start-up when Qt::AA_ShareOpenGLContexts is set before the application exists, which loads
+// the OpenGL driver for every start; made here it is made only when the first web view is.
+// This is what Qt does for that attribute, the same context, just later.
+void ensureGlobalShareContext()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    // Goes while the application's windowing system is still there.
+    qAddPostRoutine([] {
+        delete QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+    });
+}
 
 }  // namespace
+
+WebViewPlugin::WebViewPlugin() : m_engine(QString::fromLatin1(kWebEngineModule)) {}
 
 void WebViewPlugin::registerWith(plugins::PluginRegistrar& registrar)
 {
@@ -79,7 +41,10 @@ void WebViewPlugin::registerWith(plugins::PluginRegistrar& registrar)
 
 std::unique_ptr<plugins::WebViewController> WebViewPlugin::create(QWidget* parent)
 {
-    return std::make_unique<WebEngineController>(parent);
+    if (!m_engine.isLoaded())
+        ensureGlobalShareContext();
+    plugins::WebViewFactory* engine = m_engine.instance<plugins::WebViewFactory>();
+    return engine ? engine->create(parent) : nullptr;
 }
 
 }  // namespace talvine::desktop

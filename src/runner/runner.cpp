@@ -6,6 +6,7 @@
 #include "talvine_build_settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -25,6 +26,7 @@ bool Runner::start(const QStringList& arguments)
     if (AppLinksPlugin::forwardToRunningInstance(link))
         return false;
 
+    QCoreApplication::addLibraryPath(moduleDirectory());
     m_window = std::make_unique<MainWindow>();
 
     if (m_registerPlugins) {
@@ -49,6 +51,11 @@ bool Runner::start(const QStringList& arguments)
         return true;
     m_window->show();
     return true;
+}
+
+QString Runner::moduleDirectory()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(build::kModuleDir));
 }
 
 void Runner::setRoot(QWidget* root)

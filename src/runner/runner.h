@@ -27,6 +27,10 @@ public:
     // start over (the program should then exit 0).
     bool start(const QStringList& arguments);
 
+    // The folder of the program's own modules (loaded when first used), which start() puts on
+    // the application's library paths.
+    static QString moduleDirectory();
+
     MainWindow* window() const { return m_window.get(); }
     plugins::PluginRegistry& registry() override { return m_registry; }
     void setRoot(QWidget* root) override;

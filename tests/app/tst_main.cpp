@@ -1,6 +1,7 @@
-// The entry point's start-up on a machine without a stored session: the backend client is
-// initialised from the build settings before the root is handed over, and the root is the
-// provider scope holding the application.
+// The entry point's start-up on a machine without a stored session: the launch screen is handed
+// over at once, before the stored session is read; the backend client is initialised from the
+// build settings before the root takes its place, and the root is the provider scope holding the
+// application.
 
 #include "app.h"
 #include "core/di/app_plugins.h"
@@ -8,6 +9,7 @@
 #include "main.h"
 #include "plugins/engine_host.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/loading/app_launch_screen.h"
 #include "supabase/supabase_client.h"
 #include "talvine_build_settings.h"
 
@@ -22,14 +24,18 @@ public:
     plugins::PluginRegistry& registry() override { return plugins.registry; }
     void setRoot(QWidget* widget) override
     {
-        clientReadyAtRoot = supabase::isSupabaseInitialized();
+        roots.append({QString::fromLatin1(widget->metaObject()->className()), supabase::isSupabaseInitialized()});
         root.reset(widget);
     }
     void fail(const QString& reason) override { failure = reason; }
 
+    struct Root {
+        QString type;
+        bool clientReady = false;
+    };
     testing::FakePlugins plugins;
     std::unique_ptr<QWidget> root;
-    bool clientReadyAtRoot = false;
+    QList<Root> roots;  // every root handed over, in order
     QString failure;
 };
 
@@ -46,9 +52,12 @@ void TestMain::startsTheRootOnceTheClientIsReady()
     FakeHost host;
     runApplication(host);
     QCOMPARE(AppPlugins::registry(), &host.plugins.registry);
-    QTRY_VERIFY(host.root || !host.failure.isEmpty());
+    QVERIFY(!host.roots.isEmpty());
+    QCOMPARE(host.roots.first().type, QString::fromLatin1(AppLaunchScreen::staticMetaObject.className()));
+    QVERIFY(!host.roots.first().clientReady);
+    QTRY_VERIFY(host.roots.size() == 2 || !host.failure.isEmpty());
     QVERIFY2(host.failure.isEmpty(), qPrintable(host.failure));
-    QVERIFY(host.clientReadyAtRoot);
+    QVERIFY(host.roots.last().clientReady);
     QCOMPARE(supabase::supabaseClient().options().url, QUrl(QString::fromLatin1(build::kBackendUrl)));
     QCOMPARE(supabase::supabaseClient().options().anonKey, QString::fromLatin1(build::kAnonKey));
     QVERIFY(supabase::supabaseClient().options().autoRefreshToken);

@@ -26,6 +26,22 @@ inline state::ContainerOptions overriding(std::vector<state::Override> overrides
     return options;
 }
 
+// Stores a session of `user` (a user object as the auth server sends it) where a client of `url`
+// looks for it, so that the client's initialize() restores it: the tokens "access-<tag>" and
+// "refresh-<tag>", an hour left after `nowSecs`.
+inline void storeSession(supabase::MemorySecretStore& secrets, const QUrl& url, const QJsonObject& user,
+                         const QString& tag, qint64 nowSecs)
+{
+    supabase::Session session;
+    session.accessToken = QStringLiteral("access-") + tag;
+    session.refreshToken = QStringLiteral("refresh-") + tag;
+    session.expiresIn = 3600;
+    session.expiresAt = nowSecs + 3600;
+    session.user = supabase::User::fromJson(user);
+    secrets.values.insert(supabase::SupabaseClient::defaultStorageKey(url),
+                          QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact)));
+}
+
 struct FakeBackendClient {
     std::shared_ptr<supabase::testing::FakeTransport> transport = std::make_shared<supabase::testing::FakeTransport>();
     std::shared_ptr<supabase::MemorySecretStore> secrets = std::make_shared<supabase::MemorySecretStore>();
@@ -41,16 +57,9 @@ struct FakeBackendClient {
         options.transport = transport;
         options.secretStore = secrets;
         options.urlLauncher = launcher;
-        const QString key = supabase::SupabaseClient::defaultStorageKey(options.url);
         if (!userId.isEmpty()) {
-            supabase::Session session;
-            session.accessToken = QStringLiteral("access-") + userId;
-            session.refreshToken = QStringLiteral("refresh-") + userId;
-            session.expiresIn = 3600;
-            session.expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
-            session.user = supabase::User::fromJson(
-                QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}});
-            secrets->values.insert(key, QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact)));
+            storeSession(*secrets, options.url, QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}},
+                         userId, QDateTime::currentSecsSinceEpoch());
         }
         client = std::make_unique<supabase::SupabaseClient>(std::move(options));
         waitForTask(client->initialize(), 5000);

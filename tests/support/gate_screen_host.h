@@ -13,6 +13,7 @@
 #include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/router_provider.h"
+#include "fake_backend_client.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
 #include "router/router.h"
@@ -85,15 +86,8 @@ struct GateScreenHost {
         options.secretStore = secrets;
         options.urlLauncher = plugins->urlLauncher;
         if (!userId.isEmpty()) {
-            supabase::Session session;
-            session.accessToken = QStringLiteral("access-") + userId;
-            session.refreshToken = QStringLiteral("refresh-") + userId;
-            session.expiresIn = 3600;
-            session.expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
-            session.user = supabase::User::fromJson(
-                QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}});
-            secrets->values.insert(supabase::SupabaseClient::defaultStorageKey(options.url),
-                                   QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact)));
+            storeSession(*secrets, options.url, QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}},
+                         userId, QDateTime::currentSecsSinceEpoch());
         }
         client = std::make_unique<supabase::SupabaseClient>(std::move(options));
         waitForTask(client->initialize(), 5000);

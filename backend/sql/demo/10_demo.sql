@@ -106,7 +106,7 @@ values
    'Turkish cuisine, pastry, kitchen management', 'Lead', '["Full-time", "Part-time"]', 1800,
    true, 'Flexible', 'Hybrid', 'Turkish citizen',
    '["Turkish", "English"]', '[]', '["Evenings"]', '["Creative", "Team leader"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000003.docx',
+   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000003.pdf',
    null, null, null, null,
    :'public_url' || '/storage/v1/object/public/uploads/demo/elif-diploma.pdf',
    'Head chef of a 120-seat restaurant.',
@@ -154,7 +154,9 @@ values
    null, null,
    now() - interval '30 days', now() - interval '12 days');
 
--- Jobs over the map's places; the ones without lat/lng are placed by their location name.
+-- Jobs over the map's places; the ones without lat/lng are placed by their location name, and
+-- one is in a place that neither the map's place table nor the geocoder knows, so it stays
+-- unplaced.
 insert into public.jobs (id, company_id, title, description, location, address, lat, lng, salary,
                          employment_type, remote, status, category, created_at)
 values
@@ -228,7 +230,10 @@ values
    'open', 'Construction', now() - interval '2 days'),
   ('b0000000-0000-4000-8000-000000000023', 'c0000000-0000-4000-8000-000000000003', 'Night Auditor',
    'Night shift at our Prishtina partner hotel.', 'Pristina', null, null, null, 800, 'Full-time',
-   'On-site', 'open', 'Services', now() - interval '1 day');
+   'On-site', 'open', 'Services', now() - interval '1 day'),
+  ('b0000000-0000-4000-8000-000000000024', 'c0000000-0000-4000-8000-000000000002', 'Order Picker',
+   'Picking and packing in our partner depot.', 'Skopje, North Macedonia', null, null, null, 1000,
+   'Full-time', 'On-site', 'open', 'Transport', now() - interval '3 days');
 
 -- Applications, created as "applied" (which notifies each company) and then moved on by the
 -- companies (which notifies each worker).

@@ -46,11 +46,40 @@ select pg_temp.check('places without a demo job',
     where not exists (select 1 from public.jobs j join demo_accounts d on d.id = j.company_id
                        where strpos(lower(j.location), p.name) > 0)),
   null::text[]);
+select pg_temp.check('open jobs that no place names (unplaced on the map)',
+  (select count(*) > 0 from public.jobs j join demo_accounts d on d.id = j.company_id
+    where j.status = 'open' and j.lat is null and j.lng is null
+      and not exists (select 1 from places p where strpos(lower(j.location), p.name) > 0)),
+  true);
 select pg_temp.check('open jobs without coordinates',
   (select count(*) > 0 from public.jobs where status = 'open' and lat is null and lng is null), true);
 select pg_temp.check('closed jobs', (select count(*) > 0 from public.jobs where status = 'closed'), true);
 select pg_temp.check('open jobs an anonymous caller reads',
   (pg_temp.value_as('anon', 'select count(*) from public.jobs where status = ''open''')::text::int) >= 20, true);
+
+-- Every address in the uploads bucket that a demo profile holds names a stored object of a
+-- type the document viewer opens.
+create temp table demo_uploads as
+select u.id as owner, substring(address.value #>> '{}' from '/storage/v1/object/public/uploads/(.*)$') as name
+  from public.users u join demo_accounts d on d.id = u.id
+ cross join lateral jsonb_path_query(
+         to_jsonb(u), 'strict $.** ? (@.type() == "string" && @ like_regex "/storage/v1/object/public/uploads/")')
+       as address (value);
+select pg_temp.check('demo documents, pictures and portfolio files', (select count(*) >= 10 from demo_uploads), true);
+select pg_temp.check('demo addresses without their stored object',
+  (select array_agg(h.name order by h.name) from demo_uploads h
+    where not exists (select 1 from storage.objects o
+                       where o.bucket_id = 'uploads' and o.name = h.name and o.owner = h.owner
+                         and o.metadata ->> 'mimetype' in ('application/pdf', 'image/jpeg', 'image/png'))),
+  null::text[]);
+-- ... and records its bytes' size as an upload does.
+select pg_temp.check('demo objects without the size of their bytes',
+  (select array_agg(o.name order by o.name) from storage.objects o
+    where o.name in (select name from demo_uploads)
+      and not coalesce(case when jsonb_typeof(o.metadata -> 'size') = 'number'
+                            then (o.metadata ->> 'size')::numeric > 0
+                                 and o.metadata -> 'contentLength' = o.metadata -> 'size' end, false)),
+  null::text[]);
 
 -- Every status, and the notifications of every type.
 select pg_temp.check('application statuses',

@@ -33,6 +33,7 @@ public:
     static constexpr const char kKey[] = "WebViewPlugin";
     QString key() const override { return QString::fromLatin1(kKey); }
 
+    // A new web view, or nullptr when web views cannot be made on this system.
     virtual std::unique_ptr<WebViewController> create(QWidget* parent) = 0;
 };
 

@@ -102,9 +102,10 @@ private slots:
 
         // A message for the second worker arrives after all of the above on its socket: by then
         // any stray delivery of the first worker's rows would have arrived too.
+        // A pair whose conversation no other test reads.
         BackendClient marker;
-        marker.signIn(demo::companyBosphorus.email);
-        const QString markerId = sendMessage(*marker, demo::companyBosphorus.id, demo::workerElif.id, QStringLiteral("marker"));
+        marker.signIn(demo::companyDardania.email);
+        const QString markerId = sendMessage(*marker, demo::companyDardania.id, demo::workerElif.id, QStringLiteral("marker"));
         QVERIFY(otherInbox.waitForChanges(1));
         QCOMPARE(otherInbox.changes.size(), 1);
         QCOMPARE(otherInbox.changes[0].newRecord.value(QStringLiteral("id")).toString(), markerId);

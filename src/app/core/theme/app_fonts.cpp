@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace talvine {
 
@@ -10,16 +11,23 @@ bool AppFonts::registerBundledFonts()
 {
     static const bool registered = [] {
         bool ok = true;
+        QStringList families;
         const QStringList files = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files, QDir::Name);
-        if (files.isEmpty())
-            ok = false;
         for (const QString& file : files) {
-            if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file) < 0) {
+            // The bytes stay where the resource keeps them for the life of the process.
+            const QResource font(QStringLiteral(":/fonts/") + file);
+            const QByteArray data = font.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size())
+                : font.uncompressedData();
+            const int id = QFontDatabase::addApplicationFontFromData(data);
+            if (id < 0) {
                 qCWarning(lcApp, "Could not load the bundled font %s", qPrintable(file));
                 ok = false;
             }
+            families += QFontDatabase::applicationFontFamilies(id);
         }
-        return ok && QFontDatabase::hasFamily(textFamily()) && QFontDatabase::hasFamily(iconFamily());
+        // (Asked of the fonts just added: asking the database would read every system font now.)
+        return ok && families.contains(textFamily()) && families.contains(iconFamily());
     }();
     return registered;
 }

@@ -15,6 +15,7 @@
 #include "supabase/memory_secret_store.h"
 #include "supabase/supabase_client.h"
 
+#include "fake_backend_client.h"
 #include "fake_transport.h"
 #include "test_latch.h"
 #include "wait_for_task.h"
@@ -173,17 +174,14 @@ struct ChatTestBackend {
     explicit ChatTestBackend(bool signedIn = true, const QJsonObject& metadata = {},
                              std::vector<state::Override> overrides = {})
     {
-        if (signedIn) {
-            const QJsonObject session{{"access_token", "access-1"},
-                                      {"refresh_token", "refresh-1"},
-                                      {"expires_in", 3600},
-                                      {"expires_at", double(clientClock->nowMs() / 1000 + 3600)},
-                                      {"user", QJsonObject{{"id", kOwn}, {"email", "own@example.com"},
-                                                           {"user_metadata", metadata}}}};
-            store->values.insert(QStringLiteral("sb-127-auth-token"), QString::fromUtf8(QJsonDocument(session).toJson()));
-        }
         SupabaseOptions options;
         options.url = QUrl(QStringLiteral("http://127.0.0.1:54321"));
+        if (signedIn) {
+            talvine::testing::storeSession(
+                *store, options.url,
+                QJsonObject{{"id", kOwn}, {"email", "own@example.com"}, {"user_metadata", metadata}}, "1",
+                clientClock->nowMs() / 1000);
+        }
         options.anonKey = QStringLiteral("anon-key");
         options.transport = transport;
         options.secretStore = store;

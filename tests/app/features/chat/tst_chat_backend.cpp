@@ -259,12 +259,7 @@ private slots:
         constexpr int kCount = 120;
         // One insert each, as the app sends them: the server dates every message itself.
         for (int i = 1; i <= kCount; ++i)
-            waitForTask(company.db()
-                            .from(QStringLiteral("messages"))
-                            .insert(QJsonObject{{QStringLiteral("sender_id"), company.id()},
-                                                {QStringLiteral("receiver_id"), worker.id()},
-                                                {QStringLiteral("content"), QStringLiteral("Message %1").arg(i)}})
-                            .execute());
+            company.write(worker.id(), QStringLiteral("Message %1").arg(i));
 
         std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
         QCOMPARE(chat->messages().size(), 50);

@@ -237,6 +237,37 @@ private slots:
         QCOMPARE(idsOf(chat.messages()), sorted);
     }
 
+    // With older pages still to come, an update of a row older than the list belongs to them.
+    void updatesOfUnknownRowsWithOlderPagesToCome_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("older than the loaded pages")
+            << message("m050", kOther, kOwn, "2024-05-01T10:50:00+00:00", "Old", true) << false;
+        QTest::newRow("within the loaded pages")
+            << message("m120x", kOther, kOwn, "2024-05-01T12:00:30+00:00", "Late", true) << true;
+    }
+    void updatesOfUnknownRowsWithOlderPagesToCome()
+    {
+        QFETCH(QJsonObject, row);
+        QFETCH(bool, added);
+        Conversation conversation(kCompanyToWorker, pageOf(50, 100));
+        ChatDetailController& chat = conversation.open();
+        QVERIFY(chat.hasMore());
+        conversation.deliver(PostgresChangeEvent::update, row);
+        QCOMPARE(chat.messages().size(), added ? 51 : 50);
+        QCOMPARE(idsOf(chat.messages()).contains(row.value("id").toString()), added);
+
+        // Paging back still finds the older row in its place.
+        conversation.backend.answer("GET messages", rows(pageOf(51, 50)));
+        waitForTask(chat.loadOlderMessages());
+        QStringList sorted = idsOf(chat.messages());
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(idsOf(chat.messages()), sorted);
+        QCOMPARE(chat.messages().size(), added ? 101 : 100);
+        QCOMPARE(chat.messages().first().value("id").toString(), QStringLiteral("m050"));
+    }
+
     void aFailingOlderPageLeavesTheList()
     {
         Conversation conversation(kCompanyToWorker, pageOf(50, 100));

@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("closed jobs left out, every status counted")
             << demo::companyDardania.email << 7 << 4
             << QStringList{"Blerim Gashi", "Dren Berisha", "Jonas Weber", "Arta Krasniqi"};
-        QTest::newRow("two applicants") << demo::companyAlpine.email << 5 << 2 << QStringList{"Jonas Weber", "Blerim Gashi"};
+        QTest::newRow("two applicants") << demo::companyAlpine.email << 6 << 2 << QStringList{"Jonas Weber", "Blerim Gashi"};
         QTest::newRow("two applicants to one job") << demo::companyBosphorus.email << 5 << 2
                                                    << QStringList{"Arta Krasniqi", "Elif Yilmaz"};
     }

@@ -4,6 +4,7 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/profile_contract.h"
 
+#include "fake_backend_client.h"
 #include "fake_transport.h"
 #include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
@@ -40,22 +41,17 @@ struct Backend {
   QHash<QString, std::function<HttpResponse(const HttpRequest&)>> routes;
 
   explicit Backend(bool signedIn, const QJsonObject& metadata = {}) {
+    SupabaseOptions options;
+    options.url = QUrl(QStringLiteral("http://127.0.0.1:54321"));
     if (signedIn) {
-      const QJsonObject session{{"access_token", "access-1"},
-                                {"refresh_token", "refresh-1"},
-                                {"expires_in", 3600},
-                                {"expires_at", double(clock->nowMs() / 1000 + 3600)},
-                                {"user", authUserJson(metadata)}};
-      store->values.insert(QStringLiteral("sb-127-auth-token"),
-                           QString::fromUtf8(QJsonDocument(session).toJson()));
+      talvine::testing::storeSession(*store, options.url, authUserJson(metadata), "1",
+                                     clock->nowMs() / 1000);
     }
     transport->handler = [this](const HttpRequest& request) {
       const QString path = request.url.path().section(QStringLiteral("/rest/v1/"), 1);
       const auto route = routes.constFind(QString::fromLatin1(request.method) + ' ' + path);
       return route == routes.cend() ? status(404) : route.value()(request);
     };
-    SupabaseOptions options;
-    options.url = QUrl(QStringLiteral("http://127.0.0.1:54321"));
     options.anonKey = QStringLiteral("anon-key");
     options.transport = transport;
     options.secretStore = store;

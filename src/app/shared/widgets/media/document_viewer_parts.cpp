@@ -4,10 +4,12 @@
 #include "imagecache/cache_error.h"
 #include "imagecache/cache_manager.h"
 #include "imagecache/cached_network_image.h"
+#include "plugins/module_loader.h"
 #include "shared/services/app_image_cache.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/media/interactive_viewer.h"
+#include "shared/widgets/media/pdf_pages.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/circular_spinner.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -16,8 +18,6 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -93,23 +93,6 @@ DocumentErrorView* DocumentImageView::errorView() const
 
 namespace {
 
-QString pdfErrorText(QPdfDocument::Error error)
-{
-    switch (error) {
-    case QPdfDocument::Error::IncorrectPassword:
-        return QStringLiteral("The document is protected by a password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("The document uses an unsupported protection");
-    case QPdfDocument::Error::FileNotFound:
-    case QPdfDocument::Error::DataNotYetAvailable:
-        return QStringLiteral("The document could not be read");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("The file is not a valid PDF document");
-    default:
-        return QStringLiteral("The document could not be opened");
-    }
-}
-
 QByteArray readFileBytes(const QString& path)
 {
     QFile f(path);
@@ -124,38 +107,32 @@ QCoro::Task<QByteArray> fetchPdfBytes(QUrl url)
     co_return co_await QtConcurrent::run(&readFileBytes, file.path);
 }
 
+// The pages of a new PDF, from the PDF module, which the first call loads; nullptr when it
+// cannot be loaded.
+std::unique_ptr<PdfPages> createPdfPages()
+{
+    static plugins::ModuleLoader module(QString::fromLatin1(PdfPagesFactory::kModule));
+    PdfPagesFactory* factory = module.instance<PdfPagesFactory>();
+    return factory ? factory->create() : nullptr;
+}
+
 }  // namespace
 
 DocumentPdfView::DocumentPdfView(const QUrl& url, QWidget* parent)
-    : QWidget(parent), m_url(url), m_view(new QPdfView), m_document(new QPdfDocument(this)),
-      m_buffer(new QBuffer(m_document)), m_stack(new QStackedLayout(this))
+    : QWidget(parent), m_url(url), m_pages(createPdfPages()), m_stack(new QStackedLayout(this))
 {
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(new DocumentLoadingView);
-    m_stack->addWidget(m_view);
-    connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
-        if (m_state != State::loading)
-            return;
-        if (status == QPdfDocument::Status::Ready) {
-            m_view->setDocument(m_document);
-            m_stack->setCurrentWidget(m_view);
-            setState(State::ready);
-        } else if (status == QPdfDocument::Status::Error) {
-            fail(pdfErrorText(m_document->error()));
-        }
-    });
+    if (!m_pages) {
+        fail(QStringLiteral("PDF documents cannot be shown on this system"));
+        return;
+    }
+    m_stack->addWidget(m_pages->widget());
     load();
 }
 
 DocumentPdfView::~DocumentPdfView()
 {
-    // The view (and the renderer working for it) goes before the document it draws.
-    delete m_view;
-    m_view = nullptr;
-    delete m_document;
-    m_document = nullptr;
+    m_pages.reset();  // the view goes with its document, before the rest of this widget
 }
 
 QCoro::Task<void> DocumentPdfView::load()
@@ -180,9 +157,16 @@ QCoro::Task<void> DocumentPdfView::load()
         fail(error);
         co_return;
     }
-    m_buffer->setData(bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->load(m_buffer);
+    m_pages->open(bytes, [self](const QString& failure) {
+        if (!self || self->m_state != State::loading)
+            return;
+        if (!failure.isEmpty()) {
+            self->fail(failure);
+            return;
+        }
+        self->m_stack->setCurrentWidget(self->m_pages->widget());
+        self->setState(State::ready);
+    });
 }
 
 void DocumentPdfView::fail(const QString& error)

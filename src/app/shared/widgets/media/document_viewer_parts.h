@@ -3,15 +3,14 @@
 // The pieces of DocumentWebViewScreen (not for use elsewhere): the error view, the
 // image and PDF views and the loading bar of web pages.
 
-#include <QBuffer>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 #include <QCoroTask>
 
-class QPdfDocument;
-class QPdfView;
+#include <memory>
+
 class QStackedLayout;
 
 namespace talvine {
@@ -21,6 +20,7 @@ class AppIconButton;
 class AppText;
 class CircularSpinner;
 class InteractiveViewer;
+class PdfPages;
 
 namespace imagecache {
 class CachedNetworkImage;
@@ -68,7 +68,8 @@ private:
 };
 
 // The PDF of the address, downloaded through the PDF view's own file cache, one page after
-// another fitted to the width; the loading indicator while it loads, the error view if it fails.
+// another fitted to the width (PdfPages); the loading indicator while it loads, the error view if
+// it fails.
 class DocumentPdfView : public QWidget {
     Q_OBJECT
 public:
@@ -80,8 +81,8 @@ public:
 
     State state() const { return m_state; }
     QString errorText() const { return m_error; }
-    QPdfDocument* document() const { return m_document; }
-    QPdfView* pdfView() const { return m_view; }
+    // The pages; nullptr when the PDF module cannot be loaded.
+    PdfPages* pages() const { return m_pages.get(); }
     DocumentErrorView* errorView() const { return m_errorView; }
 
 signals:
@@ -96,9 +97,7 @@ private:
     QUrl m_url;
     State m_state = State::loading;
     QString m_error;
-    QPdfView* m_view;
-    QPdfDocument* m_document;
-    QBuffer* m_buffer;  // a child of the document, which reads from it until it closes
+    std::unique_ptr<PdfPages> m_pages;
     DocumentErrorView* m_errorView = nullptr;
     QStackedLayout* m_stack;
 };

@@ -111,11 +111,12 @@ QString DocumentWebViewScreen::refusedAddressText()
 void DocumentWebViewScreen::startWeb()
 {
     auto* factory = AppPlugins::get<plugins::WebViewFactory>();
-    if (!factory) {
+    if (factory)
+        m_controller = factory->create(m_body);
+    if (!m_controller) {
         m_errorText = QStringLiteral("Web pages cannot be shown on this system");
         return;
     }
-    m_controller = factory->create(m_body);
     QPointer<DocumentWebViewScreen> self(this);
     plugins::WebViewCallbacks callbacks;
     callbacks.onProgress = [self](int percent) {

@@ -9,6 +9,7 @@
 #include "shared/widgets/media/document_webview_screen.h"
 #include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/media/interactive_viewer.h"
+#include "shared/widgets/media/pdf_pages.h"
 #include "web_view_plugin.h"
 
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -155,12 +155,14 @@ void TestDocumentWebViewScreen::pdfShowsItsPagesOnWhiteFittedToTheWidth()
     QSignalSpy states(pdf, &DocumentPdfView::stateChanged);
     QVERIFY(states.wait(20000));
     QCOMPARE(pdf->state(), DocumentPdfView::State::ready);
-    QCOMPARE(pdf->document()->pageCount(), 2);
-    QCOMPARE(pdf->pdfView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
-    QCOMPARE(pdf->pdfView()->pageMode(), QPdfView::PageMode::MultiPage);
+    QCOMPARE(pdf->pages()->pageCount(), 2);
+    auto* pages = qobject_cast<QPdfView*>(pdf->pages()->widget());
+    QVERIFY(pages);
+    QCOMPARE(pages->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    QCOMPARE(pages->pageMode(), QPdfView::PageMode::MultiPage);
     QVERIFY(!screen.isProgressBarVisible());
     QCoreApplication::processEvents();
-    const QImage image = pdf->pdfView()->viewport()->grab().toImage();
+    const QImage image = pages->viewport()->grab().toImage();
     const QColor page = image.pixelColor(image.width() / 2, image.height() / 3);
     QCOMPARE(page.rgb(), QColor(Qt::white).rgb());
     QCOMPARE(m_server->hits.value("cv.pdf"), 1);
@@ -395,8 +397,9 @@ void TestDocumentWebViewScreen::backActionAsksToClose()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The web engine and the PDF pages are modules of the program, found where the runner finds them.
+    QCoreApplication::addLibraryPath(QStringLiteral(TALVINE_MODULE_DIR));
     TestDocumentWebViewScreen test;
     return QTest::qExec(&test, argc, argv);
 }

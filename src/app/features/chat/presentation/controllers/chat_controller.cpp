@@ -2,6 +2,7 @@
 
 #include "core/di/supabase_client_provider.h"
 #include "core/error/app_exception.h"
+#include "core/error/function_error_text.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/presentation/controllers/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
@@ -9,7 +10,6 @@
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "state/stream.h"
-#include "supabase/postgrest_exception.h"
 #include "supabase/supabase_client.h"
 
 #include <QPointer>
@@ -33,13 +33,20 @@ QJsonValue asReceived(const QJsonValue& value)
     return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
 }
 
-// The summaries of the signed-in user's conversations, in the backend's order.
-QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
+// The client for the next step of a fetch; a request may outlive the client that sent it.
+supabase::SupabaseClient& liveClient(const QPointer<supabase::SupabaseClient>& client)
 {
-    const supabase::PostgrestResponse reply = co_await client->rpc(QStringLiteral("list_chat_conversations")).execute();
-    // The client may have gone while the list was on its way (its user signed out).
     if (!client)
         throw AppException(QStringLiteral("The backend client is gone"));
+    return *client;
+}
+
+// The summaries of the signed-in user's conversations, in the backend's order. Fails when the
+// client is gone before a step that needs it.
+QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
+{
+    const supabase::PostgrestResponse reply =
+        co_await liveClient(client).rpc(QStringLiteral("list_chat_conversations")).execute();
     const QList<QJsonObject> rows = rowsOf(reply.data.toArray());
     QStringList ids;
     for (const QJsonObject& row : rows) {
@@ -47,7 +54,7 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
         if (!id.isEmpty())
             ids.append(id);
     }
-    const ProfilesById profiles = co_await fetchProfilesByIds(*client, ids);
+    const ProfilesById profiles = co_await fetchProfilesByIds(liveClient(client), ids);
     QList<QJsonObject> summaries;
     summaries.reserve(rows.size());
     for (const QJsonObject& row : rows)
@@ -59,7 +66,6 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
 struct ConversationListState {
     state::StreamController<QList<QJsonObject>> controller{true};
     std::shared_ptr<ChatMessageFeed> feed;
-    bool closed = false;
     quint64 started = 0;  // number of the newest fetch started
     quint64 standing = 0; // number of the fetch whose answer stands
     bool delivered = false;
@@ -72,13 +78,12 @@ QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> clien
     QList<QJsonObject> summaries;
     std::exception_ptr failure;
     try {
-        if (!client)
-            throw AppException(QStringLiteral("The backend client is gone"));
         summaries = co_await fetchConversationSummaries(client);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (list->closed || list->controller.isClosed() || number <= list->standing)
+    // A disposed build has closed its stream.
+    if (list->controller.isClosed() || number <= list->standing)
         co_return;
     if (failure) {
         qCWarning(lcChat).noquote() << "Conversation list fetch failed:" << state::describeException(failure);
@@ -133,21 +138,6 @@ QCoro::Task<ChatAccess> buildChatAccess(supabase::SupabaseClient& client, QStrin
     co_return access;
 }
 
-QString failureText(const std::exception_ptr& failure)
-{
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const supabase::PostgrestException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
-}
-
 }  // namespace
 
 const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
@@ -160,23 +150,16 @@ const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
         const ChatMessageFeedFactory factory = ref.watch(chatMessageFeedFactoryProvider);
         auto list = std::make_shared<ConversationListState>();
         list->feed = factory(*client, QStringLiteral("chat_") + user->id(), user->id());
-        const QPointer<supabase::SupabaseClient> backend(client);
-        const std::weak_ptr<ConversationListState> weak = list;
-        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), [backend, weak] {
+        const auto fetch = [backend = QPointer<supabase::SupabaseClient>(client),
+                            weak = std::weak_ptr<ConversationListState>(list)] {
             if (const auto alive = weak.lock())
                 fetchConversationList(backend, alive);
-        });
+        };
+        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), fetch);
         // The first fetch starts once the container listens to the stream, so that even a failure
         // that is known at once reaches it.
-        QMetaObject::invokeMethod(
-            list->feed.get(),
-            [backend, weak] {
-                if (const auto alive = weak.lock())
-                    fetchConversationList(backend, alive);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(list->feed.get(), fetch, Qt::QueuedConnection);
         ref.onDispose([list] {
-            list->closed = true;
             list->feed->close();
             list->controller.close();
         });
@@ -237,7 +220,7 @@ QString chatMessagePreview(const QJsonValue& content, const QJsonValue& type)
 
 QString describeChatSendError(const std::exception_ptr& failure, const std::optional<ChatAccess>& access)
 {
-    const QString message = failureText(failure).trimmed();
+    const QString message = functionErrorText(failure);
     const QString lower = message.toLower();
     if (!lower.contains(QLatin1String("violates row-level security")) && !lower.contains(QLatin1String("permission denied"))) {
         if (message.isEmpty())

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
 
 #include "core/di/supabase_client_provider.h"
+#include "core/logging/background_task.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/presentation/controllers/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
@@ -27,6 +28,16 @@ const QString kColumns = QStringLiteral("id, sender_id, receiver_id, content, ty
 QString textOf(const QJsonObject& row, const char* column)
 {
     return rowrules::textForm(row.value(QLatin1StringView(column))).value_or(QString());
+}
+
+// Marks the conversation list stale; called once a write that changed it came back, when the
+// controller may be gone, and does nothing when the container went too.
+std::function<void()> listInvalidation(state::ProviderContainer& container)
+{
+    return [container = &container, alive = container.aliveToken()] {
+        if (!alive.expired())
+            container->invalidate(chatConversationsProvider);
+    };
 }
 
 // Rows of a page answer (newest first) turned oldest first.
@@ -259,6 +270,10 @@ void ChatDetailController::applyUpdatedMessage(const QJsonObject& row)
     const auto found = std::find_if(m_messages.begin(), m_messages.end(),
                                     [&id](const QJsonObject& message) { return chatMessageId(message) == id; });
     if (found == m_messages.end()) {
+        // A row older than the loaded pages (read marking touches the whole thread) waits for
+        // its page: taken now, it would leave a gap that paging back steps over.
+        if (m_hasMore && !m_messages.isEmpty() && chatMessageSortsBefore(row, m_messages.first()))
+            return;
         applyInsertedMessage(row);
         return;
     }
@@ -293,13 +308,7 @@ bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& ro
 
 void ChatDetailController::startReadMarking()
 {
-    [](QPointer<ChatDetailController> self) -> QCoro::Task<void> {
-        try {
-            co_await self->markConversationReadIfNeeded(self->m_messages);
-        } catch (...) {
-            qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(std::current_exception());
-        }
-    }(this);
+    runInBackground(markConversationReadIfNeeded(m_messages), lcChat, "Read marking");
 }
 
 QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJsonObject> rows)
@@ -315,8 +324,7 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
     if (!hasUnreadFromCounterpart(rows))
         co_return;
     QPointer<ChatDetailController> self(this);
-    state::ProviderContainer* container = &m_container;
-    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
+    const auto invalidateList = listInvalidation(m_container);
     const QString counterpartId = m_counterpartId;
     const auto markNotificationsRead = m_options.markNotificationsRead;
     m_markingRead = true;
@@ -336,8 +344,7 @@ QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJson
         throw;
     }
     // The list's unread mark goes, whether or not the page is still there.
-    if (!containerAlive.expired())
-        container->invalidate(chatConversationsProvider);
+    invalidateList();
     if (!self)
         co_return;
     m_markingRead = false;
@@ -354,8 +361,7 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     if (m_sending || content.isEmpty() || m_ownId.isEmpty() || !m_counterpartValid)
         co_return outcome;
     QPointer<ChatDetailController> self(this);
-    state::ProviderContainer* container = &m_container;
-    const std::weak_ptr<void> containerAlive = m_container.aliveToken();
+    const auto invalidateList = listInvalidation(m_container);
     const QString counterpartId = m_counterpartId;
     const QJsonObject row{{QStringLiteral("sender_id"), m_ownId},
                           {QStringLiteral("receiver_id"), counterpartId},
@@ -384,8 +390,7 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     }
     outcome.result = ChatSendResult::sent;
     // The message itself arrives through the change feed.
-    if (!containerAlive.expired())
-        container->invalidate(chatConversationsProvider);
+    invalidateList();
     if (self) {
         m_sending = false;
         jumpToLatest();

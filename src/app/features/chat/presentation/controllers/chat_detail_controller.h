@@ -78,7 +78,8 @@ struct ChatSendOutcome {
 //   //       if (r.shouldClearComposer(field->text())) field->clear(); else if failed: toast r.errorMessage
 //
 // The container must outlive the controller. Every step that continues after the backend
-// answered first checks that the controller still exists.
+// answered first checks that the controller still exists; only the conversation list's
+// invalidation after a write goes on without it, while the container is still there.
 class ChatDetailController : public QObject {
     Q_OBJECT
 

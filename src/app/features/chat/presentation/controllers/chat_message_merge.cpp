@@ -50,15 +50,18 @@ QList<QJsonObject> mergeChatMessages(const QList<QJsonObject>& present, const QL
     return merged;
 }
 
-void sortChatMessages(QList<QJsonObject>& rows)
+bool chatMessageSortsBefore(const QJsonObject& a, const QJsonObject& b)
 {
     const auto created = QLatin1StringView("created_at");
-    std::stable_sort(rows.begin(), rows.end(), [created](const QJsonObject& a, const QJsonObject& b) {
-        const int byTime = textOf(a, created).compare(textOf(b, created));
-        if (byTime != 0)
-            return byTime < 0;
-        return chatMessageId(a) < chatMessageId(b);
-    });
+    const int byTime = textOf(a, created).compare(textOf(b, created));
+    if (byTime != 0)
+        return byTime < 0;
+    return chatMessageId(a) < chatMessageId(b);
+}
+
+void sortChatMessages(QList<QJsonObject>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), chatMessageSortsBefore);
 }
 
 }  // namespace talvine

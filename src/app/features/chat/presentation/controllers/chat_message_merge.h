@@ -16,6 +16,9 @@ QString chatMessageId(const QJsonObject& row);
 // so far (fields it lacks survive); rows without an id are dropped; the result is sorted.
 QList<QJsonObject> mergeChatMessages(const QList<QJsonObject>& present, const QList<QJsonObject>& rows);
 
+// Whether row a comes before row b in the list's order.
+bool chatMessageSortsBefore(const QJsonObject& a, const QJsonObject& b);
+
 // Sorts the rows oldest first (stable for equal keys).
 void sortChatMessages(QList<QJsonObject>& rows);
 
