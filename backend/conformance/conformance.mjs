@@ -19,8 +19,10 @@ if (!url || !anonKey || !stateDir) {
   process.exit(2);
 }
 
+// The company writes to the worker: not Alpine, where Jonas applied and the conversation must
+// stay unwritten for the tests of who may write first.
 const WORKER = 'jonas.weber@demo.talvine.local';
-const COMPANY = 'alpine.logistics@demo.talvine.local';
+const COMPANY = 'bosphorus.hotels@demo.talvine.local';
 const REDIRECT = 'http://127.0.0.1:9/auth/callback';
 
 let failures = 0;

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QStackedLayout;
 
 namespace talvine {
@@ -44,6 +46,7 @@ private:
     void applyThemeMode(ThemeMode mode);
     void setRouter(router::Router* router);
     void updateShownPage();
+    void bindNotificationsToSignedInUser();
 
     state::ProviderContainer& m_container;
     QStackedLayout* m_stack;
@@ -52,6 +55,8 @@ private:
     QPointer<router::Router> m_router;
     QPointer<router::RouterView> m_routerView;
     Brightness m_brightness = Brightness::light;
+    // The user the notification service was last bound to (none: signed out).
+    std::optional<QString> m_notifiedUserId;
 };
 
 // The root of the widget tree: the state container's scope holding TalvineApp. Tests pass

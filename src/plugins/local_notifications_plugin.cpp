@@ -45,6 +45,23 @@ QCoro::Task<void> requireService(QDBusConnection bus)
     if (activatable.isError() || !activatable.value().contains(kService))
         throw std::runtime_error("Desktop notifications are unavailable: no notification service is running");
 }
+// Whether the service reads markup in notification bodies (its "body-markup" capability).
+QCoro::Task<bool> readsBodyMarkup(QDBusConnection bus)
+{
+    QDBusPendingReply<QStringList> capabilities = bus.asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    co_await capabilities;
+    co_return !capabilities.isError() && capabilities.value().contains(QStringLiteral("body-markup"));
+}
+
+// The text with the characters the notification markup gives meaning escaped.
+QString escapeMarkup(QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return text;
+}
 }  // namespace
 
 LocalNotificationsPlugin::LocalNotificationsPlugin(QDBusConnection bus) : m_bus(std::move(bus)) {}
@@ -62,6 +79,7 @@ QCoro::Task<bool> LocalNotificationsPlugin::initialize()
         qCDebug(lcPlugins, "%s", e.what());
         co_return false;
     }
+    m_bodyMarkup.reset();
     if (!m_subscribed) {
         m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                       SLOT(onActionInvoked(uint, QString)));
@@ -75,6 +93,12 @@ QCoro::Task<bool> LocalNotificationsPlugin::initialize()
 QCoro::Task<void> LocalNotificationsPlugin::show(int id, QString title, QString body, QString payload)
 {
     co_await requireService(m_bus);
+    // Bodies are texts of other people: a service that reads markup gets them escaped, so they
+    // show as written and can add no links or images.
+    if (!m_bodyMarkup)
+        m_bodyMarkup = co_await readsBodyMarkup(m_bus);
+    if (*m_bodyMarkup)
+        body = escapeMarkup(body);
     const QString appName = QGuiApplication::applicationDisplayName();
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
     QVariantMap hints;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
+
 namespace talvine::desktop {
 
 // Desktop notifications through the freedesktop notification service on the session bus.
@@ -30,6 +32,7 @@ private slots:
 private:
     QDBusConnection m_bus;
     bool m_subscribed = false;
+    std::optional<bool> m_bodyMarkup;  // whether the service reads markup in bodies, once asked
     QHash<int, uint> m_serverIds;        // our id -> server id, so a repeat replaces it
     QHash<uint, QString> m_payloads;     // server id -> payload
 };

@@ -1,82 +1,48 @@
 // The application root driven offscreen against the local backend: the gate's first start, the
-// sign-in through the browser flow for each kind of account, a restart with the stored session and
-// a password-recovery link.
+// sign-in through the browser flow for each kind of account, a restart with the stored session, a
+// password-recovery link, and the desktop notification a signed-in worker gets.
 
-#include "app.h"
-#include "core/di/app_plugins.h"
-#include "core/di/supabase_client_provider.h"
+#include "app_machine.h"
+#include "backend_test_client.h"
 #include "core/utils/auth_redirect.h"
-#include "features/auth/data/repositories/auth_repository.h"
-#include "fake_backend_client.h"
-#include "fake_plugins.h"
-#include "local_backend.h"
-#include "shared/widgets/app/provider_scope.h"
+#include "features/notifications/data/datasources/notification_service.h"
+#include "supabase/realtime_channel.h"
 
+#include <QSqlQuery>
 #include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
 
 using namespace talvine;
 
 namespace {
 
-// One machine: its preferences, its secret store (surviving restarts) and, while the app runs,
-// the backend client and the root widget.
-class Machine {
-public:
-    explicit Machine(bool languageChosen)
-    {
-        if (languageChosen)
-            plugins.preferences->values.insert("selected_locale", "en");
-        AppPlugins::install(&plugins.registry);
-    }
-    ~Machine()
-    {
-        stop();
-        AppPlugins::install(nullptr);
-    }
-
-    void start()
-    {
-        backend = std::make_unique<testing::BackendClient>(store);
-        root.reset(createApplicationRoot(testing::overriding({supabaseClientProvider.overrideWithValue(backend->client.get())})));
-        app = root->findChild<TalvineApp*>();
-        QVERIFY(app && app->router());
-        visited.clear();
-        if (app->router()->hasPage())
-            visited << app->router()->matchedLocation();
-        QObject::connect(app->router(), &router::Router::changed, root.get(), [this] {
-            visited << app->router()->matchedLocation();
-        });
-        root->resize(1000, 700);
-        root->show();
-    }
-    void stop()
-    {
-        root.reset();
-        app = nullptr;
-        backend.reset();
-    }
-
-    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
-    std::shared_ptr<AuthRepository> repository() const
-    {
-        return ProviderScope::containerOf(app)->read(authRepositoryProvider);
-    }
-    // Signs in from the app, as the sign-in button does; the browser picks the account.
-    void signIn(const QString& email)
-    {
-        backend->loginHint = email;
-        QVERIFY(testing::waitForTask(repository()->signInWithGoogle(), 20000));
-    }
-
-    testing::FakePlugins plugins;
-    std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
-    std::unique_ptr<testing::BackendClient> backend;
-    std::unique_ptr<QWidget> root;
-    TalvineApp* app = nullptr;
-    QStringList visited;
-};
+using Machine = testing::AppMachine;
 
 constexpr int kTimeoutMs = 20000;
+
+// Removes the rows a test wrote on the demo data: the message with this content and its
+// notification.
+struct WrittenMessage {
+    QString content = QStringLiteral("End to end ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ~WrittenMessage()
+    {
+        for (const char* table : {"messages", "notifications"}) {
+            QSqlQuery remove(testing::BackendTestClient::database());
+            remove.prepare(QStringLiteral("delete from public.%1 where content = ?").arg(QLatin1String(table)));
+            remove.addBindValue(content);
+            remove.exec();
+        }
+    }
+};
+
+bool isRead(const QString& notificationId)
+{
+    QSqlQuery read(testing::BackendTestClient::database());
+    read.prepare(QStringLiteral("select is_read from public.notifications where id = cast(? as uuid)"));
+    read.addBindValue(notificationId);
+    return read.exec() && read.next() && read.value(0).toBool();
+}
 
 }  // namespace
 
@@ -88,6 +54,7 @@ private slots:
     void signIn();
     void restartWithTheStoredSessionGoesHome();
     void recoveryLinkHoldsTheUser();
+    void aSignedInWorkerIsNotifiedOnTheDesktop();
 };
 
 void TestAppEndToEnd::firstStartAsksForTheLanguage()
@@ -164,6 +131,45 @@ void TestAppEndToEnd::recoveryLinkHoldsTheUser()
         QTRY_VERIFY_WITH_TIMEOUT(!machine.app->router()->isNavigating(), kTimeoutMs);
         QCOMPARE(machine.location(), QStringLiteral("/password-recovery"));
     }
+}
+
+void TestAppEndToEnd::aSignedInWorkerIsNotifiedOnTheDesktop()
+{
+    const testing::DemoAccount worker = testing::demo::workerBlerim;
+    const testing::DemoAccount company = testing::demo::companyAlpine;
+    Machine machine(true);
+    machine.start();
+    QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/login"), kTimeoutMs);
+    machine.signIn(worker.email);
+    QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kTimeoutMs);
+
+    // The sign-in bound the notification service to the worker, whose feed is joined.
+    const std::shared_ptr<NotificationService> service =
+        ProviderScope::containerOf(machine.app)->read(notificationServiceProvider);
+    QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(worker.id), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(service->channel() && service->channel()->state() == supabase::RealtimeChannel::State::joined,
+                             kTimeoutMs);
+
+    // Another demo user writes to the worker.
+    WrittenMessage written;
+    testing::BackendClient other;
+    other.signIn(company.email);
+    testing::waitForTask(other->from(QStringLiteral("messages"))
+                             .insert(QJsonObject{{"sender_id", company.id}, {"receiver_id", worker.id}, {"content", written.content}})
+                             .execute());
+    auto& shown = machine.plugins.notifications->shown;
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kTimeoutMs);
+    QCOMPARE(shown[0].title, QStringLiteral("New message from Alpine Logistics"));
+    QCOMPARE(shown[0].body, written.content);
+
+    // Its click opens the conversation with the sender and marks the notification read.
+    machine.plugins.notifications->activate(shown[0].payload);
+    QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/chat/") + company.id, kTimeoutMs);
+    const QUrlQuery query(QUrl(machine.app->router()->currentLocation()));
+    QCOMPARE(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("Alpine Logistics"));
+    QVERIFY(machine.app->router()->canPop());
+    QTRY_VERIFY_WITH_TIMEOUT(isRead(shown[0].payload), kTimeoutMs);
+    QCOMPARE(shown.size(), 1);
 }
 
 QTEST_MAIN(TestAppEndToEnd)

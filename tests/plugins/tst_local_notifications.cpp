@@ -1,50 +1,15 @@
 #include "local_notifications_plugin.h"
+#include "private_notification_bus.h"
 #include "wait_for_task.h"
 
 #include <QDBusConnection>
-#include <QDBusMetaType>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
 
 using talvine::desktop::LocalNotificationsPlugin;
+using talvine::testing::FakeNotificationServer;
+using talvine::testing::PrivateNotificationBus;
 using talvine::testing::waitForTask;
-
-namespace {
-
-// A stand-in for the desktop's notification service: records every Notify call and lets the
-// test click a notification.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        QString appName;
-        uint replacesId;
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    QList<Call> calls;
-
-public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
-    {
-        Q_UNUSED(icon);
-        Q_UNUSED(hints);
-        Q_UNUSED(timeout);
-        calls.append({appName, replacesId, summary, body, actions});
-        return replacesId != 0 ? replacesId : uint(calls.size()) + 40;
-    }
-
-signals:
-    void ActionInvoked(uint id, const QString& actionKey);
-    void NotificationClosed(uint id, uint reason);
-};
-
-}  // namespace
 
 class LocalNotificationsTest : public QObject {
     Q_OBJECT
@@ -55,51 +20,31 @@ private slots:
     void noServiceIsAClearError();
     void showSendsNotifyAndRepeatsReplace();
     void clickDeliversThePayload();
+    void bodyArrivesAsPlainText_data();
+    void bodyArrivesAsPlainText();
 
 private:
-    QDBusConnection serviceBus() { return QDBusConnection(QStringLiteral("service")); }
-    QDBusConnection clientBus() { return QDBusConnection(QStringLiteral("client")); }
-    void startService();
-    void stopService();
+    QDBusConnection clientBus() { return m_bus.client(); }
+    void startService() { QVERIFY(m_bus.publish(m_server)); }
+    void stopService()
+    {
+        m_bus.withdraw();
+        m_server.calls.clear();
+    }
 
-    QProcess m_daemon;
-    QString m_address;
+    PrivateNotificationBus m_bus;
     FakeNotificationServer m_server;
 };
 
 void LocalNotificationsTest::initTestCase()
 {
     // A private bus, so the test never talks to a real desktop.
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QVERIFY2(m_daemon.waitForStarted(), "dbus-daemon could not be started");
-    QTRY_VERIFY(m_daemon.canReadLine());
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    QVERIFY(!m_address.isEmpty());
-    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client")).isConnected());
-    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("service")).isConnected());
+    QVERIFY2(m_bus.start(), qPrintable(m_bus.error()));
 }
 
 void LocalNotificationsTest::cleanupTestCase()
 {
-    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-    m_daemon.terminate();
-    m_daemon.waitForFinished();
-}
-
-void LocalNotificationsTest::startService()
-{
-    QVERIFY(serviceBus().registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_server,
-                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    QVERIFY(serviceBus().registerService(QStringLiteral("org.freedesktop.Notifications")));
-}
-
-void LocalNotificationsTest::stopService()
-{
-    serviceBus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    serviceBus().unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    m_server.calls.clear();
+    m_bus.stop();
 }
 
 void LocalNotificationsTest::noBusIsAClearError()
@@ -168,6 +113,36 @@ void LocalNotificationsTest::clickDeliversThePayload()
     // clicks sent before it.
     waitForTask(plugin.show(4, QStringLiteral("Sync"), QString(), QString()));
     QCOMPARE(payloads.size(), 1);
+    stopService();
+}
+
+void LocalNotificationsTest::bodyArrivesAsPlainText_data()
+{
+    QTest::addColumn<bool>("serviceReadsMarkup");
+    QTest::addColumn<QString>("expectedBody");
+    const QString typed = QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>");
+    QTest::newRow("service reads markup: escaped")
+        << true << QStringLiteral("&lt;b&gt;Hi&lt;/b&gt; &amp; &lt;a href=\"file:///etc\"&gt;open&lt;/a&gt;");
+    QTest::newRow("plain service: as typed") << false << typed;
+}
+
+void LocalNotificationsTest::bodyArrivesAsPlainText()
+{
+    QFETCH(bool, serviceReadsMarkup);
+    QFETCH(QString, expectedBody);
+    const QStringList before = m_server.capabilities;
+    if (serviceReadsMarkup)
+        m_server.capabilities.append(QStringLiteral("body-markup"));
+    startService();
+    LocalNotificationsPlugin plugin(clientBus());
+    QVERIFY(waitForTask(plugin.initialize()));
+    waitForTask(plugin.show(5, QStringLiteral("<i>Ann</i>"), QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>"),
+                            QStringLiteral("n:1")));
+    QCOMPARE(m_server.calls.size(), 1);
+    QCOMPARE(m_server.calls.at(0).body, expectedBody);
+    // The summary is plain text by the protocol.
+    QCOMPARE(m_server.calls.at(0).summary, QStringLiteral("<i>Ann</i>"));
+    m_server.capabilities = before;
     stopService();
 }
 

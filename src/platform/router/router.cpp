@@ -83,6 +83,18 @@ void Router::goBranch(int index)
     start(Request{Kind::branch, branchLocation(*entry->shell, index), index});
 }
 
+void Router::resetBranch(int index)
+{
+    StackEntry* entry = topShellEntry();
+    if (!entry || index < 0 || index >= int(entry->shell->branches.size()))
+        return;
+    const ShellBranch& branch = entry->shell->route->branches[index];
+    const QString initial = !branch.initialLocation.isEmpty() ? branch.initialLocation
+                            : branch.routes.empty()          ? QString()
+                                                             : branch.routes.front().pattern.pattern();
+    start(Request{Kind::go, initial, index});
+}
+
 bool Router::canPop() const
 {
     if (m_stack.empty())
@@ -291,8 +303,11 @@ void Router::applyGo(PageMatch page, const Match& match)
             entry.shell->route = match.shell;
             entry.shell->branches.resize(match.shell->branches.size());
         }
+        // A branch brought back to its first location keeps that page (and its widget).
         auto& branch = entry.shell->branches[match.branch];
-        if (!(branch.size() == 1 && branch.front().state.uri == page.state.uri))
+        if (!branch.empty() && branch.front().state.uri == page.state.uri)
+            branch.resize(1);
+        else
             branch = {std::move(page)};
         entry.shell->currentIndex = match.branch;
         m_stack = {entry};

@@ -105,6 +105,9 @@ public:
     void refresh();
     // Shows branch `index` of the shell on top, with its stack as it was left.
     void goBranch(int index);
+    // Shows branch `index` of the shell on top at its initial location: the pages pushed on it
+    // go, and its first page keeps its widget when it is that location.
+    void resetBranch(int index);
 
     // The current location with its query; empty before the first page.
     QString currentLocation() const;

@@ -24,6 +24,12 @@ void StatefulNavigationShell::goBranch(int index)
         m_router->goBranch(index);
 }
 
+void StatefulNavigationShell::resetBranch(int index)
+{
+    if (m_router)
+        m_router->resetBranch(index);
+}
+
 QStackedWidget* StatefulNavigationShell::navigator(int index) const
 {
     return index >= 0 && index < int(m_navigators.size()) ? m_navigators[index] : nullptr;

@@ -27,6 +27,8 @@ public:
     int branchCount() const { return int(m_shell->branches.size()); }
     // Shows branch `index` (through the router, so the redirect runs).
     void goBranch(int index);
+    // Shows branch `index` back at its initial location (see Router::resetBranch).
+    void resetBranch(int index);
     Router* router() const { return m_router; }
 
     // The navigator of a branch, or nullptr while the branch was never shown.

@@ -115,8 +115,10 @@ struct ChangeSignal {
     }
 };
 
+// The awaiting coroutine keeps the signal alive. (A shared_ptr member would be released twice:
+// g++ 12 destroys the members of an aggregate made in a co_await operand once too often.)
 struct NextChange {
-    std::shared_ptr<ChangeSignal> signal;
+    ChangeSignal* signal;
     bool await_ready() const noexcept { return signal->pending || signal->closed; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { signal->waiting = handle; }
     void await_resume() const noexcept { signal->pending = false; }
@@ -258,7 +260,7 @@ QCoro::Task<typename P::Data> ProviderContainer::readFuture(const P& provider)
             subscription.close();
             value.rethrowError();
         }
-        co_await detail::NextChange{signal};
+        co_await detail::NextChange{signal.get()};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace talvine::state {
@@ -89,12 +90,18 @@ public:
         listener->onError = std::move(onError);
         listener->onDone = std::move(onDone);
         std::weak_ptr<detail::StreamCore<T>> weakCore = m_core;
-        StreamSubscription subscription([weakCore, raw = listener.get()]() {
-            raw->active = false;
+        // The stream owns its listeners: once it closed (or went) the listener is gone too, and
+        // a later cancel must not touch it.
+        std::weak_ptr<typename detail::StreamCore<T>::Listener> weakListener = listener;
+        StreamSubscription subscription([weakCore, weakListener]() {
+            const auto live = weakListener.lock();
+            if (!live)
+                return;
+            live->active = false;
             if (auto core = weakCore.lock()) {
                 auto& all = core->listeners;
                 for (auto it = all.begin(); it != all.end(); ++it) {
-                    if (it->get() == raw) {
+                    if (*it == live) {
                         all.erase(it);
                         break;
                     }

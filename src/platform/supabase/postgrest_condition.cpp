@@ -75,6 +75,18 @@ QString isValueText(std::optional<bool> value)
     return *value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+QString escapeLikePattern(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
 PostgrestCondition PostgrestCondition::compare(const QString& column, FilterOperator op, const QVariant& value)
 {
     QString operand;

@@ -48,5 +48,8 @@ QString encodeInList(const QVariantList& values);
 QString operatorName(FilterOperator op);
 // "null", "true" or "false".
 QString isValueText(std::optional<bool> value);
+// The text as a like/ilike pattern that matches only itself: backslash, '%' and '_' escaped with a
+// backslash. ('*' has no escape: the service always reads it as the wildcard.)
+QString escapeLikePattern(const QString& text);
 
 }  // namespace talvine::supabase

@@ -400,6 +400,36 @@ private slots:
         QTRY_VERIFY(detail.isNull());
     }
 
+    void resetBranchGoesBackToItsFirstPageAndKeepsIt()
+    {
+        Script script;
+        Builds builds;
+        Router router(config(&script, &builds, QStringLiteral("/worker")));
+        RouterView view(&router);
+        auto* shell = view.currentWidget()->findChild<StatefulNavigationShell*>();
+        shell->goBranch(1);
+        QPointer<QWidget> jobs = view.currentPage();
+        router.push(QStringLiteral("/worker/jobs/j-9"));
+        QPointer<QWidget> detail = view.currentPage();
+        shell->goBranch(0);
+        QPointer<QWidget> home = view.currentPage();
+
+        // From another branch: that branch is shown at its first page, the pushed page gone.
+        shell->resetBranch(1);
+        QCOMPARE(router.currentLocation(), QStringLiteral("/worker/jobs"));
+        QCOMPARE(shell->currentIndex(), 1);
+        QCOMPARE(view.currentPage(), jobs.data());
+        QTRY_VERIFY(detail.isNull());
+        // The current branch at its first page already: nothing is rebuilt.
+        shell->resetBranch(1);
+        QCOMPARE(view.currentPage(), jobs.data());
+        QCOMPARE(builds.count["/worker/jobs"], 1);
+        // The other branch kept its page.
+        shell->goBranch(0);
+        QCOMPARE(view.currentPage(), home.data());
+        QCOMPARE(builds.count["/worker"], 1);
+    }
+
     void topLevelPushOverShellKeepsItsStacks()
     {
         Script script;

@@ -142,8 +142,8 @@ std::vector<router::RouteEntry> appRouteTable(state::ProviderContainer& containe
     routes.emplace_back(route("/password-recovery", page<PasswordRecoveryScreen>(container)));
     routes.emplace_back(route("/role-selection", page<RoleSelectionScreen>(container)));
     routes.emplace_back(route("/language-selection", page<LanguageSelectionScreen>(container)));
-    routes.emplace_back(route("/chat/:otherUserId", [](const RouterState& state) -> QWidget* {
-        return new ChatDetailScreen(state.pathParameter(QStringLiteral("otherUserId")),
+    routes.emplace_back(route("/chat/:otherUserId", [container = &container](const RouterState& state) -> QWidget* {
+        return new ChatDetailScreen(*container, state.pathParameter(QStringLiteral("otherUserId")),
                                     state.queryParameter(QStringLiteral("name")).value_or(QStringLiteral("Chat")),
                                     state.queryParameter(QStringLiteral("avatarUrl")),
                                     state.queryParameter(QStringLiteral("updatedAt")));

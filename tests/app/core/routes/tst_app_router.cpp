@@ -1,4 +1,6 @@
 #include "core/routes/app_router.h"
+#include "core/di/supabase_client_provider.h"
+#include "fake_backend_client.h"
 #include "state/provider_container.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
 #include "core/localization/locale_provider.h"
@@ -359,8 +361,10 @@ void TestAppRouter::routeTableShowsEachScreen()
     QFETCH(QString, screen);
     QFETCH(int, branch);
 
+    // The screens read their providers at once: a signed-out client answers them without a request.
+    testing::FakeBackendClient backend;
+    state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
     router::RouterConfig config;
-    state::ProviderContainer container;
     config.routes = appRouteTable(container);
     config.initialLocation = location;
     router::Router router(std::move(config));

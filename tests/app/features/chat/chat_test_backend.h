@@ -3,10 +3,12 @@
 // The conversation tests' backend: a client signed in as kOwn on a transport that answers REST
 // requests from a table of routes ("GET messages", "POST rpc/mark_conversation_read") and can
 // hold the requests of a route until the test answers them; message feeds without a socket,
-// fed by the test; a container wired to both.
+// fed by the test; a notification list that never arrives; a container wired to them.
 
 #include "core/di/supabase_client_provider.h"
+#include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
+#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "state/manual_clock.h"
 #include "state/provider_container.h"
 #include "supabase/manual_clock.h"
@@ -109,6 +111,27 @@ inline QJsonObject message(const QString& id, const QString& sender, const QStri
                        {"type", "text"},     {"is_read", isRead},   {"created_at", createdAt}};
 }
 
+inline QString at(int minute)
+{
+    return QStringLiteral("2024-05-01T10:%1:00+00:00").arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+// n messages m0.. alternating between the two, one minute apart, newest first as pages come.
+inline QJsonArray pageOf(int count, int firstMinute = 0)
+{
+    QJsonArray rows;
+    for (int i = count - 1; i >= 0; --i) {
+        const bool mine = i % 2 == 0;
+        const int minute = firstMinute + i;
+        rows.append(message(QStringLiteral("m%1").arg(minute, 3, 10, QLatin1Char('0')), mine ? kOwn : kOther,
+                            mine ? kOther : kOwn, QStringLiteral("2024-05-01T%1:%2:00+00:00")
+                                                      .arg(10 + minute / 60, 2, 10, QLatin1Char('0'))
+                                                      .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("Text %1").arg(minute), true));
+    }
+    return rows;
+}
+
 inline PostgresChangePayload change(PostgresChangeEvent type, const QJsonObject& row)
 {
     PostgresChangePayload payload;
@@ -120,6 +143,22 @@ inline PostgresChangePayload change(PostgresChangeEvent type, const QJsonObject&
     else
         payload.newRecord = row;
     return payload;
+}
+
+inline ChatAccess chatAccess(bool initiate, bool open, bool started, const QString& role, bool applied)
+{
+    return ChatAccess{initiate, open, started, role, applied};
+}
+inline const ChatAccess kCompanyToWorker = chatAccess(true, true, false, "company", false);
+inline const ChatAccess kLockedWorker = chatAccess(false, false, false, "worker", true);
+inline const ChatAccess kStrangerWorker = chatAccess(false, false, false, "worker", false);
+
+// The access record of every counterpart, at once.
+inline state::Override accessIs(const ChatAccess& record)
+{
+    return chatAccessProvider.overrideWith([record](state::Ref&, const QString&) -> QCoro::Task<ChatAccess> {
+        return [](ChatAccess answer) -> QCoro::Task<ChatAccess> { co_return answer; }(record);
+    });
 }
 
 struct ChatTestBackend {
@@ -151,6 +190,13 @@ struct ChatTestBackend {
         client = std::make_unique<SupabaseClient>(options);
         talvine::testing::waitForTask(client->initialize());
 
+        container = std::make_unique<state::ProviderContainer>(containerOptions(std::move(overrides)));
+    }
+
+    // The options of a container (or a provider scope) on this backend: `overrides`, then the
+    // client, the feeds, the notification list and the manual clock.
+    state::ContainerOptions containerOptions(std::vector<state::Override> overrides = {})
+    {
         overrides.push_back(supabaseClientProvider.overrideWithValue(client.get()));
         overrides.push_back(chatMessageFeedFactoryProvider.overrideWithValue(
             [this](SupabaseClient&, const QString& name, const QString&) {
@@ -158,10 +204,13 @@ struct ChatTestBackend {
                 feeds.append({name, feed});
                 return feed;
             }));
-        state::ContainerOptions containerOptions;
-        containerOptions.overrides = std::move(overrides);
-        containerOptions.clock = containerClock;
-        container = std::make_unique<state::ProviderContainer>(std::move(containerOptions));
+        // The bell of the list's header without a realtime socket: its list never arrives.
+        overrides.push_back(notificationsProvider.overrideWith(
+            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
+        state::ContainerOptions options;
+        options.overrides = std::move(overrides);
+        options.clock = containerClock;
+        return options;
     }
 
     ~ChatTestBackend()

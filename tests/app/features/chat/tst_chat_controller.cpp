@@ -50,11 +50,6 @@ struct ListWatch {
     }
 };
 
-ChatAccess chatAccess(bool initiate, bool open, bool started, const QString& role, bool applied)
-{
-    return ChatAccess{initiate, open, started, role, applied};
-}
-
 std::exception_ptr postgrestError(const QString& message)
 {
     return std::make_exception_ptr(PostgrestException(message, QStringLiteral("42501"), {}, {}, 403));

@@ -21,45 +21,6 @@ Q_DECLARE_METATYPE(talvine::supabase::PostgresChangePayload)
 
 namespace {
 
-ChatAccess chatAccess(bool initiate, bool open, bool started, const QString& role, bool applied)
-{
-    return ChatAccess{initiate, open, started, role, applied};
-}
-const ChatAccess kCompanyToWorker = chatAccess(true, true, false, "company", false);
-const ChatAccess kLockedWorker = chatAccess(false, false, false, "worker", true);
-const ChatAccess kStrangerWorker = chatAccess(false, false, false, "worker", false);
-
-QCoro::Task<ChatAccess> ready(ChatAccess record)
-{
-    co_return record;
-}
-
-state::Override accessIs(const ChatAccess& record)
-{
-    return chatAccessProvider.overrideWith([record](state::Ref&, const QString&) { return ready(record); });
-}
-
-QString at(int minute)
-{
-    return QStringLiteral("2024-05-01T10:%1:00+00:00").arg(minute, 2, 10, QLatin1Char('0'));
-}
-
-// n messages m0.. alternating between the two, one minute apart, newest first as pages come.
-QJsonArray pageOf(int count, int firstMinute = 0)
-{
-    QJsonArray rows;
-    for (int i = count - 1; i >= 0; --i) {
-        const bool mine = i % 2 == 0;
-        const int minute = firstMinute + i;
-        rows.append(message(QStringLiteral("m%1").arg(minute, 3, 10, QLatin1Char('0')), mine ? kOwn : kOther,
-                            mine ? kOther : kOwn, QStringLiteral("2024-05-01T%1:%2:00+00:00")
-                                                      .arg(10 + minute / 60, 2, 10, QLatin1Char('0'))
-                                                      .arg(minute % 60, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("Text %1").arg(minute), true));
-    }
-    return rows;
-}
-
 QStringList idsOf(const QList<QJsonObject>& rows)
 {
     QStringList ids;

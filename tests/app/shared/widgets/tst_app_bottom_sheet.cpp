@@ -51,6 +51,7 @@ private slots:
     void sheetReturnsItsValueAndDismissalGivesNone();
     void heightFollowsContentUpToTheCap_data();
     void heightFollowsContentUpToTheCap();
+    void aScrollableBodyFollowsItsContent();
     void smallDragSnapsBack();
     void tabStaysInsideTheSheet();
     void windowGoneWhileOpenAnswersNo();
@@ -172,6 +173,29 @@ void TestAppBottomSheet::heightFollowsContentUpToTheCap()
     // At most 640 wide, centred.
     QCOMPARE(sheet->panel()->width(), AppBottomSheet::kMaxPanelWidth);
     QCOMPARE(sheet->panel()->x(), (1000 - 640) / 2);
+    sheet->dismiss();
+}
+
+void TestAppBottomSheet::aScrollableBodyFollowsItsContent()
+{
+    ManualAnimationClock clock;
+    Window window(QSize(1000, 800));
+    QVBoxLayout* column = nullptr;
+    AppBottomSheet* sheet = AppBottomSheet::open(window.widget.get(), [&column](AppBottomSheet*) -> QWidget* {
+        auto* content = new QWidget;
+        column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(block(100));
+        return new AppBottomSheetScrollableContent(block(40), content);
+    });
+    clock.advance(AppBottomSheet::kEnterMs);
+    const int first = sheet->panel()->height();
+    // Content that arrives later (a list after its skeleton) makes the sheet taller, up to its cap.
+    column->addWidget(block(200));
+    QTRY_COMPARE(sheet->panel()->height(), first + 200);
+    column->addWidget(block(2000));
+    QTRY_COMPARE(sheet->panel()->height(), sheet->maxPanelHeight());
     sheet->dismiss();
 }
 

@@ -38,6 +38,7 @@ template <class T>
 struct TaskValue<QCoro::Task<T>> {
     using type = T;
 };
+// What `done` takes: the result, or nothing for an action without one.
 template <class T>
 struct DoneStep {
     using type = std::function<void(T)>;

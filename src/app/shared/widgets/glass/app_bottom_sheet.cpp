@@ -119,6 +119,15 @@ public:
         return child ? child->sizeHint() : QSize();
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    // A content that changes its size changes the area's, so the sheet grows or shrinks with it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 }  // namespace

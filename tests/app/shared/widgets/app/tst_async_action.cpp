@@ -39,6 +39,7 @@ class TestAsyncAction : public QObject {
 private slots:
     void runsOneAtATime_data();
     void runsOneAtATime();
+    void anActionWithoutAResult();
     void failureWithoutAHandlerIsLogged();
     void nothingTouchesAClosedWidget_data();
     void nothingTouchesAClosedWidget();
@@ -80,6 +81,18 @@ void TestAsyncAction::runsOneAtATime()
     QVERIFY(screen.action.run([]() -> QCoro::Task<int> { throw AppException(QStringLiteral("at once")); },
                               screen.record()));
     QCOMPARE(screen.steps, (QStringList{"busy", "failed at once", "idle"}));
+}
+
+void TestAsyncAction::anActionWithoutAResult()
+{
+    Screen screen;
+    Latch latch;
+    QStringList steps;
+    QVERIFY(screen.action.run([&]() -> QCoro::Task<void> { co_await latch.wait(); },
+                              {.busy = [&](bool busy) { steps << (busy ? "busy" : "idle"); },
+                               .done = [&] { steps << "done"; }}));
+    latch.open();
+    QCOMPARE(steps, (QStringList{"busy", "done", "idle"}));
 }
 
 void TestAsyncAction::failureWithoutAHandlerIsLogged()

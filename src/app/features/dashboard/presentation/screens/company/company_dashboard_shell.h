@@ -1,28 +1,28 @@
 #pragma once
 
-#include "router/stateful_navigation_shell.h"
-
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace talvine {
 
-// The company's workspace: five tabs (Home, Jobs, Talent, Chat, Profile), each with its own page stack. Placeholder until the shell is built: it only shows the current tab.
+namespace router {
+class StatefulNavigationShell;
+}
+
+class DashboardBranchScaffold;
+
+// The company's workspace: five tabs (Home, Jobs, Talent, Chat, Profile), each with its own page
+// stack, in the dashboard frame.
 class CompanyDashboardShell : public QWidget {
+    Q_OBJECT
 public:
-    explicit CompanyDashboardShell(router::StatefulNavigationShell* navigationShell, QWidget* parent = nullptr)
-        : QWidget(parent), m_navigationShell(navigationShell)
-    {
-        setObjectName(QStringLiteral("CompanyDashboardShell"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(navigationShell);
-    }
+    explicit CompanyDashboardShell(router::StatefulNavigationShell* navigationShell, QWidget* parent = nullptr);
 
     router::StatefulNavigationShell* navigationShell() const { return m_navigationShell; }
+    DashboardBranchScaffold* scaffold() const { return m_scaffold; }
 
 private:
     router::StatefulNavigationShell* m_navigationShell;
+    DashboardBranchScaffold* m_scaffold;
 };
 
 }  // namespace talvine

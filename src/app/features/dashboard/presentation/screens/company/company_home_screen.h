@@ -1,16 +1,35 @@
 #pragma once
 
-#include "shared/widgets/app/route_placeholder_page.h"
+#include <QWidget>
 
 namespace talvine {
 
-// The company's home tab. Placeholder until the screen is built.
-class CompanyHomeScreen : public RoutePlaceholderPage {
+namespace state {
+class ProviderContainer;
+}
+
+class DashboardHomeLayout;
+
+// The company's home tab: its name, the counts of active jobs and candidates and the five most
+// recent applicants. It only reads.
+class CompanyHomeScreen : public QWidget {
+    Q_OBJECT
 public:
-    explicit CompanyHomeScreen(QWidget* parent = nullptr)
-        : RoutePlaceholderPage(QStringLiteral("/company"), {QStringLiteral("CompanyHomeScreen")}, parent)
-    {
-    }
+    explicit CompanyHomeScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
+
+    DashboardHomeLayout* home() const { return m_home; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTexts();
+    void showProfile();
+    void showStats();
+    void showRecent();
+
+    state::ProviderContainer& m_container;
+    DashboardHomeLayout* m_home;
 };
 
 }  // namespace talvine

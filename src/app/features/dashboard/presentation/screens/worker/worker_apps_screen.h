@@ -1,16 +1,58 @@
 #pragma once
 
-#include "shared/widgets/app/route_placeholder_page.h"
+#include "shared/widgets/app/async_action.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QWidget>
+
+class QScrollArea;
 
 namespace talvine {
 
-// The worker's applications tab. Placeholder until the screen is built.
-class WorkerAppsScreen : public RoutePlaceholderPage {
+namespace state {
+class ProviderContainer;
+}
+
+class AppChoiceGroup;
+class AppScreenHeader;
+class AppText;
+class KeyedTileList;
+
+// The worker's applications tab: the applications newest first, narrowed by a status filter,
+// each with its actions: view the job, withdraw while still at the applied stage, open the
+// conversation once the company has written and the application is at interview or offer.
+class WorkerAppsScreen : public QWidget {
+    Q_OBJECT
 public:
-    explicit WorkerAppsScreen(QWidget* parent = nullptr)
-        : RoutePlaceholderPage(QStringLiteral("/worker/applications"), {QStringLiteral("WorkerAppsScreen")}, parent)
-    {
-    }
+    enum class Face { skeleton, error, empty, list };
+
+    explicit WorkerAppsScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
+
+    AppScreenHeader* header() const { return m_header; }
+    AppChoiceGroup* filterPills() const { return m_filter; }
+    QString selectedFilter() const { return m_selected; }
+    Face face() const { return m_face; }
+    KeyedTileList* list() const { return m_list; }
+    // The centred line of the error and empty faces.
+    AppText* messageText() const { return m_message; }
+
+private:
+    void showApplications();
+    void withdraw(const QString& applicationId, const QJsonValue& status);
+    void openChat(const QJsonObject& job);
+
+    state::ProviderContainer& m_container;
+    AppScreenHeader* m_header;
+    AppChoiceGroup* m_filter;
+    QString m_selected = QStringLiteral("All");
+    QWidget* m_skeleton;
+    AppText* m_message;
+    KeyedTileList* m_list;
+    QScrollArea* m_scroll;
+    QWidget* m_listHolder;
+    Face m_face = Face::skeleton;
+    AsyncAction m_withdrawAction{this};
 };
 
 }  // namespace talvine

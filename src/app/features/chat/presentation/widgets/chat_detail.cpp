@@ -1,0 +1,210 @@
+#include "features/chat/presentation/widgets/chat_detail.h"
+
+#include "core/theme/app_spacing.h"
+#include "core/theme/app_text_style.h"
+#include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/chat/presentation/widgets/chat_message_composer.h"
+#include "features/chat/presentation/widgets/chat_message_list_pane.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/form/app_text_field.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/media/profile_avatar.h"
+#include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/paint/app_icon_view.h"
+#include "shared/widgets/paint/app_text.h"
+
+#include <QPointer>
+#include <QStackedLayout>
+
+namespace talvine {
+namespace {
+
+constexpr int kStateIconSize = 28;
+constexpr int kStateIconGap = 10;
+
+const QString kTypeAMessage = QStringLiteral("Type a message...");
+
+// The avatar and the name, together at most 240 wide, centred in the room the header gives.
+class CounterpartTitle : public QWidget {
+    static constexpr int kGroupStretch = 1000;
+
+public:
+    CounterpartTitle(ProfileAvatar* avatar, AppText* name)
+    {
+        using namespace layout;
+        m_group = row({avatar, gap(AppSpacing::md), fill(name)}, {.cross = Qt::AlignVCenter});
+        // The name cuts with an ellipsis and so asks for no width: the group takes the room first,
+        // as wide as both at their natural size up to 240, and what is left is shared on both
+        // sides.
+        const int natural = avatar->sizeHint().width() + AppSpacing::md + name->sizeHint().width();
+        m_group->setMaximumWidth(std::min(natural, ChatDetail::kTitleMaxWidth));
+        setRow(this, {stretch(), fill(m_group, kGroupStretch), stretch()}, {.cross = Qt::AlignVCenter});
+    }
+    QSize sizeHint() const override
+    {
+        return QWidget::sizeHint().boundedTo(QSize(ChatDetail::kTitleMaxWidth, QWIDGETSIZE_MAX));
+    }
+
+private:
+    QWidget* m_group;
+};
+
+// A centred icon over a sentence, in place of the messages; `extra` (a button) below them.
+QWidget* chatEmptyState(const QString& icon, AppText* message, QWidget* extra = nullptr)
+{
+    using namespace layout;
+    auto* glyph = new AppIconView(AppIcon::material(icon), kStateIconSize);
+    glyph->setColorFunction([](const QWidget* w) { return AppTextStyle::colorFor(TextColorRole::tertiary, w); });
+    std::vector<Item> items{stretch(), aligned(glyph, Qt::AlignHCenter), gap(kStateIconGap), message};
+    if (extra) {
+        items.push_back(gap(AppSpacing::xl));
+        items.push_back(aligned(extra, Qt::AlignHCenter));
+    }
+    items.push_back(stretch());
+    return column(items, {.padding = QMargins(AppSpacing::x3l, 0, AppSpacing::x3l, 0)});
+}
+
+AppText* stateText(const QString& text)
+{
+    return new AppText(text, TextRole::secondary, Qt::AlignHCenter);
+}
+
+}  // namespace
+
+ChatDetail::ChatDetail(state::ProviderContainer& container, const QString& otherUserId, const QString& name,
+                       const QString& avatarUrl, const QString& avatarVersion, ChatDetailController::Options options,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_chat(new ChatDetailController(container, otherUserId, std::move(options), this)),
+      m_avatar(new ProfileAvatar(kAvatarSize)),
+      m_name(new AppText(name, AppTextStyle(TextRole::sectionTitle).withSize(kNameSize))),
+      m_list(new ChatMessageListPane),
+      m_lockedText(stateText(chatEmployerStartsFirstText())),
+      m_unavailableText(stateText(QStringLiteral("Conversation unavailable"))),
+      m_errorText(stateText(QString())),
+      m_retryButton(new AppButton(QStringLiteral("Retry"), AppButtonVariant::secondary, AppButtonSize::sm)),
+      m_composer(new ChatMessageComposer)
+{
+    using namespace layout;
+    setObjectName(QStringLiteral("ChatDetail"));
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_avatar->setProfile(name, avatarUrl, avatarVersion);
+    m_name->setElide(true);
+    m_header = AppScreenHeader::nested(new CounterpartTitle(m_avatar, m_name), {.centered = true, .back = true});
+    connect(m_header, &AppScreenHeader::backRequested, this, &ChatDetail::backRequested);
+
+    m_locked = chatEmptyState(QStringLiteral("lock_outline"), m_lockedText);
+    m_unavailable = chatEmptyState(QStringLiteral("chat_bubble_outline"), m_unavailableText);
+    m_error = chatEmptyState(QStringLiteral("error_outline"), m_errorText, m_retryButton);
+    auto* body = new QWidget;
+    body->setAttribute(Qt::WA_TranslucentBackground);
+    m_bodyStack = new QStackedLayout(body);
+    m_bodyStack->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* page : {static_cast<QWidget*>(m_list), m_locked, m_unavailable, m_error})
+        m_bodyStack->addWidget(page);
+
+    setColumn(this, {m_header, fill(body), m_composer});
+    m_composer->setHint(kTypeAMessage);
+
+    connect(m_chat, &ChatDetailController::messagesChanged, this,
+            [this] { m_list->setMessages(m_chat->messages(), m_chat->ownId()); });
+    connect(m_chat, &ChatDetailController::stateChanged, this, &ChatDetail::refresh);
+    connect(m_chat, &ChatDetailController::jumpToLatestRequested, m_list, &ChatMessageListPane::animateToNewest);
+    connect(m_list, &ChatMessageListPane::positionChanged, m_chat,
+            [this](double offset, double maxExtent) { m_chat->handleScrollPosition(offset, maxExtent); });
+    connect(m_list, &ChatMessageListPane::jumpToLatestClicked, m_chat, &ChatDetailController::jumpToLatest);
+    connect(m_composer, &ChatMessageComposer::sendRequested, this, &ChatDetail::send);
+    connect(m_retryButton, &AppButton::clicked, this, &ChatDetail::retry);
+
+    refresh();
+    m_chat->start();
+}
+
+QString ChatDetail::bodyText() const
+{
+    switch (m_body) {
+    case Body::locked:
+        return m_lockedText->text();
+    case Body::unavailable:
+        return m_unavailableText->text();
+    case Body::error:
+        return m_errorText->text();
+    case Body::messages:
+        break;
+    }
+    return {};
+}
+
+void ChatDetail::refresh()
+{
+    const ChatLoadState load = m_chat->loadState();
+    const ChatAccessState access = m_chat->accessState();
+    // The error stays while its retry runs.
+    if (load == ChatLoadState::failed || (m_retrying && load == ChatLoadState::loading)) {
+        if (load == ChatLoadState::failed)
+            m_errorText->setText(m_chat->loadError());
+        m_body = Body::error;
+    } else if (access == ChatAccessState::locked) {
+        m_body = Body::locked;
+    } else if (access == ChatAccessState::unavailable) {
+        m_body = Body::unavailable;
+    } else {
+        m_body = Body::messages;
+    }
+    switch (m_body) {
+    case Body::messages:
+        m_bodyStack->setCurrentWidget(m_list);
+        break;
+    case Body::locked:
+        m_bodyStack->setCurrentWidget(m_locked);
+        break;
+    case Body::unavailable:
+        m_bodyStack->setCurrentWidget(m_unavailable);
+        break;
+    case Body::error:
+        m_bodyStack->setCurrentWidget(m_error);
+        break;
+    }
+    m_composer->setHint(access == ChatAccessState::locked ? chatEmployerStartsFirstText() : kTypeAMessage);
+    m_composer->setSending(m_chat->isSending());
+    m_list->setPill(!m_chat->isNearBottom(), m_chat->unseenCount());
+}
+
+void ChatDetail::send(const QString& text)
+{
+    const QPointer<ChatDetailController> chat = m_chat;
+    m_send.run(
+        [chat, text]() -> QCoro::Task<ChatSendOutcome> {
+            if (!chat)
+                co_return ChatSendOutcome{};
+            co_return co_await chat->send(text);
+        },
+        {.done =
+             [this](ChatSendOutcome outcome) {
+                 // Whatever was typed while the message went stays in the field.
+                 if (outcome.shouldClearComposer(m_composer->field()->text()))
+                     m_composer->field()->setText(QString());
+                 if (outcome.result == ChatSendResult::failed)
+                     AppToast::showError(this, outcome.errorMessage);
+             }});
+}
+
+void ChatDetail::retry()
+{
+    const QPointer<ChatDetailController> chat = m_chat;
+    m_retry.run(
+        [chat]() -> QCoro::Task<void> {
+            if (chat)
+                co_await chat->retry();
+        },
+        {.busy =
+             [this](bool busy) {
+                 m_retrying = busy;
+                 m_retryButton->setLoading(busy);
+                 refresh();
+             }});
+}
+
+}  // namespace talvine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the dashboard's application reads share: the columns they select and the ids they take
+// from the rows.
+namespace talvine {
+
+// The application columns with the embedded job (13 job columns, no description).
+QString applicationWithJobColumns();
+
+// The `company_id` of each row's embedded job in text form, for the rows whose "jobs" is a map;
+// empty ids dropped.
+QStringList embeddedJobCompanyIds(const QList<QJsonObject>& applications);
+
+// The value in text form (see rowrules::textForm), or "" when it has none.
+QString textOrEmpty(const QJsonValue& value);
+
+}  // namespace talvine

@@ -1,0 +1,355 @@
+#include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
+
+#include "core/routes/app_location.h"
+#include "core/routes/router_provider.h"
+#include "core/theme/app_spacing.h"
+#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/application_accent_bar.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "router/router.h"
+#include "shared/models/job_contract.h"
+#include "shared/models/row_value_rules.h"
+#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/form/app_choice_group.h"
+#include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/glass/glass_confirm_dialog.h"
+#include "shared/widgets/layout/desktop_content_wrapper.h"
+#include "shared/widgets/layout/keyed_tile_list.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
+#include "shared/widgets/loading/app_skeletonizer.h"
+#include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/nav/dashboard_shell_scaffold.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/kit_color.h"
+#include "shared/widgets/paint/kit_font.h"
+#include "shared/widgets/status/application_status_badge.h"
+#include "state/provider_container.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace talvine {
+
+namespace {
+
+const QStringList kFilters{QStringLiteral("All"), QStringLiteral("Applied"), QStringLiteral("Interview"),
+                           QStringLiteral("Offer"), QStringLiteral("Rejected")};
+const QColor kWithdrawRed(0xFFDC4C64);
+const QColor kChatBlue(0xFF2F6BFF);
+
+QString textOf(const QJsonObject& row, const char* key)
+{
+    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
+}
+
+// A 38 square action of an application card: the icon on a rounded square tinted with the
+// action's colour (the theme's muted icon colour by default), its label as the tooltip.
+class ApplicationActionIconButton : public AppClickable {
+public:
+    ApplicationActionIconButton(const AppIcon& icon, const QString& label, const QColor& color = QColor())
+        : m_icon(icon), m_color(color)
+    {
+        setObjectName(QStringLiteral("applicationAction"));
+        setFixedSize(38, 38);
+        setInkRadius(10);
+        setToolTip(label);
+        setAccessibleName(label);
+    }
+    QString label() const { return accessibleName(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = m_color.isValid() ? m_color : AppTheme::tertiaryTextColorOf(this);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 10, 10);
+        painter.fillPath(box, withAlpha(color, 0.12));
+        m_icon.paint(painter, QRectF(rect()), 18, color);
+        paintInteraction(painter);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_color;
+};
+
+// One application: the status bar, the job, its company and place, the date, the status badge
+// and the actions the application allows.
+class AppsApplicationCard : public GlassCard {
+public:
+    struct Actions {
+        std::function<void(const QJsonObject& job)> view;
+        std::function<void(const QString& id, const QJsonValue& status)> withdraw;
+        std::function<void(const QJsonObject& job)> chat;
+    };
+
+    AppsApplicationCard(const QJsonObject& application, Actions actions)
+        : GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16)), m_actions(std::move(actions))
+    {
+        setObjectName(QStringLiteral("applicationCard"));
+        m_bar = new ApplicationAccentBar(QColor(), QSize(4, 48));
+        m_title = new AppText(QString(), kitFont(16, 600));
+        m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+        m_place = new AppText(QString(), TextRole::secondary);
+        m_place->setElide(true);
+        m_date = new AppText(QString(), TextRole::caption);
+        m_badge = new ApplicationStatusBadge;
+        using namespace layout;
+        QWidget* top = row({m_bar, fill(column({m_title, gap(AppSpacing::xs), m_place, gap(AppSpacing::xs), m_date})),
+                            aligned(m_badge, Qt::AlignTop)},
+                           {.spacing = 12, .cross = Qt::AlignVCenter});
+        m_actionsRow = new QWidget;
+        auto* actionsBox = new QHBoxLayout(m_actionsRow);
+        actionsBox->setContentsMargins(0, AppSpacing::lg, 0, 0);
+        actionsBox->setSpacing(AppSpacing::md);
+        actionsBox->addStretch(1);
+        contentLayout()->addWidget(column({top, m_actionsRow}));
+        setRow(application);
+    }
+
+    void setRow(const QJsonObject& row)
+    {
+        m_row = row;
+        const QJsonValue jobValue = row.value(QStringLiteral("jobs"));
+        const bool hasJob = jobValue.isObject();
+        const QJsonObject job = jobValue.toObject();
+        m_title->setText(rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown")));
+        QStringList place;
+        for (const char* key : {"company_name", "location"}) {
+            if (const QString part = textOf(job, key); !part.isEmpty())
+                place << part;
+        }
+        m_place->setText(place.join(QStringLiteral(" \u00B7 ")));
+        m_place->setVisible(!place.isEmpty());
+        const QJsonValue created = row.value(QStringLiteral("created_at"));
+        const QString date = created.isString() ? created.toString().left(10) : QString();
+        m_date->setText(date);
+        m_date->setVisible(!date.isEmpty());
+        const QJsonValue status = row.value(QStringLiteral("status"));
+        m_bar->setColor(ApplicationStatusBadge::colorFor(normalizeApplicationStatusPresentation(status).colorCode));
+        m_badge->setStatus(status);
+
+        auto* box = static_cast<QHBoxLayout*>(m_actionsRow->layout());
+        while (box->count() > 1) {
+            QLayoutItem* item = box->takeAt(1);
+            delete item->widget();
+            delete item;
+        }
+        m_actionsRow->setVisible(hasJob);
+        if (!hasJob)
+            return;
+        const QString normalized = normalizeApplicationStatus(status);
+        add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("visibility")), QStringLiteral("View job details")),
+            [this, job] { m_actions.view(job); });
+        if (normalized == QLatin1String("applied")) {
+            const QString id = rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString());
+            add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("remove_circle_outline")),
+                                                QStringLiteral("Withdraw application"), kWithdrawRed),
+                [this, id, status] { m_actions.withdraw(id, status); });
+        }
+        if (rowrules::isTrue(row.value(QStringLiteral("conversation_started")))
+            && (normalized == QLatin1String("interview") || normalized == QLatin1String("offer"))) {
+            add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("chat_bubble_outline")),
+                                                QStringLiteral("Open chat"), kChatBlue),
+                [this, job] { m_actions.chat(job); });
+        }
+    }
+
+private:
+    void add(ApplicationActionIconButton* button, std::function<void()> action)
+    {
+        m_actionsRow->layout()->addWidget(button);
+        connect(button, &AppClickable::clicked, this, std::move(action));
+    }
+
+    Actions m_actions;
+    QJsonObject m_row;
+    ApplicationAccentBar* m_bar;
+    AppText* m_title;
+    AppText* m_place;
+    AppText* m_date;
+    ApplicationStatusBadge* m_badge;
+    QWidget* m_actionsRow;
+};
+
+// Asks before withdrawing; nothing when the worker cancels or the screen has gone meanwhile.
+QCoro::Task<std::optional<WithdrawApplicationResult>> confirmAndWithdraw(QPointer<QWidget> context,
+                                                                         state::ProviderContainer* container,
+                                                                         QString applicationId, QJsonValue status)
+{
+    const bool confirmed = co_await showGlassConfirmDialog(
+        context, QStringLiteral("Withdraw application?"),
+        QStringLiteral("This will remove your application from the employer view. You can only do this while the "
+                       "application is still in the applied stage."),
+        QStringLiteral("Withdraw"));
+    if (!confirmed || !context)
+        co_return std::nullopt;
+    co_return co_await withdrawApplication(*container, applicationId, status);
+}
+
+}  // namespace
+
+WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("WorkerAppsScreen"));
+    using namespace layout;
+    m_header = AppScreenHeader::nested(QStringLiteral("Applications"));
+    m_header->addAction(new NotificationBellAction(m_container));
+
+    m_filter = new AppChoiceGroup(AppChoiceGroup::Mode::single);
+    m_filter->setOptions(kFilters);
+    m_filter->setSelected({m_selected});
+    m_filter->adjustSize();
+    auto* pills = new QScrollArea;
+    pills->setFrameShape(QFrame::NoFrame);
+    pills->setWidgetResizable(false);
+    pills->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pills->setAutoFillBackground(false);
+    pills->viewport()->setAutoFillBackground(false);
+    pills->setWidget(m_filter);
+    pills->setFixedHeight(m_filter->sizeHint().height());
+    connect(m_filter, &AppChoiceGroup::selectionChanged, this, [this] {
+        m_selected = m_filter->selected().value(0, QStringLiteral("All"));
+        showApplications();
+    });
+
+    // The faces of the list: the skeleton, a centred line (error or empty) and the cards.
+    auto* bones = new QWidget;
+    auto* bonesBox = new QVBoxLayout(bones);
+    bonesBox->setContentsMargins(0, 0, 0, 0);
+    bonesBox->setSpacing(AppSpacing::md);
+    for (int i = 0; i < 6; ++i)
+        bonesBox->addWidget(new ApplicationCardSkeleton);
+    bonesBox->addStretch(1);
+    m_skeleton = new AppSkeletonizer(bones);
+    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
+    m_list = new KeyedTileList;
+    m_list->setSpacing(AppSpacing::md);
+    m_scroll = scrollColumn({m_list});
+    auto* faces = new QWidget;
+    auto* stack = new QStackedLayout(faces);
+    stack->addWidget(m_skeleton);
+    stack->addWidget(column({stretch(), m_message, stretch()}));
+    stack->addWidget(m_scroll);
+    m_listHolder = faces;
+
+    QWidget* page = column({pills, gap(AppSpacing::lg), fill(faces)}, {.padding = QMargins(16, 8, 16, 0)});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
+    new WindowResizeFollower(this, [this] { showApplications(); }, [this] { showApplications(); });
+
+    m_container.listen(workerApplicationsProvider, this, [this](const auto&) { showApplications(); });
+    showApplications();
+}
+
+void WorkerAppsScreen::showApplications()
+{
+    auto* stack = static_cast<QStackedLayout*>(m_listHolder->layout());
+    const auto applications = m_container.read(workerApplicationsProvider);
+    const AsyncViewState state = asyncViewStateOf(applications);
+    if (state == AsyncViewState::skeleton) {
+        m_face = Face::skeleton;
+        stack->setCurrentIndex(0);
+        return;
+    }
+    if (state == AsyncViewState::error) {
+        m_face = Face::error;
+        m_message->setText(QStringLiteral("Error: ") + applications.errorMessage());
+        stack->setCurrentIndex(1);
+        return;
+    }
+    QList<QJsonObject> shown;
+    const QString wanted = normalizeApplicationStatus(m_selected);
+    for (const QJsonObject& row : *applications.value()) {
+        if (m_selected == QLatin1String("All") || normalizeApplicationStatus(row.value(QStringLiteral("status"))) == wanted)
+            shown.append(row);
+    }
+    if (shown.isEmpty()) {
+        m_face = Face::empty;
+        m_message->setText(QStringLiteral("No applications"));
+        stack->setCurrentIndex(1);
+        return;
+    }
+    m_face = Face::list;
+    QPointer<WorkerAppsScreen> self(this);
+    const AppsApplicationCard::Actions actions{
+        .view = [self](const QJsonObject& job) {
+            if (self)
+                openWorkerJobDetailSheet(self, job);
+        },
+        .withdraw = [self](const QString& id, const QJsonValue& status) {
+            if (self)
+                self->withdraw(id, status);
+        },
+        .chat = [self](const QJsonObject& job) {
+            if (self)
+                self->openChat(job);
+        }};
+    m_list->setRows(
+        shown, [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        [actions](const QJsonObject& row) { return new AppsApplicationCard(row, actions); },
+        [](AppsApplicationCard& card, const QJsonObject& row) { card.setRow(row); });
+    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? 120 : 24);
+    stack->setCurrentIndex(2);
+}
+
+void WorkerAppsScreen::withdraw(const QString& applicationId, const QJsonValue& status)
+{
+    state::ProviderContainer* container = &m_container;
+    QPointer<QWidget> context(this);
+    m_withdrawAction.run(
+        [context, container, applicationId, status] { return confirmAndWithdraw(context, container, applicationId, status); },
+        AsyncActionSteps<std::optional<WithdrawApplicationResult>>{
+            .done =
+                [this](std::optional<WithdrawApplicationResult> result) {
+                    if (!result)
+                        return;
+                    switch (*result) {
+                    case WithdrawApplicationResult::withdrawn:
+                        AppToast::showSuccess(this, QStringLiteral("Application withdrawn"));
+                        break;
+                    case WithdrawApplicationResult::unauthenticated:
+                        AppToast::showError(this, QStringLiteral("Please sign in again"));
+                        break;
+                    case WithdrawApplicationResult::invalidApplication:
+                        AppToast::showError(this, QStringLiteral("This application could not be withdrawn"));
+                        break;
+                    case WithdrawApplicationResult::forbidden:
+                        AppToast::showError(this, QStringLiteral("Only applied applications can be withdrawn"));
+                        break;
+                    }
+                },
+            .failed =
+                [this](const std::exception_ptr& error) {
+                    AppToast::showError(this, describeWithdrawApplicationError(error));
+                }});
+}
+
+void WorkerAppsScreen::openChat(const QJsonObject& job)
+{
+    QString name = textOf(job, "company_name");
+    if (name.isEmpty())
+        name = QStringLiteral("Company");
+    const QString location =
+        conversationLocation(rowrules::textForm(job.value(QStringLiteral("company_id"))).value_or(QString()), name,
+                             textOf(job, "company_avatar_url"), textOf(job, "company_updated_at"));
+    if (router::Router* router = m_container.read(appRouterProvider))
+        router->push(location);
+}
+
+}  // namespace talvine

@@ -1,0 +1,187 @@
+#include "features/dashboard/presentation/screens/worker/worker_home_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/theme/app_spacing.h"
+#include "core/utils/app_breakpoints.h"
+#include "features/dashboard/presentation/screens/dashboard_home_layout.h"
+#include "features/dashboard/presentation/widgets/application_accent_bar.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "shared/models/row_value_rules.h"
+#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/layout/keyed_tile_list.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
+#include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/kit_font.h"
+#include "shared/widgets/status/application_status_badge.h"
+#include "state/provider_container.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QJsonObject>
+
+namespace talvine {
+
+namespace {
+
+const QColor kApplications(0xFF2F6BFF);
+const QColor kInterviews(0xFF6E5BFF);
+
+// The accent colour of a recent application: its stored status lower-cased, compared exactly.
+QColor recentStatusColor(const QJsonValue& status)
+{
+    const QString word = status.isString() ? status.toString().toLower() : QStringLiteral("applied");
+    if (word == QLatin1String("interview"))
+        return ApplicationStatusBadge::colorFor(ColorCode::interview);
+    if (word == QLatin1String("offer"))
+        return ApplicationStatusBadge::colorFor(ColorCode::offer);
+    if (word == QLatin1String("rejected"))
+        return ApplicationStatusBadge::colorFor(ColorCode::rejected);
+    return ApplicationStatusBadge::colorFor(ColorCode::applied);
+}
+
+// One recent application: the status bar, the job and its company, the status badge. Drawn
+// larger from the desktop breakpoint on; not tappable.
+class RecentApplicationCard : public GlassCard {
+public:
+    explicit RecentApplicationCard(const QJsonObject& application) : GlassCard(GlassIntensity::medium)
+    {
+        setObjectName(QStringLiteral("recentApplicationCard"));
+        m_bar = new ApplicationAccentBar(QColor(), QSize(4, 40));
+        m_title = new AppText(QString(), AppTextStyle(TextRole::title));
+        m_title->setTextStyle(AppTextStyle(TextRole::title).withWeight(600));
+        m_company = new AppText(QString(), AppTextStyle(TextRole::secondary));
+        m_company->setElide(true);
+        m_badge = new ApplicationStatusBadge;
+        using namespace layout;
+        QWidget* content = row({m_bar, fill(column({m_title, gap(AppSpacing::xs), m_company})), m_badge},
+                               {.spacing = 12, .cross = Qt::AlignVCenter});
+        m_row = static_cast<QBoxLayout*>(content->layout());
+        contentLayout()->addWidget(content);
+        new WindowResizeFollower(this, [this] { applySizes(); }, [this] { applySizes(); });
+        setApplication(application);
+    }
+
+    void setApplication(const QJsonObject& application)
+    {
+        const QJsonValue status = application.value(QStringLiteral("status"));
+        const QJsonObject job = application.value(QStringLiteral("jobs")).toObject();
+        m_title->setText(rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown Job")));
+        const QString company = rowrules::stringOrNull(job.value(QStringLiteral("company_name"))).value_or(QString());
+        m_company->setText(company);
+        m_company->setVisible(!company.isEmpty());
+        m_bar->setColor(recentStatusColor(status));
+        m_badge->setStatus(status.isString() ? status : QJsonValue(QStringLiteral("applied")));
+        applySizes();
+    }
+
+private:
+    void applySizes()
+    {
+        const bool desktop = AppBreakpoints::isDesktop(this);
+        if (m_sized && desktop == m_desktop)
+            return;
+        m_sized = true;
+        m_desktop = desktop;
+        setPadding(desktop ? QMargins(28, 24, 28, 24) : QMargins(16, 16, 16, 16));
+        m_bar->setBarSize(desktop ? QSize(8, 68) : QSize(4, 40));
+        m_row->setSpacing(desktop ? 22 : 12);
+        m_title->setTextFont(kitFont(desktop ? 28 : 15, 600));
+        m_company->setTextFont(kitFont(desktop ? 22 : 13));
+        m_badge->setScale(desktop ? 1.5 : 1.0);
+    }
+
+    ApplicationAccentBar* m_bar;
+    AppText* m_title;
+    AppText* m_company;
+    ApplicationStatusBadge* m_badge;
+    QBoxLayout* m_row;
+    bool m_desktop = false;
+    bool m_sized = false;
+};
+
+}  // namespace
+
+WorkerHomeScreen::WorkerHomeScreen(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_home(new DashboardHomeLayout)
+{
+    setObjectName(QStringLiteral("WorkerHomeScreen"));
+    m_home->header()->addAction(new NotificationBellAction(m_container));
+    layout::setContent(this, m_home);
+    applyTexts();
+    m_container.listen(userProfileProvider, this, [this](const auto&) { showProfile(); });
+    m_container.listen(workerStatsProvider, this, [this](const auto&) { showStats(); });
+    m_container.listen(recentApplicationsProvider, this, [this](const auto&) { showRecent(); });
+    showProfile();
+    showStats();
+    showRecent();
+}
+
+void WorkerHomeScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+}
+
+void WorkerHomeScreen::applyTexts()
+{
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    m_home->setSectionTitle(l10n.recentApplications());
+    showProfile();
+    showStats();
+    showRecent();
+}
+
+void WorkerHomeScreen::showProfile()
+{
+    QString name = QStringLiteral("there");
+    const auto profile = m_container.read(userProfileProvider);
+    if (asyncViewStateOf(profile) == AsyncViewState::data && profile.value()->has_value()) {
+        if (const auto full = rowrules::stringOrNull((**profile.value()).value(QStringLiteral("full_name"))))
+            name = *full;
+    }
+    m_home->setGreeting(AppLocalizations::of(this).welcomeBackComma(), name);
+}
+
+void WorkerHomeScreen::showStats()
+{
+    const auto stats = m_container.read(workerStatsProvider);
+    if (asyncViewStateOf(stats) != AsyncViewState::data) {
+        m_home->showStatisticSkeletons(2);
+        return;
+    }
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    m_home->showStatistics({{QString::number(stats.value()->applications), l10n.applications(), kApplications},
+                            {QString::number(stats.value()->interviews), l10n.interviews(), kInterviews}});
+}
+
+void WorkerHomeScreen::showRecent()
+{
+    const auto recent = m_container.read(recentApplicationsProvider);
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    switch (asyncViewStateOf(recent)) {
+    case AsyncViewState::skeleton:
+        m_home->showSkeletonList(3, [] { return new ApplicationCardSkeleton; });
+        return;
+    case AsyncViewState::error:
+        m_home->showAlert(l10n.errorLoadingApps(), recent.errorMessage());
+        return;
+    case AsyncViewState::data:
+        break;
+    }
+    const QList<QJsonObject>& rows = *recent.value();
+    if (rows.isEmpty()) {
+        m_home->showEmpty(l10n.noApplicationsYet());
+        return;
+    }
+    m_home->showList()->setRows(
+        rows, [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        [](const QJsonObject& row) { return new RecentApplicationCard(row); },
+        [](RecentApplicationCard& card, const QJsonObject& row) { card.setApplication(row); });
+}
+
+}  // namespace talvine

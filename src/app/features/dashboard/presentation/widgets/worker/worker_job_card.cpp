@@ -1,0 +1,321 @@
+#include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
+
+#include "core/di/supabase_client_provider.h"
+#include "core/theme/app_spacing.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/app_breakpoints.h"
+#include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "shared/models/job_contract.h"
+#include "shared/models/row_value_rules.h"
+#include "shared/widgets/animation/animation_controller.h"
+#include "shared/widgets/animation/motion_curves.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
+#include "shared/widgets/layout/wrap_layout.h"
+#include "shared/widgets/media/profile_avatar.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/kit_font.h"
+#include "state/provider_container.h"
+#include "supabase/supabase_client.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace talvine {
+
+namespace {
+
+const QColor kSavedBlue(0xFF2F6BFF);
+const QColor kClosedRed(0xFFDC4C64);
+constexpr int kChipIconGap = 4;
+
+QString textOf(const QJsonObject& job, const char* key)
+{
+    return rowrules::stringOrNull(job.value(QLatin1String(key))).value_or(QString());
+}
+
+// The bookmark: filled and blue while saved, outlined in the tertiary text colour otherwise. A
+// change cross-fades in 140 ms while the new icon grows from 0.82.
+class JobSaveToggle : public AppClickable {
+public:
+    explicit JobSaveToggle(QWidget* parent = nullptr) : AppClickable(parent), m_fade(new AnimationController(this))
+    {
+        setObjectName(QStringLiteral("jobSaveToggle"));
+        setInkRadius(8);
+        m_fade->setDuration(140);
+        m_fade->setValue(1.0);
+        connect(m_fade, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        setIconSize(24);
+        applyTexts();
+    }
+
+    void setSaved(bool saved)
+    {
+        if (saved == m_saved)
+            return;
+        m_previous = m_saved;
+        m_saved = saved;
+        applyTexts();
+        m_fade->setValue(0.0);
+        m_fade->forward();
+    }
+    bool isSaved() const { return m_saved; }
+
+    void setIconSize(int size)
+    {
+        m_iconSize = size;
+        setFixedSize(size + 8, size + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_fade->value();
+        const QRectF box(rect());
+        if (t < 1.0) {
+            painter.setOpacity(1.0 - MotionCurves::cubic(0.55, 0.055, 0.675, 0.19).valueForProgress(t));
+            paintIcon(painter, box, m_previous, 1.0);
+        }
+        const qreal in = MotionCurves::easeOutCubic().valueForProgress(t);
+        painter.setOpacity(in);
+        paintIcon(painter, box, m_saved, 0.82 + 0.18 * in);
+        painter.setOpacity(1.0);
+        paintInteraction(painter);
+    }
+
+private:
+    void paintIcon(QPainter& painter, const QRectF& box, bool saved, qreal scale) const
+    {
+        const AppIcon icon = AppIcon::material(saved ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"));
+        icon.paint(painter, box, int(m_iconSize * scale), saved ? kSavedBlue : AppTheme::tertiaryTextColorOf(this));
+    }
+    void applyTexts()
+    {
+        const QString text = m_saved ? QStringLiteral("Remove from saved jobs") : QStringLiteral("Save job");
+        setToolTip(text);
+        setAccessibleName(text);
+    }
+
+    AnimationController* m_fade;
+    bool m_saved = false;
+    bool m_previous = false;
+    int m_iconSize = 24;
+};
+
+}  // namespace
+
+WorkerJobMetaChip::WorkerJobMetaChip(const AppIcon& icon, const QString& text, const QColor& color, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_text(text), m_color(color)
+{
+    setObjectName(QStringLiteral("workerJobMetaChip"));
+    setAccessibleName(text);
+}
+
+QColor WorkerJobMetaChip::color() const
+{
+    return m_color.isValid() ? m_color : AppTheme::tertiaryTextColorOf(this);
+}
+
+void WorkerJobMetaChip::setDesktop(bool desktop)
+{
+    if (desktop == m_desktop)
+        return;
+    m_desktop = desktop;
+    updateGeometry();
+    update();
+}
+
+QSize WorkerJobMetaChip::sizeHint() const
+{
+    const int iconSize = m_desktop ? 20 : 14;
+    const QFontMetrics metrics(kitFont(m_desktop ? 16 : 12));
+    return {iconSize + kChipIconGap + metrics.horizontalAdvance(m_text) + 1, std::max(iconSize, metrics.height())};
+}
+
+void WorkerJobMetaChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int iconSize = m_desktop ? 20 : 14;
+    const QColor colour = color();
+    m_icon.paint(painter, QRectF(0, (height() - iconSize) / 2.0, iconSize, iconSize), iconSize, colour);
+    painter.setFont(kitFont(m_desktop ? 16 : 12));
+    painter.setPen(colour);
+    const QRect textBox(iconSize + kChipIconGap, 0, width() - iconSize - kChipIconGap, height());
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+}
+
+WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplied, bool savedMode, QWidget* parent)
+    : GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16), parent),
+      m_job(job),
+      m_isSaved(isSaved),
+      m_isApplied(isApplied),
+      m_savedMode(savedMode)
+{
+    setObjectName(QStringLiteral("WorkerJobCard"));
+    m_title = new AppText(QString(), kitFont(16, 600));
+    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    m_avatar = new ProfileAvatar(22);
+    m_avatar->setFallbackIcon(AppIcon::material(QStringLiteral("business")));
+    m_company = new AppText(QString(), kitFont(13));
+    m_company->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+    m_company->setElide(true);
+    auto* toggle = new JobSaveToggle;
+    m_toggle = toggle;
+    connect(toggle, &AppClickable::clicked, this, [this] { toggleSave(); });
+    m_button = new AppButton(QString(), AppButtonVariant::primary, AppButtonSize::sm);
+    m_button->setExpand(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    connect(m_button, &AppButton::clicked, this, [this] { openDetails(); });
+
+    using namespace layout;
+    m_companyRow = row({m_avatar, gap(AppSpacing::md), fill(m_company)}, {.cross = Qt::AlignVCenter});
+    QWidget* top = row({fill(column({m_title, m_companyRow})), gap(AppSpacing::md), aligned(m_toggle, Qt::AlignTop)});
+    auto* body = new QWidget;
+    m_column = setColumn(body, {top, m_button});
+    contentLayout()->addWidget(body);
+
+    new WindowResizeFollower(this, [this] { applyBreakpoint(); }, [this] { applyBreakpoint(); });
+    refresh();
+    applyBreakpoint();
+}
+
+void WorkerJobCard::setFields(const QJsonObject& job, bool isSaved, bool isApplied)
+{
+    m_job = job;
+    m_isSaved = isSaved;
+    m_isApplied = isApplied;
+    if (m_savedOverride == isSaved)
+        m_savedOverride.reset();
+    refresh();
+}
+
+bool WorkerJobCard::isClosed() const
+{
+    const QJsonValue status = m_job.contains(QStringLiteral("job_status")) && !m_job.value(QStringLiteral("job_status")).isNull()
+                                  ? m_job.value(QStringLiteral("job_status"))
+                                  : m_job.value(QStringLiteral("status"));
+    return normalizeJobStatus(status) == QLatin1String("closed");
+}
+
+AppClickable* WorkerJobCard::saveToggle() const
+{
+    return static_cast<AppClickable*>(m_toggle);
+}
+
+void WorkerJobCard::refresh()
+{
+    m_title->setText(rowrules::stringOrNull(m_job.value(QStringLiteral("title"))).value_or(QStringLiteral("Untitled")));
+    const QString company = textOf(m_job, "company_name");
+    m_company->setText(company);
+    m_avatar->setProfile(company, textOf(m_job, "company_avatar_url"), textOf(m_job, "company_updated_at"));
+    m_companyRow->setVisible(!company.isEmpty());
+    static_cast<JobSaveToggle*>(m_toggle)->setSaved(showsSaved());
+
+    const bool secondary = m_savedMode || isClosed() || m_isApplied;
+    m_button->setLabel(secondary ? QStringLiteral("View Details") : QStringLiteral("View & Apply"));
+    m_button->setVariant(secondary ? AppButtonVariant::secondary : AppButtonVariant::primary);
+    rebuildChips();
+}
+
+void WorkerJobCard::rebuildChips()
+{
+    struct Chip {
+        const char* icon;
+        QString text;
+        QColor color;
+    };
+    QList<Chip> wanted;
+    for (const Chip& chip : {Chip{"location_on", textOf(m_job, "location"), QColor()},
+                             Chip{"payments", rowrules::textForm(m_job.value(QStringLiteral("salary"))).value_or(QString()), QColor()},
+                             Chip{"schedule", textOf(m_job, "employment_type"), QColor()}}) {
+        if (!chip.text.isEmpty())
+            wanted.append(chip);
+    }
+    if (isClosed())
+        wanted.append(Chip{"lock_outline", QStringLiteral("Closed"), kClosedRed});
+
+    auto* holder = new QWidget;
+    auto* wrap = new WrapLayout(m_desktop ? 16 : 12, m_desktop ? 8 : 4, holder);
+    m_chips.clear();
+    for (const Chip& chip : wanted) {
+        auto* meta = new WorkerJobMetaChip(AppIcon::material(QString::fromLatin1(chip.icon)), chip.text, chip.color);
+        meta->setDesktop(m_desktop);
+        wrap->addWidget(meta);
+        m_chips.append(meta);
+    }
+    holder->setContentsMargins(0, m_desktop ? 20 : 8, 0, m_desktop ? 22 : 12);
+    if (m_chipHolder) {
+        m_column->replaceWidget(m_chipHolder, holder);
+        m_chipHolder->hide();
+        m_chipHolder->deleteLater();
+    } else {
+        m_column->insertWidget(1, holder);
+    }
+    m_chipHolder = holder;
+}
+
+void WorkerJobCard::applyBreakpoint()
+{
+    const bool desktop = AppBreakpoints::isDesktop(this);
+    if (m_sized && desktop == m_desktop)
+        return;
+    m_sized = true;
+    m_desktop = desktop;
+    setPadding(desktop ? QMargins(24, 24, 24, 24) : QMargins(16, 16, 16, 16));
+    m_title->setTextFont(kitFont(desktop ? 28 : 16, 600));
+    m_company->setTextFont(kitFont(desktop ? 22 : 13));
+    m_avatar->setAvatarSize(desktop ? 44 : 22);
+    m_companyRow->setContentsMargins(0, desktop ? 12 : 4, 0, 0);
+    static_cast<JobSaveToggle*>(m_toggle)->setIconSize(desktop ? 36 : 24);
+    m_button->setSize(desktop ? AppButtonSize::md : AppButtonSize::sm);
+    m_button->setLabelPixelSize(desktop ? 18 : 14);
+    if (desktop)
+        m_button->setFixedHeight(48);
+    else
+        m_button->setMinimumHeight(0), m_button->setMaximumHeight(QWIDGETSIZE_MAX);
+    rebuildChips();
+}
+
+void WorkerJobCard::toggleSave()
+{
+    if (m_saveAction.isRunning())
+        return;
+    state::ProviderContainer* container = ProviderScope::containerOf(this);
+    if (!container || !container->read(supabaseClientProvider)->auth().currentUser())
+        return;
+    const QJsonValue id = m_job.value(QStringLiteral("id"));
+    if (!id.isString())
+        return;
+    const QString jobId = id.toString();
+    const bool next = !showsSaved();
+    m_savedOverride = next;
+    refresh();
+    m_saveAction.run([container, jobId, next] { return setJobSaved(*container, jobId, next); },
+                     AsyncActionSteps<bool>{
+                         .done =
+                             [this, next](bool) {
+                                 AppToast::showInfo(this, next ? QStringLiteral("Job saved")
+                                                               : QStringLiteral("Removed from saved jobs"));
+                             },
+                         .failed =
+                             [this](const std::exception_ptr& error) {
+                                 m_savedOverride.reset();
+                                 refresh();
+                                 AppToast::showError(this, describeSavedJobError(error));
+                             }});
+}
+
+void WorkerJobCard::openDetails()
+{
+    openWorkerJobDetailSheet(this, m_job);
+}
+
+}  // namespace talvine

@@ -1,0 +1,194 @@
+#pragma once
+
+// A host for the dashboard screens in widget tests: a backend client signed in as "user-1" whose
+// requests go to a handler (held at a latch when the test sets one), provider overrides, a window
+// with the provider scope and a toaster, and the app's route table over the scope's container on
+// a router without a gate.
+//
+//   ControlledFuture<WorkerStats> stats;
+//   DashboardScreenHost host({stats.overrideOf(workerStatsProvider)});
+//   auto* screen = host.show<WorkerHomeScreen>();
+//   stats.resolve({3, 1});
+
+#include "core/di/supabase_client_provider.h"
+#include "core/error/app_exception.h"
+#include "core/routes/app_router.h"
+#include "core/routes/router_provider.h"
+#include "features/notifications/presentation/controllers/notification_controller.h"
+#include "fake_transport.h"
+#include "gate_screen_host.h"
+#include "router/router.h"
+#include "router/router_view.h"
+#include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/paint/app_text.h"
+#include "state/future_provider.h"
+#include "state/retry_policy.h"
+#include "test_latch.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace talvine::testing {
+
+// The value of an overridden future provider, decided by the test: every build waits until
+// resolve() or fail() gives the outcome; pending() makes the next builds wait again.
+template <class T>
+class ControlledFuture {
+public:
+    state::Override overrideOf(const state::FutureProvider<T>& provider) const
+    {
+        std::shared_ptr<Shared> shared = m_shared;
+        return provider.overrideWith([shared](state::Ref&) { return run(shared); });
+    }
+    void resolve(T value)
+    {
+        m_shared->value = std::move(value);
+        m_shared->error.reset();
+        m_shared->latch->open();
+    }
+    void fail(const QString& message)
+    {
+        m_shared->error = message;
+        m_shared->latch->open();
+    }
+    void pending() { m_shared->latch = std::make_shared<Latch>(); }
+
+private:
+    struct Shared {
+        std::shared_ptr<Latch> latch = std::make_shared<Latch>();
+        std::optional<T> value;
+        std::optional<QString> error;
+    };
+    static QCoro::Task<T> run(std::shared_ptr<Shared> shared)
+    {
+        std::shared_ptr<Latch> latch = shared->latch;
+        co_await latch->wait();
+        if (shared->error)
+            throw AppException(*shared->error);
+        // A copy: co_return may move from what it is given, and the value serves every build.
+        T value = *shared->value;
+        co_return value;
+    }
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+struct DashboardScreenHost {
+    GateScreenHost gate;
+    std::unique_ptr<router::Router> router;
+    std::unique_ptr<QWidget> window;
+    ProviderScope* scope = nullptr;
+    AppToaster* toaster = nullptr;
+
+    explicit DashboardScreenHost(std::vector<state::Override> overrides = {},
+                                 const QString& location = QStringLiteral("/worker"), int width = 1280,
+                                 int height = 820, const QString& userId = QStringLiteral("user-1"))
+        : gate(userId)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        state::ContainerOptions options;
+        options.overrides = std::move(overrides);
+        options.overrides.push_back(supabaseClientProvider.overrideWithValue(gate.client.get()));
+        // The headers' bell without a realtime socket: its list never arrives.
+        options.overrides.push_back(notificationsProvider.overrideWith(
+            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
+        // The router is made over the scope's container below; screens read it only once shown.
+        options.overrides.push_back(appRouterProvider.overrideWith([this](state::Ref&) { return router.get(); }));
+        options.retry = state::noRetryPolicy();
+        scope = new ProviderScope(std::move(options), window.get());
+        layout->addWidget(scope);
+        toaster = AppToaster::install(window.get());
+
+        router::RouterConfig config;
+        config.routes = appRouteTable(scope->container());
+        config.initialLocation = location;
+        router = std::make_unique<router::Router>(std::move(config));
+    }
+    ~DashboardScreenHost()
+    {
+        window.reset();
+        router->dispose();
+    }
+
+    state::ProviderContainer& container() { return scope->container(); }
+
+    // Builds the widget, with the scope's container first when it takes one (as the route table
+    // does), puts it under the scope and shows the window.
+    template <class Screen, class... Args>
+    Screen* show(Args&&... args)
+    {
+        Screen* screen;
+        if constexpr (std::is_constructible_v<Screen, state::ProviderContainer&, Args&&...>)
+            screen = new Screen(container(), std::forward<Args>(args)...);
+        else
+            screen = new Screen(std::forward<Args>(args)...);
+        scope->setChild(screen);
+        exposeWindow();
+        return screen;
+    }
+    // The router's pages under the scope (the shells and their tabs).
+    router::RouterView* showRouter()
+    {
+        auto* view = new router::RouterView(router.get());
+        scope->setChild(view);
+        exposeWindow();
+        return view;
+    }
+    void exposeWindow()
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+    }
+
+    // The requests sent to a REST table with that method.
+    QList<supabase::HttpRequest> requests(const QByteArray& method, const QString& table) const
+    {
+        QList<supabase::HttpRequest> out;
+        for (const supabase::HttpRequest& r : gate.transport->requests) {
+            if (r.method == method && r.url.path() == QStringLiteral("/rest/v1/") + table)
+                out.append(r);
+        }
+        return out;
+    }
+
+    QStringList toastMessages() const
+    {
+        QStringList out;
+        for (AppToastView* t : toaster->toasts())
+            out << t->message();
+        return out;
+    }
+};
+
+inline supabase::HttpResponse rows(const QJsonArray& list, int status = 200)
+{
+    return supabase::testing::jsonResponse(status, list);
+}
+
+// A refusal of the REST interface with its message.
+inline supabase::HttpResponse refusal(int status, const QString& code, const QString& message)
+{
+    return supabase::testing::jsonResponse(status, QJsonObject{{"code", code}, {"message", message}});
+}
+
+// The texts of the visible AppText widgets under `root`, in tree order.
+inline QStringList visibleTexts(const QWidget* root)
+{
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root->window()) && !text->text().isEmpty())
+            texts << text->text();
+    }
+    return texts;
+}
+
+}  // namespace talvine::testing

@@ -1,0 +1,265 @@
+// Renders the workspace screens in light and dark at 1280 and 420 wide to PNG files under the
+// build tree (TALVINE_GALLERY_DIR/screens): both homes and the applications screen in their
+// states, the job card in each of its states and the job detail sheet open, applied and closed.
+
+#include "core/theme/app_theme.h"
+#include "dashboard_screen_host.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
+#include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/form/app_choice_group.h"
+#include "shared/widgets/form/app_choice_pill.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/layout/layout_builders.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace talvine;
+using testing::ControlledFuture;
+using testing::DashboardScreenHost;
+using Rows = QList<QJsonObject>;
+
+Q_DECLARE_METATYPE(talvine::Brightness)
+
+namespace {
+
+enum class State { loading, data, empty, error };
+
+QString themeName(Brightness b)
+{
+    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QString stateName(State s)
+{
+    switch (s) {
+    case State::loading:
+        return QStringLiteral("loading");
+    case State::data:
+        return QStringLiteral("data");
+    case State::empty:
+        return QStringLiteral("empty");
+    case State::error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+void save(QWidget* window, const QString& name)
+{
+    QTest::qWait(30);
+    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+    QDir().mkpath(dir);
+    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+template <class T>
+void settle(ControlledFuture<T>& future, State state, T data, T empty)
+{
+    if (state == State::data)
+        future.resolve(std::move(data));
+    else if (state == State::empty)
+        future.resolve(std::move(empty));
+    else if (state == State::error)
+        future.fail(QStringLiteral("Could not reach the server"));
+}
+
+QJsonObject job(const QString& id, const QString& title, const QString& company, const QString& status = "open")
+{
+    return {{"id", id},
+            {"title", title},
+            {"company_name", company},
+            {"company_id", "c0000000-0000-4000-8000-000000000001"},
+            {"location", "Prishtina, Kosovo"},
+            {"address", "Rruga Agim Ramadani, Prishtina"},
+            {"salary", 1500},
+            {"employment_type", "Full-time"},
+            {"remote", "On-site"},
+            {"category", "Construction"},
+            {"description", "Welding of steel frames for a residential block. Certificate required."},
+            {"job_status", status}};
+}
+
+QJsonObject application(const QString& id, const QString& status, const QString& title, const QString& company,
+                        bool written = false)
+{
+    return {{"id", id},
+            {"status", status},
+            {"created_at", "2024-05-03T09:15:00+00:00"},
+            {"conversation_started", written},
+            {"jobs", QJsonObject{{"title", title}, {"company_name", company}, {"company_id", "c1"}, {"location", "Istanbul"}}}};
+}
+
+Rows workerApplications()
+{
+    return {application("1", "applied", "Sous Chef", "Bosphorus Hotels"),
+            application("2", "interview", "Structural Welder", "Dardania Build", true),
+            application("3", "offer", "Long-haul Truck Driver", "Alpine Logistics", true),
+            application("4", "rejected", "Registered Nurse", "Thames Care")};
+}
+
+Rows companyApplicants()
+{
+    Rows rows;
+    const struct {
+        const char* name;
+        const char* status;
+        const char* title;
+    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"}, {"Dren Berisha", "applied", "Warehouse Assistant"},
+                  {"Jonas Weber", "rejected", "Electrician"}, {"Arta Krasniqi", "interview", "Structural Welder"}};
+    int i = 0;
+    for (const auto& p : people) {
+        rows.append(QJsonObject{{"id", QString::number(++i)},
+                                {"status", p.status},
+                                {"users", QJsonObject{{"full_name", p.name}}},
+                                {"jobs", QJsonObject{{"title", p.title}}}});
+    }
+    return rows;
+}
+
+// The page background, as the workspace paints it.
+class Backdrop : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::backgroundColorOf(this));
+    }
+};
+
+}  // namespace
+
+class TestDashboardScreensGallery : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { AppTheme::apply(Brightness::light); }
+
+    void screens_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("state");
+        for (Brightness b : {Brightness::light, Brightness::dark}) {
+            for (int width : {1280, 420}) {
+                for (State s : {State::loading, State::data, State::empty, State::error})
+                    QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, qPrintable(stateName(s)))
+                        << b << width << int(s);
+            }
+        }
+    }
+    void screens()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(int, width);
+        QFETCH(int, state);
+        AppTheme::apply(brightness);
+        const State s = State(state);
+        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width) + QLatin1Char('-') + stateName(s);
+        for (const char* side : {"worker-home", "company-home", "worker-applications"}) {
+            ManualAnimationClock clock;
+            ControlledFuture<std::optional<QJsonObject>> profile;
+            ControlledFuture<WorkerStats> workerStats;
+            ControlledFuture<CompanyStats> companyStats;
+            ControlledFuture<Rows> recent;
+            ControlledFuture<Rows> applicants;
+            ControlledFuture<Rows> applications;
+            const bool company = QLatin1String(side) == QLatin1String("company-home");
+            const QString location = company ? QStringLiteral("/company")
+                                     : QLatin1String(side) == QLatin1String("worker-home") ? QStringLiteral("/worker")
+                                                                                            : QStringLiteral("/worker/applications");
+            DashboardScreenHost host({profile.overrideOf(userProfileProvider), workerStats.overrideOf(workerStatsProvider),
+                                      companyStats.overrideOf(companyStatsProvider),
+                                      recent.overrideOf(recentApplicationsProvider),
+                                      applicants.overrideOf(recentApplicantsProvider),
+                                      applications.overrideOf(workerApplicationsProvider)},
+                                     location, width, 820);
+            host.showRouter();
+            if (s != State::loading) {
+                profile.resolve(QJsonObject{{"full_name", company ? "Dardania Build" : "Arta Krasniqi"}});
+                workerStats.resolve({4, 1});
+                companyStats.resolve({7, 4});
+            }
+            settle(recent, s, workerApplications(), {});
+            settle(applicants, s, companyApplicants(), {});
+            settle(applications, s, workerApplications(), {});
+            QTest::qWait(0);
+            clock.advance(1500);
+            save(host.window.get(), QString::fromLatin1(side) + QLatin1Char('-') + suffix);
+            if (QLatin1String(side) == QLatin1String("worker-applications") && s == State::data) {
+                auto* screen = host.window->findChild<WorkerAppsScreen*>();
+                QVERIFY(screen);
+                QTest::mouseClick(screen->filterPills()->pill("Interview"), Qt::LeftButton);
+                clock.advance(400);
+                save(host.window.get(), QStringLiteral("worker-applications-interview-") + themeName(brightness) +
+                                            QLatin1Char('-') + QString::number(width));
+            }
+        }
+    }
+
+    void cardsAndSheet_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<int>("width");
+        for (Brightness b : {Brightness::light, Brightness::dark}) {
+            for (int width : {1280, 420})
+                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
+        }
+    }
+    void cardsAndSheet()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(int, width);
+        AppTheme::apply(brightness);
+        ManualAnimationClock clock;
+        ControlledFuture<QSet<QString>> applied;
+        applied.resolve({QStringLiteral("j-applied")});
+        DashboardScreenHost host({applied.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"),
+                                 width, width >= 600 ? 1300 : 1100);
+        auto* page = new Backdrop;
+        using namespace layout;
+        page->setLayout(nullptr);
+        QWidget* cards = column({new WorkerJobCard(job("j-open", "Structural Welder", "Dardania Build"), false, false),
+                                 new WorkerJobCard(job("j-saved", "Site Foreman", "Dardania Build"), true, false),
+                                 new WorkerJobCard(job("j-applied", "Sous Chef", "Bosphorus Hotels"), false, true),
+                                 new WorkerJobCard(job("j-closed", "Concrete Worker", "Company", "closed"), false, false),
+                                 new WorkerJobCard(job("j-saved-list", "Electrician", "Dardania Build"), true, false, true),
+                                 stretch()},
+                                {.padding = QMargins(16, 16, 16, 16), .spacing = 12});
+        setContent(page, cards);
+        host.scope->setChild(page);
+        host.exposeWindow();
+        clock.advance(500);
+        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        save(host.window.get(), QStringLiteral("worker-job-cards-") + suffix);
+
+        const struct {
+            const char* name;
+            QJsonObject row;
+        } sheets[] = {{"open", job("j-open", "Structural Welder", "Dardania Build")},
+                      {"applied", job("j-applied", "Sous Chef", "Bosphorus Hotels")},
+                      {"closed", job("j-closed", "Concrete Worker", "Dardania Build", "closed")}};
+        for (const auto& sheet : sheets) {
+            AppBottomSheet* open = openWorkerJobDetailSheet(page, sheet.row);
+            clock.advance(500);
+            const QString expected = QLatin1String(sheet.name) == QLatin1String("open") ? QStringLiteral("Apply Now")
+                                     : QLatin1String(sheet.name) == QLatin1String("applied") ? QStringLiteral("Applied")
+                                                                                             : QStringLiteral("Closed");
+            QTRY_COMPARE(open->findChild<WorkerJobDetailSheet*>()->applyButton()->label(), expected);
+            save(host.window.get(), QStringLiteral("worker-job-detail-sheet-") + QString::fromLatin1(sheet.name) +
+                                        QLatin1Char('-') + suffix);
+            AppBottomSheet::dismissAll(host.window.get());
+            clock.advance(500);
+            QTest::qWait(0);
+        }
+    }
+};
+
+QTEST_MAIN(TestDashboardScreensGallery)
+#include "tst_dashboard_screens_gallery.moc"

@@ -1,0 +1,140 @@
+// The two workspace shells on the app's route table: their five items in the order of the
+// router's branches, switching tabs (each branch keeps its pages), a tap on the current tab taking
+// its branch back to its first page, and the bottom bar of narrow windows.
+
+#include "core/theme/app_theme.h"
+#include "dashboard_screen_host.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
+#include "features/dashboard/presentation/screens/company/company_dashboard_shell.h"
+#include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
+#include "features/dashboard/presentation/screens/worker/worker_dashboard_shell.h"
+#include "router/stateful_navigation_shell.h"
+#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/nav/app_bottom_nav.h"
+#include "shared/widgets/nav/app_side_nav.h"
+#include "shared/widgets/nav/nav_button.h"
+
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace talvine;
+using testing::DashboardScreenHost;
+
+namespace {
+
+std::vector<state::Override> quietHomes()
+{
+    return {userProfileProvider.overrideWithValue(std::nullopt), workerStatsProvider.overrideWithValue({}),
+            recentApplicationsProvider.overrideWithValue({}), companyStatsProvider.overrideWithValue({}),
+            recentApplicantsProvider.overrideWithValue({})};
+}
+
+DashboardBranchScaffold* scaffoldIn(router::RouterView* view)
+{
+    return view->currentWidget() ? view->currentWidget()->findChild<DashboardBranchScaffold*>() : nullptr;
+}
+
+QStringList labels(const DashboardShellScaffold* scaffold)
+{
+    QStringList out;
+    for (const AppBottomNavItem& item : scaffold->items())
+        out << item.label;
+    return out;
+}
+
+void tap(DashboardShellScaffold* scaffold, int index)
+{
+    QWidget* button = scaffold->showsSideNav() ? static_cast<QWidget*>(scaffold->sideNav()->button(index))
+                                               : static_cast<QWidget*>(scaffold->bottomNav()->button(index));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestDashboardShells : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::apply(Brightness::light); }
+
+    void itemsFollowTheBranches_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("locations");
+        const QStringList worker{"Home", "Jobs", "Apps", "Chat", "Profile"};
+        const QStringList workerPaths{"/worker", "/worker/jobs", "/worker/applications", "/worker/chat", "/worker/profile"};
+        const QStringList company{"Home", "Jobs", "Talent", "Chat", "Profile"};
+        const QStringList companyPaths{"/company", "/company/jobs", "/company/talent", "/company/chat", "/company/profile"};
+        QTest::newRow("worker, side navigation") << "/worker" << 1280 << worker << workerPaths;
+        QTest::newRow("worker, bottom bar") << "/worker" << 420 << worker << workerPaths;
+        QTest::newRow("company, side navigation") << "/company" << 1280 << company << companyPaths;
+        QTest::newRow("company, bottom bar") << "/company" << 599 << company << companyPaths;
+    }
+    void itemsFollowTheBranches()
+    {
+        QFETCH(QString, home);
+        QFETCH(int, width);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, locations);
+        ManualAnimationClock clock;
+        DashboardScreenHost host(quietHomes(), home, width);
+        router::RouterView* view = host.showRouter();
+        QTRY_VERIFY(scaffoldIn(view));
+        DashboardBranchScaffold* scaffold = scaffoldIn(view);
+        QVERIFY(home == QLatin1String("/worker") ? view->currentWidget()->inherits("talvine::WorkerDashboardShell")
+                                                 : view->currentWidget()->inherits("talvine::CompanyDashboardShell"));
+        QCOMPARE(::labels(scaffold), labels);
+        QCOMPARE(scaffold->showsSideNav(), width >= 600);
+        QCOMPARE(scaffold->bottomNav()->isVisible(), width < 600);
+        for (int i : {4, 2, 0, 3, 1}) {
+            tap(scaffold, i);
+            QTRY_COMPARE(host.router->matchedLocation(), locations[i]);
+            QCOMPARE(scaffold->currentIndex(), i);
+        }
+        // The pointing hand over every item.
+        for (int i = 0; i < labels.size(); ++i) {
+            QWidget* button = scaffold->showsSideNav() ? static_cast<QWidget*>(scaffold->sideNav()->button(i))
+                                                       : static_cast<QWidget*>(scaffold->bottomNav()->button(i));
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+    }
+
+    void branchesKeepTheirPagesAndTheCurrentTabGoesBackToItsFirstPage()
+    {
+        ManualAnimationClock clock;
+        DashboardScreenHost host(quietHomes(), QStringLiteral("/worker"));
+        router::RouterView* view = host.showRouter();
+        QTRY_VERIFY(scaffoldIn(view));
+        DashboardBranchScaffold* scaffold = scaffoldIn(view);
+        auto* shell = qobject_cast<router::StatefulNavigationShell*>(scaffold->shell());
+        QVERIFY(shell);
+        QPointer<QWidget> home = shell->currentPage();
+
+        tap(scaffold, 2);
+        QTRY_COMPARE(host.router->matchedLocation(), QStringLiteral("/worker/applications"));
+        QPointer<QWidget> apps = shell->currentPage();
+        // A second page on the Apps branch's own stack.
+        host.router->push(QStringLiteral("/worker/applications"));
+        QTRY_COMPARE(shell->navigator(2)->count(), 2);
+        QPointer<QWidget> second = shell->currentPage();
+        QVERIFY(second != apps);
+
+        // Another tab and back: the branch is as it was left, the home page the same widget.
+        tap(scaffold, 0);
+        QTRY_COMPARE(shell->currentPage(), home.data());
+        tap(scaffold, 2);
+        QTRY_COMPARE(shell->currentPage(), second.data());
+
+        // The current tab again: its branch goes back to its first page, which it keeps.
+        tap(scaffold, 2);
+        QTRY_COMPARE(shell->navigator(2)->count(), 1);
+        QCOMPARE(shell->currentPage(), apps.data());
+        QTRY_VERIFY(second.isNull());
+        QCOMPARE(scaffold->currentIndex(), 2);
+        QVERIFY(!home.isNull());
+    }
+};
+
+QTEST_MAIN(TestDashboardShells)
+#include "tst_dashboard_shells.moc"

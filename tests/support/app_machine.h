@@ -1,0 +1,89 @@
+#pragma once
+
+// The application root (createApplicationRoot) on one machine against the local backend, for
+// end-to-end tests: its fake plugins and preferences, its secret store (surviving restarts), the
+// backend client and the root widget while the app runs, and a sign-in through the real browser
+// flow. Several machines may run in one test (a company and a worker); each root finds its own
+// provider scope.
+//
+//   AppMachine company(true);          // a language is already chosen
+//   company.start();
+//   QTRY_COMPARE_WITH_TIMEOUT(company.location(), QStringLiteral("/login"), 20000);
+//   company.signIn(demo::companyBosphorus.email);
+
+#include "app.h"
+#include "core/di/app_plugins.h"
+#include "core/di/supabase_client_provider.h"
+#include "features/auth/data/repositories/auth_repository.h"
+#include "fake_backend_client.h"
+#include "fake_plugins.h"
+#include "local_backend.h"
+#include "shared/widgets/app/provider_scope.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace talvine::testing {
+
+// One machine: its preferences, its secret store (surviving restarts) and, while the app runs,
+// the backend client and the root widget.
+class AppMachine {
+public:
+    explicit AppMachine(bool languageChosen)
+    {
+        if (languageChosen)
+            plugins.preferences->values.insert("selected_locale", "en");
+        AppPlugins::install(&plugins.registry);
+    }
+    ~AppMachine()
+    {
+        stop();
+        AppPlugins::install(nullptr);
+    }
+
+    // Starts the app on a new backend client; `overrides` go to its container beside the client.
+    void start(std::vector<state::Override> overrides = {})
+    {
+        backend = std::make_unique<BackendClient>(store);
+        overrides.push_back(supabaseClientProvider.overrideWithValue(backend->client.get()));
+        root.reset(createApplicationRoot(overriding(std::move(overrides))));
+        app = root->findChild<TalvineApp*>();
+        QVERIFY(app && app->router());
+        visited.clear();
+        if (app->router()->hasPage())
+            visited << app->router()->matchedLocation();
+        QObject::connect(app->router(), &router::Router::changed, root.get(), [this] {
+            visited << app->router()->matchedLocation();
+        });
+        root->resize(1000, 700);
+        root->show();
+    }
+    void stop()
+    {
+        root.reset();
+        app = nullptr;
+        backend.reset();
+    }
+
+    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
+    std::shared_ptr<AuthRepository> repository() const
+    {
+        return ProviderScope::containerOf(app)->read(authRepositoryProvider);
+    }
+    // Signs in from the app, as the sign-in button does; the browser picks the account.
+    void signIn(const QString& email)
+    {
+        backend->loginHint = email;
+        QVERIFY(waitForTask(repository()->signInWithGoogle(), 20000));
+    }
+
+    FakePlugins plugins;
+    std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
+    std::unique_ptr<BackendClient> backend;
+    std::unique_ptr<QWidget> root;
+    TalvineApp* app = nullptr;
+    QStringList visited;
+};
+
+}  // namespace talvine::testing
