@@ -1,12 +1,23 @@
-// How much normalising a page of job rows (with the companies' public profiles) costs next to
-// decoding the JSON the rows came in. Run: build/bench/contracts/bench_contracts
+// How much a list of 10,000 job rows with their companies' public profiles costs: decoding the
+// JSON the rows come in, normalising them, building the filter options, and the whole load as a
+// job list does it (select through the backend client, fetch the profiles, normalise), where the
+// figure that matters is the UI thread's own share (the CPU column), as the decoding and the
+// normalising run on worker threads.
+// Run: build/bench/contracts/bench_contracts
 #include "shared/models/job_contract.h"
+#include "supabase/memory_secret_store.h"
+#include "supabase/supabase_client.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <optional>
 
 using namespace talvine;
 
@@ -74,6 +85,35 @@ const QByteArray& profilesText() {
   return text;
 }
 
+// Runs the task to its end in a nested event loop (work moved off the thread resumes through it).
+template <class T>
+T run(QCoro::Task<T> task) {
+  std::optional<T> result;
+  QEventLoop loop;
+  bool done = false;
+  [](QCoro::Task<T> task, std::optional<T>& result, bool& done, QEventLoop& loop) -> QCoro::Task<void> {
+    result.emplace(co_await std::move(task));
+    done = true;
+    loop.quit();
+  }(std::move(task), result, done, loop);
+  if (!done) {
+    loop.exec();
+  }
+  return std::move(*result);
+}
+
+// Answers the jobs and the profiles selects from memory.
+class MemoryTransport final : public supabase::HttpTransport {
+ public:
+  QCoro::Task<supabase::HttpResponse> send(supabase::HttpRequest request) override {
+    supabase::HttpResponse response;
+    response.status = 200;
+    response.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    response.body = request.url.path().endsWith(QLatin1String("/jobs")) ? jobsText() : profilesText();
+    co_return response;
+  }
+};
+
 // Decoding the reply bodies into rows: what the backend client does for every list it reads.
 // Both benchmarks keep a result until the next one replaces it, as a list screen does.
 void BM_ParseJobsAndProfilesJson(benchmark::State& state) {
@@ -115,6 +155,54 @@ void BM_FilterOptions(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterOptions)->Unit(benchmark::kMillisecond);
 
+// The CPU time the calling thread has used, in milliseconds.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The whole load of a job list: the jobs selected through the backend client, their companies'
+// profiles fetched, the rows normalised with them (the job contract's fetchNormalizedJobs).
+// Time is the wall time of one load, CPU the UI thread's own share of it (decoding and
+// normalising run on workers). A list screen keeps its rows until the next load replaces them:
+// replace_ms is what dropping the previous 10,000 rows then costs the UI thread, apart.
+void BM_LoadJobsWithProfiles(benchmark::State& state) {
+  supabase::SupabaseOptions options;
+  options.url = QUrl(QStringLiteral("http://127.0.0.1:54321"));
+  options.anonKey = QStringLiteral("anon-key");
+  options.transport = std::make_shared<MemoryTransport>();
+  options.secretStore = std::make_shared<supabase::MemorySecretStore>();
+  options.autoRefreshToken = false;
+  supabase::SupabaseClient client(options);
+  run([](supabase::SupabaseClient& c) -> QCoro::Task<bool> {
+    co_await c.initialize();
+    co_return true;
+  }(client));
+  QList<QJsonObject> shown;
+  double replaceMs = 0;
+  for (auto _ : state) {
+    QList<QJsonObject> loaded =
+        run(fetchNormalizedJobs(client, client.from(QStringLiteral("jobs")).select(QStringLiteral("*"))));
+    state.PauseTiming();
+    QList<QJsonObject> previous = std::exchange(shown, std::move(loaded));
+    const double before = threadCpuMs();
+    previous = QList<QJsonObject>();
+    replaceMs += threadCpuMs() - before;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(shown);
+  }
+  state.SetItemsProcessed(state.iterations() * kJobs);
+  state.counters["replace_ms"] = benchmark::Counter(replaceMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadJobsWithProfiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

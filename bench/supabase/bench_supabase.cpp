@@ -1,5 +1,5 @@
 // What a 10,000-row PostgREST reply costs the backend client: decoding the body (which moves
-// off the calling thread from 256 KiB on), and a whole select answered from memory (request
+// off the calling thread from 64 KiB on), and a whole select answered from memory (request
 // building, common headers, decoding), next to a bare QJsonDocument parse of the same bytes.
 // Run: build/bench/supabase/bench_supabase
 #include "supabase/postgrest_builder.h"

@@ -12,7 +12,7 @@ namespace talvine::supabase {
 
 namespace {
 
-constexpr qsizetype kOffThreadDecodeBytes = 256 * 1024;
+constexpr qsizetype kOffThreadDecodeBytes = 64 * 1024;
 
 QString countName(CountOption c)
 {

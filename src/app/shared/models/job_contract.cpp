@@ -1,16 +1,14 @@
 #include "shared/models/job_contract.h"
 
-#include "json/json_member_view.h"
-#include "json/json_object_builder.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "supabase/supabase_client.h"
 
+#include <QCoroFuture>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <array>
-#include <type_traits>
 
 namespace talvine {
 
@@ -58,40 +56,13 @@ QStringList withAllFirst(const QSet<QString>& values) {
   return sorted;
 }
 
-QString lowered(QStringView text) { return text.toString().toLower(); }
-QString lowered(QLatin1StringView text) { return QString(text).toLower(); }
-
-// The text lower-cased equals the (lower-case ASCII) word. Plain ASCII text is compared without
-// building a lower-cased copy. For QString, QStringView and QLatin1StringView.
-template <typename Text>
-bool lowerEquals(const Text& text, const char* word) {
-  const QLatin1String target(word);
-  const auto lowerCopyEquals = [&text, &target] { return lowered(text) == target; };
-  if (text.size() != target.size()) {
-    // Lower-casing can change the length only outside ASCII.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text.at(i).unicode() >= 0x80) {
-        return lowerCopyEquals();
-      }
-    }
-    return false;
-  }
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text.at(i).unicode();
-    if (c >= 0x80) {
-      return lowerCopyEquals();
-    }
-    const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
-    if (lower != char16_t(target.at(i).unicode())) {
-      return false;
-    }
-  }
-  return true;
+// The text lower-cased equals the (lower-case ASCII) word.
+bool lowerEquals(const QString& text, const char* word) {
+  return text.toLower() == QLatin1StringView(word);
 }
 
 // The word a work mode text (trimmed, not blank) stands for, or nothing when it stands as it is.
-template <typename Text>
-std::optional<QLatin1StringView> workModeWord(const Text& mode) {
+std::optional<QLatin1StringView> workModeWord(const QString& mode) {
   if (lowerEquals(mode, "remote")) {
     return QLatin1StringView("Remote");
   }
@@ -107,154 +78,103 @@ bool isWord(const QJsonValue& value, const char* word) {
   return text && lowerEquals(*text, word);
 }
 
-// A column's text read in place when it is plain ASCII: `plain` with the text trimmed (empty
-// when blank), or not `plain` for a value of another kind or text with other characters.
-struct AsciiText {
-  bool plain = false;
-  QLatin1StringView trimmed;
-};
-
-AsciiText asciiText(const json::JsonMemberView& column) {
-  AsciiText text;
-  if (column.isString()) {
-    column.text().visit([&text](auto characters) {
-      if constexpr (std::is_same_v<decltype(characters), QLatin1StringView>) {
-        text = {QtPrivate::isAscii(characters), characters.trimmed()};
-      }
-    });
-  }
-  return text;
-}
-
-// The number rule on a column read in place.
-std::optional<double> number(const json::JsonMemberView& column) {
-  if (column.isDouble()) {
-    return column.toDouble();
-  }
-  return column.isString() ? readDoubleText(column.text()) : std::nullopt;
-}
-
 // Normalises job rows against one set of profiles, working out each company's columns once.
 class JobRowNormalizer {
  public:
-  explicit JobRowNormalizer(const ProfilesById& profiles) : profiles_(profiles) {}
+  explicit JobRowNormalizer(const ProfilesById& profiles) : m_profiles(profiles) {}
 
-  // The columns are read in place. Plain ASCII texts (all the backend's usual values) take the
-  // rules without a copy of their own; any other text goes through the QString forms of the
-  // same rules.
   QJsonObject normalize(const QJsonObject& job) {
-    enum Column { CompanyId, EmploymentType, Lat, Latitude, Lng, Longitude, Remote, Status };
-    static constexpr std::array kColumns{
-        QLatin1StringView("company_id"), QLatin1StringView("employment_type"),
-        QLatin1StringView("lat"),        QLatin1StringView("latitude"),
-        QLatin1StringView("lng"),        QLatin1StringView("longitude"),
-        QLatin1StringView("remote"),     QLatin1StringView("status")};
-    const auto column = json::viewMembers(job, kColumns);
-
-    const CompanyColumns& company = companyOf(column[CompanyId]);
-    std::optional<double> latitude = number(column[Lat]);
+    QJsonObject row = job;
+    const CompanyColumns& company = companyOf(job.value(key("company_id")));
+    row.insert(key("company_name"), company.name);
+    row.insert(key("company_avatar_url"), company.avatarUrl);
+    row.insert(key("company_updated_at"), company.updatedAt);
+    row.insert(key("type"), stringOrNull(job.value(key("employment_type"))).value_or(QString()));
+    row.insert(key("work_mode"), normalizeJobWorkMode(job.value(key("remote"))));
+    row.insert(key("job_status"), normalizeJobStatus(job.value(key("status"))));
+    std::optional<double> latitude = readDouble(job.value(key("lat")));
     if (!latitude) {
-      latitude = number(column[Latitude]);
+      latitude = readDouble(job.value(key("latitude")));
     }
-    std::optional<double> longitude = number(column[Lng]);
+    std::optional<double> longitude = readDouble(job.value(key("lng")));
     if (!longitude) {
-      longitude = number(column[Longitude]);
+      longitude = readDouble(job.value(key("longitude")));
     }
-    // Set in key order, which spares the builder sorting them.
-    json::JsonObjectBuilder row(job);
-    company.avatarUrl.setOn(row, key("company_avatar_url"));
-    company.name.setOn(row, key("company_name"));
-    company.updatedAt.setOn(row, key("company_updated_at"));
-    if (const AsciiText status = asciiText(column[Status]); status.plain) {
-      const bool closed = lowerEquals(status.trimmed, "closed");
-      row.setText(key("job_status"), QLatin1StringView(closed ? "closed" : "open"));
-    } else {
-      row.set(key("job_status"), normalizeJobStatus(column[Status].toValue()));
-    }
-    row.set(key("latitude"), latitude);
-    row.set(key("longitude"), longitude);
-    if (const AsciiText type = asciiText(column[EmploymentType]); type.plain) {
-      row.setText(key("type"), type.trimmed);
-    } else {
-      row.set(key("type"), stringOrNull(column[EmploymentType].toValue()).value_or(QString()));
-    }
-    if (const AsciiText mode = asciiText(column[Remote]); mode.plain) {
-      row.setText(key("work_mode"), workModeWord(mode.trimmed).value_or(mode.trimmed));
-    } else {
-      row.set(key("work_mode"), normalizeJobWorkMode(column[Remote].toValue()));
-    }
-    return row.build();
+    row.insert(key("latitude"), toJson(latitude));
+    row.insert(key("longitude"), toJson(longitude));
+    return row;
   }
 
  private:
-  // A company column as the rows copy it, made ready once per company rather than for every
-  // row: plain ASCII text is kept in its one-byte form, which the builder copies as it is.
-  struct CopiedColumn {
-    CopiedColumn() = default;
-    explicit CopiedColumn(const QJsonValue& column) : value(column) {
-      if (column.isString()) {
-        text = column.toString();
-      }
-      if (text && QtPrivate::isAscii(*text)) {
-        ascii = text->toLatin1();
-      }
-    }
-    explicit CopiedColumn(const QString& column) : CopiedColumn(QJsonValue(column)) {}
-    void setOn(json::JsonObjectBuilder& row, QLatin1StringView name) const {
-      if (ascii) {
-        row.setText(name, QLatin1StringView(*ascii));
-      } else if (text) {
-        row.set(name, *text);
-      } else {
-        row.set(name, value);
-      }
-    }
-    QJsonValue value = QJsonValue::Null;
-    std::optional<QString> text;
-    std::optional<QByteArray> ascii;
-  };
-
   struct CompanyColumns {
-    CopiedColumn name{QStringLiteral("Company")};
-    CopiedColumn avatarUrl;
-    CopiedColumn updatedAt;
+    QJsonValue name = QStringLiteral("Company");
+    QJsonValue avatarUrl = QJsonValue::Null;
+    QJsonValue updatedAt = QJsonValue::Null;
   };
 
-  // The company's columns by the text form of its id, kept by the id's UTF-8 bytes: a plain
-  // ASCII id is looked up without a copy.
-  const CompanyColumns& companyOf(const json::JsonMemberView& companyId) {
-    QByteArray idBytes;
-    // The text form keeps surrounding blanks, so only an id without them is taken as it is.
-    const AsciiText plainId = asciiText(companyId);
-    if (plainId.plain && companyId.text().size() == plainId.trimmed.size()) {
-      idBytes = QByteArray::fromRawData(plainId.trimmed.data(), plainId.trimmed.size());
-    } else if (const std::optional<QString> text = textForm(companyId.toValue())) {
-      idBytes = text->toUtf8();
-    } else {
-      return noCompany_;
+  // The company's columns by the text form of its id.
+  const CompanyColumns& companyOf(const QJsonValue& companyId) {
+    const std::optional<QString> id = textForm(companyId);
+    if (!id) {
+      return m_noCompany;
     }
-    auto cached = companies_.find(idBytes);
-    if (cached == companies_.end()) {
-      const QString id = QString::fromUtf8(idBytes);
+    auto cached = m_companies.find(*id);
+    if (cached == m_companies.end()) {
       CompanyColumns columns;
-      if (const auto found = profiles_.constFind(id); found != profiles_.cend()) {
+      if (const auto found = m_profiles.constFind(*id); found != m_profiles.cend()) {
         const QJsonObject& profile = found.value();
-        columns.name = CopiedColumn(firstNonEmptyString({profile.value(key("full_name")),
-                                                         profile.value(key("email"))})
-                                        .value_or(QStringLiteral("Company")));
-        columns.avatarUrl = CopiedColumn(valueOrNull(profile, "avatar_url"));
-        columns.updatedAt = CopiedColumn(valueOrNull(profile, "updated_at"));
+        columns.name = firstNonEmptyString({profile.value(key("full_name")),
+                                            profile.value(key("email"))})
+                           .value_or(QStringLiteral("Company"));
+        columns.avatarUrl = valueOrNull(profile, "avatar_url");
+        columns.updatedAt = valueOrNull(profile, "updated_at");
       }
-      // The key is copied: the looked-up bytes may be the row's own.
-      cached = companies_.insert(QByteArray(idBytes.constData(), idBytes.size()), columns);
+      cached = m_companies.insert(*id, columns);
     }
     return cached.value();
   }
 
-  const ProfilesById& profiles_;
-  QHash<QByteArray, CompanyColumns> companies_;
-  const CompanyColumns noCompany_;
+  const ProfilesById& m_profiles;
+  QHash<QString, CompanyColumns> m_companies;
+  const CompanyColumns m_noCompany;
 };
+
+// The rows of a reply of job rows and the distinct trimmed text forms of their company ids.
+struct JobRowsWithCompanies {
+  QList<QJsonObject> jobs;
+  QVariantList companyIds;
+};
+
+JobRowsWithCompanies jobRowsWithCompanies(const QJsonArray& reply) {
+  JobRowsWithCompanies rows{rowsOf(reply), {}};
+  QStringList ids;
+  ids.reserve(rows.jobs.size());
+  for (const QJsonObject& job : rows.jobs) {
+    ids.append(textForm(job.value(key("company_id"))).value_or(QString()));
+  }
+  rows.companyIds = distinctTrimmedIds(ids);
+  return rows;
+}
+
+// The public profiles of the given distinct ids, normalised and indexed; no request for none.
+QCoro::Task<ProfilesById> fetchProfilesByDistinctIds(supabase::SupabaseClient& client,
+                                                     QVariantList distinct) {
+  if (distinct.isEmpty()) {
+    co_return ProfilesById{};
+  }
+  QList<QJsonObject> rows;
+  {
+    // The reply goes before the rows are normalised: they are then freed on the worker.
+    const supabase::PostgrestResponse response =
+        co_await client.from(QStringLiteral("public_profiles"))
+            .select(QStringLiteral("id, full_name, avatar_url, updated_at, role, city, country, "
+                                   "profession, industry, website, actively_hiring"))
+            .in(QStringLiteral("id"), distinct)
+            .execute();
+    rows = rowsOf(response.data.toArray());
+  }
+  co_return co_await indexProfilesByIdAsync(std::move(rows));
+}
 
 // The short label of a display name: its first and last comma-separated parts.
 QString shortLabel(const QString& displayName) {
@@ -276,17 +196,23 @@ QString shortLabel(const QString& displayName) {
 }  // namespace
 
 QCoro::Task<ProfilesById> fetchProfilesByIds(supabase::SupabaseClient& client, QStringList ids) {
-  const QVariantList distinct = distinctTrimmedIds(ids);
-  if (distinct.isEmpty()) {
-    co_return ProfilesById{};
+  co_return co_await fetchProfilesByDistinctIds(client, distinctTrimmedIds(ids));
+}
+
+QCoro::Task<QList<QJsonObject>> fetchNormalizedJobs(supabase::SupabaseClient& client,
+                                                    supabase::PostgrestBuilder query) {
+  QFuture<JobRowsWithCompanies> reading;
+  {
+    supabase::PostgrestResponse response = co_await query.execute();
+    // The reply is handed over whole, so it is freed on the worker.
+    reading = QtConcurrent::run(
+        [reply = std::move(response.data)] { return jobRowsWithCompanies(reply.toArray()); });
   }
-  const supabase::PostgrestResponse response =
-      co_await client.from(QStringLiteral("public_profiles"))
-          .select(QStringLiteral("id, full_name, avatar_url, updated_at, role, city, country, "
-                                 "profession, industry, website, actively_hiring"))
-          .in(QStringLiteral("id"), distinct)
-          .execute();
-  co_return indexProfilesById(rowsOf(response.data.toArray()));
+  co_await reading;
+  JobRowsWithCompanies rows = reading.takeResult();
+  ProfilesById profiles = co_await fetchProfilesByDistinctIds(client, std::move(rows.companyIds));
+  QList<QJsonObject> jobs = co_await normalizeJobsAsync(std::move(rows.jobs), std::move(profiles));
+  co_return jobs;
 }
 
 QCoro::Task<QSet<QString>> fetchCounterpartIdsWithCompanyStartedConversation(
@@ -391,6 +317,36 @@ QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
     rows.append(normalizeApplication(application, jobs));
   }
   return rows;
+}
+
+// The work runs on the global thread pool and owns what it captured, so that is freed on the
+// worker; its result is taken out of the future, so no copy of it stays behind to be freed later
+// on the calling thread. The futures are named locals: GCC 12 destroys some temporaries of a
+// co_await twice.
+QCoro::Task<ProfilesById> indexProfilesByIdAsync(QList<QJsonObject> rows) {
+  QFuture<ProfilesById> indexing =
+      QtConcurrent::run([rows = std::move(rows)] { return indexProfilesById(rows); });
+  co_await indexing;
+  co_return indexing.takeResult();
+}
+
+QCoro::Task<QList<QJsonObject>> normalizeJobsAsync(QList<QJsonObject> jobs, ProfilesById profiles) {
+  QFuture<QList<QJsonObject>> normalizing =
+      QtConcurrent::run([jobs = std::move(jobs), profiles = std::move(profiles)] {
+        return normalizeJobs(jobs, profiles);
+      });
+  co_await normalizing;
+  co_return normalizing.takeResult();
+}
+
+QCoro::Task<QList<QJsonObject>> normalizeApplicationsAsync(QList<QJsonObject> applications,
+                                                           ProfilesById profiles) {
+  QFuture<QList<QJsonObject>> normalizing =
+      QtConcurrent::run([applications = std::move(applications), profiles = std::move(profiles)] {
+        return normalizeApplications(applications, profiles);
+      });
+  co_await normalizing;
+  co_return normalizing.takeResult();
 }
 
 QString normalizeJobStatus(const QJsonValue& value) {

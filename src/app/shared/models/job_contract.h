@@ -18,6 +18,7 @@
 #include <optional>
 
 namespace talvine::supabase {
+class PostgrestBuilder;
 class SupabaseClient;
 }  // namespace talvine::supabase
 
@@ -32,6 +33,14 @@ using ProfilesById = QHash<QString, QJsonObject>;
 // website, hiring flag) of the given users, normalised and indexed by id: one request for the
 // trimmed, de-duplicated ids, none when no id is left. Backend errors propagate.
 QCoro::Task<ProfilesById> fetchProfilesByIds(supabase::SupabaseClient& client, QStringList ids);
+
+// Runs the select of job rows and gives them normalised (normalizeJobs) with their companies'
+// public profiles: each row's `company_id` in text form, empty ones dropped, fetched as
+// fetchProfilesByIds does. The rows, their company ids and their normalising are worked out off
+// the calling thread, so a list of any size costs the UI thread little more than the two
+// requests. Backend errors propagate.
+QCoro::Task<QList<QJsonObject>> fetchNormalizedJobs(supabase::SupabaseClient& client,
+                                                    supabase::PostgrestBuilder query);
 
 // Which of the counterparts already have a conversation the company opened: for a company, the
 // workers it has written to; for a worker, the counterparts that have written to it. No request
@@ -59,6 +68,16 @@ QList<QJsonObject> normalizeJobs(const QList<QJsonObject>& jobs, const ProfilesB
 QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles);
 QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
                                          const ProfilesById& profiles);
+
+// indexProfilesById, normalizeJobs and normalizeApplications off the calling thread, so that a
+// list of any size keeps the UI responsive: the work runs on Qt's global thread pool and the
+// task resumes on the calling thread with what the synchronous form gives. Hand the rows over
+// (std::move) and keep no other copy of the reply they came from: the worker then holds the last
+// reference to them, and they are freed there too.
+QCoro::Task<ProfilesById> indexProfilesByIdAsync(QList<QJsonObject> rows);
+QCoro::Task<QList<QJsonObject>> normalizeJobsAsync(QList<QJsonObject> jobs, ProfilesById profiles);
+QCoro::Task<QList<QJsonObject>> normalizeApplicationsAsync(QList<QJsonObject> applications,
+                                                           ProfilesById profiles);
 
 // "open" or "closed".
 QString normalizeJobStatus(const QJsonValue& value);

@@ -2,8 +2,6 @@
 #include "core/error/error_message.h"
 #include "core/logging/log_categories.h"
 
-#include "json/json_member_view.h"
-#include "json/json_object_builder.h"
 #include "shared/models/iso_timestamp.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/app_image_cache.h"
@@ -67,99 +65,6 @@ constexpr std::array<UpdateColumn, 30> kUpdateColumns{{
     {&UserProfileUpdate::activelyHiring, "actively_hiring", Rule::Flag},
     {&UserProfileUpdate::contactPerson, "contact_person", Rule::Map},
 }};
-
-// The users columns a profile is read from, looked up in one pass over the row.
-enum class Column {
-  About,
-  ActivelyHiring,
-  Availability,
-  AvatarUrl,
-  BirthCertUrl,
-  City,
-  CompanyIndustry,
-  CompanyRegDocUrl,
-  CompanyType,
-  CompanyWebsite,
-  ContactPerson,
-  Country,
-  CreatedAt,
-  CriminalRecordDocUrl,
-  CriminalRecordUrl,
-  CvUrl,
-  Description,
-  Documents,
-  DrivingLicense,
-  Email,
-  EmploymentType,
-  ExperienceLevel,
-  Flexibility,
-  FullName,
-  Gender,
-  Id,
-  IdCardUrl,
-  Industry,
-  Languages,
-  LocationPref,
-  OpenToWork,
-  PassportUrl,
-  PersonalQualities,
-  Phone,
-  Portfolio,
-  Profession,
-  RegistrationDocUrl,
-  SalaryExpectation,
-  SchoolDiplomaUrl,
-  Skills,
-  UpdatedAt,
-  Website,
-  WorkAuthStatus,
-};
-constexpr std::array kProfileColumns{
-    QLatin1StringView("about"),
-    QLatin1StringView("actively_hiring"),
-    QLatin1StringView("availability"),
-    QLatin1StringView("avatar_url"),
-    QLatin1StringView("birth_cert_url"),
-    QLatin1StringView("city"),
-    QLatin1StringView("company_industry"),
-    QLatin1StringView("company_reg_doc_url"),
-    QLatin1StringView("company_type"),
-    QLatin1StringView("company_website"),
-    QLatin1StringView("contact_person"),
-    QLatin1StringView("country"),
-    QLatin1StringView("created_at"),
-    QLatin1StringView("criminal_record_doc_url"),
-    QLatin1StringView("criminal_record_url"),
-    QLatin1StringView("cv_url"),
-    QLatin1StringView("description"),
-    QLatin1StringView("documents"),
-    QLatin1StringView("driving_license"),
-    QLatin1StringView("email"),
-    QLatin1StringView("employment_type"),
-    QLatin1StringView("experience_level"),
-    QLatin1StringView("flexibility"),
-    QLatin1StringView("full_name"),
-    QLatin1StringView("gender"),
-    QLatin1StringView("id"),
-    QLatin1StringView("id_card_url"),
-    QLatin1StringView("industry"),
-    QLatin1StringView("languages"),
-    QLatin1StringView("location_pref"),
-    QLatin1StringView("open_to_work"),
-    QLatin1StringView("passport_url"),
-    QLatin1StringView("personal_qualities"),
-    QLatin1StringView("phone"),
-    QLatin1StringView("portfolio"),
-    QLatin1StringView("profession"),
-    QLatin1StringView("registration_doc_url"),
-    QLatin1StringView("salary_expectation"),
-    QLatin1StringView("school_diploma_url"),
-    QLatin1StringView("skills"),
-    QLatin1StringView("updated_at"),
-    QLatin1StringView("website"),
-    QLatin1StringView("work_auth_status"),
-};
-static_assert(kProfileColumns.size() == std::size_t(Column::WorkAuthStatus) + 1);
 
 QJsonValue applyRule(Rule rule, const QJsonValue& value) {
   switch (rule) {
@@ -320,83 +225,82 @@ QJsonObject normalizeUserProfileRow(const std::optional<QJsonObject>& maybeRow,
   const QJsonObject& row = maybeRow ? *maybeRow : kNoRow;
   static const QJsonObject kNoMetadata;
   const QJsonObject& meta = user ? user->metadata : kNoMetadata;
-  const auto columns = json::viewMembers(row, kProfileColumns);
-  const auto column = [&columns](Column name) { return columns[std::size_t(name)].toValue(); };
-  const auto text = [&column](Column name) { return stringOrNull(column(name)); };
-  const auto firstText = [&column](Column first, Column second) {
-    return firstNonEmptyString({column(first), column(second)});
+  const auto column = [&row](const char* name) { return row.value(key(name)); };
+  const auto text = [&column](const char* name) { return toJson(stringOrNull(column(name))); };
+  const auto firstText = [&column](const char* first, const char* second) {
+    return toJson(firstNonEmptyString({column(first), column(second)}));
   };
 
-  QJsonValue id = column(Column::Id);
+  QJsonValue id = column("id");
   if (id.isNull() || id.isUndefined()) {
     id = user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null);
   }
   QString fullName = QStringLiteral("User");
-  if (auto name = stringOrNull(column(Column::FullName))) {
+  if (auto name = stringOrNull(column("full_name"))) {
     fullName = *name;
   } else if (auto fallback = fallbackName(user)) {
     fullName = *fallback;
   }
-  const bool openToWork = isTrue(column(Column::OpenToWork));
-  const std::optional<QJsonObject> portfolio = normalizeMapValue(column(Column::Portfolio));
+  const bool openToWork = isTrue(column("open_to_work"));
+  const std::optional<QJsonObject> portfolio = normalizeMapValue(column("portfolio"));
   const QJsonObject portfolioObject = portfolio.value_or(QJsonObject());
 
-  // Set in key order, which spares the builder sorting them.
-  json::JsonObjectBuilder profile;
-  profile.set(key("about"), text(Column::About));
-  profile.set(key("actively_hiring"), isTrue(column(Column::ActivelyHiring)));
-  profile.set(key("availability"), text(Column::Availability));
-  profile.set(key("avatar_url"),
-              firstNonEmptyString({column(Column::AvatarUrl), meta.value(key("avatar_url"))}));
-  profile.set(key("birth_cert_url"), text(Column::BirthCertUrl));
-  profile.set(key("city"), text(Column::City));
-  profile.set(key("company_industry"), firstText(Column::CompanyIndustry, Column::Industry));
-  profile.set(key("company_type"), text(Column::CompanyType));
-  profile.set(key("company_website"), firstText(Column::CompanyWebsite, Column::Website));
-  profile.set(key("contact_person"), toJson(normalizeMapValue(column(Column::ContactPerson))));
-  profile.set(key("country"), text(Column::Country));
-  profile.set(key("created_at"), text(Column::CreatedAt));
-  profile.set(key("criminal_record_url"),
-              firstText(Column::CriminalRecordUrl, Column::CriminalRecordDocUrl));
-  profile.set(key("cv_url"), text(Column::CvUrl));
-  profile.set(key("description"), text(Column::Description));
-  profile.set(key("documents"), toJson(normalizeMapValue(column(Column::Documents))));
-  profile.set(key("driving_licenses"), normalizeStringList(column(Column::DrivingLicense)));
-  profile.set(key("email"),
-              firstNonEmptyString({column(Column::Email), user ? user->email : QJsonValue()}));
-  profile.set(key("employment_type"), normalizeStringList(column(Column::EmploymentType)));
-  profile.set(key("expected_salary"),
-              toJson(normalizeExpectedSalary(column(Column::SalaryExpectation))));
-  profile.set(key("experience_level"), text(Column::ExperienceLevel));
-  profile.set(key("flexibility"), normalizeStringList(column(Column::Flexibility)));
-  profile.set(key("full_name"), fullName);
-  profile.set(key("gender"), text(Column::Gender));
-  profile.set(key("id"), id);
-  profile.set(key("id_card_url"), text(Column::IdCardUrl));
-  profile.set(key("industry"), firstText(Column::Industry, Column::CompanyIndustry));
-  profile.set(key("is_open_to_work"), openToWork);
-  profile.set(key("languages"), normalizeStringList(column(Column::Languages)));
-  profile.set(key("location_pref"), text(Column::LocationPref));
-  profile.set(key("open_to_work"), openToWork);
-  profile.set(key("passport_url"), text(Column::PassportUrl));
-  profile.set(key("phone"), text(Column::Phone));
-  profile.set(key("portfolio"), toJson(portfolio));
-  profile.set(key("portfolio_desc"), stringOrNull(portfolioObject.value(key("about"))));
-  profile.set(key("portfolio_headline"),
-              stringOrNull(portfolioObject.value(key("headline"))));
-  profile.set(key("portfolio_items"), normalizeDynamicList(portfolioObject.value(key("projects"))));
-  profile.set(key("portfolio_links"), normalizeStringList(portfolioObject.value(key("links"))));
-  profile.set(key("profession"), text(Column::Profession));
-  profile.set(key("qualities"), normalizeStringList(column(Column::PersonalQualities)));
-  profile.set(key("registration_doc_url"),
-              firstText(Column::RegistrationDocUrl, Column::CompanyRegDocUrl));
-  profile.set(key("role"), normalizeUserRole(maybeRow, user));
-  profile.set(key("school_diploma_url"), text(Column::SchoolDiplomaUrl));
-  profile.set(key("skills"), text(Column::Skills));
-  profile.set(key("updated_at"), text(Column::UpdatedAt));
-  profile.set(key("website"), firstText(Column::Website, Column::CompanyWebsite));
-  profile.set(key("work_auth_status"), text(Column::WorkAuthStatus));
-  return profile.build();
+  // Inserted in key order: each key then goes to the end of the object.
+  QJsonObject profile;
+  profile.insert(key("about"), text("about"));
+  profile.insert(key("actively_hiring"), isTrue(column("actively_hiring")));
+  profile.insert(key("availability"), text("availability"));
+  profile.insert(key("avatar_url"),
+                 toJson(firstNonEmptyString({column("avatar_url"), meta.value(key("avatar_url"))})));
+  profile.insert(key("birth_cert_url"), text("birth_cert_url"));
+  profile.insert(key("city"), text("city"));
+  profile.insert(key("company_industry"), firstText("company_industry", "industry"));
+  profile.insert(key("company_type"), text("company_type"));
+  profile.insert(key("company_website"), firstText("company_website", "website"));
+  profile.insert(key("contact_person"), toJson(normalizeMapValue(column("contact_person"))));
+  profile.insert(key("country"), text("country"));
+  profile.insert(key("created_at"), text("created_at"));
+  profile.insert(key("criminal_record_url"),
+                 firstText("criminal_record_url", "criminal_record_doc_url"));
+  profile.insert(key("cv_url"), text("cv_url"));
+  profile.insert(key("description"), text("description"));
+  profile.insert(key("documents"), toJson(normalizeMapValue(column("documents"))));
+  profile.insert(key("driving_licenses"), normalizeStringList(column("driving_license")));
+  profile.insert(key("email"),
+                 toJson(firstNonEmptyString({column("email"), user ? user->email : QJsonValue()})));
+  profile.insert(key("employment_type"), normalizeStringList(column("employment_type")));
+  profile.insert(key("expected_salary"),
+                 toJson(normalizeExpectedSalary(column("salary_expectation"))));
+  profile.insert(key("experience_level"), text("experience_level"));
+  profile.insert(key("flexibility"), normalizeStringList(column("flexibility")));
+  profile.insert(key("full_name"), fullName);
+  profile.insert(key("gender"), text("gender"));
+  profile.insert(key("id"), id);
+  profile.insert(key("id_card_url"), text("id_card_url"));
+  profile.insert(key("industry"), firstText("industry", "company_industry"));
+  profile.insert(key("is_open_to_work"), openToWork);
+  profile.insert(key("languages"), normalizeStringList(column("languages")));
+  profile.insert(key("location_pref"), text("location_pref"));
+  profile.insert(key("open_to_work"), openToWork);
+  profile.insert(key("passport_url"), text("passport_url"));
+  profile.insert(key("phone"), text("phone"));
+  profile.insert(key("portfolio"), toJson(portfolio));
+  profile.insert(key("portfolio_desc"), toJson(stringOrNull(portfolioObject.value(key("about")))));
+  profile.insert(key("portfolio_headline"),
+                 toJson(stringOrNull(portfolioObject.value(key("headline")))));
+  profile.insert(key("portfolio_items"), normalizeDynamicList(portfolioObject.value(key("projects"))));
+  profile.insert(key("portfolio_links"), normalizeStringList(portfolioObject.value(key("links"))));
+  profile.insert(key("profession"), text("profession"));
+  profile.insert(key("qualities"), normalizeStringList(column("personal_qualities")));
+  profile.insert(key("registration_doc_url"),
+                 firstText("registration_doc_url", "company_reg_doc_url"));
+  profile.insert(key("role"), toJson(normalizeUserRole(maybeRow, user)));
+  profile.insert(key("school_diploma_url"), text("school_diploma_url"));
+  profile.insert(key("skills"), text("skills"));
+  profile.insert(key("updated_at"), text("updated_at"));
+  profile.insert(key("website"), firstText("website", "company_website"));
+  profile.insert(key("work_auth_status"), text("work_auth_status"));
+  return profile;
 }
 
 QJsonObject buildPublicUserUpsertPayload(const AuthUserFields& user) {

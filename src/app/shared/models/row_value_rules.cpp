@@ -5,10 +5,8 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 namespace talvine::rowrules {
 
@@ -40,44 +38,6 @@ std::optional<qint64> integerOf(const QJsonValue& number) {
     return exact;
   }
   return truncateToInteger(number.toDouble());
-}
-
-// A plain decimal ("-12", "40.99"), the usual form of a number kept as text, read without the
-// locale machinery of QString::toDouble; both round correctly, so they agree. Nothing for any
-// other form, which the caller hands to QString::toDouble.
-template <typename Text>
-std::optional<double> plainDecimal(Text text) {
-  constexpr qsizetype kMaxLength = 64;
-  if (text.isEmpty() || text.size() > kMaxLength) {
-    return std::nullopt;
-  }
-  char digits[kMaxLength];
-  qsizetype i = 0;
-  if (char16_t(text.at(0).unicode()) == u'-') {
-    digits[i++] = '-';
-  }
-  const qsizetype integerStart = i;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char16_t c = char16_t(text.at(i).unicode());
-    if (c >= u'0' && c <= u'9') {
-      digits[i] = char(c);
-    } else if (c == u'.' && !point && i > integerStart) {
-      point = true;
-      digits[i] = '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (i == integerStart || digits[i - 1] == '.') {
-    return std::nullopt;
-  }
-  double parsed = 0;
-  const auto [end, error] = std::from_chars(digits, digits + i, parsed);
-  if (error != std::errc() || end != digits + i) {
-    return std::nullopt;
-  }
-  return parsed;
 }
 
 }  // namespace
@@ -223,24 +183,9 @@ std::optional<double> readDouble(const QJsonValue& value) {
 }
 
 std::optional<double> readDoubleText(QAnyStringView text) {
-  return text.visit([](auto characters) -> std::optional<double> {
-    if constexpr (std::is_same_v<decltype(characters), QStringView>) {
-      const QStringView trimmed = characters.trimmed();
-      if (const auto plain = plainDecimal(trimmed)) {
-        return plain;
-      }
-      bool ok = false;
-      const double parsed = trimmed.toDouble(&ok);
-      return ok ? std::optional<double>(parsed) : std::nullopt;
-    } else if constexpr (std::is_same_v<decltype(characters), QLatin1StringView>) {
-      if (const auto plain = plainDecimal(characters.trimmed())) {
-        return plain;
-      }
-      return readDoubleText(QString(characters));
-    } else {
-      return readDoubleText(characters.toString());
-    }
-  });
+  bool ok = false;
+  const double parsed = text.toString().trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(parsed) : std::nullopt;
 }
 
 std::optional<QString> textForm(const QJsonValue& value) {

@@ -156,6 +156,66 @@ class TestContractBackendReads : public QObject {
                              waitForTask(fetchProfilesByIds(*backend.client, {"a1"})));
   }
 
+  // The query's rows come back normalised with the profiles of their companies, asked for once
+  // with the distinct trimmed text forms of the company ids.
+  void normalizedJobsComeWithTheirCompanies() {
+    Backend backend(false);
+    const QJsonArray jobs{QJsonObject{{"id", "j1"}, {"company_id", " c1"}, {"status", "Closed"}},
+                          QJsonObject{{"id", "j2"}, {"company_id", "c1"}, {"remote", "onsite"}},
+                          QJsonObject{{"id", "j3"}, {"company_id", 42}},
+                          QJsonObject{{"id", "j4"}, {"company_id", QJsonValue::Null}},
+                          QJsonObject{{"id", "j5"}}};
+    const QJsonArray companies{QJsonObject{{"id", "c1"}, {"full_name", " Acme "}, {"avatar_url", "https://a/1.png"}},
+                               QJsonObject{{"id", "42"}, {"full_name", "Numbered"}}};
+    backend.answer("GET jobs", 200, jobs);
+    backend.answer("GET public_profiles", 200, companies);
+    const QList<QJsonObject> rows = waitForTask(fetchNormalizedJobs(
+        *backend.client, backend.client->from("jobs").select("*").eq("status", "open")));
+
+    QList<QJsonObject> profileRows;
+    for (const QJsonValue& company : companies) {
+      profileRows.append(company.toObject());
+    }
+    QList<QJsonObject> jobRows;
+    for (const QJsonValue& job : jobs) {
+      jobRows.append(job.toObject());
+    }
+    QCOMPARE(rows, normalizeJobs(jobRows, indexProfilesById(profileRows)));
+    QCOMPARE(rows[1].value("company_name"), QJsonValue("Acme"));
+    QCOMPARE(rows[2].value("company_name"), QJsonValue("Numbered"));
+    const QList<HttpRequest> sent = backend.filtered();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(restPath(sent[0]), QStringLiteral("jobs"));
+    QCOMPARE(query(sent[0], "status"), QStringLiteral("eq.open"));
+    QCOMPARE(restPath(sent[1]), QStringLiteral("public_profiles"));
+    QCOMPARE(query(sent[1], "id"), QStringLiteral(R"(in.("c1","42"))"));
+  }
+
+  void normalizedJobsWithoutCompaniesAskForNoProfiles() {
+    Backend backend(false);
+    backend.answer("GET jobs", 200, QJsonArray{QJsonObject{{"id", "j1"}, {"company_id", "  "}}});
+    const QList<QJsonObject> rows =
+        waitForTask(fetchNormalizedJobs(*backend.client, backend.client->from("jobs").select("*")));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value("company_name"), QJsonValue("Company"));
+    QCOMPARE(backend.filtered().size(), 1);
+  }
+
+  void normalizedJobsLetBackendErrorsThrough_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("jobs") << "GET jobs";
+    QTest::newRow("profiles") << "GET public_profiles";
+  }
+  void normalizedJobsLetBackendErrorsThrough() {
+    QFETCH(QString, failing);
+    Backend backend(false);
+    backend.answer("GET jobs", 200, QJsonArray{QJsonObject{{"id", "j1"}, {"company_id", "c1"}}});
+    backend.answer("GET public_profiles", 200, QJsonArray{});
+    backend.answer(failing, 500, kServerError);
+    QVERIFY_THROWS_EXCEPTION(
+        PostgrestException, waitForTask(fetchNormalizedJobs(*backend.client, backend.client->from("jobs").select("*"))));
+  }
+
   void counterpartsQueryFollowsTheRole_data() {
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("ownColumn");

@@ -2,9 +2,11 @@
 // options and the geocoded job place.
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "wait_for_task.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 using namespace talvine;
@@ -49,6 +51,8 @@ class TestJobContract : public QObject {
   void normalisedRowFollowsTheRules();
 
   void normalisesApplications();
+
+  void asyncFormsGiveTheSameRowsOnTheCallingThread();
 
   void attachesProfilesByUserId();
 
@@ -232,6 +236,44 @@ void TestJobContract::normalisesApplications() {
   QCOMPARE(rows[1].value("jobs"), QJsonValue("not a map"));
   QCOMPARE(rows[1].value("users"), QJsonValue(QJsonValue::Null));
   QCOMPARE(rows[1].value("id"), QJsonValue("a2"));
+}
+
+// The async forms: what the synchronous ones give, for a list long enough that a worker is
+// sure to be busy with it, and the caller resumes on its own thread.
+void TestJobContract::asyncFormsGiveTheSameRowsOnTheCallingThread() {
+  QList<QJsonObject> profileRows;
+  QList<QJsonObject> jobs;
+  QList<QJsonObject> applications;
+  for (int i = 0; i < 2000; ++i) {
+    profileRows.append(QJsonObject{{"id", QStringLiteral("c%1").arg(i % 50)},
+                                   {"full_name", i % 7 ? QStringLiteral(" Firma %1 ").arg(i) : QString()},
+                                   {"email", "hr@example.com"}});
+    const QJsonObject job{{"id", QStringLiteral("j%1").arg(i)},
+                          {"company_id", i % 9 ? QJsonValue(QStringLiteral("c%1").arg(i % 60)) : QJsonValue(i)},
+                          {"status", i % 3 ? " Closed " : "open"},
+                          {"remote", i % 4 ? "onsite" : "Télétravail"},
+                          {"employment_type", " Full-time "},
+                          {"lat", i % 2 ? QJsonValue(40.5) : QJsonValue(" 41.25 ")},
+                          {"lng", "29"}};
+    jobs.append(job);
+    applications.append(QJsonObject{{"id", QStringLiteral("a%1").arg(i)},
+                                    {"status", i % 5 ? "Offer" : "interviewing"},
+                                    {"jobs", job},
+                                    {"users", profileRows.last()}});
+  }
+  const ProfilesById profiles = indexProfilesById(profileRows);
+  QThread* const caller = QThread::currentThread();
+  const auto resumedHere = [caller](auto task) -> QCoro::Task<typename decltype(task)::value_type> {
+    auto result = co_await std::move(task);
+    if (QThread::currentThread() != caller) {
+      throw std::runtime_error("resumed on another thread");
+    }
+    co_return result;
+  };
+  QCOMPARE(testing::waitForTask(resumedHere(indexProfilesByIdAsync(profileRows))), profiles);
+  QCOMPARE(testing::waitForTask(resumedHere(normalizeJobsAsync(jobs, profiles))), normalizeJobs(jobs, profiles));
+  QCOMPARE(testing::waitForTask(resumedHere(normalizeApplicationsAsync(applications, profiles))),
+           normalizeApplications(applications, profiles));
 }
 
 void TestJobContract::attachesProfilesByUserId() {
