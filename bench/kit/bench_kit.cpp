@@ -1,6 +1,6 @@
 // Run: build/bench/kit/bench_kit  (QT_QPA_PLATFORM=offscreen is set when no platform is given)
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
@@ -73,7 +73,7 @@ struct SkeletonList {
 // so what remains is the raster engine's own (the tasks of its threaded fills).
 void BM_SkeletonShimmerFrame(benchmark::State& state)
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     SkeletonList list;
     QImage target(480, 640, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&target);
@@ -106,7 +106,7 @@ BENCHMARK(BM_SkeletonShimmerFrame);
 // A whole placeholder frame as the window repaints it: cards, shadows and shimmering bones.
 void BM_SkeletonListRepaint(benchmark::State& state)
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     SkeletonList list;
     QImage target(list.window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -3,7 +3,6 @@
 #include "router/stateful_navigation_shell.h"
 #include "state/family.h"
 #include "state/future_provider.h"
-#include "state/manual_clock.h"
 #include "state/provider.h"
 #include "state/provider_container.h"
 
@@ -35,15 +34,10 @@ const Family<int, Provider<int>> derivedFamily{[](Ref& ref, const int& key) {
     return row.valueOr(-1) * 2;
 }};
 
-ContainerOptions options()
-{
-    return ContainerOptions{{}, std::make_shared<ManualClock>(), {}};
-}
-
 // 1,000 instances of a plain family, each with one subscription; invalidate the family.
 void BM_InvalidatePlainFamily(benchmark::State& state)
 {
-    ProviderContainer container(options());
+    ProviderContainer container;
     long notified = 0;
     for (int key = 0; key < kInstances; ++key)
         container.listen(plainFamily(key), nullptr, [&notified](int) { ++notified; });
@@ -60,7 +54,7 @@ BENCHMARK(BM_InvalidatePlainFamily)->Unit(benchmark::kMicrosecond);
 // of them through loading (previous data kept) to the new data.
 void BM_InvalidateFutureFamily(benchmark::State& state)
 {
-    ProviderContainer container(options());
+    ProviderContainer container;
     long notified = 0;
     for (int key = 0; key < kInstances; ++key)
         container.listen(futureFamily(key), nullptr, [&notified](const AsyncValue<int>&) { ++notified; });
@@ -76,7 +70,7 @@ BENCHMARK(BM_InvalidateFutureFamily)->Unit(benchmark::kMicrosecond);
 // As above, with a derived provider between each instance and its subscription (a watch chain).
 void BM_InvalidateFutureFamilyWatchedByProviders(benchmark::State& state)
 {
-    ProviderContainer container(options());
+    ProviderContainer container;
     long notified = 0;
     for (int key = 0; key < kInstances; ++key)
         container.listen(derivedFamily(key), nullptr, [&notified](int) { ++notified; });

@@ -10,7 +10,7 @@
 //   QVERIFY(nearColor(pixelIn(image, page.window.get(), widget, QPoint(4, 4)), expected));
 
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +90,7 @@ struct GalleryPage {
 
     // Shows the page, lets every animation finish (the shimmer back at the start of a sweep),
     // saves it as `<name>-<theme>.png` and returns the picture.
-    QImage shoot(ManualAnimationClock& clock, const QString& name)
+    QImage shoot(ManualClock& clock, const QString& name)
     {
         window->show();
         for (int i = 0; i < 4; ++i)

@@ -196,8 +196,8 @@ qsizetype RecordingTransport::count(const QByteArray& method, const QString& res
     return n;
 }
 
-BackendClient::BackendClient(std::shared_ptr<supabase::SecretStore> secretStore, std::shared_ptr<supabase::Clock> clock,
-                             bool autoRefreshToken, std::shared_ptr<supabase::HttpTransport> transport)
+BackendClient::BackendClient(std::shared_ptr<supabase::SecretStore> secretStore, bool autoRefreshToken,
+                             std::shared_ptr<supabase::HttpTransport> transport)
     : store(secretStore ? std::move(secretStore) : std::make_shared<supabase::MemorySecretStore>())
 {
     launcher.onLaunch = [this](QUrl authorize) -> QCoro::Task<void> {
@@ -213,7 +213,6 @@ BackendClient::BackendClient(std::shared_ptr<supabase::SecretStore> secretStore,
     options.url = localBackendUrl();
     options.anonKey = localBackendAnonKey();
     options.secretStore = store;
-    options.clock = std::move(clock);
     options.autoRefreshToken = autoRefreshToken;
     options.transport = std::move(transport);
     options.urlLauncher = &launcher;

@@ -86,8 +86,7 @@ private:
 // back to (talvine://auth?code=...) to the incoming-links fake, as the system would.
 class BackendClient {
 public:
-    explicit BackendClient(std::shared_ptr<supabase::SecretStore> store = {},
-                           std::shared_ptr<supabase::Clock> clock = {}, bool autoRefreshToken = true,
+    explicit BackendClient(std::shared_ptr<supabase::SecretStore> store = {}, bool autoRefreshToken = true,
                            std::shared_ptr<supabase::HttpTransport> transport = {});
     ~BackendClient();
 

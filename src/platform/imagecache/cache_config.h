@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <chrono>
-#include <functional>
 
 namespace talvine::imagecache {
 
@@ -17,8 +15,6 @@ struct CacheConfig {
     int maxObjects = 200;
     // Where the folder and the index live; empty means the XDG cache location of the application.
     QString baseDirectory;
-    // The time source (tests inject their own); empty means the system clock.
-    std::function<QDateTime()> clock;
 };
 
 }  // namespace talvine::imagecache

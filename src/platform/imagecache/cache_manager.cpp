@@ -1,5 +1,7 @@
 #include "imagecache/cache_manager.h"
 
+#include "clock/clock.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -111,7 +113,7 @@ void CacheManager::checkAddress(const QUrl& url)
 
 QDateTime CacheManager::now() const
 {
-    return m_config.clock ? m_config.clock() : QDateTime::currentDateTimeUtc();
+    return QDateTime::fromMSecsSinceEpoch(Clock::instance().epochMs(), Qt::UTC);
 }
 
 QCoro::Task<void> CacheManager::ensureLoaded()

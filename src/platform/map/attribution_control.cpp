@@ -1,6 +1,6 @@
 #include "map/attribution_control.h"
 
-#include "map/animation_clock.h"
+#include "clock/clock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +13,6 @@ AttributionControl::AttributionControl(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    setClock(AnimationClock::shared());
 }
 
 void AttributionControl::setOptions(const AttributionOptions& options)
@@ -21,31 +20,19 @@ void AttributionControl::setOptions(const AttributionOptions& options)
     m_options = options;
     m_expanded = options.initiallyExpanded;
     m_fading = false;
+    m_frames.reset();
     updateGeometry();
     if (parentWidget())
         place(parentWidget()->size());
     update();
 }
 
-void AttributionControl::setClock(AnimationClock* clock)
-{
-    if (m_clock) {
-        disconnect(m_clock, nullptr, this, nullptr);
-        if (m_fading)
-            m_clock->stop();
-    }
-    m_fading = false;
-    m_clock = clock;
-    if (m_clock)
-        connect(m_clock, &AnimationClock::tick, this, &AttributionControl::onTick);
-}
-
 double AttributionControl::openness() const
 {
     const double target = m_expanded ? 1.0 : 0.0;
-    if (!m_fading || !m_clock || m_options.fadeMs <= 0)
+    if (!m_fading || m_options.fadeMs <= 0)
         return target;
-    const double t = std::clamp(double(m_clock->now() - m_fadeStart) / m_options.fadeMs, 0.0, 1.0);
+    const double t = std::clamp(double(Clock::instance().now() - m_fadeStart) / m_options.fadeMs, 0.0, 1.0);
     return m_fadeFrom + (target - m_fadeFrom) * t;
 }
 
@@ -55,11 +42,9 @@ void AttributionControl::setExpanded(bool expanded)
         return;
     m_fadeFrom = openness();
     m_expanded = expanded;
-    if (m_clock) {
-        if (!m_fading)
-            m_clock->start();
-        m_fadeStart = m_clock->now();
-    }
+    if (!m_fading)
+        m_frames = Clock::instance().everyFrame([this](qint64) { onTick(); });
+    m_fadeStart = Clock::instance().now();
     m_fading = true;
     updateGeometry();
     if (parentWidget())
@@ -72,10 +57,9 @@ void AttributionControl::onTick()
 {
     if (!m_fading)
         return;
-    if (!m_clock || m_clock->now() - m_fadeStart >= m_options.fadeMs) {
+    if (Clock::instance().now() - m_fadeStart >= m_options.fadeMs) {
         m_fading = false;
-        if (m_clock)
-            m_clock->stop();
+        m_frames.reset();
         updateGeometry();
         if (parentWidget())
             place(parentWidget()->size());

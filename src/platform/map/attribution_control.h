@@ -1,13 +1,13 @@
 #pragma once
 
+#include "clock/clock_timer.h"
+
 #include <QColor>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 namespace talvine::map {
 
-class AnimationClock;
 
 struct AttributionOptions {
     QStringList sources;  // one line of text each, e.g. "© OpenStreetMap contributors"
@@ -29,7 +29,6 @@ public:
 
     void setOptions(const AttributionOptions& options);
     const AttributionOptions& options() const { return m_options; }
-    void setClock(AnimationClock* clock);
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     // 0 collapsed .. 1 fully open.
@@ -51,7 +50,7 @@ private:
     QFont textFont() const;
 
     AttributionOptions m_options;
-    QPointer<AnimationClock> m_clock;
+    ClockTimer m_frames;  // while fading
     bool m_expanded = false;
     double m_fadeFrom = 0;
     qint64 m_fadeStart = 0;

@@ -1,5 +1,6 @@
 #include "map/map_view.h"
 
+#include "clock/clock.h"
 #include "imagecache/cache_manager.h"
 #include "map/spiderfy_layout.h"
 #include "map/tile_painter.h"
@@ -47,7 +48,6 @@ MapView::MapView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_attribution = new AttributionControl(this);
     m_attribution->hide();
-    setClock(AnimationClock::shared());
 }
 
 MapView::~MapView()
@@ -77,23 +77,6 @@ void MapView::setTileLayer(const TileLayer& layer)
     connect(m_tiles.get(), &TileSource::retryDue, this, &MapView::requestTiles);
     requestTiles();
     update();
-}
-
-void MapView::setClock(AnimationClock* clock)
-{
-    const bool running = m_animation.has_value();
-    if (m_clock) {
-        disconnect(m_clock, nullptr, this, nullptr);
-        if (running)
-            m_clock->stop();
-    }
-    m_clock = clock;
-    if (m_clock) {
-        connect(m_clock, &AnimationClock::tick, this, &MapView::onTick);
-        if (running)
-            m_clock->start();
-    }
-    m_attribution->setClock(clock);
 }
 
 void MapView::setCamera(LatLng center, double zoom)
@@ -133,7 +116,7 @@ void MapView::startAnimation(const CameraTarget& to, int durationMs, const QEasi
                              std::function<void()> done)
 {
     stopAnimation();
-    if (durationMs <= 0 || !m_clock) {
+    if (durationMs <= 0) {
         applyCamera(m_camera.withTarget(to));
         if (done)
             done();
@@ -142,12 +125,12 @@ void MapView::startAnimation(const CameraTarget& to, int durationMs, const QEasi
     CameraAnimation a;
     a.from = {m_camera.center(), m_camera.zoom()};
     a.to = {to.center, m_camera.clampZoom(to.zoom)};
-    a.start = m_clock->now();
+    a.start = Clock::instance().now();
     a.duration = durationMs;
     a.curve = curve;
     m_animation = a;
     m_animationDone = std::move(done);
-    m_clock->start();
+    m_frames = Clock::instance().everyFrame([this](qint64 nowMs) { onFrame(nowMs); });
 }
 
 void MapView::stopAnimation()
@@ -157,15 +140,13 @@ void MapView::stopAnimation()
     m_animation.reset();
     m_animationDone = {};
     m_clusterAnimation = false;
-    if (m_clock)
-        m_clock->stop();
+    m_frames.reset();
 }
 
-void MapView::onTick()
+void MapView::onFrame(qint64 now)
 {
-    if (!m_animation || !m_clock)
+    if (!m_animation)
         return;
-    const qint64 now = m_clock->now();
     const CameraAnimation a = *m_animation;
     if (a.finished(now)) {
         auto done = std::move(m_animationDone);

@@ -17,9 +17,11 @@
 //   map->attribution()->setOptions({...});
 //
 // Interaction: drag to pan, wheel zooms about the cursor, double-click zooms in, arrow keys pan,
-// + and - zoom. Animations run on an AnimationClock (tests inject a ManualAnimationClock).
+// + and - zoom. Animations run on Clock::instance() (a test moves them with a ManualClock).
+// Without a cluster painter, clusters are bubbles in the palette's highlight colour; without
+// colours of its own, the location marker takes that colour too.
 
-#include "map/animation_clock.h"
+#include "clock/clock_timer.h"
 #include "map/attribution_control.h"
 #include "map/camera_animation.h"
 #include "map/current_location_layer.h"
@@ -75,8 +77,6 @@ public:
                    const QEasingCurve& curve = QEasingCurve::InOutCubic);
     void fitBounds(const LatLngBounds& bounds, const QMarginsF& padding, double maxZoom, int durationMs = 0);
     bool isAnimating() const { return m_animation.has_value(); }
-    void setClock(AnimationClock* clock);
-    AnimationClock* clock() const { return m_clock; }
 
     // Markers and clusters
     void setMarkers(const QList<MapMarker>& markers);
@@ -143,7 +143,8 @@ private:
     };
 
     void applyCamera(const MapCamera& camera);
-    void onTick();
+    void onFrame(qint64 nowMs);
+    void paintClusterBubble(QPainter& painter, const QRectF& rect, int count) const;
     void requestTiles();
     void rebuildScene();
     void ensureScene();
@@ -159,7 +160,7 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     QPointer<imagecache::CacheManager> m_diskCache;
     std::unique_ptr<TileSource> m_tiles;
-    QPointer<AnimationClock> m_clock;
+    ClockTimer m_frames;  // while the camera animates
     std::optional<CameraAnimation> m_animation;
     std::function<void()> m_animationDone;
     bool m_clusterAnimation = false;

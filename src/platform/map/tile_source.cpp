@@ -1,5 +1,6 @@
 #include "map/tile_source.h"
 
+#include "clock/clock.h"
 #include "imagecache/cache_manager.h"
 #include "imagecache/cached_image_loader.h"
 
@@ -21,8 +22,6 @@ TileSource::TileSource(TileLayer layer, QNetworkAccessManager* network, imagecac
                        QObject* parent)
     : QObject(parent), m_layer(std::move(layer)), m_network(network), m_disk(diskCache), m_memory(64 * 1024)
 {
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &TileSource::retryDue);
 }
 
 TileSource::~TileSource()
@@ -32,11 +31,6 @@ TileSource::~TileSource()
         if (flight->reply)
             flight->reply->abort();
     }
-}
-
-qint64 TileSource::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
 void TileSource::setHighDensity(bool highDensity)
@@ -88,7 +82,7 @@ void TileSource::request(const QList<TileId>& wanted)
         }
     }
     m_queue.clear();
-    const qint64 t = now();
+    const qint64 t = Clock::instance().now();
     for (const TileId& tile : std::as_const(order)) {
         if (m_memory.contains(tile) || m_inFlight.contains(tile))
             continue;
@@ -196,7 +190,7 @@ void TileSource::fail(const TileId& tile)
     Failure& f = m_failures[tile];
     ++f.attempts;
     const qint64 delay = std::min(kMaxRetryDelayMs, kFirstRetryDelayMs << std::min(f.attempts - 1, 10));
-    f.retryAt = now() + delay;
+    f.retryAt = Clock::instance().now() + delay;
     emit tileFailed(tile);
     scheduleRetry();
 }
@@ -208,7 +202,8 @@ void TileSource::scheduleRetry()
         earliest = earliest < 0 ? f.retryAt : std::min(earliest, f.retryAt);
     if (earliest < 0)
         return;
-    m_retryTimer.start(int(std::clamp<qint64>(earliest - now(), 0, kMaxRetryDelayMs)));
+    const qint64 wait = std::clamp<qint64>(earliest - Clock::instance().now(), 0, kMaxRetryDelayMs);
+    m_retry = Clock::instance().callAfter(wait, [this] { emit retryDue(); });
 }
 
 }  // namespace talvine::map

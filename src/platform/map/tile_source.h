@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/clock_timer.h"
 #include "map/tile_id.h"
 #include "map/tile_layer.h"
 
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -39,8 +39,6 @@ public:
     void setHighDensity(bool highDensity);
     bool highDensity() const { return m_highDensity; }
     void setMaxConcurrentRequests(int count) { m_maxConcurrent = std::max(1, count); }
-    // Milliseconds of a clock of the caller's (tests); default the system clock.
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Decoded tiles kept in memory, bounded by their size (default 64 MiB).
     void setMemoryCapacity(qint64 bytes) { m_memory.setMaxCost(qsizetype(std::max<qint64>(1, bytes / 1024))); }
 
@@ -70,7 +68,6 @@ private:
         qint64 retryAt = 0;
     };
 
-    qint64 now() const;
     void pump();
     QCoro::Task<void> load(TileId tile, std::shared_ptr<Flight> flight);
     void fail(const TileId& tile);
@@ -82,13 +79,12 @@ private:
     QPointer<imagecache::CacheManager> m_disk;
     bool m_highDensity = false;
     int m_maxConcurrent = 6;
-    std::function<qint64()> m_clock;
     QCache<TileId, QImage> m_memory;  // cost in KiB
     QHash<TileId, std::shared_ptr<Flight>> m_inFlight;
     QList<TileId> m_queue;
     QSet<TileId> m_wanted;
     QHash<TileId, Failure> m_failures;
-    QTimer m_retryTimer;
+    ClockTimer m_retry;  // for the earliest failure's retry
     int m_networkRequests = 0;
 };
 

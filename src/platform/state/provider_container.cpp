@@ -33,8 +33,7 @@ void ProviderSubscription::close()
 }
 
 ProviderContainer::ProviderContainer(ContainerOptions options)
-    : m_clock(options.clock ? std::move(options.clock) : std::make_shared<TimerClock>()),
-      m_retry(options.retry ? std::move(options.retry) : defaultRetryPolicy()),
+    : m_retry(options.retry ? std::move(options.retry) : defaultRetryPolicy()),
       m_alive(std::make_shared<int>(0)),
       m_context(std::make_unique<QObject>())
 {

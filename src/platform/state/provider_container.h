@@ -46,18 +46,18 @@
 //       m_spinner->setVisible(profile.isLoading());
 //   }, {.fireImmediately = true});
 //
-//   // Widget tests: a container with overrides (and a manual clock for the retry waits).
-//   ProviderContainer container({.overrides = {userProfileProvider.overrideWithValue(QJsonObject{})},
-//                                .clock = std::make_shared<ManualClock>()});
+//   // Widget tests: a container with overrides; a ManualClock (clock/manual_clock.h) made first
+//   // moves the retry waits by hand.
+//   ProviderContainer container({.overrides = {userProfileProvider.overrideWithValue(QJsonObject{})}});
 //
 // Semantics: ref.watch() rebuilds the watcher when the watched value changes (upstream first, each
 // provider once per change); ref.read() adds no dependency; invalidate() disposes the current
 // state (onDispose callbacks, in registration order) and rebuilds at once when listened, else on
 // the next read; a build whose result arrives after a newer build started is dropped; a failing
 // build is retried by the container's RetryPolicy (default: 10 retries, 200 ms doubling up to
-// 6400 ms) while watchers see loading. Single-threaded: everything runs on the UI thread.
+// 6400 ms, waited on Clock::instance()) while watchers see loading. Single-threaded: everything
+// runs on the UI thread.
 
-#include "state/clock.h"
 #include "state/override.h"
 #include "state/provider_base.h"
 #include "state/provider_element.h"
@@ -76,8 +76,6 @@ namespace talvine::state {
 
 struct ContainerOptions {
     std::vector<Override> overrides;
-    // Timers for retry waits; a TimerClock when none is given.
-    std::shared_ptr<Clock> clock;
     // When to try a failed build again; defaultRetryPolicy() when none is given.
     RetryPolicy retry;
 };
@@ -167,7 +165,6 @@ public:
     const ProviderElementBase* elementOf(const ProviderBase& provider) const;
     int elementCount() const { return int(m_elements.size()); }
 
-    Clock& clock() const { return *m_clock; }
     const RetryPolicy& retryPolicy() const { return m_retry; }
 
     // Expires with the container: work that may outlive it (a request in flight) checks it
@@ -214,7 +211,6 @@ private:
     std::vector<ProviderElementBase*> m_disposeCandidates;
     std::vector<const ProviderBase*> m_deferredCandidates;
     std::vector<std::unique_ptr<ProviderElementBase>> m_graveyard;
-    std::shared_ptr<Clock> m_clock;
     RetryPolicy m_retry;
     std::shared_ptr<int> m_alive;
     std::unique_ptr<QObject> m_context;

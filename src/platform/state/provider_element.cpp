@@ -2,6 +2,8 @@
 
 #include "state/provider_container.h"
 
+#include "clock/clock.h"
+
 #include <QDebug>
 #include <algorithm>
 #include <QLoggingCategory>
@@ -115,10 +117,7 @@ void ProviderElementBase::detachRef()
 
 void ProviderElementBase::cancelRetry()
 {
-    if (m_retryTimer) {
-        m_container->clock().cancel(m_retryTimer);
-        m_retryTimer = 0;
-    }
+    m_retryTimer.reset();
 }
 
 bool ProviderElementBase::retryAfterFailure(const std::shared_ptr<Ref>& ref, const std::exception_ptr& error)
@@ -131,8 +130,7 @@ bool ProviderElementBase::retryAfterFailure(const std::shared_ptr<Ref>& ref, con
         return false;
     ++m_retryCount;
     cancelRetry();
-    m_retryTimer = m_container->clock().callAfter(*delay, [this]() {
-        m_retryTimer = 0;
+    m_retryTimer = Clock::instance().callAfter(delay->count(), [this]() {
         detail::BatchScope batch(*m_container);
         performBuild(BuildReason::retry);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/clock.h"
+#include "clock/clock_timer.h"
 #include "state/provider_base.h"
 
 #include <exception>
@@ -84,7 +84,7 @@ private:
     std::vector<ProviderElementBase*> m_dependents;
     std::vector<std::shared_ptr<detail::ListenerRecord>> m_listeners;
     std::vector<std::function<void()>> m_disposeCallbacks;
-    Clock::TimerId m_retryTimer = 0;
+    ClockTimer m_retryTimer;
     int m_retryCount = 0;
     int m_buildCount = 0;
     int m_height = 0;

@@ -1,6 +1,7 @@
 #include "supabase/auth_client.h"
 #include "supabase/supabase_log.h"
 
+#include "clock/clock.h"
 #include "plugins/url_launcher.h"
 #include "supabase/auth_exception.h"
 #include "supabase/auth_retryable_fetch_exception.h"
@@ -185,7 +186,7 @@ QCoro::Task<> AuthClient::initialize()
     m_initialized = true;
     emitState(AuthChangeEvent::initialSession);
     if (m_session && m_config.autoRefreshToken
-        && m_session->expiresWithin(m_config.clock->nowMs(), kExpiryMarginMs))
+        && m_session->expiresWithin(Clock::instance().epochMs(), kExpiryMarginMs))
         backgroundRefresh();
     if (m_config.autoRefreshToken)
         startAutoRefresh();
@@ -285,7 +286,7 @@ QCoro::Task<Session> AuthClient::exchangeCodeForSession(QString authCode)
     co_await m_vault.remove(m_config.storageKey + QLatin1String("-code-verifier"));  // one exchange per verifier, whatever its outcome
     if (failure)
         std::rethrow_exception(failure);
-    auto session = Session::fromServer(answer, m_config.clock->nowMs());
+    auto session = Session::fromServer(answer, Clock::instance().epochMs());
     if (!session)
         throw AuthException(QLatin1String("The auth server answered without a session"), {}, QLatin1String("unknown"));
     co_await saveSession(*session);
@@ -372,24 +373,24 @@ QCoro::Task<> AuthClient::signOut(SignOutScope scope)
 
 QCoro::Task<Session> AuthClient::refreshAttempts(QString refreshToken)
 {
-    const qint64 start = m_config.clock->nowMs();
+    const qint64 start = Clock::instance().epochMs();
     auto alive = m_alive;
     for (int attempt = 0;; ++attempt) {
         try {
             const QueryItems query{{QLatin1String("grant_type"), QLatin1String("refresh_token")}};
             const QJsonObject body{{QLatin1String("refresh_token"), refreshToken}};
             const QJsonObject answer = co_await call("POST", QLatin1String("token"), query, body);
-            auto session = Session::fromServer(answer, m_config.clock->nowMs());
+            auto session = Session::fromServer(answer, Clock::instance().epochMs());
             if (!session)
                 throw AuthException(QLatin1String("The auth server answered without a session"), {}, QLatin1String("unknown"));
             co_return *session;
         } catch (const AuthRetryableFetchException&) {
             const qint64 delay = 200LL << qMin(attempt, 16);
-            if (!*alive || m_config.clock->nowMs() + delay - start > kRetryWindowMs)
+            if (!*alive || Clock::instance().epochMs() + delay - start > kRetryWindowMs)
                 throw;
         }
         const qint64 delay = 200LL << qMin(attempt, 16);
-        co_await sleepFor(*m_config.clock, delay);
+        co_await Clock::instance().sleep(delay);
         if (!*alive)
             throw AuthRetryableFetchException(QLatin1String("The client was closed during the refresh"));
     }
@@ -425,7 +426,7 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
         m_refreshError = std::current_exception();
     } catch (const AuthException& e) {
         m_refreshError = std::current_exception();
-        const bool expired = !m_session || m_session->expiresWithin(m_config.clock->nowMs(), 0);
+        const bool expired = !m_session || m_session->expiresWithin(Clock::instance().epochMs(), 0);
         removeAfterFailure = generation == m_generation && e.code() != QLatin1String("session_changed") && expired;
     } catch (...) {
         m_refreshError = std::current_exception();
@@ -436,7 +437,7 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
         emitState(AuthChangeEvent::signedOut);
     }
     m_failedRefreshToken = refreshToken;
-    m_failedAtMs = m_config.clock->nowMs();
+    m_failedAtMs = Clock::instance().epochMs();
     m_refreshing = false;
     emit refreshFinished();
     std::rethrow_exception(m_refreshError);
@@ -468,7 +469,7 @@ QCoro::Task<std::optional<Session>> AuthClient::session()
 {
     if (!m_session)
         co_return std::nullopt;
-    if (!m_session->expiresWithin(m_config.clock->nowMs(), kExpiryMarginMs) && !m_refreshing)
+    if (!m_session->expiresWithin(Clock::instance().epochMs(), kExpiryMarginMs) && !m_refreshing)
         co_return std::optional<Session>(m_session);
     try {
         co_return co_await refreshSession();
@@ -476,7 +477,7 @@ QCoro::Task<std::optional<Session>> AuthClient::session()
         // The session answers while it lasts.
         qCWarning(lcNet, "Session refresh failed: %s", e.what());
     }
-    if (m_session && !m_session->expiresWithin(m_config.clock->nowMs(), 0))
+    if (m_session && !m_session->expiresWithin(Clock::instance().epochMs(), 0))
         co_return std::optional<Session>(m_session);
     co_return std::nullopt;
 }
@@ -491,7 +492,7 @@ void AuthClient::tick()
 {
     if (!m_session || m_refreshing)
         return;
-    const qint64 now = m_config.clock->nowMs();
+    const qint64 now = Clock::instance().epochMs();
     if (m_session->refreshToken == m_failedRefreshToken && now - m_failedAtMs < kFailureCooldownMs)
         return;
     const qint64 ticks = (m_session->expiresAt * 1000 - now) / kTickMs;
@@ -501,7 +502,7 @@ void AuthClient::tick()
 
 void AuthClient::startAutoRefresh()
 {
-    m_ticker = m_config.clock->start(kTickMs, true, [this] { tick(); });
+    m_ticker = Clock::instance().callEvery(kTickMs, [this] { tick(); });
     tick();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "clock/clock_timer.h"
 #include "supabase/auth_state.h"
-#include "supabase/clock.h"
 #include "supabase/http_transport.h"
 #include "supabase/secret_vault.h"
 #include "supabase/session.h"
@@ -47,7 +47,6 @@ public:
         QString storageKey;        // secret-store key of the session
         bool autoRefreshToken = true;
         std::shared_ptr<HttpTransport> transport;
-        std::shared_ptr<Clock> clock;
         std::shared_ptr<SecretStore> secretStore;
         plugins::UrlLauncher* urlLauncher = nullptr;
     };
@@ -146,7 +145,7 @@ private:
     std::exception_ptr m_refreshError;
     QString m_failedRefreshToken;
     qint64 m_failedAtMs = 0;
-    std::unique_ptr<ClockTimer> m_ticker;
+    ClockTimer m_ticker;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
 signals:

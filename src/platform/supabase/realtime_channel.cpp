@@ -3,6 +3,8 @@
 
 #include "supabase/realtime_client.h"
 
+#include "clock/clock.h"
+
 #include <QDebug>
 #include <QJsonArray>
 
@@ -84,7 +86,7 @@ void RealtimeChannel::join()
     m_state = State::joining;
     m_joinRef = m_client->push(QString(), topic(), QStringLiteral("phx_join"), joinPayload());
     // push() used a fresh ref for the join: it becomes the join ref of every later message.
-    m_joinTimer = m_client->clock().start(kJoinTimeoutMs, false, [this] {
+    m_joinTimer = Clock::instance().callAfter(kJoinTimeoutMs, [this] {
         QMetaObject::invokeMethod(this, [this] {
             if (m_state != State::joining)
                 return;
@@ -100,9 +102,9 @@ void RealtimeChannel::join()
 
 void RealtimeChannel::rejoinLater()
 {
-    if (!m_wanted || m_rejoinTimer)
+    if (!m_wanted || m_rejoinTimer.isActive())
         return;
-    m_rejoinTimer = m_client->clock().start(RealtimeClient::rejoinDelayMs(m_rejoinTries++), false, [this] {
+    m_rejoinTimer = Clock::instance().callAfter(RealtimeClient::rejoinDelayMs(m_rejoinTries++), [this] {
         QMetaObject::invokeMethod(this, [this] {
             m_rejoinTimer.reset();
             if (m_wanted && m_state == State::errored && m_client->isConnected())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/clock_timer.h"
 #include "supabase/postgres_change_payload.h"
 
 #include <QJsonObject>
@@ -11,7 +12,6 @@
 
 namespace talvine::supabase {
 
-class ClockTimer;
 class RealtimeClient;
 
 enum class RealtimeSubscribeStatus { subscribed, channelError, closed, timedOut };
@@ -80,8 +80,8 @@ private:
     QString m_joinRef;
     QString m_leaveRef;
     int m_rejoinTries = 0;
-    std::unique_ptr<ClockTimer> m_joinTimer;
-    std::unique_ptr<ClockTimer> m_rejoinTimer;
+    ClockTimer m_joinTimer;
+    ClockTimer m_rejoinTimer;
 };
 
 }  // namespace talvine::supabase

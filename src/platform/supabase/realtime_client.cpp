@@ -1,6 +1,8 @@
 #include "supabase/realtime_client.h"
 #include "supabase/supabase_log.h"
 
+#include "clock/clock.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,7 +92,7 @@ void RealtimeClient::maybeDisconnectWhenIdle()
 {
     if (!m_channels.isEmpty())
         return;
-    m_idleTimer = clock().start(kIdleDisconnectMs, false, [this] {
+    m_idleTimer = Clock::instance().callAfter(kIdleDisconnectMs, [this] {
         if (m_channels.isEmpty())
             disconnectSocket();
     });
@@ -143,7 +145,7 @@ void RealtimeClient::onConnected()
     const QStringList buffered = std::exchange(m_sendBuffer, {});
     for (const QString& frame : buffered)
         m_socket->sendTextMessage(frame);
-    m_heartbeatTimer = clock().start(kHeartbeatMs, true, [this] { heartbeat(); });
+    m_heartbeatTimer = Clock::instance().callEvery(kHeartbeatMs, [this] { heartbeat(); });
     const auto channels = m_channels;
     for (RealtimeChannel* channel : channels)
         channel->socketOpened();
@@ -168,11 +170,11 @@ void RealtimeClient::onDisconnected()
 
 void RealtimeClient::scheduleReconnect()
 {
-    if (m_reconnectTimer)
+    if (m_reconnectTimer.isActive())
         return;
     const qint64 delay = reconnectDelayMs(m_reconnectTries++);
     // The reconnect runs queued, so that no timer is destroyed inside its own callback.
-    m_reconnectTimer = clock().start(delay, false, [this] {
+    m_reconnectTimer = Clock::instance().callAfter(delay, [this] {
         QMetaObject::invokeMethod(this, [this] {
             m_reconnectTimer.reset();
             if (m_wantConnected && !m_socket)

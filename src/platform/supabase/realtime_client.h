@@ -1,6 +1,6 @@
 #pragma once
 
-#include "supabase/clock.h"
+#include "clock/clock_timer.h"
 #include "supabase/realtime_channel.h"
 
 #include <QCoroTask>
@@ -26,7 +26,6 @@ public:
     struct Config {
         QUrl realtimeUrl;          // <project>/realtime/v1 (http/https; the socket uses ws/wss)
         QString anonKey;
-        std::shared_ptr<Clock> clock;
         // Reads the current access token before each heartbeat (may refresh the session).
         std::function<QCoro::Task<QString>()> accessTokenProvider;
     };
@@ -63,7 +62,6 @@ private:
     friend class RealtimeChannel;
     QString push(const QString& joinRef, const QString& topic, const QString& event, const QJsonObject& payload);
     QString makeRef();
-    Clock& clock() const { return *m_config.clock; }
     void onConnected();
     void onDisconnected();
     void onText(const QString& text);
@@ -81,9 +79,9 @@ private:
     QString m_pendingHeartbeat;
     bool m_wantConnected = false;
     int m_reconnectTries = 0;
-    std::unique_ptr<ClockTimer> m_heartbeatTimer;
-    std::unique_ptr<ClockTimer> m_reconnectTimer;
-    std::unique_ptr<ClockTimer> m_idleTimer;
+    ClockTimer m_heartbeatTimer;
+    ClockTimer m_reconnectTimer;
+    ClockTimer m_idleTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -6,7 +6,6 @@
 #include "supabase/keychain_secret_store.h"
 #include "supabase/network_http_transport.h"
 #include "supabase/query_string.h"
-#include "supabase/system_clock.h"
 
 #include <QDebug>
 
@@ -16,8 +15,6 @@ namespace {
 
 SupabaseOptions withDefaults(SupabaseOptions options)
 {
-    if (!options.clock)
-        options.clock = std::make_shared<SystemClock>();
     if (!options.transport)
         options.transport = std::make_shared<NetworkHttpTransport>();
     if (!options.secretStore)
@@ -61,7 +58,6 @@ SupabaseClient::SupabaseClient(SupabaseOptions options, QObject* parent)
     auth.storageKey = m_options.storageKey;
     auth.autoRefreshToken = m_options.autoRefreshToken;
     auth.transport = m_options.transport;
-    auth.clock = m_options.clock;
     auth.secretStore = m_options.secretStore;
     auth.urlLauncher = m_options.urlLauncher;
     m_auth = std::make_unique<AuthClient>(std::move(auth));
@@ -69,7 +65,6 @@ SupabaseClient::SupabaseClient(SupabaseOptions options, QObject* parent)
     RealtimeClient::Config realtime;
     realtime.realtimeUrl = realtimeUrl();
     realtime.anonKey = m_options.anonKey;
-    realtime.clock = m_options.clock;
     realtime.accessTokenProvider = [this] { return m_auth->accessToken(); };
     m_realtime = std::make_unique<RealtimeClient>(std::move(realtime));
 

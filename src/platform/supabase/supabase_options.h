@@ -1,6 +1,5 @@
 #pragma once
 
-#include "supabase/clock.h"
 #include "supabase/http_transport.h"
 #include "supabase/secret_store.h"
 
@@ -18,7 +17,8 @@ namespace talvine::supabase {
 enum class AuthFlowType { pkce };
 
 // Everything a SupabaseClient is made from. Collaborators left empty get the production
-// defaults (network transport, system clock, the platform's secret store).
+// defaults (network transport, the platform's secret store). Its timers and times come from
+// Clock::instance().
 struct SupabaseOptions {
     QUrl url;                        // project base address, e.g. http://127.0.0.1:54321
     QString anonKey;                 // sent as apikey on every request
@@ -33,7 +33,6 @@ struct SupabaseOptions {
     plugins::UrlLauncher* urlLauncher = nullptr;  // opens the OAuth page
     plugins::AppLinks* appLinks = nullptr;        // delivers the browser's return links
     std::shared_ptr<SecretStore> secretStore;     // default: KeychainSecretStore(secretService)
-    std::shared_ptr<Clock> clock;                 // default: SystemClock
     std::shared_ptr<HttpTransport> transport;     // default: NetworkHttpTransport
 };
 

@@ -6,7 +6,6 @@
 #include "realtime_test_server.h"
 
 #include "supabase/realtime_client.h"
-#include "supabase/system_clock.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -654,7 +653,6 @@ private slots:
         RealtimeClient::Config config;
         config.realtimeUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/realtime/v1").arg(m_port));
         config.anonKey = anonKey();
-        config.clock = std::make_shared<SystemClock>();
         config.accessTokenProvider = [accessToken]() -> QCoro::Task<QString> { co_return accessToken; };
         RealtimeClient realtime(std::move(config));
         realtime.setAuth(accessToken);

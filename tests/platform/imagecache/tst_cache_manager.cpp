@@ -1,6 +1,7 @@
 #include "wait_for_task.h"
 #include "image_test_server.h"
 
+#include "clock/manual_clock.h"
 #include "fake_plugins.h"
 #include "imagecache/cache_manager.h"
 #include "imagecache/cached_image_loader.h"
@@ -16,10 +17,13 @@
 #include <memory>
 
 using namespace talvine::imagecache;
+using talvine::ManualClock;
 using talvine::testing::FakeSqlite;
 using talvine::testing::ImageTestServer;
 
 namespace {
+
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 template <class T>
 T await(QCoro::Task<T>&& task)
@@ -53,7 +57,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ImageTestServer> m_server;
     FakeSqlite m_sqlite;
-    QDateTime m_now;
+    std::unique_ptr<ManualClock> m_clock;
+
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(m_clock->epochMs(), Qt::UTC); }
 
     std::unique_ptr<CacheManager> makeCache(int maxObjects = 10, bool withPlugin = true)
     {
@@ -62,7 +68,6 @@ private:
         config.stalePeriod = std::chrono::hours(24 * 14);
         config.maxObjects = maxObjects;
         config.baseDirectory = m_dir->path();
-        config.clock = [this] { return m_now; };
         return std::make_unique<CacheManager>(config, withPlugin ? &m_sqlite : nullptr);
     }
 
@@ -72,7 +77,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_server = std::make_unique<ImageTestServer>();
         QVERIFY(m_server->port() != 0);
-        m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+        m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
         ImageMemoryCache::instance().clear();
     }
 
@@ -93,8 +98,8 @@ private slots:
             QVERIFY(first.fromNetwork);
             QVERIFY(QFile::exists(first.path));
             QVERIFY(first.path.startsWith(cache->directory()));
-            QCOMPARE(first.validTill, m_now.addDays(14));
-            m_now = m_now.addDays(13);
+            QCOMPARE(first.validTill, now().addDays(14));
+            m_clock->advance(13 * kDayMs);
             const CachedFile second = await(cache->getSingleFile(url));
             QVERIFY(!second.fromNetwork);
             QCOMPARE(second.path, first.path);
@@ -113,11 +118,11 @@ private slots:
         auto cache = makeCache();
         const QUrl url = m_server->url(QStringLiteral("b.png"));
         const CachedFile first = await(cache->getSingleFile(url));
-        m_now = m_now.addDays(14).addSecs(1);
+        m_clock->advance(14 * kDayMs + 1000);
         const CachedFile second = await(cache->getSingleFile(url));
         QVERIFY(second.fromNetwork);
         QCOMPARE(m_server->hits(QStringLiteral("b.png")), 2);
-        QCOMPARE(second.validTill, m_now.addDays(14));
+        QCOMPARE(second.validTill, now().addDays(14));
         // The stale file made way for the new one.
         QTRY_COMPARE(filesIn(cache->directory()), 1);
         QTRY_VERIFY(!QFile::exists(first.path));
@@ -129,11 +134,11 @@ private slots:
         QHash<QString, CachedFile> files;
         for (const char* name : {"1.png", "2.png", "3.png"}) {
             files.insert(QLatin1String(name), await(cache->getSingleFile(m_server->url(QLatin1String(name)))));
-            m_now = m_now.addSecs(60);
+            m_clock->advance(60'000);
         }
         // Using 1 makes 2 the least recently used.
         QVERIFY(!await(cache->getSingleFile(m_server->url(QStringLiteral("1.png")))).fromNetwork);
-        m_now = m_now.addSecs(60);
+        m_clock->advance(60'000);
         await(cache->getSingleFile(m_server->url(QStringLiteral("4.png"))));
         QCOMPARE(cache->entryCount(), 3);
         QVERIFY(!await(cache->getFileFromCache(m_server->url(QStringLiteral("2.png")).toString())).has_value());

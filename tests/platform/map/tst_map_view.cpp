@@ -1,4 +1,5 @@
 // The map widget driven offscreen with a hand-moved animation clock.
+#include "clock/manual_clock.h"
 #include "map/map_view.h"
 #include "map/spiderfy_layout.h"
 #include "map/tile_source.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace talvine::map;
+using talvine::ManualClock;
 
 namespace {
 
@@ -41,15 +43,14 @@ class TestMapView : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ManualAnimationClock> m_clock;
+    std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<MapView> m_view;
     const LatLng m_base{42.6629, 21.1655};
 
     void makeView()
     {
-        m_clock = std::make_unique<ManualAnimationClock>();
+        m_clock = std::make_unique<ManualClock>();
         m_view = std::make_unique<MapView>();
-        m_view->setClock(m_clock.get());
         m_view->resize(800, 600);
         m_view->setCamera(m_base, 10);
         m_view->show();

@@ -1,6 +1,7 @@
 // Tile loading against a local server: User-Agent, merging, cancelling, retry delays, disk cache.
 #include "../imagecache/image_test_server.h"
 
+#include "clock/manual_clock.h"
 #include "fake_plugins.h"
 #include "imagecache/cache_manager.h"
 #include "map/tile_source.h"
@@ -20,7 +21,6 @@ class TestTileSource : public QObject {
 private:
     std::unique_ptr<ImageTestServer> m_server;
     QNetworkAccessManager m_network;
-    qint64 m_now = 1'000'000;
 
     TileLayer layer() const
     {
@@ -91,8 +91,8 @@ private slots:
 
     void failedTileIsRetriedLaterNotInALoop()
     {
+        talvine::ManualClock clock;
         TileSource source(layer(), &m_network);
-        source.setClock([this] { return m_now; });
         const TileId t{5, 3, 3};
         m_server->setStatus(name(t), 500);
         QSignalSpy failed(&source, &TileSource::tileFailed);
@@ -105,14 +105,14 @@ private slots:
         QCOMPARE(source.inFlightCount(), 0);
         QCOMPARE(m_server->hits(name(t)), 1);
 
-        m_now += 2001;  // first delay: 2 s
+        clock.advance(2001);  // first delay: 2 s
         source.request({t});
         QVERIFY(failed.wait());
         QCOMPARE(m_server->hits(name(t)), 2);
-        m_now += 2001;  // second delay is 4 s
+        clock.advance(2001);  // second delay is 4 s
         source.request({t});
         QCOMPARE(source.inFlightCount(), 0);
-        m_now += 2000;
+        clock.advance(2000);
         m_server->clearStatus(name(t));
         source.request({t});
         QTRY_VERIFY(source.cached(t).has_value());

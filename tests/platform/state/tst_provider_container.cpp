@@ -1,6 +1,6 @@
+#include "clock/manual_clock.h"
 #include "state/family.h"
 #include "state/future_provider.h"
-#include "state/manual_clock.h"
 #include "state/notifier_provider.h"
 #include "state/provider.h"
 #include "state/provider_container.h"
@@ -13,7 +13,7 @@
 #include <deque>
 
 using namespace talvine::state;
-using namespace std::chrono_literals;
+using talvine::ManualClock;
 
 namespace {
 
@@ -201,10 +201,6 @@ QCoro::Task<int> lateCleanupBuild(Ref& ref)
 }
 const FutureProvider<int> lateCleanupProvider{lateCleanupBuild};
 
-ContainerOptions manualOptions(std::shared_ptr<ManualClock> clock, std::vector<Override> overrides = {})
-{
-    return ContainerOptions{std::move(overrides), std::move(clock), {}};
-}
 
 }  // namespace
 
@@ -413,7 +409,7 @@ private slots:
     void retryScheduleReportsLoadingUntilTheLastFailure()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         probe.failuresLeft = 1000;
         QList<AsyncValue<int>> seen;
         container.listen(failingProvider, nullptr, [&](const AsyncValue<int>& v) { seen << v; });
@@ -421,12 +417,12 @@ private slots:
         QList<qint64> buildTimes{0};
         const QList<qint64> waits{200, 400, 800, 1600, 3200, 6400, 6400, 6400, 6400, 6400};
         for (qint64 wait : waits) {
-            QCOMPARE(clock->nextDelay(), std::chrono::milliseconds(wait));
+            QCOMPARE(clock->nextDelay(), wait);
             QVERIFY(container.read(failingProvider).isLoading());
-            clock->advance(std::chrono::milliseconds(wait - 1));
+            clock->advance(wait - 1);
             QCOMPARE(probe.futureBuilds, int(buildTimes.size()));  // not a millisecond early
-            clock->advance(1ms);
-            buildTimes << clock->now().count();
+            clock->advance(1);
+            buildTimes << clock->now();
             QCOMPARE(probe.futureBuilds, int(buildTimes.size()));
         }
         // The initial try plus ten retries; then the error, and no further try.
@@ -442,10 +438,10 @@ private slots:
     void retrySucceedsAfterSomeFailures()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         probe.failuresLeft = 3;
         container.listen(failingProvider, nullptr, [](const AsyncValue<int>&) {});
-        clock->advance(200ms + 400ms + 800ms);
+        clock->advance(200 + 400 + 800);
         QCOMPARE(probe.futureBuilds, 4);
         QCOMPARE(*container.read(failingProvider).value(), 42);
         QCOMPARE(clock->pendingCount(), 0);
@@ -454,7 +450,7 @@ private slots:
     void retriesAfterReloadKeepThePreviousData()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         container.listen(failingProvider, nullptr, [](const AsyncValue<int>&) {});
         QCOMPARE(*container.read(failingProvider).value(), 42);
         probe.failuresLeft = 1000;
@@ -523,7 +519,7 @@ private slots:
     void invalidationCancelsPendingRetry()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         probe.failuresLeft = 1;
         container.listen(failingProvider, nullptr, [](const AsyncValue<int>&) {});
         QCOMPARE(clock->pendingCount(), 1);
@@ -547,7 +543,7 @@ private slots:
 
     void readFutureThrowsTheFinalError()
     {
-        ProviderContainer container(ContainerOptions{{}, {}, noRetryPolicy()});
+        ProviderContainer container(ContainerOptions{{}, noRetryPolicy()});
         probe.failuresLeft = 1;
         bool threw = false;
         [&]() -> QCoro::Task<void> {
@@ -590,7 +586,7 @@ private slots:
              gatedProvider.overrideWithValue(7),
              counterProvider.overrideWith([] { return std::make_unique<FakeCounter>(); }),
              filterProvider.overrideWith([](Ref&, const Filter& f) { return QStringLiteral("fake ") + f.category; })},
-            {}, {}});
+            {}});
         QCOMPARE(container.read(leftProvider), 51);
         QCOMPARE(*container.read(gatedProvider).value(), 7);
         QCOMPARE(container.read(counterProvider), -1);
@@ -669,24 +665,24 @@ private slots:
     void disposalCancelsPendingRetry()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         probe.failuresLeft = 5;
         auto subscription = container.listen(autoFailingProvider, nullptr, [](const AsyncValue<int>&) {});
         QCOMPARE(clock->pendingCount(), 1);
         subscription.close();
         QCOMPARE(clock->pendingCount(), 0);
-        clock->advance(10s);
+        clock->advance(10'000);
         QCOMPARE(probe.futureBuilds, 1);
     }
 
     void throwingStreamBuilderIsRetried()
     {
         auto clock = std::make_shared<ManualClock>();
-        ProviderContainer container(manualOptions(clock));
+        ProviderContainer container;
         probe.failuresLeft = 2;
         container.listen(throwingStreamProvider, nullptr, [](const AsyncValue<int>&) {});
-        clock->advance(200ms);
-        clock->advance(400ms);
+        clock->advance(200);
+        clock->advance(400);
         QCOMPARE(probe.futureBuilds, 3);
         QVERIFY(container.read(throwingStreamProvider).isLoading());  // a stream that never yields
         QVERIFY(!container.read(throwingStreamProvider).hasError());

@@ -1,7 +1,7 @@
 // readFuture() waiting for a provider that is still loading: the wait ends with the data (or
 // the error) and leaves its own state intact, however often it waits.
 #include "state/future_provider.h"
-#include "state/manual_clock.h"
+#include "clock/manual_clock.h"
 #include "state/provider_container.h"
 
 #include <QCoroSignal>
@@ -57,8 +57,8 @@ private slots:
 
     void waitsThroughReloadsForTheData()
     {
+        talvine::ManualClock clock;
         ContainerOptions options;
-        options.clock = std::make_shared<ManualClock>();
         ProviderContainer container(options);
         auto out = std::make_shared<int>(0);
         auto error = std::make_shared<QString>();
@@ -75,8 +75,8 @@ private slots:
 
     void endsWithTheFinalError()
     {
+        talvine::ManualClock clock;
         ContainerOptions options;
-        options.clock = std::make_shared<ManualClock>();
         options.retry = noRetryPolicy();
         ProviderContainer container(options);
         auto out = std::make_shared<int>(0);

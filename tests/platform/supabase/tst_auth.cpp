@@ -1,10 +1,10 @@
 #include "wait_for_task.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
+#include "clock/manual_clock.h"
 #include "supabase/auth_client.h"
 #include "supabase/auth_exception.h"
 #include "supabase/auth_retryable_fetch_exception.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/pkce.h"
 
@@ -14,6 +14,7 @@
 
 using namespace talvine::supabase;
 using namespace talvine::supabase::testing;
+using talvine::ManualClock;
 using talvine::testing::waitForTask;
 
 namespace {
@@ -38,7 +39,7 @@ struct AuthServer {
                            {QStringLiteral("refresh_token"), QStringLiteral("refresh-%1").arg(issued)},
                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
                            {QStringLiteral("expires_in"), double(expiresIn)},
-                           {QStringLiteral("expires_at"), double(clock->nowMs() / 1000 + expiresIn)},
+                           {QStringLiteral("expires_at"), double(clock->epochMs() / 1000 + expiresIn)},
                            {QStringLiteral("user"), user(QJsonObject())}};
     }
     static QJsonObject user(const QJsonObject& metadata)
@@ -53,7 +54,7 @@ struct AuthServer {
         const HttpHeaders version{{"X-Supabase-Api-Version", "2024-01-01"}};
         if (path.endsWith(QLatin1String("/token"))) {
             if (queryValue(r, QStringLiteral("grant_type")) == QLatin1String("refresh_token")) {
-                refreshTimes.append(clock->nowMs());
+                refreshTimes.append(clock->epochMs());
                 const int code = refreshAnswers.empty() ? 200 : refreshAnswers.front();
                 if (!refreshAnswers.empty())
                     refreshAnswers.pop_front();
@@ -95,7 +96,6 @@ struct Fixture {
         config.storageKey = kKey;
         config.autoRefreshToken = autoRefresh;
         config.transport = transport;
-        config.clock = clock;
         config.secretStore = store;
         config.urlLauncher = &launcher;
         auth = std::make_unique<AuthClient>(config);
@@ -109,7 +109,7 @@ struct Fixture {
         QJsonObject s{{QStringLiteral("access_token"), QStringLiteral("stored-access")},
                       {QStringLiteral("refresh_token"), QStringLiteral("stored-refresh")},
                       {QStringLiteral("expires_in"), 3600},
-                      {QStringLiteral("expires_at"), double(clock->nowMs() / 1000 + expiresInSeconds)},
+                      {QStringLiteral("expires_at"), double(clock->epochMs() / 1000 + expiresInSeconds)},
                       {QStringLiteral("user"), AuthServer::user(QJsonObject())}};
         store->values.insert(kKey, QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)));
     }
@@ -297,7 +297,7 @@ private slots:
         waitForTask(f.auth->initialize());
         f.signIn();
         f.listen();
-        const qint64 start = f.clock->nowMs();
+        const qint64 start = f.clock->epochMs();
         for (int i = 0; i < 200 && f.server.refreshTimes.isEmpty(); ++i)
             f.clock->advance(AuthClient::kTickMs);
         QCOMPARE(f.server.refreshTimes.size(), 1);

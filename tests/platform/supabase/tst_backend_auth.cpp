@@ -4,8 +4,8 @@
 #include "local_backend.h"
 #include "wait_for_task.h"
 
+#include "clock/manual_clock.h"
 #include "supabase/auth_exception.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/pkce.h"
 
@@ -17,6 +17,7 @@
 
 using namespace talvine::supabase;
 using namespace talvine::testing;
+using talvine::ManualClock;
 
 namespace {
 
@@ -131,7 +132,7 @@ private slots:
         }
         // The next start happens two hours later: the stored access token has expired.
         auto later = std::make_shared<ManualClock>(QDateTime::currentMSecsSinceEpoch() + 2 * 3600 * 1000);
-        BackendClient second(store, later);
+        BackendClient second(store);
         QVERIFY(waitForAuthEvent(second->auth(), AuthChangeEvent::tokenRefreshed));
         const Session refreshed = *second->auth().currentSession();
         QVERIFY(refreshed.refreshToken != issued.refreshToken);
@@ -148,11 +149,11 @@ private slots:
     {
         QFETCH(bool, byTicker);
         auto clock = clockAtNow();
-        BackendClient c({}, clock, byTicker);
+        BackendClient c({}, byTicker);
         const Session issued = c.signIn(demo::workerJonas.email);
         QSignalSpy states(&c->auth(), &AuthClient::authStateChanged);
 
-        const qint64 left = issued.expiresAt * 1000 - clock->nowMs();
+        const qint64 left = issued.expiresAt * 1000 - clock->epochMs();
         if (byTicker) {
             // Ticks come every 30 s: going to 60 s before expiry passes at least one tick with
             // less than 120 s left, wherever the ticks fall.

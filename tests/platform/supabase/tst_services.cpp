@@ -1,9 +1,9 @@
 #include "wait_for_task.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
+#include "clock/manual_clock.h"
 #include "supabase/function_exception.h"
 #include "supabase/keychain_secret_store.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/storage_exception.h"
 #include "supabase/supabase_client.h"
@@ -12,6 +12,7 @@
 
 using namespace talvine::supabase;
 using namespace talvine::supabase::testing;
+using talvine::ManualClock;
 using talvine::testing::waitForTask;
 
 namespace {
@@ -31,7 +32,6 @@ struct Fixture {
         options.anonKey = QStringLiteral("anon-key");
         options.transport = transport;
         options.secretStore = store;
-        options.clock = clock;
         options.appLinks = &links;
         options.urlLauncher = &launcher;
         client = std::make_unique<SupabaseClient>(options);
@@ -47,7 +47,7 @@ struct Fixture {
         const QJsonObject s{{QStringLiteral("access_token"), access},
                             {QStringLiteral("refresh_token"), QStringLiteral("r")},
                             {QStringLiteral("expires_in"), 3600},
-                            {QStringLiteral("expires_at"), double(clock->nowMs() / 1000 + 3600)},
+                            {QStringLiteral("expires_at"), double(clock->epochMs() / 1000 + 3600)},
                             {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u-1")}}}};
         store->values.insert(QStringLiteral("sb-127-auth-token"), QString::fromUtf8(QJsonDocument(s).toJson()));
     }

@@ -1,5 +1,6 @@
 #include "shared/services/job_location_search_service.h"
 
+#include "clock/clock.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/location_search_exception.h"
@@ -58,24 +59,17 @@ JobLocationSearchService& JobLocationSearchService::instance() {
   return service;
 }
 
-JobLocationSearchService::JobLocationSearchService(QUrl baseUrl, std::shared_ptr<Clock> clock)
-    : baseUrl_(std::move(baseUrl)), clock_(std::move(clock)) {}
+JobLocationSearchService::JobLocationSearchService(QUrl baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
 JobLocationSearchService::~JobLocationSearchService() {
-  if (spacingTimer_ != 0) {
-    clock_->cancel(spacingTimer_);
-  }
+  spacingTimer_.reset();
   if (auto waiting = std::exchange(waiting_, nullptr)) {
     waiting->decide(false);
   }
 }
 
 void JobLocationSearchService::startSpacing() {
-  if (!clock_) {
-    clock_ = std::make_shared<state::TimerClock>();
-  }
-  spacingTimer_ = clock_->callAfter(kMinRequestSpacing, [this] {
-    spacingTimer_ = 0;
+  spacingTimer_ = Clock::instance().callAfter(kMinRequestSpacing.count(), [this] {
     if (auto next = std::exchange(waiting_, nullptr)) {
       startSpacing();
       next->decide(true);
@@ -112,7 +106,7 @@ QCoro::Task<QList<JobLocationSelection>> JobLocationSearchService::search(QStrin
   std::shared_ptr<Turn> turn;
   if (trimmed.size() > 2) {
     turn = std::make_shared<Turn>();
-    if (spacingTimer_ != 0) {
+    if (spacingTimer_.isActive()) {
       waiting_ = turn;
     } else {
       startSpacing();

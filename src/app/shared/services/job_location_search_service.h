@@ -1,7 +1,7 @@
 #pragma once
 
+#include "clock/clock_timer.h"
 #include "shared/models/job_location_selection.h"
-#include "state/clock.h"
 
 #include <QList>
 #include <QString>
@@ -27,17 +27,14 @@ namespace talvine {
 // without a request. A request already sent is answered as usual.
 class JobLocationSearchService {
  public:
-  // The clock that spaces the requests.
-  using Clock = state::Clock;
-
   static constexpr std::chrono::milliseconds kMinRequestSpacing{1000};
 
   // The shared service, asking the geocoder of the build settings.
   static JobLocationSearchService& instance();
 
   // A service asking the geocoder at `baseUrl` (its "/search" path is appended), spacing its
-  // requests on `clock` (Qt timers when none is given).
-  explicit JobLocationSearchService(QUrl baseUrl, std::shared_ptr<Clock> clock = nullptr);
+  // requests on Clock::instance().
+  explicit JobLocationSearchService(QUrl baseUrl);
   ~JobLocationSearchService();
 
   JobLocationSearchService(const JobLocationSearchService&) = delete;
@@ -60,10 +57,9 @@ class JobLocationSearchService {
   void startSpacing();
 
   QUrl baseUrl_;
-  std::shared_ptr<Clock> clock_;
   std::unique_ptr<QNetworkAccessManager> network_;
   std::shared_ptr<Turn> waiting_;
-  Clock::TimerId spacingTimer_ = 0;  // the pause after the last request, while it runs
+  ClockTimer spacingTimer_;  // the pause after the last request, while it runs
 };
 
 }  // namespace talvine

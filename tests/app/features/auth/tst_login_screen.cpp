@@ -1,8 +1,8 @@
+#include "clock/manual_clock.h"
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "gate_screen_host.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/auth/auth_hero_header.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
@@ -23,7 +23,7 @@ private slots:
 
 void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host;
     Latch browserOpened;
     int attempts = 0;
@@ -74,7 +74,7 @@ void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
 
 void TestLoginScreen::textsFollowTheLanguage()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host;
     auto* screen = host.show<LoginScreen>();
     AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));

@@ -1,7 +1,7 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/presentation/screens/password_recovery_screen.h"
 #include "gate_screen_host.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -56,7 +56,7 @@ void TestPasswordRecoveryScreen::validation()
     QFETCH(QString, passwordError);
     QFETCH(QString, confirmationError);
     QFETCH(QString, sent);
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host(QStringLiteral("user-3"), QStringLiteral("/password-recovery"));
     host.transport->handler = [](const supabase::HttpRequest&) { return userAnswer(); };
     auto* screen = host.show<PasswordRecoveryScreen>();
@@ -76,7 +76,7 @@ void TestPasswordRecoveryScreen::validation()
 
 void TestPasswordRecoveryScreen::submittingTheConfirmationRunsTheUpdate()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host(QStringLiteral("user-3"), QStringLiteral("/password-recovery"));
     host.transport->handler = [](const supabase::HttpRequest&) { return userAnswer(); };
     auto* screen = host.show<PasswordRecoveryScreen>();

@@ -5,13 +5,12 @@
 // hold the requests of a route until the test answers them; message feeds without a socket,
 // fed by the test; a notification list that never arrives; a container wired to them.
 
+#include "clock/manual_clock.h"
 #include "core/di/supabase_client_provider.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 #include "features/notifications/presentation/controllers/notification_controller.h"
-#include "state/manual_clock.h"
 #include "state/provider_container.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/supabase_client.h"
 
@@ -162,10 +161,10 @@ inline state::Override accessIs(const ChatAccess& record)
 }
 
 struct ChatTestBackend {
+    // Made first and gone last: the client's timers and the retry waits stand still on it.
+    std::unique_ptr<ManualClock> clock = std::make_unique<ManualClock>();
     std::shared_ptr<RouteTransport> transport = std::make_shared<RouteTransport>();
     std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
-    std::shared_ptr<supabase::ManualClock> clientClock = std::make_shared<supabase::ManualClock>();
-    std::shared_ptr<state::ManualClock> containerClock = std::make_shared<state::ManualClock>();
     std::unique_ptr<SupabaseClient> client;
     // Every feed the providers asked for, by channel name, in order.
     QList<std::pair<QString, std::weak_ptr<ChatMessageFeed>>> feeds;
@@ -180,12 +179,11 @@ struct ChatTestBackend {
             talvine::testing::storeSession(
                 *store, options.url,
                 QJsonObject{{"id", kOwn}, {"email", "own@example.com"}, {"user_metadata", metadata}}, "1",
-                clientClock->nowMs() / 1000);
+                clock->epochMs() / 1000);
         }
         options.anonKey = QStringLiteral("anon-key");
         options.transport = transport;
         options.secretStore = store;
-        options.clock = clientClock;
         options.autoRefreshToken = false;
         client = std::make_unique<SupabaseClient>(options);
         talvine::testing::waitForTask(client->initialize());
@@ -209,7 +207,6 @@ struct ChatTestBackend {
             [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
         state::ContainerOptions options;
         options.overrides = std::move(overrides);
-        options.clock = containerClock;
         return options;
     }
 

@@ -7,7 +7,7 @@
 #include "features/chat/presentation/widgets/chat_message_composer.h"
 #include "features/chat/presentation/widgets/chat_message_list_pane.h"
 
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -339,7 +339,7 @@ private slots:
     // Away from the newest end the pill counts what came in; it brings the list back down.
     void thePillCountsIncomingMessagesWhileScrolledUp()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         Page page(kCompanyToWorker, pageOf(50, 100));
         ChatDetail* detail = page.open();
         ChatMessageListPane* list = detail->messageList();

@@ -8,7 +8,7 @@
 #include "features/chat/presentation/widgets/chat_detail.h"
 #include "features/chat/presentation/widgets/chat_message_list_pane.h"
 
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "state/stream.h"
 
@@ -100,7 +100,7 @@ void TestChatGallery::conversationList()
 {
     QFETCH(Brightness, brightness);
     QFETCH(int, width);
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto controller = std::make_shared<state::StreamController<Summaries>>(true);
     ChatScreenHost host({chatConversationsProvider.overrideWith([controller](state::Ref&) { return controller->stream(); })});
     host.setBrightness(brightness);
@@ -136,7 +136,7 @@ void TestChatGallery::openConversation()
 {
     QFETCH(Brightness, brightness);
     QFETCH(int, width);
-    ManualAnimationClock clock;
+    ManualClock clock;
     {
         ChatScreenHost host({accessIs(kLockedWorker)});
         host.backend.answer("GET messages", rows({}));

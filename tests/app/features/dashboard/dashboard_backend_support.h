@@ -21,7 +21,7 @@ namespace talvine::testing {
 // e-mail, or signed out.
 struct Account {
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    BackendClient client{{}, {}, true, transport};
+    BackendClient client{{}, true, transport};
     std::optional<supabase::User> user;
 
     Account() = default;
@@ -74,11 +74,11 @@ inline QString uniqueToken()
 // A provider container whose backend client is the account's, with a manual clock for the
 // retry waits.
 struct Providers {
-    std::shared_ptr<state::ManualClock> clock = std::make_shared<state::ManualClock>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     state::ProviderContainer container;
 
     explicit Providers(Account& account)
-        : container({.overrides = {supabaseClientProvider.overrideWithValue(&account.db())}, .clock = clock, .retry = {}})
+        : container({.overrides = {supabaseClientProvider.overrideWithValue(&account.db())}, .retry = {}})
     {
     }
 

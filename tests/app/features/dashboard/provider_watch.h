@@ -3,7 +3,7 @@
 // Helpers of the dashboard provider tests: the final value of a provider with the retry waits run
 // on a manual clock, and a watch over several providers that tells which of them rebuilt.
 
-#include "state/manual_clock.h"
+#include "clock/manual_clock.h"
 #include "state/provider_container.h"
 
 #include <QDeadlineTimer>
@@ -19,7 +19,7 @@ namespace talvine::testing {
 // The provider's data, or its error once the container's retry policy gave up; each retry wait
 // runs on the manual clock as soon as it is due to be scheduled.
 template <class P>
-typename P::Value settle(state::ProviderContainer& container, state::ManualClock& clock, const P& provider,
+typename P::Value settle(state::ProviderContainer& container, ManualClock& clock, const P& provider,
                          int timeoutMs = 90000)
 {
     state::ProviderSubscription subscription = container.listen(provider, nullptr, [](const typename P::Value&) {});
@@ -40,7 +40,7 @@ typename P::Value settle(state::ProviderContainer& container, state::ManualClock
 
 // The provider's data; its final error fails the caller.
 template <class P>
-typename P::Data dataOf(state::ProviderContainer& container, state::ManualClock& clock, const P& provider)
+typename P::Data dataOf(state::ProviderContainer& container, ManualClock& clock, const P& provider)
 {
     const typename P::Value value = settle(container, clock, provider);
     if (!value.hasData())
@@ -52,7 +52,7 @@ typename P::Data dataOf(state::ProviderContainer& container, state::ManualClock&
 // since mark().
 class RebuildWatch {
 public:
-    RebuildWatch(state::ProviderContainer& container, state::ManualClock& clock)
+    RebuildWatch(state::ProviderContainer& container, ManualClock& clock)
         : m_container(container), m_clock(clock)
     {
     }
@@ -108,7 +108,7 @@ private:
     }
 
     state::ProviderContainer& m_container;
-    state::ManualClock& m_clock;
+    ManualClock& m_clock;
     std::vector<state::ProviderSubscription> m_subscriptions;
     std::vector<Entry> m_entries;
     std::vector<int> m_marks;

@@ -30,9 +30,9 @@ supabase::HttpResponse textResponse(int code, const QByteArray& text)
 
 struct Talent {
     FakeBackendClient backend{QStringLiteral("c1111111-1111-4111-8111-111111111111")};
-    std::shared_ptr<state::ManualClock> clock = std::make_shared<state::ManualClock>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     state::ProviderContainer container{
-        {.overrides = {supabaseClientProvider.overrideWithValue(backend.get())}, .clock = clock, .retry = {}}};
+        {.overrides = {supabaseClientProvider.overrideWithValue(backend.get())}, .retry = {}}};
 
     explicit Talent(std::function<supabase::HttpResponse(const supabase::HttpRequest&)> reply)
     {

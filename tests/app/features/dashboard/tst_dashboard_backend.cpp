@@ -220,12 +220,12 @@ private slots:
     void workerHomeIsCompleteAfterTwoRounds()
     {
         auto gate = std::make_shared<RoundGate>();
-        BackendClient client({}, {}, true, gate);
+        BackendClient client({}, true, gate);
         client.signIn(demo::workerArta.email);
         gate->hold();
-        auto clock = std::make_shared<state::ManualClock>();
+        auto clock = std::make_shared<ManualClock>();
         state::ProviderContainer container(
-            {.overrides = {supabaseClientProvider.overrideWithValue(client.client.get())}, .clock = clock, .retry = {}});
+            {.overrides = {supabaseClientProvider.overrideWithValue(client.client.get())}, .retry = {}});
         // The home screen watches all three at once.
         std::vector<state::ProviderSubscription> home{
             container.listen(userProfileProvider, nullptr, [](const auto&) {}),

@@ -8,7 +8,7 @@
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/screens/worker/worker_home_screen.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 #include "shared/widgets/dashboard/dashboard_stat_card.h"
@@ -100,7 +100,7 @@ private slots:
 
     void workerHomeFromSkeletonToDataAndThroughAReload()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         WorkerHome w;
         DashboardHomeLayout* home = w.home();
         QCOMPARE(home->overview()->greetingText()->text(), QStringLiteral("Welcome back,"));
@@ -162,7 +162,7 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, face);
         QFETCH(QStringList, texts);
-        ManualAnimationClock clock;
+        ManualClock clock;
         std::unique_ptr<WorkerHome> worker;
         std::unique_ptr<CompanyHome> firm;
         DashboardHomeLayout* home;
@@ -206,7 +206,7 @@ private slots:
         QFETCH(bool, company);
         QFETCH(int, profileCase);
         QFETCH(QString, name);
-        ManualAnimationClock clock;
+        ManualClock clock;
         std::unique_ptr<WorkerHome> worker;
         std::unique_ptr<CompanyHome> firm;
         DashboardHomeLayout* home;
@@ -272,7 +272,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, badge);
         QFETCH(QColor, bar);
-        ManualAnimationClock clock;
+        ManualClock clock;
         WorkerHome w;
         w.recent.resolve({row});
         QTRY_COMPARE(w.home()->face(), DashboardHomeLayout::Face::list);
@@ -295,7 +295,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QSize, bar);
         QFETCH(qreal, badgeScale);
-        ManualAnimationClock clock;
+        ManualClock clock;
         WorkerHome w(width);
         w.recent.resolve({application("a", "applied", QJsonObject{{"title", "Cook"}})});
         QTRY_COMPARE(w.home()->face(), DashboardHomeLayout::Face::list);
@@ -307,7 +307,7 @@ private slots:
 
     void companyHomeShowsItsCountsAndApplicants()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         CompanyHome c;
         DashboardHomeLayout* home = c.home();
         QCOMPARE(home->face(), DashboardHomeLayout::Face::skeleton);

@@ -9,7 +9,7 @@
 #include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_choice_pill.h"
@@ -163,7 +163,7 @@ private slots:
         const State s = State(state);
         const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width) + QLatin1Char('-') + stateName(s);
         for (const char* side : {"worker-home", "company-home", "worker-applications"}) {
-            ManualAnimationClock clock;
+            ManualClock clock;
             ControlledFuture<std::optional<QJsonObject>> profile;
             ControlledFuture<WorkerStats> workerStats;
             ControlledFuture<CompanyStats> companyStats;
@@ -217,7 +217,7 @@ private slots:
         QFETCH(Brightness, brightness);
         QFETCH(int, width);
         AppTheme::apply(brightness);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ControlledFuture<QSet<QString>> applied;
         applied.resolve({QStringLiteral("j-applied")});
         DashboardScreenHost host({applied.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"),

@@ -9,7 +9,7 @@
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "features/dashboard/presentation/screens/worker/worker_dashboard_shell.h"
 #include "router/stateful_navigation_shell.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/nav/app_bottom_nav.h"
 #include "shared/widgets/nav/app_side_nav.h"
 #include "shared/widgets/nav/nav_button.h"
@@ -77,7 +77,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QStringList, labels);
         QFETCH(QStringList, locations);
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host(quietHomes(), home, width);
         router::RouterView* view = host.showRouter();
         QTRY_VERIFY(scaffoldIn(view));
@@ -102,7 +102,7 @@ private slots:
 
     void branchesKeepTheirPagesAndTheCurrentTabGoesBackToItsFirstPage()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host(quietHomes(), QStringLiteral("/worker"));
         router::RouterView* view = host.showRouter();
         QTRY_VERIFY(scaffoldIn(view));

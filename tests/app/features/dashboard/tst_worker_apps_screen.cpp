@@ -9,7 +9,7 @@
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, face);
         QFETCH(QString, message);
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         QCOMPARE(a.screen->header()->titleText()->text(), QStringLiteral("Applications"));
         QCOMPARE(a.screen->header()->actions().size(), 1);
@@ -137,7 +137,7 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, ids);
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         a.applications.resolve({application("a", "applied"), application("i", "INTERVIEWING"), application("o", "offer"),
                                 application("r", "rejected"), application("x", "on hold"),
@@ -157,7 +157,7 @@ private slots:
 
     void aFilterWithoutMatchesSaysSo()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         a.applications.resolve({application("a", "applied")});
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
@@ -201,7 +201,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QColor, bar);
         QFETCH(QStringList, actions);
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         a.applications.resolve({row});
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QJsonObject, job);
         QFETCH(QString, name);
         QFETCH(QString, avatar);
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         a.applications.resolve({application("1", "offer", true, job)});
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
@@ -250,7 +250,7 @@ private slots:
 
     void viewOpensTheJobsSheet()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         a.applications.resolve({application("1", "applied")});
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
@@ -274,7 +274,7 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(bool, deleted);
         QFETCH(QStringList, toasts);
-        ManualAnimationClock clock;
+        ManualClock clock;
         AppsHost a;
         const QString id = QStringLiteral("a0000000-0000-4000-8000-0000000000aa");
         a.applications.resolve({application(id, "applied")});

@@ -7,7 +7,7 @@
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/media/profile_avatar.h"
@@ -113,7 +113,7 @@ private slots:
         QFETCH(AppButtonVariant, variant);
         QFETCH(QStringList, chips);
         QFETCH(QString, company);
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(row, savedMode, applied, savedMode);
         QCOMPARE(c.card->detailsButton()->label(), label);
         QCOMPARE(int(c.card->detailsButton()->variant()), int(variant));
@@ -131,7 +131,7 @@ private slots:
 
     void theButtonOpensTheDetailSheet()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(job());
         QTest::mouseClick(c.card->detailsButton(), Qt::LeftButton);
         auto* sheet = c.host.window->findChild<WorkerJobDetailSheet*>();
@@ -141,7 +141,7 @@ private slots:
 
     void aSaveShowsAtOnceWritesOnceAndFollowsTheList()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(job());
         Latch latch;
         c.host.gate.transport->gate = &latch;
@@ -180,7 +180,7 @@ private slots:
 
     void removingFromTheSavedList()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(job(), true, false, true);
         c.host.gate.transport->handler = [](const HttpRequest&) { return testing::rows({}); };
         QTest::mouseClick(c.card->saveToggle(), Qt::LeftButton);
@@ -208,7 +208,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(QString, toast);
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(job());
         c.host.gate.transport->handler = [status, message](const HttpRequest& r) {
             if (r.method == "GET")
@@ -231,7 +231,7 @@ private slots:
 
     void signedOutTheToggleDoesNothing()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         CardHost c(job(), false, false, false, QString());
         QTest::mouseClick(c.card->saveToggle(), Qt::LeftButton);
         QVERIFY(!c.card->showsSaved());
@@ -256,7 +256,7 @@ private slots:
         QFETCH(int, titleSize);
         QFETCH(int, avatarSize);
         QFETCH(AppButtonSize, buttonSize);
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host({}, QStringLiteral("/worker/jobs"), width);
         auto* card = host.show<WorkerJobCard>(job(), false, false, false);
         QCOMPARE(card->titleText()->textFont().pixelSize(), titleSize);

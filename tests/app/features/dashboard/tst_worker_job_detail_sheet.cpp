@@ -5,7 +5,7 @@
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QStringList, chips);
         QFETCH(QStringList, rows);
         QFETCH(bool, description);
-        ManualAnimationClock clock;
+        ManualClock clock;
         SheetHost s(row);
         QCOMPARE(s.content->chipLabels(), chips);
         QCOMPARE(s.content->infoLabels(), rows);
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QString, loading);
         QFETCH(QString, loaded);
         QFETCH(bool, enabled);
-        ManualAnimationClock clock;
+        ManualClock clock;
         SheetHost s(row);
         QCOMPARE(s.button()->label(), loading);
         QCOMPARE(s.button()->isEnabled(), loading == QLatin1String("Apply Now"));
@@ -166,7 +166,7 @@ private slots:
 
     void idsLoadedBeforeTheSheetOpens()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         ControlledFuture<QSet<QString>> appliedIds;
         appliedIds.resolve({kJob});
         DashboardScreenHost host({appliedIds.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"));
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, insertError);
         QFETCH(QString, toast);
         QFETCH(QString, button);
-        ManualAnimationClock clock;
+        ManualClock clock;
         SheetHost s(row);
         s.appliedIds.resolve({});
         s.host.gate.transport->handler = applyBackend(existing, insertError);
@@ -229,7 +229,7 @@ private slots:
 
     void appliedStaysWhileTheIdsReload()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         SheetHost s(job());
         s.appliedIds.resolve({});
         s.host.gate.transport->handler = applyBackend(false);
@@ -242,7 +242,7 @@ private slots:
 
     void noToastOnceTheSheetHasClosed()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         SheetHost s(job());
         s.appliedIds.resolve({});
         s.host.gate.transport->handler = applyBackend(false);

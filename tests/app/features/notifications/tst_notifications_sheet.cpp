@@ -12,7 +12,7 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "features/notifications/presentation/widgets/notification_sheet_row.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
@@ -84,7 +84,7 @@ router::Router* makeRouter(const QString& start)
 // A page with the bell under a provider scope whose list, backend client and router the test
 // controls; the window is the scope, with the toaster over it.
 struct Fixture {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::FakeBackendClient backend;
     std::shared_ptr<state::StreamController<QList<QJsonObject>>> list =
         std::make_shared<state::StreamController<QList<QJsonObject>>>(/*replayLatest=*/true);

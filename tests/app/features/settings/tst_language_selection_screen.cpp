@@ -1,9 +1,9 @@
+#include "clock/manual_clock.h"
 #include "core/localization/locale_keys.h"
 #include "core/localization/locale_provider.h"
 #include "core/theme/app_theme.h"
 #include "features/settings/presentation/screens/language_selection_screen.h"
 #include "gate_screen_host.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 
 #include <QTest>
@@ -30,7 +30,7 @@ private slots:
 
 void TestLanguageSelectionScreen::firstStartChoosesAndContinuesThroughTheGate()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host(QString(), QStringLiteral("/language-selection"));
     auto* screen = host.show<LanguageSelectionScreen>();
     QCOMPARE(screen->selectedCode(), QString());
@@ -54,7 +54,7 @@ void TestLanguageSelectionScreen::firstStartChoosesAndContinuesThroughTheGate()
 
 void TestLanguageSelectionScreen::tappingTheSelectedTileAgainChangesNothing()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host(QString(), QStringLiteral("/language-selection"));
     host.plugins->preferences->setString(QString::fromLatin1(LocaleKeys::kSelectedLocale), QStringLiteral("en"));
     auto* screen = host.show<LanguageSelectionScreen>();
@@ -70,7 +70,7 @@ void TestLanguageSelectionScreen::tappingTheSelectedTileAgainChangesNothing()
 
 void TestLanguageSelectionScreen::fromTheSettingsTheButtonGoesBack()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     testing::GateScreenHost host(QStringLiteral("user-1"), QStringLiteral("/worker/profile"));
     host.plugins->preferences->setString(QString::fromLatin1(LocaleKeys::kSelectedLocale), QStringLiteral("tr"));
     host.router->push(QStringLiteral("/language-selection"));

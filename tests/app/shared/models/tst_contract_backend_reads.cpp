@@ -4,9 +4,9 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/profile_contract.h"
 
+#include "clock/manual_clock.h"
 #include "fake_backend_client.h"
 #include "fake_transport.h"
-#include "supabase/manual_clock.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/postgrest_exception.h"
 #include "supabase/supabase_client.h"
@@ -45,7 +45,7 @@ struct Backend {
     options.url = QUrl(QStringLiteral("http://127.0.0.1:54321"));
     if (signedIn) {
       talvine::testing::storeSession(*store, options.url, authUserJson(metadata), "1",
-                                     clock->nowMs() / 1000);
+                                     clock->epochMs() / 1000);
     }
     transport->handler = [this](const HttpRequest& request) {
       const QString path = request.url.path().section(QStringLiteral("/rest/v1/"), 1);
@@ -55,7 +55,6 @@ struct Backend {
     options.anonKey = QStringLiteral("anon-key");
     options.transport = transport;
     options.secretStore = store;
-    options.clock = clock;
     options.autoRefreshToken = false;
     client = std::make_unique<SupabaseClient>(options);
     waitForTask(client->initialize());

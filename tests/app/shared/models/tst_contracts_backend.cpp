@@ -17,7 +17,7 @@ namespace {
 
 struct SignedIn {
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    BackendClient client{{}, {}, true, transport};
+    BackendClient client{{}, true, transport};
     User user;
 
     explicit SignedIn(const QString& email) : user(*client.signIn(email).user) {}

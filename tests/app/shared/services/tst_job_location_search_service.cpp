@@ -2,7 +2,6 @@
 // the handling of odd replies and the spacing of requests on a hand-moved clock.
 #include "shared/services/job_location_search_service.h"
 #include "shared/services/location_search_exception.h"
-#include "state/manual_clock.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -13,10 +12,10 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "clock/manual_clock.h"
 #include "wait_for_task.h"
 
 using namespace talvine;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -80,7 +79,7 @@ class TestJobLocationSearchService : public QObject {
   QHttpServerResponder::StatusCode status_ = QHttpServerResponder::StatusCode::Ok;
   QByteArray body_;
   bool echo_ = false;
-  std::shared_ptr<state::ManualClock> clock_;
+  std::unique_ptr<ManualClock> clock_;
   std::unique_ptr<JobLocationSearchService> service_;
 };
 
@@ -107,8 +106,10 @@ void TestJobLocationSearchService::init() {
   status_ = QHttpServerResponder::StatusCode::Ok;
   body_ = "[" + kCompletePlace + "]";
   echo_ = false;
-  clock_ = std::make_shared<state::ManualClock>();
-  service_ = std::make_unique<JobLocationSearchService>(QUrl(geocoderAddress()), clock_);
+  service_.reset();
+  clock_.reset();
+  clock_ = std::make_unique<ManualClock>();
+  service_ = std::make_unique<JobLocationSearchService>(QUrl(geocoderAddress()));
 }
 
 void TestJobLocationSearchService::echoQueries() {
@@ -290,7 +291,7 @@ void TestJobLocationSearchService::requestsStartAtLeastASecondApart() {
   QFETCH(int, waitMs);
   echoQueries();
   QCOMPARE(namesOf(search("Izmir")), QStringList{"Izmir"});
-  clock_->advance(std::chrono::milliseconds(gapMs));
+  clock_->advance(gapMs);
   QCoro::Task<QList<JobLocationSelection>> second = service_->search("Ankara");
   if (waitMs == 0) {
     QCOMPARE(namesOf(testing::waitForTask(std::move(second))), QStringList{"Ankara"});
@@ -299,18 +300,18 @@ void TestJobLocationSearchService::requestsStartAtLeastASecondApart() {
   }
   // A millisecond before its turn it still waits: a newer query takes its place, and it is
   // answered with nothing, never sent.
-  clock_->advance(std::chrono::milliseconds(waitMs - 1));
+  clock_->advance(waitMs - 1);
   QCoro::Task<QList<JobLocationSelection>> third = service_->search("Antalya");
   QVERIFY(testing::waitForTask(std::move(second)).isEmpty());
-  clock_->advance(1ms);
+  clock_->advance(1);
   QCOMPARE(namesOf(testing::waitForTask(std::move(third))), QStringList{"Antalya"});
   QCOMPARE(sentQueries(), (QStringList{"Antalya", "Izmir"}));
   // The pause runs from the last request on.
   QCoro::Task<QList<JobLocationSelection>> fourth = service_->search("Bursa");
-  clock_->advance(999ms);
+  clock_->advance(999);
   QCoro::Task<QList<JobLocationSelection>> fifth = service_->search("Bodrum");
   QVERIFY(testing::waitForTask(std::move(fourth)).isEmpty());
-  clock_->advance(1ms);
+  clock_->advance(1);
   QCOMPARE(namesOf(testing::waitForTask(std::move(fifth))), QStringList{"Bodrum"});
 }
 
@@ -337,10 +338,10 @@ void TestJobLocationSearchService::theLatestWaitingQueryWins() {
   QVERIFY(testing::waitForTask(std::move(waiting)).isEmpty());
   // The request sent before is answered as usual.
   QCOMPARE(namesOf(testing::waitForTask(std::move(first))), QStringList{"Izmir"});
-  clock_->advance(1000ms);
+  clock_->advance(1000);
   QCOMPARE(namesOf(testing::waitForTask(std::move(newest))), answer);
   // A probe after the next pause shows what was sent.
-  clock_->advance(1000ms);
+  clock_->advance(1000);
   QCOMPARE(namesOf(search("Bursa")), QStringList{"Bursa"});
   sent.append("Bursa");
   sent.sort();

@@ -1,5 +1,5 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/glass/glass_confirm_dialog.h"
@@ -76,7 +76,7 @@ void TestAppBottomSheet::confirmAnswersTrueOnlyForConfirm()
 {
     QFETCH(QString, how);
     QFETCH(bool, expected);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window;
     QCoro::Task<bool> answer = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
                                                       QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
@@ -121,7 +121,7 @@ void TestAppBottomSheet::confirmAnswersTrueOnlyForConfirm()
 
 void TestAppBottomSheet::sheetReturnsItsValueAndDismissalGivesNone()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window;
     QPointer<AppButton> pick;
     QCoro::Task<QVariant> picked = showAppBottomSheet(window.widget.get(), [&pick](AppBottomSheet* sheet) {
@@ -164,7 +164,7 @@ void TestAppBottomSheet::heightFollowsContentUpToTheCap()
     QFETCH(int, contentHeight);
     QFETCH(qreal, fraction);
     QFETCH(int, expected);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window(QSize(1000, 800));
     AppBottomSheet* sheet = AppBottomSheet::open(
         window.widget.get(), [contentHeight](AppBottomSheet*) { return block(contentHeight); }, fraction);
@@ -178,7 +178,7 @@ void TestAppBottomSheet::heightFollowsContentUpToTheCap()
 
 void TestAppBottomSheet::aScrollableBodyFollowsItsContent()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window(QSize(1000, 800));
     QVBoxLayout* column = nullptr;
     AppBottomSheet* sheet = AppBottomSheet::open(window.widget.get(), [&column](AppBottomSheet*) -> QWidget* {
@@ -201,7 +201,7 @@ void TestAppBottomSheet::aScrollableBodyFollowsItsContent()
 
 void TestAppBottomSheet::smallDragSnapsBack()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window;
     AppBottomSheet* sheet = AppBottomSheet::open(window.widget.get(), [](AppBottomSheet*) { return block(300); });
     clock.advance(AppBottomSheet::kEnterMs);
@@ -224,7 +224,7 @@ void TestAppBottomSheet::smallDragSnapsBack()
 
 void TestAppBottomSheet::tabStaysInsideTheSheet()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window;
     QLineEdit* inside = nullptr;
     AppBottomSheet* sheet = AppBottomSheet::open(window.widget.get(), [&inside](AppBottomSheet*) {
@@ -246,7 +246,7 @@ void TestAppBottomSheet::tabStaysInsideTheSheet()
 
 void TestAppBottomSheet::windowGoneWhileOpenAnswersNo()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto window = std::make_unique<Window>();
     QCoro::Task<bool> answer = showGlassConfirmDialog(window->widget.get(), QStringLiteral("Withdraw?"),
                                                       QStringLiteral("Sure?"), QStringLiteral("Withdraw"));
@@ -256,7 +256,7 @@ void TestAppBottomSheet::windowGoneWhileOpenAnswersNo()
 
 void TestAppBottomSheet::dismissAllClosesEverySheetOfTheWindowAtOnce()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Window window;
     Window other;
     QCoro::Task<bool> confirm = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),

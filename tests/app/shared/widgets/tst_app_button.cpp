@@ -1,5 +1,5 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -98,7 +98,7 @@ private slots:
 
 void TestAppButton::busyButtonIgnoresClicks()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Host host(Brightness::light);
     auto* button = host.add(new AppButton("Send", AppButtonVariant::primary, AppButtonSize::md));
     QSignalSpy clicks(button, &AppButton::clicked);

@@ -1,6 +1,6 @@
 #include "core/theme/app_theme.h"
 #include "log_capture.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -237,7 +237,7 @@ void TestAppClickable::tellsAssistiveTechnologyWhatItIs()
 
 void TestAppClickable::pressScaleShrinksWhilePressed()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Fixture f;
     QCOMPARE(f.surface->currentScale(), 1.0);
     f.surface->setPressScale(true);

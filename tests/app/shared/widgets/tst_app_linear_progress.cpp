@@ -1,6 +1,6 @@
 // The thin indeterminate progress bar on a hand-moved animation clock.
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/loading/app_linear_progress.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -41,7 +41,7 @@ private slots:
 
 void TestAppLinearProgress::thinBarRunsItsCycle()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     QWidget window;
     window.setPalette(AppTheme::light().palette());
     auto* column = new QVBoxLayout(&window);

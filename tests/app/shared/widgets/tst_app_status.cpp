@@ -1,6 +1,6 @@
 // Badges, the application status badge, the switch and the alert.
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_switch.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -150,7 +150,7 @@ void TestAppStatus::scaledBadgeGrowsAsAWhole()
 
 void TestAppStatus::switchAsksForTheOtherValue()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     AppSwitch sw(false);
     sw.show();
     QSignalSpy requests(&sw, &AppSwitch::changeRequested);

@@ -1,5 +1,5 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -50,7 +50,7 @@ private slots:
 
 void TestAppTopToast::toastGoesAfterThreeSeconds()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Root r;
     AppToast::showSuccess(r.page, QStringLiteral("Application sent"));
     QCOMPARE(r.toaster->toasts().size(), 1);
@@ -68,7 +68,7 @@ void TestAppTopToast::toastGoesAfterThreeSeconds()
 
 void TestAppTopToast::toastsStackTopCentreNewestFirst()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Root r;
     AppToast::showInfo(r.page, QStringLiteral("First"));
     clock.advance(1000);
@@ -125,7 +125,7 @@ void TestAppTopToast::kindsTakeTheirColours()
 
 void TestAppTopToast::findsTheToasterFromASheet()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Root r;
     QWidget* inside = nullptr;
     AppBottomSheet::open(r.page, [&inside](AppBottomSheet*) { return inside = new QWidget; });

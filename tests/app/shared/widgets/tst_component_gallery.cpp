@@ -2,10 +2,10 @@
 // frame families in the light and the dark theme to PNG files under the build tree
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_clock.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/auth/auth_backdrop.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include <QScrollArea>
@@ -65,9 +65,9 @@ private slots:
     void initTestCase()
     {
         AppTheme::apply(Brightness::light);
-        AnimationClock::setAnimationsDisabledOverride(true);
+        AnimationSettings::setAnimationsDisabledOverride(true);
     }
-    void cleanupTestCase() { AnimationClock::setAnimationsDisabledOverride(std::nullopt); }
+    void cleanupTestCase() { AnimationSettings::setAnimationsDisabledOverride(std::nullopt); }
 
     void buttons_data();
     void buttons();
@@ -97,7 +97,7 @@ void TestComponentGallery::buttons_data()
 void TestComponentGallery::buttons()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(980, 900));
     const QList<AppButtonVariant> variants{AppButtonVariant::primary, AppButtonVariant::secondary,
                                            AppButtonVariant::outline, AppButtonVariant::ghost,
@@ -144,7 +144,7 @@ void TestComponentGallery::buttons()
 void TestComponentGallery::textFields()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(520, 900));
     auto* standard = new AppTextField;
     standard->setLabel(QStringLiteral("Full name"));
@@ -189,7 +189,7 @@ void TestComponentGallery::textFields()
 void TestComponentGallery::feedbackAndStatus()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(640, 820));
     AppToaster* toaster = AppToaster::install(page.window.get());
     page.column->addSpacing(200);  // the toasts' room
@@ -241,7 +241,7 @@ void TestComponentGallery::feedbackAndStatus()
 void TestComponentGallery::glassAndSheets()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     {
         GalleryPage page(brightness, QSize(640, 520));
         for (GlassIntensity intensity : {GlassIntensity::subtle, GlassIntensity::medium, GlassIntensity::strong}) {
@@ -289,7 +289,7 @@ void TestComponentGallery::glassAndSheets()
 void TestComponentGallery::avatarsAndCards()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(560, 560));
     auto* initial = new ProfileAvatar(56);
     initial->setProfile(QStringLiteral("Zeynep Kaya"), QString(), QString());
@@ -329,7 +329,7 @@ void TestComponentGallery::avatarsAndCards()
 void TestComponentGallery::signInFrame()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(720, 860));
     page.column->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -357,7 +357,7 @@ void TestComponentGallery::signInFrame()
 void TestComponentGallery::launchScreenAndLogos()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(600, 480));
     page.column->setContentsMargins(0, 0, 0, 0);
     page.column->addWidget(galleryRow({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));

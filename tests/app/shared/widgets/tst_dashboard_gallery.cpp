@@ -3,8 +3,8 @@
 // viewer's error view) in the light and the dark theme to PNG files under the build tree
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/dashboard/dashboard_empty_card.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 #include "shared/widgets/dashboard/dashboard_stat_card.h"
@@ -119,7 +119,7 @@ void TestDashboardGallery::shell()
 {
     QFETCH(Brightness, brightness);
     for (const QSize size : {QSize(1280, 800), QSize(820, 700), QSize(420, 760)}) {
-        ManualAnimationClock clock;
+        ManualClock clock;
         GalleryPage page(brightness, size, 0);
         auto* scaffold = new DashboardShellScaffold(navItems(), 1, samplePage());
         page.column->addWidget(scaffold);
@@ -154,7 +154,7 @@ void TestDashboardGallery::tabBar_data()
 void TestDashboardGallery::tabBar()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(420, 170));
     auto* two = new GlassTabBar({"Jobs", "Saved"}, 0);
     auto* three = new GlassTabBar({"Documents", "Portfolio", "About"}, 2, QMargins(16, 0, 16, 0));
@@ -179,7 +179,7 @@ void TestDashboardGallery::skeletons_data()
 void TestDashboardGallery::skeletons()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     // The card placeholders, in one shimmer.
     GalleryPage cards(brightness, QSize(520, 1180));
     auto* list = new QWidget;
@@ -259,7 +259,7 @@ void TestDashboardGallery::settingsBlocks_data()
 void TestDashboardGallery::settingsBlocks()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(440, 1040));
     const QColor icon = AppTheme::mutedIconColorOf(brightness);
     const QColor label = AppTheme::secondaryTextColorOf(brightness);
@@ -303,7 +303,7 @@ void TestDashboardGallery::overview()
 {
     QFETCH(Brightness, brightness);
     for (const QSize size : {QSize(1100, 760), QSize(420, 760)}) {
-        ManualAnimationClock clock;
+        ManualClock clock;
         GalleryPage page(brightness, size, 0);
         auto* list = new QWidget;
         auto* v = new QVBoxLayout(list);
@@ -334,7 +334,7 @@ void TestDashboardGallery::documentError_data()
 void TestDashboardGallery::documentError()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(420, 640), 0);
     page.column->addWidget(new DocumentWebViewScreen("file:///home/ada/cv.pdf", "Curriculum vitae"));
     const QImage image = page.shoot(clock, "document-viewer-refused");

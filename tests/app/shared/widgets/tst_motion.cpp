@@ -1,7 +1,8 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animated_appear.h"
 #include "shared/widgets/animation/animation_controller.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/animation/press_scale.h"
 #include "shared/widgets/animation/stagger_column.h"
@@ -12,13 +13,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace talvine;
 
 class TestMotion : public QObject {
     Q_OBJECT
 private slots:
-    void init() { AnimationClock::setAnimationsDisabledOverride(false); }
-    void cleanup() { AnimationClock::setAnimationsDisabledOverride(std::nullopt); }
+    void init() { AnimationSettings::setAnimationsDisabledOverride(false); }
+    void cleanup() { AnimationSettings::setAnimationsDisabledOverride(std::nullopt); }
     void clockFiresTimersInOrderAndSkipsDeadContexts();
     void controllerScalesPartialRuns();
     void entranceCurve();
@@ -36,16 +39,14 @@ private slots:
 
 void TestMotion::clockFiresTimersInOrderAndSkipsDeadContexts()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     QStringList fired;
-    QObject keep;
-    auto* dies = new QObject;
-    clock.schedule(30, &keep, [&] { fired << "b"; });
-    clock.schedule(10, &keep, [&] { fired << "a"; });
-    clock.schedule(20, dies, [&] { fired << "dead"; });
-    const int cancelled = clock.schedule(25, &keep, [&] { fired << "cancelled"; });
-    clock.cancel(cancelled);
-    delete dies;
+    const ClockTimer b = clock.callAfter(30, [&] { fired << "b"; });
+    const ClockTimer a = clock.callAfter(10, [&] { fired << "a"; });
+    auto dies = std::make_unique<ClockTimer>(clock.callAfter(20, [&] { fired << "dead"; }));
+    ClockTimer cancelled = clock.callAfter(25, [&] { fired << "cancelled"; });
+    cancelled.reset();
+    dies.reset();  // the timer's owner is gone
     clock.advance(29);
     QCOMPARE(fired, QStringList{"a"});
     clock.advance(1);
@@ -54,7 +55,7 @@ void TestMotion::clockFiresTimersInOrderAndSkipsDeadContexts()
 
 void TestMotion::controllerScalesPartialRuns()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     AnimationController c;
     c.setDuration(120);
     c.setReverseDuration(240);
@@ -83,7 +84,7 @@ void TestMotion::entranceCurve()
 
 void TestMotion::appearRunsAfterItsDelay()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     AnimatedAppear appear(new QLabel("x"), 100);
     clock.advance(99);
     QVERIFY(!appear.hasStarted());
@@ -99,7 +100,7 @@ void TestMotion::appearRunsAfterItsDelay()
 
 void TestMotion::delayedStartAfterRemovalDoesNothing()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* appear = new AnimatedAppear(new QLabel("x"), 200);
     delete appear;
     clock.advance(1000);  // must not touch the dead widget
@@ -107,7 +108,7 @@ void TestMotion::delayedStartAfterRemovalDoesNothing()
 
 void TestMotion::staggerDelays()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     StaggerColumn column({new QLabel("1"), new QLabel("2"), new QLabel("3"), new QLabel("4")}, 18);
     QCOMPARE(column.items().size(), 4);
     QCOMPARE(column.items()[0]->delayMs(), 0);
@@ -121,7 +122,7 @@ void TestMotion::staggerDelays()
 
 void TestMotion::pressScaleShrinksAndSpringsBack()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* child = new QLabel("card");
     PressScale press(child);
     press.resize(200, 80);
@@ -159,7 +160,7 @@ void TestMotion::typewriterDuration()
 
 void TestMotion::typewriterTypesAfterItsDelay()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     TypewriterText text("Connect with ambition", kitFont(26, 700), Qt::black, 120);
     QCOMPARE(text.visibleText(), QString());
     QCOMPARE(text.accessibleName(), QStringLiteral("Connect with ambition"));
@@ -173,7 +174,7 @@ void TestMotion::typewriterTypesAfterItsDelay()
 
 void TestMotion::typewriterEmptyTextSchedulesNothing()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     TypewriterText text(QString(), kitFont(26), Qt::black, 120);
     QCOMPARE(text.visibleText(), QString());
     QCOMPARE(text.visibleCount(), 0);
@@ -181,8 +182,8 @@ void TestMotion::typewriterEmptyTextSchedulesNothing()
 
 void TestMotion::typewriterShowsAllWhenAnimationsAreOff()
 {
-    ManualAnimationClock clock;
-    AnimationClock::setAnimationsDisabledOverride(true);
+    ManualClock clock;
+    AnimationSettings::setAnimationsDisabledOverride(true);
     TypewriterText text("Whole text", kitFont(26), Qt::black, 120);
     QVERIFY(!text.isAnimated());
     QCOMPARE(text.visibleText(), QStringLiteral("Whole text"));
@@ -190,7 +191,7 @@ void TestMotion::typewriterShowsAllWhenAnimationsAreOff()
 
 void TestMotion::typewriterRestartsOnlyOnChange()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     TypewriterText text("First", kitFont(26), Qt::black, 0);
     clock.advance(1000);
     QCOMPARE(text.visibleText(), QStringLiteral("First"));

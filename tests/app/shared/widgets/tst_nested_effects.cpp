@@ -1,6 +1,6 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animated_appear.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/animation/press_scale.h"
 #include "shared/widgets/glass/glass_card.h"
 
@@ -78,7 +78,7 @@ void TestNestedEffects::innerCardKeepsItsShadow_data()
 void TestNestedEffects::innerCardKeepsItsShadow()
 {
     QFETCH(Wrap, wrap);
-    ManualAnimationClock clock;
+    ManualClock clock;
     QWidget window;
     window.setPalette(AppTheme::light().palette());
     window.setAutoFillBackground(true);

@@ -4,8 +4,8 @@
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_clock.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "shared/widgets/animation/animation_settings.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -64,9 +64,9 @@ private slots:
     void initTestCase()
     {
         AppTheme::apply(Brightness::light);
-        AnimationClock::setAnimationsDisabledOverride(true);
+        AnimationSettings::setAnimationsDisabledOverride(true);
     }
-    void cleanupTestCase() { AnimationClock::setAnimationsDisabledOverride(std::nullopt); }
+    void cleanupTestCase() { AnimationSettings::setAnimationsDisabledOverride(std::nullopt); }
     void screenBlocks_data();
     void screenBlocks();
 };
@@ -81,7 +81,7 @@ void TestScreenBlocksGallery::screenBlocks_data()
 void TestScreenBlocksGallery::screenBlocks()
 {
     QFETCH(Brightness, brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage page(brightness, QSize(620, 760), 16, 14);
     QWidget* window = page.window.get();
     QVBoxLayout* column = page.column;

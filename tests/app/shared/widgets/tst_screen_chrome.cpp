@@ -3,7 +3,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animated_appear.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/animation/stagger_column.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
@@ -207,7 +207,7 @@ void TestScreenChrome::multipleGroupTogglesEach()
 
 void TestScreenChrome::pillAnimatesItsSelection()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     AppChoicePill pill(QStringLiteral("Remote"));
     pill.setSelected(true);  // before the first show: at once
     QCOMPARE(pill.selectionProgress(), 1.0);
@@ -317,7 +317,7 @@ void TestScreenChrome::popoverDismissAll()
 
 void TestScreenChrome::overviewSettersKeepTheEntrance()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* content = new QWidget;
     DashboardOverviewSection section(QStringLiteral("Welcome back"), QString(),
                                      {new DashboardStatCard("0", "Applied", QColor(0xFF2F6BFF))}, "Recent", content);
@@ -359,7 +359,7 @@ void TestScreenChrome::gallery()
 {
     QFETCH(Brightness, brightness);
     AppTheme::apply(brightness);
-    ManualAnimationClock clock;
+    ManualClock clock;
     GalleryPage gallery(brightness, QSize(560, 520));
     QWidget& page = *gallery.window;
     QVBoxLayout* column = gallery.column;

@@ -1,5 +1,5 @@
 // The sliding page area on a hand-moved animation clock.
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/layout/sliding_page_area.h"
 
@@ -70,7 +70,7 @@ private slots:
 
 void TestSlidingPageArea::pagesAreBuiltOnFirstShow()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Host host(4);
     // Hidden, a change of page builds nothing.
     host.area->setCurrentIndex(1);
@@ -113,7 +113,7 @@ void TestSlidingPageArea::slidesOnlyBetweenTheTwoPages()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    ManualAnimationClock clock;
+    ManualClock clock;
     Host host(3);
     host.window.show();
     // Every page built once, then resting on `from`.
@@ -143,7 +143,7 @@ void TestSlidingPageArea::slidesOnlyBetweenTheTwoPages()
 
 void TestSlidingPageArea::aNewTargetEndsTheRunningSlide()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Host host(3);
     host.window.show();
     host.area->setCurrentIndex(2);

@@ -1,6 +1,6 @@
 #include "shared/widgets/animation/animated_appear.h"
 
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/animation/motion_effect.h"
@@ -37,7 +37,7 @@ AnimatedAppear::AnimatedAppear(QWidget* child, const Options& options, QWidget* 
     if (m_options.delayMs <= 0)
         start();
     else
-        AnimationClock::instance().schedule(m_options.delayMs, this, [this] { start(); });
+        m_delay = Clock::instance().callAfter(m_options.delayMs, [this] { start(); });
 }
 
 qreal AnimatedAppear::progress() const

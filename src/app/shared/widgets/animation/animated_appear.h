@@ -7,6 +7,8 @@
 // Defaults: 600 ms on MotionCurves::entrance(), 20 px below, scale 0.95. Runs whatever the
 // platform's animation setting. A delayed start that comes after the widget died does nothing.
 
+#include "clock/clock_timer.h"
+
 #include <QEasingCurve>
 #include <QWidget>
 
@@ -44,6 +46,7 @@ private:
     AnimationController* m_controller;
     MotionEffect* m_effect = nullptr;
     bool m_started = false;
+    ClockTimer m_delay;
 };
 
 }  // namespace talvine

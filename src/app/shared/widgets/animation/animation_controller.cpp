@@ -1,6 +1,6 @@
 #include "shared/widgets/animation/animation_controller.h"
 
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
 
 #include <cmath>
 
@@ -38,35 +38,29 @@ void AnimationController::animateTo(qreal target)
         emit completed();
         return;
     }
-    AnimationClock& clock = AnimationClock::instance();
+    Clock& clock = Clock::instance();
     m_from = m_value;
     m_to = target;
     m_start = clock.now();
     m_runMs = full * distance;
-    m_clock = &clock;
-    m_frameId = clock.addFrameCallback(this, [this](qint64 now) { onFrame(now); });
+    m_frames = clock.everyFrame([this](qint64 now) { onFrame(now); });
 }
 
 void AnimationController::repeat()
 {
     stop();
-    AnimationClock& clock = AnimationClock::instance();
+    Clock& clock = Clock::instance();
     m_repeat = true;
     m_from = 0;
     m_to = 1;
     m_start = clock.now();
     m_runMs = std::max(1, m_duration);
-    m_clock = &clock;
-    m_frameId = clock.addFrameCallback(this, [this](qint64 now) { onFrame(now); });
+    m_frames = clock.everyFrame([this](qint64 now) { onFrame(now); });
 }
 
 void AnimationController::stop()
 {
-    if (m_frameId) {
-        if (m_clock)
-            m_clock->removeFrameCallback(m_frameId);
-        m_frameId = 0;
-    }
+    m_frames.reset();
 }
 
 void AnimationController::onFrame(qint64 nowMs)

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "clock/clock_timer.h"
+
 #include <QEasingCurve>
 #include <QObject>
-#include <QPointer>
 
 namespace talvine {
 
-class AnimationClock;
-
-// A value running between 0 and 1 on the shared animation clock (animation/animation_clock.h).
+// A value running between 0 and 1 on the frames of Clock::instance() (clock/clock.h).
 //
 //   auto* c = new AnimationController(this);   // owned by the widget it animates
 //   c->setDuration(120); c->setReverseDuration(240);
@@ -31,7 +30,7 @@ public:
     qreal curvedValue(const QEasingCurve& curve) const { return curve.valueForProgress(m_value); }
     // Jumps to a value and stops.
     void setValue(qreal value);
-    bool isAnimating() const { return m_frameId != 0; }
+    bool isAnimating() const { return m_frames.isActive(); }
 
     void forward() { animateTo(1.0); }
     void reverse() { animateTo(0.0); }
@@ -56,8 +55,7 @@ private:
     qint64 m_start = 0;
     qreal m_runMs = 0;
     bool m_repeat = false;
-    int m_frameId = 0;
-    QPointer<AnimationClock> m_clock;  // the clock the running frame callback lives on
+    ClockTimer m_frames;  // while running
 };
 
 }  // namespace talvine

@@ -1,6 +1,7 @@
 #include "shared/widgets/animation/typewriter_text.h"
 
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
+#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/paint/app_text.h"
@@ -56,12 +57,9 @@ void TypewriterText::setTextAndDelay(const QString& text, int delayMs)
 
 void TypewriterText::restart()
 {
-    if (m_timerId) {
-        AnimationClock::instance().cancel(m_timerId);
-        m_timerId = 0;
-    }
+    m_delay.reset();
     m_controller->stop();
-    m_animated = !AnimationClock::animationsDisabled();
+    m_animated = !AnimationSettings::animationsDisabled();
     setAccessibleName(m_text);
     if (!m_animated || m_text.isEmpty()) {
         m_controller->setValue(1.0);
@@ -73,10 +71,7 @@ void TypewriterText::restart()
     if (m_delayMs <= 0) {
         m_controller->forward();
     } else {
-        m_timerId = AnimationClock::instance().schedule(m_delayMs, this, [this] {
-            m_timerId = 0;
-            m_controller->forward();
-        });
+        m_delay = Clock::instance().callAfter(m_delayMs, [this] { m_controller->forward(); });
     }
     update();
 }

@@ -7,6 +7,8 @@
 //   auto* title = new TypewriterText(l10n.connectWithAmbition(), font, colour, /*delayMs=*/120);
 //   title->setText(newText);   // a different text (or delay) starts over; the same does nothing
 
+#include "clock/clock_timer.h"
+
 #include <QColor>
 #include <QEasingCurve>
 #include <QFont>
@@ -54,7 +56,7 @@ private:
     QColor m_color;
     qreal m_lineHeight = 0;  // 0: the font's own
     int m_delayMs;
-    int m_timerId = 0;
+    ClockTimer m_delay;
     bool m_animated = true;
     AnimationController* m_controller;
 };

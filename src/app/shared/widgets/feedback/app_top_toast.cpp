@@ -2,7 +2,7 @@
 #include "core/logging/log_categories.h"
 
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/paint/app_text.h"
@@ -58,10 +58,7 @@ AppToastView::AppToastView(AppToastKind kind, const QString& message, QWidget* p
             emit finished();
     });
     m_motion->forward();
-    m_timer = AnimationClock::instance().schedule(AppToaster::kLifetimeMs, this, [this] {
-        m_timer = 0;
-        dismiss();
-    });
+    m_lifetime = Clock::instance().callAfter(AppToaster::kLifetimeMs, [this] { dismiss(); });
 }
 
 void AppToastView::dismiss()
@@ -69,9 +66,7 @@ void AppToastView::dismiss()
     if (m_dismissing)
         return;
     m_dismissing = true;
-    if (m_timer)
-        AnimationClock::instance().cancel(m_timer);
-    m_timer = 0;
+    m_lifetime.reset();
     if (m_motion->value() <= 0.0)
         emit finished();
     else

@@ -7,8 +7,9 @@
 //   AppToaster::install(appRoot);                       // once, by the application root
 //   AppToast::showSuccess(this, QStringLiteral("Application sent"));
 //   AppToast::showError(this, describeError(e));
-// The lifetime runs on the shared animation clock, so tests drive it with a manual clock.
+// The lifetime runs on Clock::instance(), so tests drive it with a ManualClock.
 
+#include "clock/clock_timer.h"
 #include "shared/widgets/paint/app_icon.h"
 
 #include <QList>
@@ -56,7 +57,7 @@ private:
     AppToastKind m_kind;
     QString m_message;
     AnimationController* m_motion;
-    int m_timer = 0;
+    ClockTimer m_lifetime;
     bool m_dismissing = false;
 };
 

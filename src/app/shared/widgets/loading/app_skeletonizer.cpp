@@ -1,7 +1,7 @@
 #include "shared/widgets/loading/app_skeletonizer.h"
 
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
 #include "shared/widgets/loading/skeleton_bone.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -118,29 +118,23 @@ void AppSkeletonizer::onFrame(qint64 nowMs)
 
 void AppSkeletonizer::startTicking()
 {
-    if (m_frameId)
+    if (m_frames.isActive())
         return;
-    AnimationClock& clock = AnimationClock::instance();
-    m_clock = &clock;
+    Clock& clock = Clock::instance();
     m_shift = width() * sweepValue(clock.now(), config());
-    m_frameId = clock.addFrameCallback(this, [this](qint64 nowMs) { onFrame(nowMs); });
+    m_frames = clock.everyFrame([this](qint64 nowMs) { onFrame(nowMs); });
 }
 
 void AppSkeletonizer::stopTicking()
 {
-    if (!m_frameId)
-        return;
-    if (m_clock)
-        m_clock->removeFrameCallback(m_frameId);
-    m_clock = nullptr;
-    m_frameId = 0;
+    m_frames.reset();
 }
 
 void AppSkeletonizer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     rebuildBrush();
-    m_shift = width() * sweepValue(AnimationClock::instance().now(), config());
+    m_shift = width() * sweepValue(Clock::instance().now(), config());
 }
 
 void AppSkeletonizer::showEvent(QShowEvent* event)

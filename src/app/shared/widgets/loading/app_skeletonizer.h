@@ -7,20 +7,19 @@
 //
 //   auto* skeleton = new AppSkeletonizer(column);   // column holds ApplicationCardSkeletons
 //   layout->addWidget(skeleton);
-// All skeletonizers read the shared animation clock, so placeholders on one screen sweep in step.
+// All skeletonizers read the one clock (clock/clock.h), so placeholders on one screen sweep in step.
 // The shimmer brush is built once per size and brightness; a frame only moves its origin.
 
+#include "clock/clock_timer.h"
 #include "core/theme/skeleton_config.h"
 
 #include <QBrush>
-#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 namespace talvine {
 
-class AnimationClock;
 class SkeletonBone;
 
 class AppSkeletonizer : public QWidget {
@@ -59,8 +58,7 @@ private:
     QWidget* m_child;
     QBrush m_brush;
     qreal m_shift = 0;
-    int m_frameId = 0;
-    QPointer<AnimationClock> m_clock;  // the clock the frame callback lives on
+    ClockTimer m_frames;  // while shown
     std::vector<SkeletonBone*> m_bones;
     friend class SkeletonBone;
 };

@@ -1,6 +1,6 @@
 #include "shared/widgets/paint/circular_spinner.h"
 
-#include "shared/widgets/animation/animation_clock.h"
+#include "clock/clock.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 
@@ -34,7 +34,7 @@ void CircularSpinner::setColor(const QColor& color)
 
 void CircularSpinner::paint(QPainter& painter, const QRectF& rect, qreal strokeWidth, const QColor& color)
 {
-    const qint64 t = AnimationClock::instance().now();
+    const qint64 t = Clock::instance().now();
     const qreal cycle = qreal(t % kCycleMs) / kCycleMs;
     const qreal turns = qreal(t % (kCycleMs * 4)) / (kCycleMs * 4);
     // The head runs ahead during the first half, the tail catches up in the second.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The circular progress indicator of the kit (an arc that grows, shrinks and turns), painted
-// from the shared animation clock's time.
+// from the time of Clock::instance().
 //
 //   CircularSpinner::paint(painter, QRectF(x, y, 18, 18), /*stroke=*/2, colour);  // in a paintEvent
 //   auto* spinner = new CircularSpinner(20, 2.2, colour);                         // as a widget

@@ -1,6 +1,6 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animated_appear.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/animation/press_scale.h"
 #include "shared/widgets/animation/stagger_column.h"
 #include "shared/widgets/dashboard/dashboard_empty_card.h"
@@ -57,7 +57,7 @@ void TestDashboardOverviewSection::statisticsShareTheRow_data()
 void TestDashboardOverviewSection::statisticsShareTheRow()
 {
     QFETCH(int, count);
-    ManualAnimationClock clock;
+    ManualClock clock;
     const QList<QWidget*> cards = stats(count);
     DashboardOverviewSection section("Welcome back", "Ada", cards, "Recent", new DashboardEmptyCard("Nothing yet"));
     section.resize(500, 800);
@@ -110,7 +110,7 @@ void TestDashboardOverviewSection::sizesFollowTheBreakpoint()
     QFETCH(int, bottom);
     QFETCH(int, spacing);
     QFETCH(QMargins, cardPadding);
-    ManualAnimationClock clock;
+    ManualClock clock;
     const QList<QWidget*> cards = stats(2);
     // Start on the other side of the breakpoint and cross it, as a window resize does.
     QWidget window;
@@ -143,7 +143,7 @@ void TestDashboardOverviewSection::sizesFollowTheBreakpoint()
 
 void TestDashboardOverviewSection::blocksEnterOneAfterAnother()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     DashboardOverviewSection section("Hello", "Ada", stats(2), "Recent", new DashboardEmptyCard("Nothing"));
     section.resize(400, 800);
     section.show();
@@ -165,7 +165,7 @@ void TestDashboardOverviewSection::blocksEnterOneAfterAnother()
 
 void TestDashboardOverviewSection::statCardOnlyGivesPressFeedback()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     DashboardStatCard card("12", "applications", QColor(0xFF2F6BFF));
     card.resize(160, 100);
     card.show();

@@ -1,5 +1,5 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
@@ -121,7 +121,7 @@ void TestContentSkeletons::shimmerRunsBetweenBaseAndHighlight()
     QFETCH(Brightness, brightness);
     QFETCH(QColor, base);
     QFETCH(QColor, highlight);
-    ManualAnimationClock clock;
+    ManualClock clock;
     QWidget window;
     window.setPalette(AppTheme::of(brightness).palette());
     auto* layout = new QVBoxLayout(&window);
@@ -306,7 +306,7 @@ void TestContentSkeletons::lineBonesShrinkInANarrowRow()
 
 void TestContentSkeletons::bonesLeaveTheirSkeletonizerWhenDestroyed()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* column = new QWidget;
     auto* v = new QVBoxLayout(column);
     auto* first = new DashboardStatCardSkeleton;

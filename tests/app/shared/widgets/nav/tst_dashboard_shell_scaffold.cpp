@@ -1,8 +1,8 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "router/router.h"
 #include "router/router_view.h"
 #include "router/stateful_navigation_shell.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/nav/nav_button.h"
 
@@ -83,7 +83,7 @@ private slots:
 
 void TestDashboardShellScaffold::navigationFollowsTheWidthAndBranchStacksStay()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     Router router(shellConfig());
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -189,7 +189,7 @@ void TestDashboardShellScaffold::reservedHeightFollowsTheWindow()
 
 void TestDashboardShellScaffold::bottomBarReportsTapsAndSlidesItsPill()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     QWidget host;
     auto* bar = new AppBottomNav(fiveItems(), 0, &host);
     bar->setGeometry(14, 10, 504, AppBottomNav::kHeight);  // 500 of content between 2 + 2
@@ -243,7 +243,7 @@ void TestDashboardShellScaffold::sideNavPillRows()
     QFETCH(int, index);
     QFETCH(int, top);
     QFETCH(int, height);
-    ManualAnimationClock clock;
+    ManualClock clock;
     AppSideNav nav(fiveItems(), 0, extended);
     nav.resize(nav.width(), 800);
     nav.show();
@@ -263,7 +263,7 @@ void TestDashboardShellScaffold::sideNavPillRows()
 
 void TestDashboardShellScaffold::navButtonScalesWithPressAndSelection()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     NavButton button(fiveItems().first(), NavButton::Shape::bottom);
     button.resize(90, 56);
     button.show();
@@ -290,7 +290,7 @@ void TestDashboardShellScaffold::navButtonScalesWithPressAndSelection()
 
 void TestDashboardShellScaffold::tabBarSplitsItsWidthAndSlides()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -332,7 +332,7 @@ void TestDashboardShellScaffold::tabBarSplitsItsWidthAndSlides()
 
 void TestDashboardShellScaffold::tabBarFirstDisplayAnimatesTheSelectedLabel()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     GlassTabBar tabs({QStringLiteral("Documents"), QStringLiteral("Portfolio")}, 1);
     tabs.resize(300, 44);
     tabs.show();

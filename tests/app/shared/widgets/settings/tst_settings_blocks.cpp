@@ -1,5 +1,5 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/paint/app_icon_view.h"
@@ -96,7 +96,7 @@ void TestSettingsBlocks::editLinkOnlyWhileNotEditing()
 
 void TestSettingsBlocks::saveIgnoresTapsWhileSavingAndCancelWorks()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* actions = new SettingsFormActions(true);
     Host host(actions);
     QSignalSpy saves(actions, &SettingsFormActions::saveRequested);
@@ -269,7 +269,7 @@ void TestSettingsBlocks::actionTileTapsAndTrailingReplacesChevron()
 
 void TestSettingsBlocks::toggleRowAsksItsOwnerAndIsDisabledWithoutAnAction()
 {
-    ManualAnimationClock clock;
+    ManualClock clock;
     auto* row = new SettingsToggleRow(AppIcon::material("work_outline"), "Open to work", false, kIcon, kLabel);
     Host host(row);
     QSignalSpy asks(row, &SettingsToggleRow::changeRequested);
