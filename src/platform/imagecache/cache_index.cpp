@@ -243,7 +243,7 @@ CacheIndex::CacheIndex(plugins::Sqlite* sqlite, QString databasePath, QString di
     m_connection->sqlite = sqlite;
     m_connection->path = std::move(databasePath);
     m_connection->directory = std::move(directory);
-    m_connection->name = QStringLiteral("talvine.imagecache.%1").arg(++g_connectionCounter);
+    m_connection->name = QStringLiteral("imagecache.%1").arg(++g_connectionCounter);
     // One thread that never expires: the connection must stay on the thread that opened it.
     m_thread.setMaxThreadCount(1);
     m_thread.setExpiryTimeout(-1);

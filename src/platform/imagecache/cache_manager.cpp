@@ -94,7 +94,7 @@ CacheManager& CacheManager::defaultInstance()
 CacheConfig CacheManager::defaultConfig()
 {
     CacheConfig config;
-    config.key = QStringLiteral("talvine_default_cache");
+    config.key = QStringLiteral("default_image_cache");
     config.stalePeriod = std::chrono::hours(24 * 30);
     config.maxObjects = 200;
     return config;

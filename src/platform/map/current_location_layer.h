@@ -17,14 +17,16 @@ struct LocationPosition {
     double accuracy = 0;
 };
 
+// How the marker looks. A colour left invalid takes the accent the layer is painted with (the
+// map view's highlight colour), the accuracy circle at 8 % opacity.
 struct LocationMarkerStyle {
     double discDiameter = 26;
     QColor discColor = Qt::white;
     double ringWidth = 2.5;
-    QColor ringColor = QColor(0x2F, 0x6B, 0xFF);
+    QColor ringColor;
     double dotDiameter = 10;
-    QColor dotColor = QColor(0x2F, 0x6B, 0xFF);
-    QColor accuracyColor = QColor(0x2F, 0x6B, 0xFF, int(0.08 * 255));
+    QColor dotColor;
+    QColor accuracyColor;
 };
 
 // The current-location marker: where the last position was, drawn with its accuracy circle.
@@ -38,7 +40,7 @@ public:
 
     // Accuracy radius in screen pixels at the camera's zoom.
     double accuracyRadius(const MapCamera& camera) const;
-    void paint(QPainter& painter, const MapCamera& camera) const;
+    void paint(QPainter& painter, const MapCamera& camera, const QColor& accent) const;
 
 private:
     std::optional<LocationPosition> m_position;

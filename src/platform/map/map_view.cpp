@@ -24,14 +24,15 @@ constexpr double kKeyPanPixels = 80;
 constexpr int kZoomAnimationMs = 250;
 constexpr double kCullMargin = 64;
 
-void defaultClusterPainter(QPainter& p, const QRectF& r, int count)
+// A bubble in the palette's highlight colour with the count in its highlighted-text colour.
+void paintCluster(QPainter& p, const QRectF& r, int count, const QPalette& palette)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2));
-    p.setBrush(QColor(0x2F, 0x6B, 0xFF));
+    p.setPen(QPen(palette.color(QPalette::HighlightedText), 2));
+    p.setBrush(palette.color(QPalette::Highlight));
     p.drawEllipse(r.adjusted(1, 1, -1, -1));
-    p.setPen(Qt::white);
+    p.setPen(palette.color(QPalette::HighlightedText));
     QFont f = p.font();
     f.setBold(true);
     p.setFont(f);
@@ -41,7 +42,7 @@ void defaultClusterPainter(QPainter& p, const QRectF& r, int count)
 }  // namespace
 
 MapView::MapView(QWidget* parent)
-    : QWidget(parent), m_camera({0, 0}, 2, QSizeF(0, 0)), m_clusterPainter(defaultClusterPainter)
+    : QWidget(parent), m_camera({0, 0}, 2, QSizeF(0, 0))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -230,8 +231,16 @@ void MapView::setClustering(bool enabled, const ClusterOptions& options)
 
 void MapView::setClusterPainter(std::function<void(QPainter&, const QRectF&, int)> painter)
 {
-    m_clusterPainter = painter ? std::move(painter) : defaultClusterPainter;
+    m_clusterPainter = std::move(painter);
     update();
+}
+
+void MapView::paintClusterBubble(QPainter& painter, const QRectF& rect, int count) const
+{
+    if (m_clusterPainter)
+        m_clusterPainter(painter, rect, count);
+    else
+        paintCluster(painter, rect, count, palette());
 }
 
 QPointF MapView::spreadPosition(int slot, int count, const QPointF& center) const
@@ -465,19 +474,19 @@ void MapView::paintEvent(QPaintEvent*)
             break;
         }
         case Hit::Kind::Cluster:
-            m_clusterPainter(p, item.rect, m_sceneClusters[item.cluster].count());
+            paintClusterBubble(p, item.rect, m_sceneClusters[item.cluster].count());
             break;
         case Hit::Kind::SpreadCenter:
             p.save();
             p.setOpacity(0.5);
-            m_clusterPainter(p, item.rect, int(m_spread->members.size()));
+            paintClusterBubble(p, item.rect, int(m_spread->members.size()));
             p.restore();
             break;
         case Hit::Kind::None:
             break;
         }
     }
-    m_location.paint(p, m_camera);
+    m_location.paint(p, m_camera, palette().color(QPalette::Highlight));
 }
 
 void MapView::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,7 @@
 #include "map/map_camera.h"
 #include "map/map_marker.h"
 #include "map/marker_clusterer.h"
+#include "map/spiderfy_layout.h"
 #include "map/tile_layer.h"
 
 #include <QList>
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,13 +50,14 @@ namespace talvine::map {
 
 class TileSource;
 
-// What tapping a cluster does: fit its markers with this padding and zoom limit, animated.
+// What tapping a cluster does: fit its markers with this padding and zoom limit, animated; the
+// size of the cluster bubbles, and the circle that markers which cannot be separated spread on.
 struct ClusterTapOptions {
-    int durationMs = 500;
-    QMarginsF padding = QMarginsF(52, 112, 52, 148);
-    double maxZoom = 20;
-    QSizeF bubbleSize = QSizeF(48, 48);
-    double spiderfyCircleRadius = 40;
+    int durationMs = 250;
+    QMarginsF padding = QMarginsF(16, 16, 16, 16);
+    double maxZoom = std::numeric_limits<double>::infinity();  // none of its own: the camera's
+    QSizeF bubbleSize = QSizeF(40, 40);
+    double spiderfyCircleRadius = SpiderfyLayout::kCircleRadius;
 };
 
 class MapView : public QWidget {

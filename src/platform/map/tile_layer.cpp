@@ -17,8 +17,7 @@ QUrl TileLayer::tileUrl(const TileId& tile, bool highDensity) const
 
 QString TileLayer::userAgent() const
 {
-    const QString package = userAgentPackageName.isEmpty() ? QStringLiteral("unknown") : userAgentPackageName;
-    return QStringLiteral("talvine-map (%1)").arg(package);
+    return userAgentPackageName.isEmpty() ? QStringLiteral("unknown") : userAgentPackageName;
 }
 
 QString TileLayer::cacheKey(const TileId& tile, bool highDensity) const

@@ -13,7 +13,7 @@ namespace talvine::map {
 //   TileLayer layer;
 //   layer.urlTemplate = "https://{s}.tiles.example/light_all/{z}/{x}/{y}{r}.png";
 //   layer.subdomains = {"a", "b", "c", "d"};
-//   layer.userAgentPackageName = "com.example.app";   // goes into every request's User-Agent
+//   layer.userAgentPackageName = "com.example.app";   // every request's User-Agent
 //
 // "{s}" is one of the subdomains, "{z}", "{x}", "{y}" the tile, "{r}" "@2x" for high-density
 // screens and empty otherwise.

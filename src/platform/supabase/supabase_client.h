@@ -12,7 +12,7 @@
 //
 //   auto& db = supabaseClient();
 //   db.auth().onAuthStateChange(this, [](const AuthState& s) { ... });   // latest state first
-//   co_await db.auth().signInWithOAuth("google", "talvine://auth");       // opens the browser
+//   co_await db.auth().signInWithOAuth("google", "myapp://auth");         // opens the browser
 //   QJsonArray jobs = (co_await db.from("jobs").select("*").eq("status", "open")
 //                          .order("created_at", false).execute()).data.toArray();
 //   QJsonValue n = (co_await db.rpc("list_chat_conversations").execute()).data;

@@ -116,6 +116,9 @@ private slots:
                                  marker("far", offset(m_base, 300, 0, 10))};
         m_view->setMarkers(markers);
         m_view->setClustering(true, {13, 40});
+        ClusterTapOptions tap;
+        tap.durationMs = 500;
+        m_view->setClusterTapOptions(tap);
         const QPointF center = m_view->camera().toScreen(offset(m_base, 15, 5, 10));
         const MapView::Hit hit = m_view->hitTest(center);
         QCOMPARE(hit.kind, MapView::Hit::Kind::Cluster);
@@ -247,9 +250,9 @@ private slots:
         QCOMPARE(m_view->camera().zoom(), 14.5);
         QVERIFY(std::abs(m_view->camera().center().latitude - (here.latitude + 0.001)) < 1e-9);
 
-        // Drawn: the white disc with the blue centre dot at the position.
+        // Drawn: the white disc with the centre dot at the position, in the view's accent.
         const QImage shot = m_view->grab().toImage();
-        QCOMPARE(shot.pixelColor(400, 300), QColor(0x2F, 0x6B, 0xFF));
+        QCOMPARE(shot.pixelColor(400, 300), m_view->palette().color(QPalette::Highlight));
         QCOMPARE(shot.pixelColor(400 + 9, 300), QColor(Qt::white));
 
         m_view->setLocation(std::nullopt);

@@ -51,7 +51,7 @@ private slots:
         QTRY_COMPARE(ready.count(), 2);
         QCOMPARE(m_server->hits(name(a)), 1);
         QCOMPARE(m_server->hits(name(b)), 1);
-        QCOMPARE(m_server->lastUserAgent(), QByteArrayLiteral("talvine-map (com.example.maptest)"));
+        QCOMPARE(m_server->lastUserAgent(), QByteArrayLiteral("com.example.maptest"));
         QCOMPARE(source.cached(a)->size(), QSize(256, 256));
         QCOMPARE(source.cached(a)->pixelColor(5, 5), ImageTestServer::colorFor(name(a)));
         // Loaded tiles come from memory.
