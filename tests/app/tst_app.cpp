@@ -1,13 +1,12 @@
 #include "app.h"
 
-#include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/app_localizations.h"
 #include "core/localization/locale_provider.h"
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "fake_backend_client.h"
-#include "fake_plugins.h"
+#include "fake_plugins_test_case.h"
 #include "router/router_view.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -33,15 +32,9 @@ QWidget* labelPage(const QString& name)
 
 }  // namespace
 
-class TestApp : public QObject {
+class TestApp : public testing::FakePluginsTestCase {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_plugins = std::make_unique<testing::FakePlugins>();
-        AppPlugins::install(&m_plugins->registry);
-    }
-    void cleanup() { AppPlugins::install(nullptr); }
     void launchScreenUntilTheRouterHasAPage();
     void background_data();
     void background();
@@ -49,9 +42,6 @@ private slots:
     void localeReachesTheTexts();
     void aNewRouterReplacesTheView();
     void widgetsFindTheirScope();
-
-private:
-    std::unique_ptr<testing::FakePlugins> m_plugins;
 };
 
 void TestApp::launchScreenUntilTheRouterHasAPage()

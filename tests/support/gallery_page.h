@@ -9,8 +9,8 @@
 //   const QImage image = page.shoot(clock, QStringLiteral("buttons"));   // buttons-dark.png
 //   QVERIFY(nearColor(pixelIn(image, page.window.get(), widget, QPoint(4, 4)), expected));
 
-#include "core/theme/app_theme.h"
 #include "clock/manual_clock.h"
+#include "core/theme/app_theme.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace talvine::testing {
@@ -53,6 +54,28 @@ inline QColor pixelIn(const QImage& image, const QWidget* window, const QWidget*
 {
     const QPoint p = widget->mapTo(window, local);
     return image.pixelColor(p * image.devicePixelRatio());
+}
+
+// The colour inside `widget`'s area of a picture of its window that comes closest to `colour`:
+// whether text or an icon was drawn in that colour anywhere in it.
+inline QColor closestIn(const QImage& image, const QWidget* window, const QWidget* widget, const QColor& colour)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    QColor best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                                 std::abs(seen.blue() - colour.blue());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = seen;
+            }
+        }
+    }
+    return best;
 }
 
 // The colour on screen at a point of a widget, read from its window so that whatever lies behind

@@ -52,7 +52,12 @@ QString queryValue(const QByteArray& location, const char* key)
     return QUrlQuery(QUrl(QString::fromUtf8(location)).query()).queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
 }
 
+// Which sessions of the account a sign-out ends.
+enum class Ended { both, thisOne, theOther };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Ended)
 
 class TestAuthService : public QObject {
     Q_OBJECT
@@ -469,18 +474,18 @@ private slots:
     void logoutScopes_data()
     {
         QTest::addColumn<QString>("scope");
-        QTest::addColumn<bool>("thisSessionLives");
-        QTest::addColumn<bool>("otherSessionLives");
-        QTest::newRow("default is global") << QString() << false << false;
-        QTest::newRow("local") << "local" << false << true;
-        QTest::newRow("others") << "others" << true << false;
+        QTest::addColumn<Ended>("ended");
+        QTest::newRow("default is global") << QString() << Ended::both;
+        QTest::newRow("local") << "local" << Ended::thisOne;
+        QTest::newRow("others") << "others" << Ended::theOther;
     }
 
     void logoutScopes()
     {
         QFETCH(QString, scope);
-        QFETCH(bool, thisSessionLives);
-        QFETCH(bool, otherSessionLives);
+        QFETCH(Ended, ended);
+        const bool thisSessionLives = ended == Ended::theOther;
+        const bool otherSessionLives = ended == Ended::thisOne;
         const QString email = uniqueEmail("logout");
         const QJsonObject mine = googleSignIn(email);
         const QJsonObject other = googleSignIn(email);

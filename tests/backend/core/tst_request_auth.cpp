@@ -14,7 +14,14 @@ QJsonObject bodyOf(const ApiResponse& response)
     return QJsonDocument::fromJson(response.body).object();
 }
 
+// Where a request carries the API key, and whether a user token comes with it.
+enum class ApiKeyIn { header, query };
+enum class Bearer { none, userToken };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(ApiKeyIn)
+Q_DECLARE_METATYPE(Bearer)
 
 class TestRequestAuth : public QObject {
     Q_OBJECT
@@ -22,28 +29,28 @@ class TestRequestAuth : public QObject {
 private slots:
     void claimsFromBearerOrApiKey_data()
     {
-        QTest::addColumn<bool>("withBearer");
-        QTest::addColumn<bool>("keyInQuery");
+        QTest::addColumn<Bearer>("bearer");
+        QTest::addColumn<ApiKeyIn>("key");
         QTest::addColumn<QString>("role");
-        QTest::newRow("apikey only") << false << false << "anon";
-        QTest::newRow("apikey as url parameter") << false << true << "anon";
-        QTest::newRow("bearer user token") << true << false << "authenticated";
+        QTest::newRow("apikey only") << Bearer::none << ApiKeyIn::header << "anon";
+        QTest::newRow("apikey as url parameter") << Bearer::none << ApiKeyIn::query << "anon";
+        QTest::newRow("bearer user token") << Bearer::userToken << ApiKeyIn::header << "authenticated";
     }
 
     void claimsFromBearerOrApiKey()
     {
-        QFETCH(bool, withBearer);
-        QFETCH(bool, keyInQuery);
+        QFETCH(Bearer, bearer);
+        QFETCH(ApiKeyIn, key);
         QFETCH(QString, role);
         const Jwt jwt(kSecret);
         const RequestAuth auth(jwt);
         const QByteArray anon = jwt.sign({{"role", "anon"}});
         ApiRequest request;
-        if (keyInQuery)
+        if (key == ApiKeyIn::query)
             request.query.append({"apikey", QString::fromUtf8(anon)});
         else
             request.headers.insert("apikey", anon);
-        if (withBearer)
+        if (bearer == Bearer::userToken)
             request.headers.insert("authorization", "bearer " + jwt.sign({{"role", "authenticated"}, {"sub", "u1"}}));
         const auto outcome = auth.authenticate(request, ServiceKind::Rest);
         QVERIFY(outcome.ok());

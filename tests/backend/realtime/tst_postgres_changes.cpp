@@ -46,7 +46,16 @@ CapturedChange change(const QString& type, const QJsonObject& record, const QJso
                           QStringLiteral("2024-05-01T12:00:00.123Z")};
 }
 
+// The table's settings and the rows a payload carries, in a table row.
+enum class ReplicaIdentity { key, full };
+enum class RowSecurity { off, on };
+enum class Carried { newRow, newAndOldRow, oldRow };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(ReplicaIdentity)
+Q_DECLARE_METATYPE(RowSecurity)
+Q_DECLARE_METATYPE(Carried)
 
 class TestPostgresChanges : public QObject {
     Q_OBJECT
@@ -169,30 +178,35 @@ private slots:
     void payloadShape_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<bool>("replicaFull");
-        QTest::addColumn<bool>("rowSecurity");
-        QTest::addColumn<bool>("hasRecord");
-        QTest::addColumn<QStringList>("oldKeys");  // empty with hasOld false: no old_record
-        QTest::addColumn<bool>("hasOld");
+        QTest::addColumn<ReplicaIdentity>("identity");
+        QTest::addColumn<RowSecurity>("security");
+        QTest::addColumn<Carried>("carried");
+        QTest::addColumn<QStringList>("oldKeys");  // of the old row, when carried
         const QStringList all{"content", "id", "is_read", "receiver_id", "sender_id"};
-        QTest::newRow("insert") << "INSERT" << false << true << true << QStringList() << false;
-        QTest::newRow("update keeps the key of the old row") << "UPDATE" << false << true << true << QStringList{"id"} << true;
-        QTest::newRow("update, whole rows") << "UPDATE" << true << true << true << all << true;
-        QTest::newRow("delete, key only") << "DELETE" << false << true << false << QStringList{"id"} << true;
-        QTest::newRow("delete with row security never more than the key") << "DELETE" << true << true << false << QStringList{"id"} << true;
-        QTest::newRow("delete without row security, whole rows") << "DELETE" << true << false << false << all << true;
+        const QStringList key{"id"};
+        QTest::newRow("insert") << "INSERT" << ReplicaIdentity::key << RowSecurity::on << Carried::newRow << QStringList();
+        QTest::newRow("update keeps the key of the old row")
+            << "UPDATE" << ReplicaIdentity::key << RowSecurity::on << Carried::newAndOldRow << key;
+        QTest::newRow("update, whole rows")
+            << "UPDATE" << ReplicaIdentity::full << RowSecurity::on << Carried::newAndOldRow << all;
+        QTest::newRow("delete, key only") << "DELETE" << ReplicaIdentity::key << RowSecurity::on << Carried::oldRow << key;
+        QTest::newRow("delete with row security never more than the key")
+            << "DELETE" << ReplicaIdentity::full << RowSecurity::on << Carried::oldRow << key;
+        QTest::newRow("delete without row security, whole rows")
+            << "DELETE" << ReplicaIdentity::full << RowSecurity::off << Carried::oldRow << all;
     }
     void payloadShape()
     {
         QFETCH(QString, type);
-        QFETCH(bool, replicaFull);
-        QFETCH(bool, rowSecurity);
-        QFETCH(bool, hasRecord);
+        QFETCH(ReplicaIdentity, identity);
+        QFETCH(RowSecurity, security);
+        QFETCH(Carried, carried);
         QFETCH(QStringList, oldKeys);
-        QFETCH(bool, hasOld);
+        const bool hasRecord = carried != Carried::oldRow;
+        const bool hasOld = carried != Carried::newRow;
         CapturedTable table = messagesTable();
-        table.replicaIdentityFull = replicaFull;
-        table.rowSecurity = rowSecurity;
+        table.replicaIdentityFull = identity == ReplicaIdentity::full;
+        table.rowSecurity = security == RowSecurity::on;
         const QJsonObject row = messageRow(kOther, kUser);
         const CapturedChange c = change(type, type == QLatin1String("DELETE") ? QJsonObject() : row,
                                         type == QLatin1String("INSERT") ? QJsonObject() : row);

@@ -124,7 +124,14 @@ struct Fixture {
     }
 };
 
+// Whether an error answer carries the API version header, and whether it is worth retrying.
+enum class ApiVersion { legacy, versioned };
+enum class Failure { final, retryable };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(ApiVersion)
+Q_DECLARE_METATYPE(Failure)
 
 class TestAuth : public QObject {
     Q_OBJECT
@@ -441,28 +448,32 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("versioned");
-        QTest::addColumn<bool>("retryable");
+        QTest::addColumn<ApiVersion>("version");
+        QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("statusCode");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("500 is retryable") << 500 << QByteArray("{\"code\":\"unexpected_failure\",\"message\":\"Error sending recovery email\"}")
-                                          << true << true << "500" << "retryable_fetch" << "Error sending recovery email";
-        QTest::newRow("no answer") << 0 << QByteArray() << false << true << "" << "retryable_fetch" << "boom";
+                                          << ApiVersion::versioned << Failure::retryable << "500" << "retryable_fetch"
+                                          << "Error sending recovery email";
+        QTest::newRow("no answer") << 0 << QByteArray() << ApiVersion::legacy << Failure::retryable << ""
+                                   << "retryable_fetch" << "boom";
         QTest::newRow("versioned 429") << 429 << QByteArray("{\"code\":\"over_email_send_rate_limit\",\"message\":\"Too many\"}")
-                                       << true << false << "429" << "over_email_send_rate_limit" << "Too many";
+                                       << ApiVersion::versioned << Failure::final << "429"
+                                       << "over_email_send_rate_limit" << "Too many";
         QTest::newRow("legacy body") << 400 << QByteArray("{\"code\":400,\"error_code\":\"validation_failed\",\"msg\":\"Password recovery requires an email\"}")
-                                     << false << false << "400" << "validation_failed" << "Password recovery requires an email";
+                                     << ApiVersion::legacy << Failure::final << "400" << "validation_failed"
+                                     << "Password recovery requires an email";
         QTest::newRow("oauth style") << 400 << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad grant\"}")
-                                     << false << false << "400" << "" << "Bad grant";
+                                     << ApiVersion::legacy << Failure::final << "400" << "" << "Bad grant";
     }
 
     void authErrorsMapToTypedExceptions()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(bool, versioned);
-        QFETCH(bool, retryable);
+        QFETCH(ApiVersion, version);
+        QFETCH(Failure, failure);
         QFETCH(QString, statusCode);
         QFETCH(QString, code);
         QFETCH(QString, message);
@@ -474,7 +485,7 @@ private slots:
             r.body = body;
             if (status == 0)
                 r.errorText = QStringLiteral("boom");
-            if (versioned)
+            if (version == ApiVersion::versioned)
                 r.headers.append(qMakePair(QByteArray("X-Supabase-Api-Version"), QByteArray("2024-01-01")));
             return r;
         };
@@ -482,11 +493,11 @@ private slots:
             waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("a@b.c"), QStringLiteral("talvine://auth/password-recovery")));
             QFAIL("no exception");
         } catch (const AuthRetryableFetchException& e) {
-            QVERIFY(retryable);
+            QCOMPARE(failure, Failure::retryable);
             QCOMPARE(e.statusCode(), statusCode);
             QCOMPARE(e.message(), message);
         } catch (const AuthException& e) {
-            QVERIFY(!retryable);
+            QCOMPARE(failure, Failure::final);
             QCOMPARE(e.statusCode(), statusCode);
             QCOMPARE(e.code(), code);
             QCOMPARE(e.message(), message);

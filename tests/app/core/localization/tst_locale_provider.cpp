@@ -1,27 +1,17 @@
-#include "core/di/app_plugins.h"
 #include "core/localization/locale_provider.h"
-#include "fake_plugins.h"
+#include "fake_plugins_test_case.h"
 #include "state/provider_container.h"
 
 #include <QTest>
 
 using namespace talvine;
 
-class TestLocaleProvider : public QObject {
+class TestLocaleProvider : public testing::FakePluginsTestCase {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_plugins = std::make_unique<testing::FakePlugins>();
-        AppPlugins::install(&m_plugins->registry);
-    }
-    void cleanup() { AppPlugins::install(nullptr); }
     void startsWithTheSystemLanguagesWhenNothingIsStored();
     void setLocaleStoresTheCanonicalCodeAndNotifies();
     void aLaterStartBeginsWithTheStoredLanguage();
-
-private:
-    std::unique_ptr<testing::FakePlugins> m_plugins;
 };
 
 void TestLocaleProvider::startsWithTheSystemLanguagesWhenNothingIsStored()
@@ -37,17 +27,17 @@ void TestLocaleProvider::setLocaleStoresTheCanonicalCodeAndNotifies()
     container.listen(localeProvider, nullptr, [&](const AppLocale& l) { seen << l; });
 
     container.read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("tr")));
-    QCOMPARE(m_plugins->preferences->values.value(QStringLiteral("selected_locale")), QStringLiteral("tr"));
+    QCOMPARE(plugins().preferences->values.value(QStringLiteral("selected_locale")), QStringLiteral("tr"));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.last().languageCode, QStringLiteral("tr"));
 
     container.read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("iw"), QStringLiteral("IL")));
-    QCOMPARE(m_plugins->preferences->values.value(QStringLiteral("selected_locale")), QStringLiteral("he"));
+    QCOMPARE(plugins().preferences->values.value(QStringLiteral("selected_locale")), QStringLiteral("he"));
 }
 
 void TestLocaleProvider::aLaterStartBeginsWithTheStoredLanguage()
 {
-    m_plugins->preferences->values.insert(QStringLiteral("selected_locale"), QStringLiteral("tr"));
+    plugins().preferences->values.insert(QStringLiteral("selected_locale"), QStringLiteral("tr"));
     state::ProviderContainer container;
     QCOMPARE(container.read(localeProvider), AppLocale(QStringLiteral("tr")));
 }

@@ -90,9 +90,15 @@ const QStringList kEveryRoute{
     "/company", "/company/jobs", "/company/talent", "/company/chat", "/company/profile",
 };
 
+// Whether a language is stored, and whether a password recovery is under way, in a table row.
+enum class Language { unset, stored };
+enum class Recovery { none, pending };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(Language)
+Q_DECLARE_METATYPE(Recovery)
 
 class TestAppRouter : public QObject {
     Q_OBJECT
@@ -116,77 +122,109 @@ private slots:
 
 void TestAppRouter::gate_data()
 {
-    QTest::addColumn<bool>("language");
+    QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("user");  // session user id, empty for none
-    QTest::addColumn<bool>("recovery");
+    QTest::addColumn<Recovery>("recovery");
     QTest::addColumn<QString>("role");  // the profile's role, empty for none
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("expected");  // empty: no redirection
 
     // Language first, whatever else holds.
-    QTest::newRow("no language: launch") << false << "" << false << "" << "/" << "/language-selection";
-    QTest::newRow("no language: stays on its screen") << false << "" << false << "" << "/language-selection" << "";
-    QTest::newRow("no language beats a session") << false << "u1" << false << "worker" << "/worker" << "/language-selection";
-    QTest::newRow("no language beats the recovery") << false << "u1" << true << "worker" << "/password-recovery"
+    QTest::newRow("no language: launch") << Language::unset << "" << Recovery::none << "" << "/"
+                                         << "/language-selection";
+    QTest::newRow("no language: stays on its screen") << Language::unset << "" << Recovery::none << ""
+                                                      << "/language-selection" << "";
+    QTest::newRow("no language beats a session") << Language::unset << "u1" << Recovery::none << "worker"
+                                                 << "/worker" << "/language-selection";
+    QTest::newRow("no language beats the recovery") << Language::unset << "u1" << Recovery::pending << "worker"
+                                                    << "/password-recovery"
                                                    << "/language-selection";
     // No session: only the three exempt screens stay.
-    QTest::newRow("no session: launch") << true << "" << false << "" << "/" << "/login";
-    QTest::newRow("no session: login") << true << "" << false << "" << "/login" << "";
-    QTest::newRow("no session: forgot password") << true << "" << false << "" << "/forgot-password" << "";
-    QTest::newRow("no session: recovery screen") << true << "" << false << "" << "/password-recovery" << "";
-    QTest::newRow("no session: worker tab") << true << "" << false << "" << "/worker/jobs" << "/login";
-    QTest::newRow("no session: role selection") << true << "" << false << "" << "/role-selection" << "/login";
-    QTest::newRow("no session: language screen") << true << "" << false << "" << "/language-selection" << "/login";
-    QTest::newRow("no session: conversation") << true << "" << false << "" << "/chat/u2" << "/login";
-    QTest::newRow("no session: recovery flag alone") << true << "" << true << "" << "/worker" << "/login";
+    QTest::newRow("no session: launch") << Language::stored << "" << Recovery::none << "" << "/" << "/login";
+    QTest::newRow("no session: login") << Language::stored << "" << Recovery::none << "" << "/login" << "";
+    QTest::newRow("no session: forgot password") << Language::stored << "" << Recovery::none << ""
+                                                 << "/forgot-password" << "";
+    QTest::newRow("no session: recovery screen") << Language::stored << "" << Recovery::none << ""
+                                                 << "/password-recovery" << "";
+    QTest::newRow("no session: worker tab") << Language::stored << "" << Recovery::none << "" << "/worker/jobs"
+                                            << "/login";
+    QTest::newRow("no session: role selection") << Language::stored << "" << Recovery::none << ""
+                                                << "/role-selection" << "/login";
+    QTest::newRow("no session: language screen") << Language::stored << "" << Recovery::none << ""
+                                                 << "/language-selection" << "/login";
+    QTest::newRow("no session: conversation") << Language::stored << "" << Recovery::none << "" << "/chat/u2"
+                                              << "/login";
+    QTest::newRow("no session: recovery flag alone") << Language::stored << "" << Recovery::pending << ""
+                                                     << "/worker" << "/login";
     // A recovery holds the user on its screen, "/login" included.
-    QTest::newRow("recovery: login") << true << "u1" << true << "worker" << "/login" << "/password-recovery";
-    QTest::newRow("recovery: worker home") << true << "u1" << true << "worker" << "/worker" << "/password-recovery";
-    QTest::newRow("recovery: its screen") << true << "u1" << true << "worker" << "/password-recovery" << "";
-    QTest::newRow("recovery: no role yet") << true << "u1" << true << "" << "/role-selection" << "/password-recovery";
+    QTest::newRow("recovery: login") << Language::stored << "u1" << Recovery::pending << "worker" << "/login"
+                                     << "/password-recovery";
+    QTest::newRow("recovery: worker home") << Language::stored << "u1" << Recovery::pending << "worker" << "/worker"
+                                           << "/password-recovery";
+    QTest::newRow("recovery: its screen") << Language::stored << "u1" << Recovery::pending << "worker"
+                                          << "/password-recovery" << "";
+    QTest::newRow("recovery: no role yet") << Language::stored << "u1" << Recovery::pending << ""
+                                           << "/role-selection" << "/password-recovery";
     // No role: role selection.
-    QTest::newRow("no role: worker home") << true << "u1" << false << "" << "/worker" << "/role-selection";
-    QTest::newRow("no role: its screen") << true << "u1" << false << "" << "/role-selection" << "";
-    QTest::newRow("no role: conversation") << true << "u1" << false << "" << "/chat/u2" << "/role-selection";
+    QTest::newRow("no role: worker home") << Language::stored << "u1" << Recovery::none << "" << "/worker"
+                                          << "/role-selection";
+    QTest::newRow("no role: its screen") << Language::stored << "u1" << Recovery::none << "" << "/role-selection" << "";
+    QTest::newRow("no role: conversation") << Language::stored << "u1" << Recovery::none << "" << "/chat/u2"
+                                           << "/role-selection";
     // A known role: the role's side.
-    QTest::newRow("worker: launch") << true << "u1" << false << "worker" << "/" << "/worker";
-    QTest::newRow("worker: login") << true << "u1" << false << "worker" << "/login" << "/worker";
-    QTest::newRow("worker: role selection") << true << "u1" << false << "worker" << "/role-selection" << "/worker";
-    QTest::newRow("worker: recovery screen") << true << "u1" << false << "worker" << "/password-recovery" << "/worker";
-    QTest::newRow("worker: forgot password") << true << "u1" << false << "worker" << "/forgot-password" << "/worker";
-    QTest::newRow("worker: own tab") << true << "u1" << false << "worker" << "/worker/applications" << "";
-    QTest::newRow("worker: company talent") << true << "u1" << false << "worker" << "/company/talent" << "/worker";
-    QTest::newRow("worker: applicant detail") << true << "u1" << false << "worker" << "/company/applicants/a1"
+    QTest::newRow("worker: launch") << Language::stored << "u1" << Recovery::none << "worker" << "/" << "/worker";
+    QTest::newRow("worker: login") << Language::stored << "u1" << Recovery::none << "worker" << "/login" << "/worker";
+    QTest::newRow("worker: role selection") << Language::stored << "u1" << Recovery::none << "worker"
+                                            << "/role-selection" << "/worker";
+    QTest::newRow("worker: recovery screen") << Language::stored << "u1" << Recovery::none << "worker"
+                                             << "/password-recovery" << "/worker";
+    QTest::newRow("worker: forgot password") << Language::stored << "u1" << Recovery::none << "worker"
+                                             << "/forgot-password" << "/worker";
+    QTest::newRow("worker: own tab") << Language::stored << "u1" << Recovery::none << "worker"
+                                     << "/worker/applications" << "";
+    QTest::newRow("worker: company talent") << Language::stored << "u1" << Recovery::none << "worker"
+                                            << "/company/talent" << "/worker";
+    QTest::newRow("worker: applicant detail") << Language::stored << "u1" << Recovery::none << "worker"
+                                              << "/company/applicants/a1"
                                               << "/worker";
-    QTest::newRow("worker: worker profile") << true << "u1" << false << "worker" << "/company/workers/w1" << "/worker";
-    QTest::newRow("worker: company jobs") << true << "u1" << false << "worker" << "/company/jobs" << "/worker/jobs";
-    QTest::newRow("worker: conversation") << true << "u1" << false << "worker" << "/chat/u2" << "";
-    QTest::newRow("worker: language screen") << true << "u1" << false << "worker" << "/language-selection" << "";
-    QTest::newRow("company: launch") << true << "u1" << false << "company" << "/" << "/company";
-    QTest::newRow("company: worker applications") << true << "u1" << false << "company" << "/worker/applications"
+    QTest::newRow("worker: worker profile") << Language::stored << "u1" << Recovery::none << "worker"
+                                            << "/company/workers/w1" << "/worker";
+    QTest::newRow("worker: company jobs") << Language::stored << "u1" << Recovery::none << "worker"
+                                          << "/company/jobs" << "/worker/jobs";
+    QTest::newRow("worker: conversation") << Language::stored << "u1" << Recovery::none << "worker" << "/chat/u2" << "";
+    QTest::newRow("worker: language screen") << Language::stored << "u1" << Recovery::none << "worker"
+                                             << "/language-selection" << "";
+    QTest::newRow("company: launch") << Language::stored << "u1" << Recovery::none << "company" << "/" << "/company";
+    QTest::newRow("company: worker applications") << Language::stored << "u1" << Recovery::none << "company"
+                                                  << "/worker/applications"
                                                   << "/company";
-    QTest::newRow("company: worker jobs") << true << "u1" << false << "company" << "/worker/jobs" << "/company/jobs";
-    QTest::newRow("company: applicant detail") << true << "u1" << false << "company" << "/company/applicants/a1" << "";
-    QTest::newRow("company: conversation") << true << "u1" << false << "company" << "/chat/u2" << "";
-    QTest::newRow("unknown role counts as worker") << true << "u1" << false << "admin" << "/company" << "/worker";
-    QTest::newRow("unknown role: launch") << true << "u1" << false << "admin" << "/" << "/worker";
+    QTest::newRow("company: worker jobs") << Language::stored << "u1" << Recovery::none << "company"
+                                          << "/worker/jobs" << "/company/jobs";
+    QTest::newRow("company: applicant detail") << Language::stored << "u1" << Recovery::none << "company"
+                                               << "/company/applicants/a1" << "";
+    QTest::newRow("company: conversation") << Language::stored << "u1" << Recovery::none << "company" << "/chat/u2"
+                                           << "";
+    QTest::newRow("unknown role counts as worker") << Language::stored << "u1" << Recovery::none << "admin"
+                                                   << "/company" << "/worker";
+    QTest::newRow("unknown role: launch") << Language::stored << "u1" << Recovery::none << "admin" << "/" << "/worker";
 }
 
 void TestAppRouter::gate()
 {
-    QFETCH(bool, language);
+    QFETCH(Language, language);
     QFETCH(QString, user);
-    QFETCH(bool, recovery);
+    QFETCH(Recovery, recovery);
     QFETCH(QString, role);
     QFETCH(QString, location);
     QFETCH(QString, expected);
 
     World world;
-    world.languageStored = language;
+    world.languageStored = language == Language::stored;
     world.sessionUserId = user;
     world.profileRole = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
-    auto notifier = notifierStartingWith(recovery ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::initialSession);
-    QCOMPARE(notifier->isPasswordRecovery(), recovery);
+    auto notifier = notifierStartingWith(recovery == Recovery::pending ? AuthChangeEvent::passwordRecovery
+                                                                       : AuthChangeEvent::initialSession);
+    QCOMPARE(notifier->isPasswordRecovery(), recovery == Recovery::pending);
     RedirectGate gate(std::make_shared<SessionRoleCache>(), notifier.get(), world.sources());
 
     const std::optional<QString> answer = run(gate, location);
@@ -291,32 +329,33 @@ void TestAppRouter::failedProfileReadFailsTheRedirect()
 
 void TestAppRouter::redirectIsAFixedPoint_data()
 {
-    QTest::addColumn<bool>("language");
+    QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("recovery");
+    QTest::addColumn<Recovery>("recovery");
     QTest::addColumn<QString>("role");
-    QTest::newRow("no language") << false << "" << false << "";
-    QTest::newRow("no session") << true << "" << false << "";
-    QTest::newRow("recovery") << true << "u1" << true << "worker";
-    QTest::newRow("no role") << true << "u1" << false << "";
-    QTest::newRow("worker") << true << "u1" << false << "worker";
-    QTest::newRow("company") << true << "u1" << false << "company";
-    QTest::newRow("other role") << true << "u1" << false << "recruiter";
+    QTest::newRow("no language") << Language::unset << "" << Recovery::none << "";
+    QTest::newRow("no session") << Language::stored << "" << Recovery::none << "";
+    QTest::newRow("recovery") << Language::stored << "u1" << Recovery::pending << "worker";
+    QTest::newRow("no role") << Language::stored << "u1" << Recovery::none << "";
+    QTest::newRow("worker") << Language::stored << "u1" << Recovery::none << "worker";
+    QTest::newRow("company") << Language::stored << "u1" << Recovery::none << "company";
+    QTest::newRow("other role") << Language::stored << "u1" << Recovery::none << "recruiter";
 }
 
 void TestAppRouter::redirectIsAFixedPoint()
 {
-    QFETCH(bool, language);
+    QFETCH(Language, language);
     QFETCH(QString, user);
-    QFETCH(bool, recovery);
+    QFETCH(Recovery, recovery);
     QFETCH(QString, role);
 
     for (const QString& location : kEveryRoute) {
         World world;
-        world.languageStored = language;
+        world.languageStored = language == Language::stored;
         world.sessionUserId = user;
         world.profileRole = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
-        auto notifier = notifierStartingWith(recovery ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::signedIn);
+        auto notifier = notifierStartingWith(recovery == Recovery::pending ? AuthChangeEvent::passwordRecovery
+                                                                           : AuthChangeEvent::signedIn);
         RedirectGate gate(std::make_shared<SessionRoleCache>(), notifier.get(), world.sources());
 
         const std::optional<QString> answer = run(gate, location);

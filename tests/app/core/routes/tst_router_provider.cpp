@@ -1,9 +1,8 @@
-#include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/router_provider.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
 #include "fake_backend_client.h"
-#include "fake_plugins.h"
+#include "fake_plugins_test_case.h"
 #include "state/provider_container.h"
 
 #include <QPointer>
@@ -11,22 +10,13 @@
 
 using namespace talvine;
 
-class TestRouterProvider : public QObject {
+class TestRouterProvider : public testing::FakePluginsTestCase {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_plugins = std::make_unique<testing::FakePlugins>();
-        AppPlugins::install(&m_plugins->registry);
-    }
-    void cleanup() { AppPlugins::install(nullptr); }
     void disposesTheRouterBeforeItsNotifier();
     void roleCacheOutlivesRouters();
     void firstRedirectOfTheClient_data();
     void firstRedirectOfTheClient();
-
-private:
-    std::unique_ptr<testing::FakePlugins> m_plugins;
 };
 
 static AuthChangeNotifier* notifierOf(router::Router* router)
@@ -79,7 +69,7 @@ void TestRouterProvider::firstRedirectOfTheClient()
     QFETCH(bool, language);
     QFETCH(QString, expected);
     if (language)
-        m_plugins->preferences->values.insert("selected_locale", "en");
+        plugins().preferences->values.insert("selected_locale", "en");
     testing::FakeBackendClient backend;
     state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
     router::Router* router = container.read(appRouterProvider);

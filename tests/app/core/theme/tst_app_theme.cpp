@@ -9,25 +9,80 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 using namespace talvine;
 
 namespace {
+
 using ColorFn = QColor (*)(Brightness);
-struct NamedFn {
-    const char* name;
-    ColorFn fn;
-};
+using Role = QColor AppColorScheme::*;
+
+const Brightness kBrightnesses[] = {Brightness::light, Brightness::dark};
+
+const char* nameOf(Brightness b)
+{
+    return b == Brightness::dark ? "dark" : "light";
+}
+
+// The relative luminance and the contrast ratio of two colours, as WCAG 2 defines them.
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How much contrast a pair needs: running text, large text and icons, or a first glance.
+enum class Legibility { body, large, glance };
+
+double minimumContrast(Legibility legibility)
+{
+    switch (legibility) {
+    case Legibility::body:
+        return 4.5;
+    case Legibility::large:
+        return 3.0;
+    case Legibility::glance:
+        return 7.0;
+    }
+    return 0;
+}
+
+// Whether a colour is the same in the light and the dark theme.
+enum class AcrossThemes { differs, same };
+
+enum class SwitchTrack { off, on, disabledOff, disabledOn };
+
+enum class Breakpoint { narrow, desktop, wide };
+
 }  // namespace
 Q_DECLARE_METATYPE(ColorFn)
 Q_DECLARE_METATYPE(talvine::Brightness)
+Q_DECLARE_METATYPE(Legibility)
+Q_DECLARE_METATYPE(AcrossThemes)
+Q_DECLARE_METATYPE(SwitchTrack)
+Q_DECLARE_METATYPE(Breakpoint)
 
 class TestAppTheme : public QObject {
     Q_OBJECT
 private slots:
-    void colorFunctions_data();
-    void colorFunctions();
-    void schemeOverrides_data();
-    void schemeOverrides();
+    void textStandsOutFromItsSurface_data();
+    void textStandsOutFromItsSurface();
+    void textFollowsTheBrightness_data();
+    void textFollowsTheBrightness();
+    void hoverLiesBetweenRestAndPress_data();
+    void hoverLiesBetweenRestAndPress();
+    void lightAndDarkDiffer_data();
+    void lightAndDarkDiffer();
     void componentSettings();
     void switchTrackOutline_data();
     void switchTrackOutline();
@@ -40,87 +95,171 @@ private slots:
     void bundledFonts();
 };
 
-void TestAppTheme::colorFunctions_data()
+void TestAppTheme::textStandsOutFromItsSurface_data()
 {
-    QTest::addColumn<ColorFn>("fn");
-    QTest::addColumn<QRgb>("light");
-    QTest::addColumn<QRgb>("dark");
-    auto row = [](const char* name, ColorFn fn, QRgb l, QRgb d) { QTest::newRow(name) << fn << l << d; };
-    row("primaryText", &AppTheme::primaryTextColorOf, 0xFF152033, 0xFFE7EEFF);
-    row("secondaryText", &AppTheme::secondaryTextColorOf, 0xFF56657E, 0xFFA5B4CF);
-    row("tertiaryText", &AppTheme::tertiaryTextColorOf, 0xFF7B8AA3, 0xFF7F91B2);
-    row("subtleText", &AppTheme::subtleTextColorOf, 0xFF6A7B97, 0xFF93A5C3);
-    row("mutedIcon", &AppTheme::mutedIconColorOf, 0xFF56657E, 0xFFC4D0E7);
-    row("background", &AppTheme::backgroundColorOf, 0xFFF6F8FC, 0xFF060B17);
-    row("overlaySurface", &AppTheme::overlaySurfaceColorOf, 0xF9FFFFFF, 0xF20D1422);
-    row("overlaySurfaceSoft", &AppTheme::overlaySurfaceSoftColorOf, 0xF6F9FBFF, 0xF20D1422);
-    row("overlayStroke", &AppTheme::overlayStrokeColorOf, 0x1C2F6BFF, 0x2C94B3FF);
-    row("glassHover", &AppTheme::glassHoverOverlayColorOf, 0x070F172A, 0x0EFFFFFF);
-    row("glassPress", &AppTheme::glassPressOverlayColorOf, 0x0E0F172A, 0x16FFFFFF);
-    row("neutralPanelFill", &AppTheme::neutralPanelFillColorOf, 0x127D90B1, 0x1894A3B8);
-    row("neutralPanelBorder (same in both)", &AppTheme::neutralPanelBorderColorOf, 0x388192B2, 0x388192B2);
-    row("readStateDot", &AppTheme::readStateDotColorOf, 0xFF64748B, 0xFF94A3B8);
-    row("readStateFill (same in both)", &AppTheme::readStateFillColorOf, 0x149CA3AF, 0x149CA3AF);
-    row("readStateBorder (same in both)", &AppTheme::readStateBorderColorOf, 0x1F9CA3AF, 0x1F9CA3AF);
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("surface");
+    QTest::addColumn<Legibility>("legibility");
+    for (const Brightness b : kBrightnesses) {
+        const AppColorScheme& s = AppTheme::of(b).colorScheme;
+        const auto row = [b](const QString& pair, const QColor& text, const QColor& surface, Legibility legibility) {
+            QTest::addRow("%s %s", nameOf(b), qPrintable(pair)) << text << surface << legibility;
+        };
+        for (const auto& [name, surface] : {std::pair{"background", AppTheme::backgroundColorOf(b)},
+                                            std::pair{"surface", s.surface},
+                                            std::pair{"card", AppTheme::of(b).cardColor}}) {
+            const QString on = QStringLiteral(" on ") + QLatin1String(name);
+            row("primary text" + on, AppTheme::primaryTextColorOf(b), surface, Legibility::glance);
+            row("secondary text" + on, AppTheme::secondaryTextColorOf(b), surface, Legibility::body);
+            row("tertiary text" + on, AppTheme::tertiaryTextColorOf(b), surface, Legibility::large);
+            row("subtle text" + on, AppTheme::subtleTextColorOf(b), surface, Legibility::large);
+            row("muted icon" + on, AppTheme::mutedIconColorOf(b), surface, Legibility::large);
+            row("read-state dot" + on, AppTheme::readStateDotColorOf(b), surface, Legibility::large);
+        }
+        row("on primary", s.onPrimary, s.primary, Legibility::large);
+        row("on secondary", s.onSecondary, s.secondary, Legibility::body);
+        row("on tertiary", s.onTertiary, s.tertiary, Legibility::large);
+        row("on error", s.onError, s.error, Legibility::large);
+        row("on primary container", s.onPrimaryContainer, s.primaryContainer, Legibility::body);
+        row("on secondary container", s.onSecondaryContainer, s.secondaryContainer, Legibility::body);
+        row("on tertiary container", s.onTertiaryContainer, s.tertiaryContainer, Legibility::body);
+        row("on error container", s.onErrorContainer, s.errorContainer, Legibility::body);
+        row("on inverse surface", s.onInverseSurface, s.inverseSurface, Legibility::body);
+        const std::pair<const char*, Role> surfaces[] = {
+            {"surface", &AppColorScheme::surface},
+            {"surface dim", &AppColorScheme::surfaceDim},
+            {"surface bright", &AppColorScheme::surfaceBright},
+            {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
+            {"surface container low", &AppColorScheme::surfaceContainerLow},
+            {"surface container", &AppColorScheme::surfaceContainer},
+            {"surface container high", &AppColorScheme::surfaceContainerHigh},
+            {"surface container highest", &AppColorScheme::surfaceContainerHighest}};
+        for (const auto& [name, role] : surfaces)
+            row(QStringLiteral("on surface on ") + QLatin1String(name), s.onSurface, s.*role, Legibility::glance);
+    }
 }
 
-void TestAppTheme::colorFunctions()
+void TestAppTheme::textStandsOutFromItsSurface()
 {
-    QFETCH(ColorFn, fn);
-    QFETCH(QRgb, light);
-    QFETCH(QRgb, dark);
-    QCOMPARE(fn(Brightness::light).rgba(), light);
-    QCOMPARE(fn(Brightness::dark).rgba(), dark);
+    QFETCH(QColor, text);
+    QFETCH(QColor, surface);
+    QFETCH(Legibility, legibility);
+    const double ratio = contrast(text, surface);
+    QVERIFY2(ratio >= minimumContrast(legibility),
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), surface.name()).arg(ratio, 0, 'f', 2)));
 }
 
-void TestAppTheme::schemeOverrides_data()
+// Dark text on a light page, light text on a dark one.
+void TestAppTheme::textFollowsTheBrightness_data()
 {
-    QTest::addColumn<QRgb>("actual");
-    QTest::addColumn<QRgb>("expected");
+    QTest::addColumn<ColorFn>("text");
+    QTest::newRow("primary") << ColorFn(&AppTheme::primaryTextColorOf);
+    QTest::newRow("secondary") << ColorFn(&AppTheme::secondaryTextColorOf);
+    QTest::newRow("tertiary") << ColorFn(&AppTheme::tertiaryTextColorOf);
+    QTest::newRow("subtle") << ColorFn(&AppTheme::subtleTextColorOf);
+    QTest::newRow("muted icon") << ColorFn(&AppTheme::mutedIconColorOf);
+}
+
+void TestAppTheme::textFollowsTheBrightness()
+{
+    QFETCH(ColorFn, text);
+    QVERIFY(luminance(text(Brightness::light)) < luminance(AppTheme::backgroundColorOf(Brightness::light)));
+    QVERIFY(luminance(text(Brightness::dark)) > luminance(AppTheme::backgroundColorOf(Brightness::dark)));
+    QVERIFY(luminance(AppTheme::backgroundColorOf(Brightness::light)) >
+            luminance(AppTheme::backgroundColorOf(Brightness::dark)));
+}
+
+// The glass overlays: nothing at rest, the hover tint between that and the press tint, both of
+// one colour.
+void TestAppTheme::hoverLiesBetweenRestAndPress_data()
+{
+    QTest::addColumn<Brightness>("brightness");
+    for (const Brightness b : kBrightnesses)
+        QTest::newRow(nameOf(b)) << b;
+}
+
+void TestAppTheme::hoverLiesBetweenRestAndPress()
+{
+    QFETCH(Brightness, brightness);
+    const QColor hover = AppTheme::glassHoverOverlayColorOf(brightness);
+    const QColor press = AppTheme::glassPressOverlayColorOf(brightness);
+    QCOMPARE(hover.rgb(), press.rgb());
+    QVERIFY2(hover.alpha() > 0 && hover.alpha() < press.alpha(),
+             qPrintable(QStringLiteral("hover %1, press %2").arg(hover.alpha()).arg(press.alpha())));
+    QVERIFY(press.alpha() < 255);  // a tint over the glass, never a cover
+}
+
+// Every colour of the light theme has its own dark counterpart, except the few neutral greys
+// the design keeps in both.
+void TestAppTheme::lightAndDarkDiffer_data()
+{
+    QTest::addColumn<QColor>("light");
+    QTest::addColumn<QColor>("dark");
+    QTest::addColumn<AcrossThemes>("across");
+    const auto function = [](const char* name, ColorFn fn, AcrossThemes across) {
+        QTest::newRow(name) << fn(Brightness::light) << fn(Brightness::dark) << across;
+    };
+    function("primary text", &AppTheme::primaryTextColorOf, AcrossThemes::differs);
+    function("secondary text", &AppTheme::secondaryTextColorOf, AcrossThemes::differs);
+    function("tertiary text", &AppTheme::tertiaryTextColorOf, AcrossThemes::differs);
+    function("subtle text", &AppTheme::subtleTextColorOf, AcrossThemes::differs);
+    function("muted icon", &AppTheme::mutedIconColorOf, AcrossThemes::differs);
+    function("background", &AppTheme::backgroundColorOf, AcrossThemes::differs);
+    function("overlay surface", &AppTheme::overlaySurfaceColorOf, AcrossThemes::differs);
+    function("overlay surface soft", &AppTheme::overlaySurfaceSoftColorOf, AcrossThemes::differs);
+    function("overlay stroke", &AppTheme::overlayStrokeColorOf, AcrossThemes::differs);
+    function("glass hover", &AppTheme::glassHoverOverlayColorOf, AcrossThemes::differs);
+    function("glass press", &AppTheme::glassPressOverlayColorOf, AcrossThemes::differs);
+    function("neutral panel fill", &AppTheme::neutralPanelFillColorOf, AcrossThemes::differs);
+    function("neutral panel border", &AppTheme::neutralPanelBorderColorOf, AcrossThemes::same);
+    function("read-state dot", &AppTheme::readStateDotColorOf, AcrossThemes::differs);
+    function("read-state fill", &AppTheme::readStateFillColorOf, AcrossThemes::same);
+    function("read-state border", &AppTheme::readStateBorderColorOf, AcrossThemes::same);
     const AppColorScheme& l = AppTheme::light().colorScheme;
     const AppColorScheme& d = AppTheme::dark().colorScheme;
-#define ROLE(role, lv, dv)                                                   \
-    QTest::newRow("light " #role) << l.role.rgba() << QRgb(lv);             \
-    QTest::newRow("dark " #role) << d.role.rgba() << QRgb(dv);
-    ROLE(primary, 0xFF2F6BFF, 0xFF74A8FF)
-    ROLE(onPrimary, 0xFFFFFFFF, 0xFF07111F)
-    ROLE(primaryContainer, 0xFFE8F0FF, 0xFF163E88)
-    ROLE(onPrimaryContainer, 0xFF0F172A, 0xFFDCE7FF)
-    ROLE(secondary, 0xFF284266, 0xFFCBD8F2)
-    ROLE(onSecondary, 0xFFFFFFFF, 0xFF0D1525)
-    ROLE(secondaryContainer, 0xFFEAF0FA, 0xFF1B2940)
-    ROLE(onSecondaryContainer, 0xFF0F172A, 0xFFDCE6F8)
-    ROLE(tertiary, 0xFF6E5BFF, 0xFFA89BFF)
-    ROLE(onTertiary, 0xFFFFFFFF, 0xFF150F39)
-    ROLE(tertiaryContainer, 0xFFEEE9FF, 0xFF2A235C)
-    ROLE(onTertiaryContainer, 0xFF271E52, 0xFFEAE6FF)
-    ROLE(error, 0xFFD92D20, 0xFFFF8D86)
-    ROLE(onError, 0xFFFFFFFF, 0xFF57130F)
-    ROLE(errorContainer, 0xFFFDECEC, 0xFF772522)
-    ROLE(onErrorContainer, 0xFF6D1B1B, 0xFFFFDAD6)
-    ROLE(surface, 0xFFFFFFFF, 0xFF101828)
-    ROLE(onSurface, 0xFF152033, 0xFFE7EEFF)
-    ROLE(surfaceDim, 0xFFEEF3FA, 0xFF0B1220)
-    ROLE(surfaceBright, 0xFFFFFFFF, 0xFF1A2234)
-    ROLE(surfaceContainerLowest, 0xFFFFFFFF, 0xFF09111F)
-    ROLE(surfaceContainerLow, 0xFFFAFCFF, 0xFF111A2C)
-    ROLE(surfaceContainer, 0xFFF4F7FC, 0xFF162134)
-    ROLE(surfaceContainerHigh, 0xFFEEF3FA, 0xFF1B2740)
-    ROLE(surfaceContainerHighest, 0xFFE7EDF7, 0xFF22304A)
-    ROLE(outline, 0xFFD7E0EE, 0xFF35445F)
-    ROLE(outlineVariant, 0xFFCAD5E5, 0xFF2A3650)
-    ROLE(shadow, 0x220F172A, 0xFF000000)
-    ROLE(scrim, 0x760C121F, 0xA8030710)
-    ROLE(inverseSurface, 0xFF0F172A, 0xFFE9F0FF)
-    ROLE(onInverseSurface, 0xFFFFFFFF, 0xFF0B1220)
-#undef ROLE
+    const std::pair<const char*, Role> roles[] = {
+        {"primary", &AppColorScheme::primary},
+        {"on primary", &AppColorScheme::onPrimary},
+        {"primary container", &AppColorScheme::primaryContainer},
+        {"on primary container", &AppColorScheme::onPrimaryContainer},
+        {"secondary", &AppColorScheme::secondary},
+        {"on secondary", &AppColorScheme::onSecondary},
+        {"secondary container", &AppColorScheme::secondaryContainer},
+        {"on secondary container", &AppColorScheme::onSecondaryContainer},
+        {"tertiary", &AppColorScheme::tertiary},
+        {"on tertiary", &AppColorScheme::onTertiary},
+        {"tertiary container", &AppColorScheme::tertiaryContainer},
+        {"on tertiary container", &AppColorScheme::onTertiaryContainer},
+        {"error", &AppColorScheme::error},
+        {"on error", &AppColorScheme::onError},
+        {"error container", &AppColorScheme::errorContainer},
+        {"on error container", &AppColorScheme::onErrorContainer},
+        {"surface", &AppColorScheme::surface},
+        {"on surface", &AppColorScheme::onSurface},
+        {"surface dim", &AppColorScheme::surfaceDim},
+        {"surface bright", &AppColorScheme::surfaceBright},
+        {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
+        {"surface container low", &AppColorScheme::surfaceContainerLow},
+        {"surface container", &AppColorScheme::surfaceContainer},
+        {"surface container high", &AppColorScheme::surfaceContainerHigh},
+        {"surface container highest", &AppColorScheme::surfaceContainerHighest},
+        {"outline", &AppColorScheme::outline},
+        {"outline variant", &AppColorScheme::outlineVariant},
+        {"shadow", &AppColorScheme::shadow},
+        {"scrim", &AppColorScheme::scrim},
+        {"inverse surface", &AppColorScheme::inverseSurface},
+        {"on inverse surface", &AppColorScheme::onInverseSurface}};
+    for (const auto& [name, role] : roles)
+        QTest::addRow("scheme %s", name) << l.*role << d.*role << AcrossThemes::differs;
 }
 
-void TestAppTheme::schemeOverrides()
+void TestAppTheme::lightAndDarkDiffer()
 {
-    QFETCH(QRgb, actual);
-    QFETCH(QRgb, expected);
-    QCOMPARE(actual, expected);
+    QFETCH(QColor, light);
+    QFETCH(QColor, dark);
+    QFETCH(AcrossThemes, across);
+    QVERIFY(light.isValid() && dark.isValid());
+    QCOMPARE(light.rgba() == dark.rgba(), across == AcrossThemes::same);
 }
 
 void TestAppTheme::componentSettings()
@@ -150,25 +289,25 @@ void TestAppTheme::componentSettings()
 void TestAppTheme::switchTrackOutline_data()
 {
     QTest::addColumn<Brightness>("brightness");
-    QTest::addColumn<bool>("disabled");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<SwitchTrack>("track");
     QTest::addColumn<QRgb>("rgb");
     QTest::addColumn<qreal>("alpha");
-    QTest::newRow("light disabled") << Brightness::light << true << true << QRgb(0xFFD7E0EE) << 0.18;
-    QTest::newRow("light selected") << Brightness::light << false << true << QRgb(0xFF2F6BFF) << 0.34;
-    QTest::newRow("light off") << Brightness::light << false << false << QRgb(0xFFD7E0EE) << 0.42;
-    QTest::newRow("dark disabled") << Brightness::dark << true << false << QRgb(0xFF35445F) << 0.18;
-    QTest::newRow("dark selected") << Brightness::dark << false << true << QRgb(0xFF74A8FF) << 0.38;
-    QTest::newRow("dark off") << Brightness::dark << false << false << QRgb(0xFF35445F) << 0.54;
+    QTest::newRow("light disabled") << Brightness::light << SwitchTrack::disabledOn << QRgb(0xFFD7E0EE) << 0.18;
+    QTest::newRow("light selected") << Brightness::light << SwitchTrack::on << QRgb(0xFF2F6BFF) << 0.34;
+    QTest::newRow("light off") << Brightness::light << SwitchTrack::off << QRgb(0xFFD7E0EE) << 0.42;
+    QTest::newRow("dark disabled") << Brightness::dark << SwitchTrack::disabledOff << QRgb(0xFF35445F) << 0.18;
+    QTest::newRow("dark selected") << Brightness::dark << SwitchTrack::on << QRgb(0xFF74A8FF) << 0.38;
+    QTest::newRow("dark off") << Brightness::dark << SwitchTrack::off << QRgb(0xFF35445F) << 0.54;
 }
 
 void TestAppTheme::switchTrackOutline()
 {
     QFETCH(Brightness, brightness);
-    QFETCH(bool, disabled);
-    QFETCH(bool, selected);
+    QFETCH(SwitchTrack, track);
     QFETCH(QRgb, rgb);
     QFETCH(qreal, alpha);
+    const bool disabled = track == SwitchTrack::disabledOff || track == SwitchTrack::disabledOn;
+    const bool selected = track == SwitchTrack::on || track == SwitchTrack::disabledOn;
     const QColor c = AppTheme::of(brightness).switchTrackOutline(disabled, selected);
     QCOMPARE(c.rgb(), rgb);
     QVERIFY(qAbs(c.alphaF() - alpha) < 0.005);
@@ -219,21 +358,19 @@ void TestAppTheme::kitTheme()
 void TestAppTheme::breakpoints_data()
 {
     QTest::addColumn<qreal>("width");
-    QTest::addColumn<bool>("desktop");
-    QTest::addColumn<bool>("wide");
-    QTest::newRow("599.9") << 599.9 << false << false;
-    QTest::newRow("600") << 600.0 << true << false;
-    QTest::newRow("1199.9") << 1199.9 << true << false;
-    QTest::newRow("1200") << 1200.0 << true << true;
+    QTest::addColumn<Breakpoint>("breakpoint");
+    QTest::newRow("599.9") << 599.9 << Breakpoint::narrow;
+    QTest::newRow("600") << 600.0 << Breakpoint::desktop;
+    QTest::newRow("1199.9") << 1199.9 << Breakpoint::desktop;
+    QTest::newRow("1200") << 1200.0 << Breakpoint::wide;
 }
 
 void TestAppTheme::breakpoints()
 {
     QFETCH(qreal, width);
-    QFETCH(bool, desktop);
-    QFETCH(bool, wide);
-    QCOMPARE(AppBreakpoints::isDesktop(width), desktop);
-    QCOMPARE(AppBreakpoints::isWide(width), wide);
+    QFETCH(Breakpoint, breakpoint);
+    QCOMPARE(AppBreakpoints::isDesktop(width), breakpoint != Breakpoint::narrow);
+    QCOMPARE(AppBreakpoints::isWide(width), breakpoint == Breakpoint::wide);
 }
 
 void TestAppTheme::breakpointsByWindow()

@@ -1,8 +1,7 @@
-#include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/theme/theme_provider.h"
 #include "fake_backend_client.h"
-#include "fake_plugins.h"
+#include "fake_plugins_test_case.h"
 #include "state/provider_container.h"
 
 #include <QSignalSpy>
@@ -13,15 +12,9 @@ using namespace talvine;
 Q_DECLARE_METATYPE(ThemeMode)
 Q_DECLARE_METATYPE(std::optional<ThemeMode>)
 
-class TestThemeProvider : public QObject {
+class TestThemeProvider : public testing::FakePluginsTestCase {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_plugins = std::make_unique<testing::FakePlugins>();
-        AppPlugins::install(&m_plugins->registry);
-    }
-    void cleanup() { AppPlugins::install(nullptr); }
     void restore_data();
     void restore();
     void settingTheCurrentModeWritesNothing();
@@ -36,7 +29,6 @@ private:
         QCoreApplication::processEvents();  // the restore runs after the build
         return container.read(themeModeProvider);
     }
-    std::unique_ptr<testing::FakePlugins> m_plugins;
 };
 
 void TestThemeProvider::restore_data()
@@ -63,9 +55,9 @@ void TestThemeProvider::restore()
 
     testing::FakeBackendClient backend(user);
     if (!machine.isEmpty())
-        m_plugins->preferences->values.insert("theme_mode", machine);
+        plugins().preferences->values.insert("theme_mode", machine);
     if (!userChoice.isEmpty())
-        m_plugins->preferences->values.insert("theme_mode_" + user, userChoice);
+        plugins().preferences->values.insert("theme_mode_" + user, userChoice);
     state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
 
     QCOMPARE(container.read(themeModeProvider), ThemeMode::system);  // before the restore
@@ -78,7 +70,7 @@ void TestThemeProvider::settingTheCurrentModeWritesNothing()
     state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
     restored(container);
     testing::waitForTask(container.read(themeModeProvider.notifier()).setThemeMode(ThemeMode::system));
-    QVERIFY(m_plugins->preferences->values.isEmpty());
+    QVERIFY(plugins().preferences->values.isEmpty());
 }
 
 void TestThemeProvider::setWrites_data()
@@ -102,11 +94,11 @@ void TestThemeProvider::setWrites()
     testing::waitForTask(container.read(themeModeProvider.notifier()).setThemeMode(ThemeMode::dark));
     QCOMPARE(container.read(themeModeProvider), ThemeMode::dark);
     QCOMPARE(notified, 1);
-    QStringList written = m_plugins->preferences->values.keys();
+    QStringList written = plugins().preferences->values.keys();
     written.sort();
     QCOMPARE(written, keys);
     for (const QString& key : keys)
-        QCOMPARE(m_plugins->preferences->values.value(key), QStringLiteral("dark"));
+        QCOMPARE(plugins().preferences->values.value(key), QStringLiteral("dark"));
 }
 
 void TestThemeProvider::invalidationRestoresTheNextUsersChoice()
@@ -114,8 +106,8 @@ void TestThemeProvider::invalidationRestoresTheNextUsersChoice()
     testing::FakeBackendClient first("u1");
     testing::FakeBackendClient second("u2");
     supabase::SupabaseClient* current = first.get();
-    m_plugins->preferences->values.insert("theme_mode_u1", "dark");
-    m_plugins->preferences->values.insert("theme_mode_u2", "light");
+    plugins().preferences->values.insert("theme_mode_u1", "dark");
+    plugins().preferences->values.insert("theme_mode_u2", "light");
     state::ProviderContainer container(
         testing::overriding({supabaseClientProvider.overrideWith([&current](state::Ref&) { return current; })}));
     QCOMPARE(restored(container), ThemeMode::dark);

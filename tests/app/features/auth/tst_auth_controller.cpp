@@ -53,7 +53,17 @@ signals:
     void stateChanged(const talvine::supabase::AuthState& state);
 };
 
+// What an auth event does in a table row: whether listeners hear of it, what becomes of the
+// recovery flag, and whether the user's row is ensured.
+enum class Listeners { told, untold };
+enum class RecoveryFlag { cleared, set };
+enum class UserRow { ensured, untouched };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Listeners)
+Q_DECLARE_METATYPE(RecoveryFlag)
+Q_DECLARE_METATYPE(UserRow)
 
 class TestAuthController : public QObject {
     Q_OBJECT
@@ -71,25 +81,33 @@ private slots:
 void TestAuthController::events_data()
 {
     QTest::addColumn<AuthChangeEvent>("event");
-    QTest::addColumn<bool>("notifies");
-    QTest::addColumn<bool>("recovery");  // the flag afterwards, starting from set
-    QTest::addColumn<bool>("ensures");   // with a signed-in user
-    QTest::newRow("initial session") << AuthChangeEvent::initialSession << true << false << true;
-    QTest::newRow("password recovery") << AuthChangeEvent::passwordRecovery << true << true << true;
-    QTest::newRow("signed in") << AuthChangeEvent::signedIn << true << false << true;
-    QTest::newRow("signed out") << AuthChangeEvent::signedOut << true << false << false;
-    QTest::newRow("token refreshed") << AuthChangeEvent::tokenRefreshed << false << true << false;
-    QTest::newRow("user updated") << AuthChangeEvent::userUpdated << true << false << true;
-    QTest::newRow("user deleted") << AuthChangeEvent::userDeleted << false << true << false;
-    QTest::newRow("mfa verified") << AuthChangeEvent::mfaChallengeVerified << false << true << false;
+    QTest::addColumn<Listeners>("listeners");
+    QTest::addColumn<RecoveryFlag>("recovery");  // the flag afterwards, starting from set
+    QTest::addColumn<UserRow>("row");            // with a signed-in user
+    QTest::newRow("initial session") << AuthChangeEvent::initialSession << Listeners::told << RecoveryFlag::cleared
+                                     << UserRow::ensured;
+    QTest::newRow("password recovery") << AuthChangeEvent::passwordRecovery << Listeners::told << RecoveryFlag::set
+                                       << UserRow::ensured;
+    QTest::newRow("signed in") << AuthChangeEvent::signedIn << Listeners::told << RecoveryFlag::cleared
+                               << UserRow::ensured;
+    QTest::newRow("signed out") << AuthChangeEvent::signedOut << Listeners::told << RecoveryFlag::cleared
+                                << UserRow::untouched;
+    QTest::newRow("token refreshed") << AuthChangeEvent::tokenRefreshed << Listeners::untold << RecoveryFlag::set
+                                     << UserRow::untouched;
+    QTest::newRow("user updated") << AuthChangeEvent::userUpdated << Listeners::told << RecoveryFlag::cleared
+                                  << UserRow::ensured;
+    QTest::newRow("user deleted") << AuthChangeEvent::userDeleted << Listeners::untold << RecoveryFlag::set
+                                  << UserRow::untouched;
+    QTest::newRow("mfa verified") << AuthChangeEvent::mfaChallengeVerified << Listeners::untold << RecoveryFlag::set
+                                  << UserRow::untouched;
 }
 
 void TestAuthController::events()
 {
     QFETCH(AuthChangeEvent, event);
-    QFETCH(bool, notifies);
-    QFETCH(bool, recovery);
-    QFETCH(bool, ensures);
+    QFETCH(Listeners, listeners);
+    QFETCH(RecoveryFlag, recovery);
+    QFETCH(UserRow, row);
 
     FakeAuthStream stream;
     stream.latest = AuthState{AuthChangeEvent::passwordRecovery, std::nullopt};
@@ -99,9 +117,9 @@ void TestAuthController::events()
     QSignalSpy changed(&notifier, &AuthChangeNotifier::changed);
 
     stream.emitState(event);
-    QCOMPARE(changed.count(), notifies ? 1 : 0);
-    QCOMPARE(notifier.isPasswordRecovery(), recovery);
-    QCOMPARE(stream.ensured, ensures ? QStringList{"u1"} : QStringList{});
+    QCOMPARE(changed.count(), listeners == Listeners::told ? 1 : 0);
+    QCOMPARE(notifier.isPasswordRecovery(), recovery == RecoveryFlag::set);
+    QCOMPARE(stream.ensured, row == UserRow::ensured ? QStringList{"u1"} : QStringList{});
 }
 
 void TestAuthController::startsWithTheLatestState()

@@ -1,7 +1,6 @@
 // The screens of the redirect gate end to end: the real application root offscreen, on the local
 // backend of the LocalBackend fixture, driven by clicks and typing as a user would.
 #include "app.h"
-#include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/locale_keys.h"
 #include "core/theme/app_theme.h"
@@ -10,7 +9,7 @@
 #include "features/auth/presentation/screens/password_recovery_screen.h"
 #include "features/auth/presentation/screens/role_selection_screen.h"
 #include "features/settings/presentation/screens/language_selection_screen.h"
-#include "fake_plugins.h"
+#include "fake_plugins_test_case.h"
 #include "local_backend.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -86,25 +85,12 @@ void openEmailLink(testing::BackendClient& backend, const QUrl& link)
 
 }  // namespace
 
-class TestGateFlows : public QObject {
+class TestGateFlows : public testing::FakePluginsTestCase {
     Q_OBJECT
 private slots:
     void initTestCase() { AppTheme::apply(Brightness::light); }
-    void init()
-    {
-        m_plugins = std::make_unique<testing::FakePlugins>();
-        AppPlugins::install(&m_plugins->registry);
-    }
-    void cleanup()
-    {
-        AppPlugins::install(nullptr);
-        m_plugins.reset();
-    }
     void languageSignInRoleAndHome();
     void resetLinkRecoveryAndHome();
-
-private:
-    std::unique_ptr<testing::FakePlugins> m_plugins;
 };
 
 void TestGateFlows::languageSignInRoleAndHome()
@@ -120,7 +106,7 @@ void TestGateFlows::languageSignInRoleAndHome()
     QCOMPARE(app.location(), QStringLiteral("/language-selection"));
     QVERIFY(!language->continueButton()->isEnabled());
     QTest::mouseClick(language->englishTile(), Qt::LeftButton);
-    QCOMPARE(m_plugins->preferences->getString(QString::fromLatin1(LocaleKeys::kSelectedLocale)),
+    QCOMPARE(plugins().preferences->getString(QString::fromLatin1(LocaleKeys::kSelectedLocale)),
              std::optional<QString>(QStringLiteral("en")));
     QTest::mouseClick(language->continueButton(), Qt::LeftButton);
 
@@ -159,7 +145,7 @@ void TestGateFlows::resetLinkRecoveryAndHome()
         testing::waitForTask(upsert.execute());
         testing::waitForTask(setup->auth().signOut());
     }
-    m_plugins->preferences->setString(QString::fromLatin1(LocaleKeys::kSelectedLocale), QStringLiteral("en"));
+    plugins().preferences->setString(QString::fromLatin1(LocaleKeys::kSelectedLocale), QStringLiteral("en"));
 
     testing::BackendClient backend;
     AppWindow app(backend.client.get());

@@ -13,6 +13,18 @@
 
 using namespace talvine;
 
+namespace {
+
+// A switch's state in a table row: on or off, pressed or not, and whether a press tint shows.
+enum class Position { off, on };
+enum class Touch { resting, pressed };
+enum class PressTint { none, shown };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Position)
+Q_DECLARE_METATYPE(Touch)
+Q_DECLARE_METATYPE(PressTint)
 Q_DECLARE_METATYPE(talvine::Brightness)
 Q_DECLARE_METATYPE(talvine::AppAlertVariant)
 
@@ -182,25 +194,27 @@ void TestAppStatus::disabledSwitchIgnoresClicks()
 
 void TestAppStatus::switchColours_data()
 {
-    QTest::addColumn<bool>("selected");
-    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<Touch>("touch");
     QTest::addColumn<QString>("thumb");
-    QTest::addColumn<bool>("overlay");
-    QTest::newRow("off") << false << false << QStringLiteral("surface") << false;
-    QTest::newRow("off pressed") << false << true << QStringLiteral("surface") << true;
-    QTest::newRow("on pressed") << true << true << QStringLiteral("onPrimary") << false;
+    QTest::addColumn<PressTint>("tint");
+    QTest::newRow("off") << Position::off << Touch::resting << QStringLiteral("surface") << PressTint::none;
+    QTest::newRow("off pressed") << Position::off << Touch::pressed << QStringLiteral("surface") << PressTint::shown;
+    QTest::newRow("on pressed") << Position::on << Touch::pressed << QStringLiteral("onPrimary") << PressTint::none;
 }
 
 void TestAppStatus::switchColours()
 {
-    QFETCH(bool, selected);
-    QFETCH(bool, pressed);
+    QFETCH(Position, position);
+    QFETCH(Touch, touch);
     QFETCH(QString, thumb);
-    QFETCH(bool, overlay);
+    QFETCH(PressTint, tint);
+    const bool selected = position == Position::on;
+    const bool overlay = tint == PressTint::shown;
     QWidget w;
     w.setPalette(AppTheme::dark().palette());
     const AppColorScheme& s = AppTheme::dark().colorScheme;
-    const AppSwitch::Colors c = AppSwitch::colorsFor(&w, false, selected, pressed);
+    const AppSwitch::Colors c = AppSwitch::colorsFor(&w, false, selected, touch == Touch::pressed);
     QCOMPARE(c.thumb, thumb == QLatin1String("surface") ? s.surface : s.onPrimary);
     QCOMPARE(c.track, selected ? s.primary : s.surfaceContainerHighest);
     QCOMPARE(c.trackOutline, selected ? withAlpha(s.primary, 0.32) : withAlpha(s.outline, 0.44));

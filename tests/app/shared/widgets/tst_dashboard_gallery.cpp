@@ -317,12 +317,28 @@ void TestDashboardGallery::overview()
         c->setSpacing(12);
         c->addWidget(new AppSkeletonizer(list));
         c->addWidget(new DashboardEmptyCard("No applications yet"));
-        page.column->addWidget(new DashboardOverviewSection(
-            "Welcome back", "Ada Lovelace",
-            {new DashboardStatCard("12", "applications", QColor(0xFF2F6BFF)),
-             new DashboardStatCard("3", "interviews", QColor(0xFF6E5BFF))},
-            "Recent applications", column));
-        page.shoot(clock, size.width() >= 600 ? "overview-desktop" : "overview-narrow");
+        const QColor accents[] = {QColor(0xFF2F6BFF), QColor(0xFF6E5BFF)};
+        const QList<DashboardStatCard*> stats{new DashboardStatCard("12", "applications", accents[0]),
+                                              new DashboardStatCard("3", "interviews", accents[1])};
+        auto* section = new DashboardOverviewSection("Welcome back", "Ada Lovelace", {stats[0], stats[1]},
+                                                     "Recent applications", column);
+        page.column->addWidget(section);
+        const QImage image = page.shoot(clock, size.width() >= 600 ? "overview-desktop" : "overview-narrow");
+
+        // The page background shows beside the list; each number is drawn in its own colour and
+        // the name in the primary text colour.
+        const QColor bg = AppTheme::backgroundColorOf(brightness);
+        for (const QPoint beside : {QPoint(3, 3), QPoint(3, image.height() - 3)}) {
+            const QColor seen = image.pixelColor(beside);
+            QVERIFY2(nearColor(seen, bg), qPrintable(describe(seen, bg)));
+        }
+        for (int i = 0; i < stats.size(); ++i) {
+            const QColor seen = closestIn(image, page.window.get(), stats[i]->valueText(), accents[i]);
+            QVERIFY2(nearColor(seen, accents[i], 6), qPrintable(describe(seen, accents[i])));
+        }
+        const QColor primary = AppTheme::primaryTextColorOf(brightness);
+        const QColor name = closestIn(image, page.window.get(), section->nameText(), primary);
+        QVERIFY2(nearColor(name, primary, 6), qPrintable(describe(name, primary)));
     }
 }
 

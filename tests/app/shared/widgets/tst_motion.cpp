@@ -102,8 +102,11 @@ void TestMotion::delayedStartAfterRemovalDoesNothing()
 {
     ManualClock clock;
     auto* appear = new AnimatedAppear(new QLabel("x"), 200);
+    QCOMPARE(clock.nextDelay(), 200);  // the start waits on the clock
     delete appear;
-    clock.advance(1000);  // must not touch the dead widget
+    QCOMPARE(clock.pendingCount(), 0);  // and goes with the widget
+    clock.advance(1000);
+    QCOMPARE(clock.pendingCount(), 0);
 }
 
 void TestMotion::staggerDelays()

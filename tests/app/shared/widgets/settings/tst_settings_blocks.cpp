@@ -51,7 +51,12 @@ SettingsInfoRow* infoRow(const QString& label, const QString& value)
     return new SettingsInfoRow(AppIcon::material("mail_outline"), label, value, kIcon, kLabel, kValue);
 }
 
+// What a status row is given to trail its value.
+enum class Trailing { nothing, icon, component, iconAndComponent };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Trailing)
 
 class TestSettingsBlocks : public QObject {
     Q_OBJECT
@@ -196,18 +201,18 @@ void TestSettingsBlocks::infoRowWrapsValueToTwoLinesAndLabelInItsColumn()
 
 void TestSettingsBlocks::statusRowTrailing_data()
 {
-    QTest::addColumn<bool>("withIcon");
-    QTest::addColumn<bool>("withComponent");
-    QTest::newRow("nothing") << false << false;
-    QTest::newRow("icon") << true << false;
-    QTest::newRow("component") << false << true;
-    QTest::newRow("both: the component wins") << true << true;
+    QTest::addColumn<Trailing>("given");
+    QTest::newRow("nothing") << Trailing::nothing;
+    QTest::newRow("icon") << Trailing::icon;
+    QTest::newRow("component") << Trailing::component;
+    QTest::newRow("both: the component wins") << Trailing::iconAndComponent;
 }
 
 void TestSettingsBlocks::statusRowTrailing()
 {
-    QFETCH(bool, withIcon);
-    QFETCH(bool, withComponent);
+    QFETCH(Trailing, given);
+    const bool withIcon = given == Trailing::icon || given == Trailing::iconAndComponent;
+    const bool withComponent = given == Trailing::component || given == Trailing::iconAndComponent;
     auto* row = new SettingsStatusRow(AppIcon::material("verified"), "Status", "Pending", kIcon, kLabel, kValue);
     QWidget* component = withComponent ? new QLabel("…") : nullptr;
     if (withIcon)
