@@ -94,15 +94,7 @@ QCoro::Task<QList<QJsonObject>> loadJobs(state::Ref& ref, WorkerJobFilter filter
     query.order(QStringLiteral("created_at"), false);
     if (list == JobList::newest)
         query.limit(20);
-    const QList<QJsonObject> rows = rowsOf((co_await query.execute()).data.toArray());
-    QStringList companyIds;
-    for (const QJsonObject& row : rows) {
-        const QString id = textOrEmpty(row.value(QStringLiteral("company_id")));
-        if (!id.isEmpty())
-            companyIds.append(id);
-    }
-    const ProfilesById companies = co_await fetchProfilesByIds(*client, companyIds);
-    co_return normalizeJobs(rows, companies);
+    co_return co_await fetchNormalizedJobs(*client, std::move(query));
 }
 
 QCoro::Task<QSet<QString>> loadSavedJobIds(SupabaseClient* client)
@@ -156,12 +148,12 @@ QCoro::Task<QList<QJsonObject>> loadApplications(state::Ref& ref)
                                                      .eq(QStringLiteral("user_id"), user->id())
                                                      .order(QStringLiteral("created_at"), false)
                                                      .execute();
-    const QList<QJsonObject> rows = rowsOf(response.data.toArray());
+    QList<QJsonObject> rows = rowsOf(response.data.toArray());
     const QStringList companyIds = embeddedJobCompanyIds(rows);
-    const ProfilesById companies = co_await fetchProfilesByIds(*client, companyIds);
+    ProfilesById companies = co_await fetchProfilesByIds(*client, companyIds);
     const QSet<QString> started = co_await fetchCounterpartIdsWithCompanyStartedConversation(
         *client, companyIds, user->id(), QStringLiteral("worker"));
-    QList<QJsonObject> applications = normalizeApplications(rows, companies);
+    QList<QJsonObject> applications = co_await normalizeApplicationsAsync(std::move(rows), std::move(companies));
     for (QJsonObject& application : applications) {
         const QString companyId =
             textOrEmpty(application.value(QStringLiteral("jobs")).toObject().value(QStringLiteral("company_id")));
