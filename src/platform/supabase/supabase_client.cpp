@@ -6,6 +6,7 @@
 #include "supabase/keychain_secret_store.h"
 #include "supabase/network_http_transport.h"
 #include "supabase/query_string.h"
+#include "supabase/supabase_exception.h"
 
 #include <QDebug>
 
@@ -144,14 +145,22 @@ QCoro::Task<HttpResponse> SupabaseClient::send(HttpRequest request)
 {
     if (!request.hasHeader("apikey"))
         request.setHeader("apikey", m_options.anonKey.toUtf8());
+    // A request can outlive its client (the transport is kept until the answer): its caller then
+    // gets an error instead of going on with a client that is gone.
+    auto alive = m_alive;
     if (!request.hasHeader("Authorization")) {
         const QString token = co_await m_auth->accessToken();
+        if (!*alive)
+            throw SupabaseException(QLatin1String("The client was closed"));
         request.setHeader("Authorization", "Bearer " + token.toUtf8());
     }
     if (!request.hasHeader("X-Client-Info"))
         request.setHeader("X-Client-Info", m_options.clientInfo.toUtf8());
     auto transport = m_options.transport;
-    co_return co_await transport->send(std::move(request));
+    HttpResponse response = co_await transport->send(std::move(request));
+    if (!*alive)
+        throw SupabaseException(QLatin1String("The client was closed"));
+    co_return response;
 }
 
 PostgrestBuilder SupabaseClient::from(const QString& table) const

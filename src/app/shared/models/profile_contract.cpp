@@ -1,4 +1,5 @@
 #include "shared/models/profile_contract.h"
+#include "core/error/app_exception.h"
 #include "core/error/error_message.h"
 #include "core/logging/log_categories.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -113,11 +115,18 @@ QCoro::Task<void> upsertUsersRow(supabase::SupabaseClient& client, QJsonObject p
 
 // Runs the ensure for the user; a failure is logged and goes no further: the callers read the row
 // next anyway.
+//
+// The ensure may be one a caller of an earlier client started and outlive `client`: when the
+// client is gone by its end, this throws instead of going on with it.
 QCoro::Task<void> ensureIgnoringErrors(supabase::SupabaseClient& client, supabase::User user) {
+  const QPointer<supabase::SupabaseClient> alive(&client);
   try {
     co_await ensureCurrentPublicUserRow(client, user);
   } catch (...) {
     qCWarning(lcAuth).noquote() << "Ensuring the users row failed:" << errorMessageOf(std::current_exception());
+  }
+  if (!alive) {
+    throw AppException(QStringLiteral("The backend client was closed"));
   }
 }
 
