@@ -481,7 +481,7 @@ private slots:
     {
         QFETCH(bool, dataFirst);
         QFETCH(bool, reloadFails);
-        ProviderContainer container(ContainerOptions{{}, {}, noRetryPolicy()});
+        ProviderContainer container(ContainerOptions{{}, noRetryPolicy()});
         container.listen(gatedProvider, nullptr, [](const AsyncValue<int>&) {});
         size_t build = 0;
         if (dataFirst) {

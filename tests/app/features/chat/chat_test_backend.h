@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <memory>
@@ -235,9 +236,12 @@ struct ChatTestBackend {
     }
 
     // Runs the queued steps (deferred starts, deferred deletes).
+    // Runs what the answers set off to its end: the events they post and the rows normalised on
+    // the thread pool, round after round, as each step of a load waits on the one before.
     static void settle()
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 8; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }

@@ -274,6 +274,7 @@ private slots:
         backend.answer("GET public_profiles", rows({QJsonObject{{"id", kOther}, {"full_name", "Ada"}},
                                                     QJsonObject{{"id", kThird}, {"full_name", "Grace"}}}));
         feed->deliver(change(PostgresChangeEvent::insert, message("m9", kThird, kOwn, "2024-05-02T00:00:00Z")));
+        ChatTestBackend::settle();
         QCOMPARE(watch.lastNames(), (QStringList{"Grace", "Ada"}));
         QCOMPARE(backend.transport->requestsTo("POST rpc/list_chat_conversations").size(), 2);
     }
@@ -292,6 +293,7 @@ private slots:
         backend.answer("POST rpc/list_chat_conversations", rows({conversationRow(kOther, "Hi", false)}));
         backend.answer("GET public_profiles", rows({}));
         backend.feed("chat_" + kOwn)->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
+        ChatTestBackend::settle();
         QVERIFY(watch.last().hasData());
         QCOMPARE(watch.lastNames(), QStringList{"User"});
     }
@@ -306,6 +308,7 @@ private slots:
         QVERIFY(watch.last().hasData());
         backend.answer("GET public_profiles", failure(500, "profiles are down", "XX000"));
         backend.feed("chat_" + kOwn)->deliver(change(PostgresChangeEvent::update, QJsonObject()));
+        ChatTestBackend::settle();
         QVERIFY(watch.last().hasData());
         QCOMPARE(watch.lastNames(), QStringList{"User"});
     }
@@ -320,18 +323,23 @@ private slots:
         ChatTestBackend::settle();
         const auto feed = backend.feed("chat_" + kOwn);
         feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
+        ChatTestBackend::settle();
         QCOMPARE(backend.transport->waiting.size(), 2);
 
         backend.transport->release(1, rows({conversationRow(kOther, "newer", false)}));
+        ChatTestBackend::settle();
         QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newer"));
         backend.transport->release(0, rows({conversationRow(kOther, "older", false)}));
+        ChatTestBackend::settle();
         QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newer"));
 
         // Nor does an older failure replace a newer list.
         feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
         feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
         backend.transport->release(3, rows({conversationRow(kOther, "newest", false)}));
+        ChatTestBackend::settle();
         backend.transport->release(2, failure(500, "late failure", "XX000"));
+        ChatTestBackend::settle();
         QVERIFY(watch.last().hasData());
         QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newest"));
     }
@@ -349,8 +357,10 @@ private slots:
         QCOMPARE(backend.feeds.at(1).first, backend.feeds.at(0).first);
         QCOMPARE(backend.transport->waiting.size(), 2);
         backend.transport->release(0, rows({conversationRow(kOther, "of the old build", false)}));
+        ChatTestBackend::settle();
         QVERIFY(watch.last().isLoading());
         backend.transport->release(1, rows({conversationRow(kOther, "of the new build", false)}));
+        ChatTestBackend::settle();
         QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("of the new build"));
     }
 

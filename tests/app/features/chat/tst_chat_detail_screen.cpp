@@ -339,8 +339,8 @@ private slots:
     // Away from the newest end the pill counts what came in; it brings the list back down.
     void thePillCountsIncomingMessagesWhileScrolledUp()
     {
-        ManualClock clock;
         Page page(kCompanyToWorker, pageOf(50, 100));
+        ManualClock& clock = *page.host.backend.clock;
         ChatDetail* detail = page.open();
         ChatMessageListPane* list = detail->messageList();
         QTRY_COMPARE(list->messageCount(), 50);
