@@ -6,6 +6,7 @@
 
 #include "app_machine.h"
 #include "backend_test_client.h"
+#include "dashboard_backend_support.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/screens/company/company_jobs_screen.h"
@@ -26,6 +27,7 @@
 
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace talvine;

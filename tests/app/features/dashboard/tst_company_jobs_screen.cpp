@@ -456,7 +456,9 @@ private slots:
         QCOMPARE(sheet->selectedEmploymentType(), QStringLiteral("Full-time"));
         QCOMPARE(sheet->selectedWorkMode(), QStringLiteral("On-site"));
         QCOMPARE(sheet->selectedCategory(), QStringLiteral("General"));
+        QPointer<PostJobSheetContent> first(sheet);
         AppBottomSheet::dismissAll(j.host.window.get());
+        QTRY_VERIFY(!first);
 
         j.options.resolve({{"All", "Services"}, {"All", "Contract", "Full-time"}, {"All", "Hybrid", "Remote"}});
         QTRY_COMPARE(j.screen->employmentTypes(), (QStringList{"Contract", "Full-time"}));

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
+#include "held_geocoder.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "shared/services/job_location_search_provider.h"
 #include "shared/widgets/animation/manual_animation_clock.h"
@@ -28,69 +29,13 @@ using namespace talvine;
 using namespace std::chrono_literals;
 using supabase::HttpRequest;
 using testing::DashboardScreenHost;
+using testing::HeldGeocoder;
 
 namespace {
 
 const QString kJob = QStringLiteral("b0000000-0000-4000-8000-0000000000aa");
 const QStringList kTypes{"Full-time", "Part-time", "Contract", "Freelance"};
 const QStringList kModes{"On-site", "Remote"};
-
-// A geocoder that holds every request until the test answers it.
-class HeldGeocoder : public QObject {
-public:
-    struct Request {
-        QString query;
-        QPointer<QTcpSocket> socket;
-    };
-
-    HeldGeocoder()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    m_buffers[socket] += socket->readAll();
-                    const QByteArray& data = m_buffers[socket];
-                    if (!data.contains("\r\n\r\n"))
-                        return;
-                    const QByteArray target = data.split(' ').value(1);
-                    const QUrlQuery query(QUrl(QString::fromLatin1(target)).query(QUrl::FullyEncoded));
-                    requests.append({query.queryItemValue("q", QUrl::FullyDecoded), socket});
-                });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/geo").arg(m_server.serverPort())); }
-    QStringList queries() const
-    {
-        QStringList out;
-        for (const Request& r : requests)
-            out << r.query;
-        return out;
-    }
-    // Answers the i-th request with these places (label, lat) or with a status.
-    void answer(int i, const QList<QPair<QString, double>>& places, int status = 200)
-    {
-        QJsonArray body;
-        for (const auto& [label, lat] : places)
-            body.append(QJsonObject{{"lat", QString::number(lat)},
-                                    {"lon", "19.8"},
-                                    {"display_name", label + ", Somewhere"},
-                                    {"address", QJsonObject{{"city", label}, {"country", "Albania"}}}});
-        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        QTcpSocket* socket = requests.value(i).socket;
-        QVERIFY(socket);
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json);
-        socket->flush();
-    }
-
-    QList<Request> requests;
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
 
 struct SheetHost {
     ManualAnimationClock animation;

@@ -222,6 +222,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
                              AppButtonVariant::primary, AppButtonSize::md);
     m_submit->setExpand(true);
     connect(m_submit, &AppButton::clicked, this, &PostJobSheetContent::submit);
+    connect(m_salaryField, &AppTextField::submitted, this, &PostJobSheetContent::submit);
 
     connect(m_titleField, &AppTextField::textChanged, this, &PostJobSheetContent::clearTitleError);
     connect(m_salaryField, &AppTextField::textChanged, this, &PostJobSheetContent::clearSalaryError);
