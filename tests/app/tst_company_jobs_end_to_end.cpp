@@ -161,7 +161,6 @@ private slots:
         worker.signIn(demo::workerElif.email);
         QTRY_COMPARE_WITH_TIMEOUT(worker.location(), QStringLiteral("/worker"), kTimeoutMs);
         const WorkerJobFilter all;
-        const double prizrenLat = 42.2139, prizrenLng = 20.7397;
 
         // Post a job: part of a city, the geocoder's place, publish.
         const QString title = uniqueToken() + QStringLiteral(" Ward Clerk");
@@ -191,8 +190,6 @@ private slots:
         QCOMPARE(stored->value("location").toString(), QStringLiteral("Prizren, Kosovo"));
         QCOMPARE(stored->value("category").toString(), QStringLiteral("General"));
         QCOMPARE(stored->value("lat").toDouble(), place.lat);
-        Q_UNUSED(prizrenLat);
-        Q_UNUSED(prizrenLng);
 
         // The worker finds it on the list and on the map at its place, and saves it.
         WorkerJobFilter search;

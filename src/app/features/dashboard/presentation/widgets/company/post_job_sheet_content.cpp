@@ -334,7 +334,6 @@ void PostJobSheetContent::showSelectedPlace()
 
 void PostJobSheetContent::showResults()
 {
-    qDeleteAll(m_resultRows);
     m_resultRows.clear();
     QLayoutItem* item;
     while ((item = m_resultsBox->layout()->takeAt(0)) != nullptr) {
