@@ -12,12 +12,11 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "held_geocoder.h"
 #include "shared/services/job_location_search_provider.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
-#include "state/manual_clock.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -87,7 +86,7 @@ private slots:
         AppTheme::apply(brightness);
         const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
         for (const char* state : {"loading", "data", "empty", "error"}) {
-            ManualAnimationClock clock;
+            ManualClock clock;
             ControlledFuture<Rows> jobs;
             ControlledFuture<WorkerJobFilterOptions> options;
             DashboardScreenHost host({jobs.overrideOf(companyJobsProvider), options.overrideOf(workerJobFilterOptionsProvider)},
@@ -123,9 +122,9 @@ private slots:
         AppTheme::apply(brightness);
         const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
         for (const char* face : {"new", "edit", "errors", "results"}) {
-            ManualAnimationClock clock;
+            ManualClock clock;
             testing::HeldGeocoder geocoder;
-            JobLocationSearchService service{geocoder.address(), std::make_shared<state::ManualClock>()};
+            JobLocationSearchService service{geocoder.address()};
             ControlledFuture<Rows> jobs;
             jobs.resolve(companyJobs());
             DashboardScreenHost host({jobs.overrideOf(companyJobsProvider),

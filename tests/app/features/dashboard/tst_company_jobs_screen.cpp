@@ -12,7 +12,7 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -121,7 +121,7 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, face);
         QFETCH(QString, message);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         QCOMPARE(j.screen->header()->titleText()->text(), QStringLiteral("My Jobs"));
         QCOMPARE(j.screen->header()->actions().size(), 1);
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QColor, badgeColor);
         QFETCH(QStringList, chips);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({row});
         QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
@@ -181,7 +181,7 @@ private slots:
 
     void theListKeepsItsCardsInOrder()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job("3"), job("2"), job("1")});
         QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, toggle);
         QFETCH(QString, written);
         QFETCH(QString, toast);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob, status)});
         j.host.gate.transport->handler = [](const HttpRequest&) { return testing::rows({QJsonObject{{"id", kJob}}}); };
@@ -237,7 +237,7 @@ private slots:
 
     void closingAJobThatIsNoLongerThere()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob)});
         j.host.gate.transport->handler = [](const HttpRequest&) { return testing::rows({}); };
@@ -258,7 +258,7 @@ private slots:
     void aRefusedWriteShowsTheBackendsMessage()
     {
         QFETCH(QString, entry);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob)});
         j.host.gate.transport->handler = [](const HttpRequest&) {
@@ -290,7 +290,7 @@ private slots:
         QFETCH(QJsonValue, id);
         QFETCH(QString, entry);
         QFETCH(QString, toast);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         QJsonObject row = job("x");
         if (id.isUndefined())
@@ -335,7 +335,7 @@ private slots:
         QFETCH(bool, deleted);
         QFETCH(QString, question);
         QFETCH(QStringList, toasts);
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob, "open", {{"title", title}})});
         j.host.gate.transport->handler = [deleted](const HttpRequest&) {
@@ -385,7 +385,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, cardTop);
         QFETCH(bool, upward);
-        ManualAnimationClock clock;
+        ManualClock clock;
         QWidget window;
         window.resize(width, height);
         auto* card = new CompanyJobCard(job(kJob), {}, &window);
@@ -415,7 +415,7 @@ private slots:
     void theMenuCloses()
     {
         QFETCH(QString, how);
-        ManualAnimationClock clock;
+        ManualClock clock;
         QWidget window;
         window.resize(800, 600);
         auto* card = new CompanyJobCard(job(kJob), {}, &window);
@@ -440,7 +440,7 @@ private slots:
 
     void theSheetOffersTheLoadedChoices()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob)});
         QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);

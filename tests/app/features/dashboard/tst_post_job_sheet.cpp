@@ -8,14 +8,13 @@
 #include "held_geocoder.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "shared/services/job_location_search_provider.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/loading/app_linear_progress.h"
-#include "state/manual_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +25,6 @@
 #include <QUrlQuery>
 
 using namespace talvine;
-using namespace std::chrono_literals;
 using supabase::HttpRequest;
 using testing::DashboardScreenHost;
 using testing::HeldGeocoder;
@@ -38,10 +36,10 @@ const QStringList kTypes{"Full-time", "Part-time", "Contract", "Freelance"};
 const QStringList kModes{"On-site", "Remote"};
 
 struct SheetHost {
-    ManualAnimationClock animation;
+    // The pause after typing and the geocoder's floor of a second between requests wait on it.
+    ManualClock clock;
     HeldGeocoder geocoder;
-    std::shared_ptr<state::ManualClock> spacing = std::make_shared<state::ManualClock>();
-    JobLocationSearchService service{geocoder.address(), spacing};
+    JobLocationSearchService service{geocoder.address()};
     DashboardScreenHost host;
     PostJobSheetContent* sheet = nullptr;
     int saves = 0;
@@ -57,7 +55,7 @@ struct SheetHost {
     void typePlace(const QString& text, int pauseMs = PostJobSheetContent::kSearchDebounceMs)
     {
         QTest::keyClicks(sheet->locationField()->lineEdit(), text);
-        animation.advance(pauseMs);
+        clock.advance(pauseMs);
     }
     void clearPlace()
     {
@@ -162,8 +160,8 @@ private slots:
             chosen += pill->isSelected();
         QCOMPARE(chosen, offered ? 1 : 0);
         // Writing the place's text into the field searched nothing.
-        s.animation.advance(1000);
-        s.spacing->advance(1000ms);
+        s.clock.advance(1000);
+        s.clock.advance(1000);
         QTest::qWait(20);
         QVERIFY(s.geocoder.requests.isEmpty());
     }
@@ -177,11 +175,11 @@ private slots:
         QVERIFY(s.geocoder.requests.isEmpty());
         // Fast typing: one search, 400 ms after the last keystroke.
         QTest::keyClicks(s.sheet->locationField()->lineEdit(), "r");
-        s.animation.advance(200);
+        s.clock.advance(200);
         QTest::keyClicks(s.sheet->locationField()->lineEdit(), "a");
-        s.animation.advance(399);
+        s.clock.advance(399);
         QVERIFY(!s.sheet->isSearching());
-        s.animation.advance(1);
+        s.clock.advance(1);
         QVERIFY(s.sheet->isSearching());
         QVERIFY(s.sheet->searchProgress()->isVisible());
         QCOMPARE(s.sheet->searchProgress()->height(), 2);
@@ -209,8 +207,8 @@ private slots:
         s.typePlace("Tir");
         QTRY_COMPARE(s.geocoder.requests.size(), 1);
         s.typePlace("a");
-        // The geocoder's floor of a second between requests, on its own clock.
-        s.spacing->advance(1000ms);
+        // The geocoder's floor of a second between requests.
+        s.clock.advance(1000);
         QTRY_COMPARE(s.geocoder.queries(), (QStringList{"Tir", "Tira"}));
         if (newerFirst) {
             s.geocoder.answer(1, {{"Tirana", 41.3}});
@@ -238,7 +236,7 @@ private slots:
         s.geocoder.answer(0, {{"Tirana", 41.3}});
         QTRY_COMPARE(s.sheet->resultRows().size(), 1);
         s.typePlace("a");
-        s.spacing->advance(1000ms);
+        s.clock.advance(1000);
         QTRY_COMPARE(s.geocoder.requests.size(), 2);
         s.geocoder.answer(1, {}, 500);
         QTRY_COMPARE(s.sheet->locationField()->errorText(), std::optional<QString>("Location could not be resolved right now"));
@@ -265,8 +263,8 @@ private slots:
         QVERIFY(s.sheet->placeResults().isEmpty());
         // Spaces around the label keep the place and search nothing.
         QTest::keyClicks(s.sheet->locationField()->lineEdit(), " ");
-        s.animation.advance(1000);
-        s.spacing->advance(1000ms);
+        s.clock.advance(1000);
+        s.clock.advance(1000);
         QVERIFY(s.sheet->selectedPlace());
         QCOMPARE(s.geocoder.requests.size(), 1);
         // Another edit drops it: a save then asks for a place from the results.

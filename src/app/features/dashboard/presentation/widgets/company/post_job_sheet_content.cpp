@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 
+#include "clock/clock.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
@@ -7,7 +8,6 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/job_location_search_provider.h"
-#include "shared/widgets/animation/animation_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_alert.h"
@@ -280,10 +280,7 @@ PostJobSheetContent::~PostJobSheetContent()
 
 void PostJobSheetContent::cancelDebounce()
 {
-    if (m_debounce != 0) {
-        AnimationClock::instance().cancel(m_debounce);
-        m_debounce = 0;
-    }
+    m_debounce.reset();
 }
 
 void PostJobSheetContent::setTitleError(std::optional<QString> error)
@@ -384,10 +381,7 @@ void PostJobSheetContent::onLocationQueryChanged(const QString& text)
         setSearching(false);
         return;
     }
-    m_debounce = AnimationClock::instance().schedule(kSearchDebounceMs, this, [this, query] {
-        m_debounce = 0;
-        searchLocations(query);
-    });
+    m_debounce = Clock::instance().callAfter(kSearchDebounceMs, [this, query] { searchLocations(query); });
 }
 
 void PostJobSheetContent::searchLocations(QString query)

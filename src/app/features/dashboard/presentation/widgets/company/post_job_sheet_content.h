@@ -10,6 +10,7 @@
 //       return new PostJobSheetContent(container, industries, types, modes, job, [=] { refresh(); });
 //   });
 
+#include "clock/clock_timer.h"
 #include "shared/models/job_location_selection.h"
 #include "shared/widgets/app/async_action.h"
 
@@ -103,7 +104,7 @@ private:
     QList<JobLocationSelection> m_results;
     bool m_searching = false;
     int m_requestCounter = 0;
-    int m_debounce = 0;
+    ClockTimer m_debounce;  // the pause after typing in the place field, while it runs
     std::optional<QString> m_titleError;
     std::optional<QString> m_locationError;
     std::optional<QString> m_salaryError;
