@@ -218,6 +218,7 @@ void CompanyApplicantDetailScreen::showDetail()
     }
     m_content = detailContent(*detail.value());
     m_dataHolder->layout()->addWidget(m_content);
+    m_content->show();
     m_faces->setCurrentIndex(2);
 }
 

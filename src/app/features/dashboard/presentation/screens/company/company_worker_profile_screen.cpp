@@ -71,12 +71,11 @@ void CompanyWorkerProfileScreen::showDetail()
     }
     m_face = Face::data;
     const WorkerProfileDetail& data = *detail.value();
+    m_profile = data.workerProfile;
     if (!m_view) {
-        m_view = new CompanyWorkerProfileDetailView(data.workerProfile, data.documents, [this] {
-            if (const WorkerProfileDetail* shown = m_container.read(companyWorkerProfileDetailProvider(m_workerId)).value())
-                openChat(shown->workerProfile);
-        });
+        m_view = new CompanyWorkerProfileDetailView(data.workerProfile, data.documents, [this] { openChat(m_profile); });
         m_dataHolder->layout()->addWidget(m_view);
+        m_view->show();
     } else if (detail.hasData()) {
         m_view->setData(data.workerProfile, data.documents);
     }

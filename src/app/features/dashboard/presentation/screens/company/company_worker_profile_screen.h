@@ -57,6 +57,8 @@ private:
     AppButton* m_retry;
     QWidget* m_dataHolder;
     CompanyWorkerProfileDetailView* m_view = nullptr;
+    // The profile shown, which "Message" names.
+    QJsonObject m_profile;
     Face m_face = Face::skeleton;
 };
 

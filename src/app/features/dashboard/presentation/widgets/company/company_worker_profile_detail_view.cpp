@@ -175,7 +175,7 @@ QWidget* documentsTab(const QList<QJsonObject>& documents)
             url ? kindIcon(address) : kindIcon(document.value(QStringLiteral("view_url")).toString()),
             documentLabel(document),
             url ? fileKindLabel(address) + QStringLiteral(" • Tap to open") : QStringLiteral("Unavailable"),
-            url.has_value(), [document](QWidget* context) { openWorkerDocument(context, document); });
+            url.has_value(), [document](QWidget* context) { openWorkerDocument(context, document, openMediaUrl); });
         row->setObjectName(QStringLiteral("workerDocumentRow"));
         rows.append(row);
     }
@@ -714,6 +714,7 @@ void CompanyWorkerProfileDetailView::rebuild()
     }
     m_scroll = scroll;
     layout()->addWidget(m_scroll);
+    m_scroll->show();
 }
 
 }  // namespace talvine

@@ -38,7 +38,7 @@ QString documentLabel(const QJsonObject& document)
     return rowrules::stringOrNull(document.value(QStringLiteral("label"))).value_or(QStringLiteral("Document"));
 }
 
-void openWorkerDocument(QWidget* context, const QJsonObject& document)
+void openWorkerDocument(QWidget* context, const QJsonObject& document, const DocumentOpener& open)
 {
     const std::optional<QUrl> url = openableDocumentUrl(document);
     if (!url || !context)
@@ -48,7 +48,10 @@ void openWorkerDocument(QWidget* context, const QJsonObject& document)
     const QString label = documentLabel(document);
     qCInfo(lcDocuments).noquote() << QStringLiteral("Opening document: label=") + label + QStringLiteral(" chosen=")
                                          + (chosenSigned ? QStringLiteral("signed") : QStringLiteral("legacy"));
-    DocumentWebViewScreen::open(context, url->toString(), label);
+    if (open)
+        open(context, label, url->toString());
+    else
+        DocumentWebViewScreen::open(context, url->toString(), label);
 }
 
 }  // namespace talvine

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,9 +24,10 @@ std::optional<QUrl> openableDocumentUrl(const QJsonObject& document);
 // The document's label, or "Document".
 QString documentLabel(const QJsonObject& document);
 
-// Opens the document in the document viewer over the window of `context`, after a diagnostic line
-// naming the label and which address was chosen (signed or legacy, never the address itself).
-// Nothing for a document that is not openable.
-void openWorkerDocument(QWidget* context, const QJsonObject& document);
+// Opens the document after a diagnostic line naming the label and which address was chosen
+// (signed or legacy, never the address itself): through `open` when given, else in the document
+// viewer over the window of `context`. Nothing for a document that is not openable.
+using DocumentOpener = std::function<void(QWidget* context, const QString& label, const QString& address)>;
+void openWorkerDocument(QWidget* context, const QJsonObject& document, const DocumentOpener& open = {});
 
 }  // namespace talvine
