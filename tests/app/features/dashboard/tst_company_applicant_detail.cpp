@@ -10,7 +10,7 @@
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "log_capture.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/document_webview_screen.h"
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QJsonValue, body);
         QFETCH(QString, message);
         QFETCH(int, calls);
-        ManualAnimationClock clock;
+        ManualClock clock;
         DetailHost d;
         LogCapture log;
         d.serve([status, body](const HttpRequest&) {
@@ -184,7 +184,7 @@ private slots:
     // "Retry" keeps the error on screen while the new load runs.
     void retryKeepsTheError()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DetailHost d;
         bool fail = true;
         d.serve([&fail](const HttpRequest&) {
@@ -211,7 +211,7 @@ private slots:
 
     void dataFaceShowsTheApplication()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DetailHost d;
         d.serve([](const HttpRequest&) { return supabase::testing::jsonResponse(200, reply()); });
         d.show();
@@ -238,7 +238,7 @@ private slots:
 
     void sparseProfile()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DetailHost d;
         QJsonObject body = reply({}, QJsonObject{{"id", "x"}, {"skills", "-"}});
         body.insert("application", QJsonObject{{"status", "offer"}, {"created_at", "not a date"}});
@@ -259,7 +259,7 @@ private slots:
 
     void documentRows()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DetailHost d;
         const QJsonArray documents{
             QJsonObject{{"label", "CV / Resume"}, {"signed_url", "https://docs.test/cv"}, {"legacy_url", "https://old.test/cv"}},

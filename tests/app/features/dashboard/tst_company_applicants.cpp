@@ -9,7 +9,7 @@
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_applicant_tile.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
@@ -129,7 +129,7 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, face);
         QFETCH(QString, message);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         QCOMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::skeleton);
         const QList<ApplicantRowSkeleton*> bones = a.content->findChildren<ApplicantRowSkeleton*>();
@@ -147,7 +147,7 @@ private slots:
     // After an error, a reload keeps the error on screen (no skeleton) until its result comes.
     void errorKeptWhileReloading()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.fail(QStringLiteral("offline"));
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::error);
@@ -162,7 +162,7 @@ private slots:
 
     void rowsKeepTheirTiles()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied"), applicant(kApp2, "Interviewing")});
         QTRY_COMPARE(a.content->list()->keys(), (QStringList{kApp1, kApp2}));
@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, tappable);
         QFETCH(QStringList, entries);
         QFETCH(QString, marked);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({row});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
@@ -239,7 +239,7 @@ private slots:
     {
         QFETCH(bool, atBottom);
         QFETCH(bool, upward);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ControlledFuture<Rows> recent;
         DashboardScreenHost host({recent.overrideOf(recentApplicantsProvider)}, QStringLiteral("/company/talent"), 900, 560);
         auto* page = new QWidget;
@@ -281,7 +281,7 @@ private slots:
         QFETCH(QJsonObject, row);
         QFETCH(QString, entry);
         QFETCH(QString, toast);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({row});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(QString, badge);
         QFETCH(bool, patched);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied")});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
@@ -372,7 +372,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(QString, toast);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied")});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
@@ -394,7 +394,7 @@ private slots:
     // agrees; the applicants and the home's recent applicants reload.
     void statusKeptThroughTheReload()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied")});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
@@ -438,7 +438,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, path);
         QFETCH(QString, location);
-        ManualAnimationClock clock;
+        ManualClock clock;
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied", true, QStringLiteral("Ann & Bo #1 + Co"))});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);

@@ -13,7 +13,7 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 
 #include <QDir>
@@ -148,7 +148,7 @@ private slots:
             State state;
         } states[] = {{"loading", State::loading}, {"data", State::data}, {"empty", State::empty}, {"error", State::error}};
         for (const auto& s : states) {
-            ManualAnimationClock clock;
+            ManualClock clock;
             ControlledFuture<Rows> list;
             ControlledFuture<Rows> recent;
             DashboardScreenHost host({list.overrideOf(companyApplicantsProvider), recent.overrideOf(recentApplicantsProvider)},
@@ -174,7 +174,7 @@ private slots:
         // The two detail screens: loading, data (and the portfolio tab), error.
         for (const char* screen : {"company-applicant-detail", "company-worker-profile"}) {
             for (const char* state : {"loading", "data", "error"}) {
-                ManualAnimationClock clock;
+                ManualClock clock;
                 DashboardScreenHost host({}, QStringLiteral("/company"), width, 1400);
                 Latch never;
                 if (QLatin1String(state) == QLatin1String("loading"))
@@ -201,7 +201,7 @@ private slots:
         }
 
         // The gallery over three photos, at the second.
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host({}, QStringLiteral("/company"), width, 820);
         auto* backdrop = host.show<QWidget>();
         PortfolioGalleryScreen::open(backdrop, QStringLiteral("Work Photos"),

@@ -11,7 +11,7 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 #include "shared/models/profile_contract.h"
-#include "shared/widgets/animation/manual_animation_clock.h"
+#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/loading/content_skeletons.h"
@@ -91,7 +91,7 @@ QStringList rowTexts(QWidget* root, const QString& name)
 }
 
 struct ViewHost {
-    ManualAnimationClock clock;
+    ManualClock clock;
     DashboardScreenHost host{{}, QStringLiteral("/company")};
     CompanyWorkerProfileDetailView* view = nullptr;
     int messages = 0;
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QJsonValue, body);
         QFETCH(QString, message);
         QFETCH(int, calls);
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host({}, QStringLiteral("/company"));
         host.gate.transport->handler = [status, body](const HttpRequest&) {
             return supabase::testing::jsonResponse(status, body);
@@ -151,7 +151,7 @@ private slots:
     // The id goes trimmed into the request; "Retry" keeps the error until the new result.
     void loadAndRetry()
     {
-        ManualAnimationClock clock;
+        ManualClock clock;
         DashboardScreenHost host({}, QStringLiteral("/company"));
         bool fail = true;
         host.gate.transport->handler = [&fail](const HttpRequest&) {
