@@ -10,6 +10,7 @@
 #include "app_machine.h"
 #include "backend_test_client.h"
 #include "dashboard_backend_support.h"
+#include "dashboard_screen_host.h"
 #include "features/auth/presentation/screens/role_selection_screen.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
@@ -142,7 +143,7 @@ CompanyTalentScreen* openTalent(Machine& machine)
 
 void selectTab(CompanyTalentScreen* screen, int index)
 {
-    QTest::mouseClick(screen->tabBar(), Qt::LeftButton, {}, screen->tabBar()->tabRect(index).center().toPoint());
+    clickTab(screen->tabBar(), index);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->pages()->isSliding(), kTimeoutMs);
 }
 

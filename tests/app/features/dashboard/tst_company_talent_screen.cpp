@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
+#include "talent_backend_fake.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
@@ -34,80 +35,14 @@
 using namespace talvine;
 using supabase::HttpRequest;
 using supabase::HttpResponse;
+using testing::clickTab;
 using testing::DashboardScreenHost;
+using testing::TalentBackend;
+using testing::worker;
 
 Q_DECLARE_METATYPE(talvine::CompanyWorkerTile::Layout)
 
 namespace {
-
-const QString kFunction = QStringLiteral("/functions/v1/company-talent-workers");
-
-QJsonObject worker(const QString& id, const QString& name, QJsonObject more = {})
-{
-    more.insert("full_name", name);
-    if (!id.isEmpty())
-        more.insert("id", id);
-    return more;
-}
-
-// The backend the screen talks to: the talent function over `workers` (Saved: those stored),
-// the company's `users` row, and a `saved_workers` table kept in `stored`.
-struct TalentBackend {
-    QList<QJsonObject> workers;
-    QSet<QString> stored;
-    QString role = QStringLiteral("company");
-    bool failSearch = false;
-    bool failSavedIds = false;
-    QList<QJsonObject> searches;  // the bodies of the talent requests
-
-    static QString eqValue(const HttpRequest& r, const char* column)
-    {
-        const QString value = QUrlQuery(r.url).queryItemValue(QLatin1String(column), QUrl::FullyDecoded);
-        return value.startsWith(QLatin1String("eq.")) ? value.mid(3) : QString();
-    }
-
-    HttpResponse answer(const HttpRequest& r)
-    {
-        const QString path = r.url.path();
-        if (path == kFunction) {
-            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-            searches.append(body);
-            if (failSearch)
-                return supabase::testing::jsonResponse(403, QJsonObject{{"error", "Company role required"}});
-            QJsonArray items;
-            for (const QJsonObject& w : workers) {
-                if (!body.value("savedOnly").toBool() || stored.contains(w.value("id").toString()))
-                    items.append(w);
-            }
-            return supabase::testing::jsonResponse(200, QJsonObject{{"items", items}});
-        }
-        if (path == QLatin1String("/rest/v1/users"))
-            return testing::rows({QJsonObject{{"id", "user-1"}, {"role", role}, {"email", "hr@example.com"}}});
-        if (path == QLatin1String("/rest/v1/saved_workers")) {
-            const QString workerId = eqValue(r, "worker_id");
-            if (r.method == "GET") {
-                if (failSavedIds && workerId.isEmpty())
-                    return testing::refusal(500, "XX000", "saved ids unavailable");
-                QJsonArray list;
-                for (const QString& id : std::as_const(stored)) {
-                    if (workerId.isEmpty() || id == workerId)
-                        list.append(QJsonObject{{"worker_id", id}});
-                }
-                return testing::rows(list);
-            }
-            if (r.method == "POST") {
-                stored.insert(supabase::testing::bodyOf(r).value("worker_id").toString());
-                return testing::rows({}, 201);
-            }
-            if (r.method == "DELETE") {
-                if (!stored.remove(workerId))
-                    return testing::rows({});
-                return testing::rows({QJsonObject{{"worker_id", workerId}}});
-            }
-        }
-        return supabase::testing::status(404);
-    }
-};
 
 struct Talent {
     std::shared_ptr<TalentBackend> backend = std::make_shared<TalentBackend>();
@@ -132,8 +67,7 @@ struct Talent {
     QStringList tileKeys() const { return page()->grid()->keys(); }
     void tab(int index, ManualAnimationClock& clock)
     {
-        QTest::mouseClick(screen->tabBar(), Qt::LeftButton, {},
-                          screen->tabBar()->tabRect(index).center().toPoint());
+        clickTab(screen->tabBar(), index);
         clock.advance(SlidingPageArea::kSlideMs + 20);
     }
     bool showsGrid() const { return page() && page()->face() == CompanyTalentDiscoverContent::Face::grid; }
@@ -165,6 +99,8 @@ private slots:
     {
         ManualAnimationClock clock;
         Talent t(threeWorkers(), {"w2"});
+        Latch gate;
+        t.host.gate.transport->gate = &gate;
         t.show();
         QCOMPARE(t.screen->header()->titleText()->text(), QStringLiteral("Talent"));
         QCOMPARE(t.screen->header()->actions().size(), 1);
@@ -174,6 +110,8 @@ private slots:
         QCOMPARE(t.screen->filterButton()->objectName(), QStringLiteral("company-talent-filter-button"));
         QCOMPARE(t.page()->face(), CompanyTalentDiscoverContent::Face::skeleton);
         QCOMPARE(t.page()->findChildren<WorkerTileSkeleton*>().size(), 6);
+        gate.open();
+        t.host.gate.transport->gate = nullptr;
         QTRY_VERIFY(t.showsGrid());
         QCOMPARE(t.tileKeys(), (QStringList{"discover-w1", "discover-w2", "discover-w3"}));
         QTRY_VERIFY(t.tile("w2")->isSaved());
@@ -497,8 +435,13 @@ private slots:
         t.show();
         QTRY_VERIFY(t.showsGrid());
         QTRY_VERIFY(t.tile("w1")->saveButton()->isEnabled());
+        Latch gate;
+        t.host.gate.transport->gate = &gate;
         QTest::mouseClick(t.tile("w1")->saveButton(), Qt::LeftButton);
         QVERIFY(t.tile("w1")->isSaved());  // flips at once
+        QVERIFY(t.tile("w1")->isBusy());
+        gate.open();
+        t.host.gate.transport->gate = nullptr;
         QTRY_VERIFY(t.host.toastMessages().contains(toast));
         QVERIFY(!t.tile("w1")->isSaved());
         QVERIFY(t.backend->stored.isEmpty());
@@ -532,7 +475,7 @@ private slots:
         QTRY_VERIFY(t.showsGrid());
         QTRY_VERIFY(t.host.container().read(savedWorkerIdsProvider).hasError());
         // Never loaded: every tile reads unsaved and its bookmark does nothing.
-        for (const QString& id : {"w1", "w2"}) {
+        for (const char* id : {"w1", "w2"}) {
             QVERIFY(!t.tile(id)->isSaved());
             QVERIFY(!t.tile(id)->saveButton()->isEnabled());
             QVERIFY(t.tile(id)->profileButton()->isEnabled());
@@ -605,7 +548,8 @@ private slots:
                                                                             {"updated_at", "2024-05-03T09:15:00+00:00"}})
                                           << "Ana & Bo #1+" << std::optional<QString>("https://x.test/a.png")
                                           << std::optional<QString>("2024-05-03T09:15:00+00:00");
-        QTest::newRow("no name") << QJsonObject{{"id", "w 7"}, {"full_name", "  "}} << "Chat" << std::optional<QString>()
+        // The profile contract gives a nameless profile its fallback name.
+        QTest::newRow("no name") << QJsonObject{{"id", "w 7"}, {"full_name", "  "}} << "User" << std::optional<QString>()
                                  << std::optional<QString>();
     }
     void profileAndMessageOpenTheirAddresses()

@@ -39,7 +39,8 @@ public:
     int columns() const;
     // Gaps between grid rows and between columns.
     void setSpacing(int rowSpacing, int columnSpacing = 0);
-    // Every tile as tall as its width divided by `ratio` (0, the default: the tile's own height).
+    // Every tile as tall as its width divided by `ratio`, within its maximum height (0, the
+    // default: the tile's own height).
     void setTileAspectRatio(qreal ratio);
 
     // Shows `rows`: keyOf(row) gives a row's key (text), build(row) a new tile (a Tile*), and

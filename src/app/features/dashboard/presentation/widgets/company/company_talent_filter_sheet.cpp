@@ -197,18 +197,17 @@ QCoro::Task<std::optional<CompanyTalentFilter>> showCompanyTalentFilterSheet(QWi
                                                                             CompanyTalentFilter filter)
 {
     auto applied = std::make_shared<std::optional<CompanyTalentFilter>>();
-    const QVariant closed = co_await showAppBottomSheet(
-        context,
-        [filter, applied](AppBottomSheet* sheet) -> QWidget* {
-            return new CompanyTalentFilterSheet(
-                filter,
-                [sheet, applied](CompanyTalentFilter chosen) {
-                    *applied = std::move(chosen);
-                    sheet->closeWith(true);
-                },
-                [sheet] { sheet->dismiss(); });
-        },
-        kMaxHeightFraction);
+    // Made before the co_await: g++ 12 destroys a closure built in a co_await operand twice.
+    AppBottomSheet::Builder builder = [filter, applied](AppBottomSheet* sheet) -> QWidget* {
+        return new CompanyTalentFilterSheet(
+            filter,
+            [sheet, applied](CompanyTalentFilter chosen) {
+                *applied = std::move(chosen);
+                sheet->closeWith(true);
+            },
+            [sheet] { sheet->dismiss(); });
+    };
+    const QVariant closed = co_await showAppBottomSheet(context, std::move(builder), kMaxHeightFraction);
     if (!closed.isValid())
         co_return std::nullopt;
     co_return *applied;
