@@ -28,6 +28,8 @@
 #include "shared/widgets/nav/glass_tab_bar.h"
 
 #include <QJsonDocument>
+
+#include <cmath>
 #include <QLineEdit>
 #include <QUrlQuery>
 #include <QTest>
@@ -375,6 +377,15 @@ private slots:
         QCOMPARE(tile->profileButton()->height(), buttons);
         QCOMPARE(tile->messageButton()->height(), buttons);
         QCOMPARE(tile->saveButton()->size(), QSize(bookmark, bookmark));
+        // The place shows whole when it fits (desktop sizes in 160 do not: it is cut), centred.
+        const int placeWidth = tile->locationText()->width();
+        if (layout == CompanyWorkerTile::Layout::desktop)
+            QVERIFY(placeWidth > 0 && placeWidth < tile->locationText()->sizeHint().width());
+        else
+            QCOMPARE(placeWidth, tile->locationText()->sizeHint().width());
+        const QRect place(tile->locationText()->parentWidget()->mapTo(tile, QPoint(0, 0)),
+                          tile->locationText()->parentWidget()->size());
+        QVERIFY(std::abs(place.center().x() - size.width() / 2) <= 1);
         // The bookmark stands in the top-right corner, inside the card's spacing.
         const int padding = layout == CompanyWorkerTile::Layout::desktop ? 16 : 8;
         QCOMPARE(tile->saveButton()->geometry().topRight(), QPoint(size.width() - padding - 1, padding));

@@ -312,7 +312,9 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     m_location = new AppText(QString(), kitFont(10, 500));
     m_location->setColorRole(TextColorRole::secondary);
     m_location->setElide(true);
-    m_locationRow = row({stretch(), m_pin, gap(3), fill(m_location, 0), stretch()}, {.cross = Qt::AlignVCenter});
+    // As wide as the place needs, narrower (cut) only when the tile is.
+    m_location->setSizePolicy(QSizePolicy::Preferred, m_location->sizePolicy().verticalPolicy());
+    m_locationRow = row({m_pin, gap(3), m_location}, {.cross = Qt::AlignVCenter});
     m_skills = new QWidget;
     m_skillWrap = new WrapLayout(6, 6, m_skills);
     m_skillWrap->setRunAlignment(Qt::AlignHCenter);
@@ -335,7 +337,7 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     QWidget* name = column({m_name});
     name->setObjectName(QStringLiteral("workerTileName"));
     m_column = column({m_topGap, stretch(), aligned(m_avatar, Qt::AlignHCenter), m_gaps[0], name, m_gaps[1], m_profession,
-                       m_gaps[2], m_locationRow, m_gaps[3], m_skills, stretch(), gap(6),
+                       m_gaps[2], aligned(m_locationRow, Qt::AlignHCenter), m_gaps[3], m_skills, stretch(), gap(6),
                        row({fill(profile), gap(6), fill(message)})});
     m_column->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setContentWidget(m_column);
