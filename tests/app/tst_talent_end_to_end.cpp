@@ -13,7 +13,10 @@
 #include "dashboard_screen_host.h"
 #include "features/auth/presentation/screens/role_selection_screen.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
+#include "features/dashboard/presentation/screens/company/company_worker_profile_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
+#include "features/dashboard/presentation/widgets/company/company_applicant_tile.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
@@ -119,6 +122,31 @@ QStringList savedWorkersOf(const QString& companyEmail)
     return ids;
 }
 
+// The workers who applied to the company's jobs, newest application first, as stored.
+QStringList applicantsOf(const QString& companyId)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select user_id::text from public.applications where company_id = cast(? as uuid) "
+                                 "order by created_at desc"));
+    query.addBindValue(companyId);
+    QStringList ids;
+    if (query.exec()) {
+        while (query.next())
+            ids << query.value(0).toString();
+    }
+    return ids;
+}
+
+QStringList applicantsOn(const CompanyTalentApplicantsContent* page)
+{
+    QStringList ids;
+    if (!page || page->face() != CompanyTalentApplicantsContent::Face::list)
+        return ids;
+    for (QWidget* tile : page->list()->tiles())
+        ids << qobject_cast<CompanyApplicantTile*>(tile)->workerId();
+    return ids;
+}
+
 // Opens the filter sheet, lets `choose` pick in it and applies it.
 void applyFilters(Machine& machine, CompanyTalentScreen* screen,
                   const std::function<void(CompanyTalentFilterSheet*)>& choose)
@@ -214,7 +242,7 @@ private slots:
         QVERIFY(!screen->workerPage()->tile(demo::workerMira.id)->isSaved());
     }
 
-    void aDemoCompanyOpensAWorkersProfile()
+    void aDemoCompanyReachesItsApplicantsAndAWorkersProfile()
     {
         Machine machine;
         machine.signIn(demo::companyDardania.email);
@@ -229,6 +257,17 @@ private slots:
                                   kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(screen->workerPage()->tile(demo::workerDren.id)->isSaved(), kTimeoutMs);
 
+        // The Applicants page lists who applied to its jobs; the search row is gone meanwhile.
+        selectTab(screen, 2);
+        QVERIFY(!screen->workerPage());
+        auto* applicants = qobject_cast<CompanyTalentApplicantsContent*>(screen->pages()->page(2));
+        QVERIFY(applicants);
+        QTRY_COMPARE_WITH_TIMEOUT(applicants->face(), CompanyTalentApplicantsContent::Face::list, kTimeoutMs);
+        const QStringList stored = applicantsOf(demo::companyDardania.id);
+        QVERIFY(stored.contains(demo::workerJonas.id));
+        QTRY_COMPARE_WITH_TIMEOUT(applicantsOn(applicants), stored, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->searchRow()->height(), 0, kTimeoutMs);
+
         // "Profile" opens the worker's profile over the shell.
         selectTab(screen, 0);
         QTRY_VERIFY_WITH_TIMEOUT(screen->workerPage()->tile(demo::workerJonas.id), kTimeoutMs);
@@ -236,6 +275,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/company/workers/:workerId"),
                                   kTimeoutMs);
         QCOMPARE(machine.app->router()->currentState().pathParameter("workerId"), demo::workerJonas.id);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyWorkerProfileScreen*>(machine.app->currentPage()), kTimeoutMs);
+        auto* profile = qobject_cast<CompanyWorkerProfileScreen*>(machine.app->currentPage());
+        QTRY_COMPARE_WITH_TIMEOUT(profile->face(), CompanyWorkerProfileScreen::Face::data, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleTexts(profile).contains("Jonas Weber"), kTimeoutMs);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
+#include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
@@ -59,6 +60,26 @@ QList<QJsonObject> demoWorkers()
             worker("a6", "Dren Berisha", {{"role", "warehouse_operative"}, {"country", "Kosovo"}})};
 }
 
+QList<QJsonObject> applicants()
+{
+    QList<QJsonObject> rows;
+    const struct {
+        const char* name;
+        const char* status;
+        const char* title;
+    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"}, {"Dren Berisha", "applied", "Warehouse Assistant"},
+                  {"Jonas Weber", "rejected", "Electrician"}, {"Arta Krasniqi", "interview", "Structural Welder"}};
+    int i = 0;
+    for (const auto& p : people) {
+        ++i;
+        rows.append(QJsonObject{{"id", QStringLiteral("0b000000-0000-4000-8000-00000000000%1").arg(i)},
+                                {"status", p.status},
+                                {"users", QJsonObject{{"id", QStringLiteral("a%1").arg(i)}, {"full_name", p.name}}},
+                                {"jobs", QJsonObject{{"title", p.title}}}});
+    }
+    return rows;
+}
+
 }  // namespace
 
 class TestCompanyTalentGallery : public QObject {
@@ -89,7 +110,10 @@ private slots:
         backend->workers = state == QLatin1String("empty") ? QList<QJsonObject>{} : demoWorkers();
         backend->stored = {"a1", "a4"};
         backend->failSearch = state == QLatin1String("error");
-        DashboardScreenHost host({}, QStringLiteral("/company/talent"), width, 820);
+        testing::ControlledFuture<QList<QJsonObject>> applied;
+        applied.resolve(applicants());
+        DashboardScreenHost host({applied.overrideOf(companyApplicantsProvider)}, QStringLiteral("/company/talent"), width,
+                                 820);
         host.gate.transport->handler = [backend](const HttpRequest& r) { return backend->answer(r); };
         Latch never;
         if (state == QLatin1String("loading"))

@@ -8,6 +8,7 @@
 #include "talent_backend_fake.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
@@ -31,6 +32,8 @@
 
 #include <cmath>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 #include <QTest>
 
@@ -145,6 +148,7 @@ private slots:
         clock.advance(CompanyTalentScreen::kSearchRowMs);
         QCOMPARE(t.screen->searchRow()->height(), 0);
         QVERIFY(!t.screen->workerPage());
+        QVERIFY(qobject_cast<CompanyTalentApplicantsContent*>(t.screen->pages()->page(2)));
         // The worker page went with the slide.
         QVERIFY(!t.screen->pages()->page(0));
         t.tab(0, clock);
@@ -152,6 +156,33 @@ private slots:
         QCOMPARE(t.screen->searchRow()->height(), shown);
         QCOMPARE(t.screen->searchField()->text(), QStringLiteral("we"));
         QCOMPARE(t.page()->filter().search(), QStringLiteral("we"));
+    }
+
+    void eachGridScrollsBackWhereItWasLeft()
+    {
+        ManualAnimationClock clock;
+        QList<QJsonObject> many;
+        for (int i = 0; i < 12; ++i)
+            many.append(worker(QStringLiteral("w%1").arg(i), QStringLiteral("Worker %1").arg(i)));
+        Talent t(many, {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8"});
+        t.show();
+        QTRY_VERIFY(t.showsGrid());
+        QScrollBar* bar = t.page()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 600);
+        bar->setValue(600);
+        t.tab(1, clock);
+        QTRY_VERIFY(t.showsGrid());
+        QScrollBar* saved = t.page()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(saved->maximum() > 300);
+        saved->setValue(300);
+
+        // Built anew, each page is back at its own offset.
+        t.tab(0, clock);
+        QTRY_VERIFY(t.showsGrid());
+        QTRY_COMPARE(t.page()->scrollArea()->verticalScrollBar()->value(), 600);
+        t.tab(1, clock);
+        QTRY_VERIFY(t.showsGrid());
+        QTRY_COMPARE(t.page()->scrollArea()->verticalScrollBar()->value(), 300);
     }
 
     void everyKeystrokeSearchesAndEachSearchStaysCached()

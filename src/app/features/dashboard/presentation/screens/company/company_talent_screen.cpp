@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
 
+#include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
@@ -12,7 +13,6 @@
 #include "shared/widgets/layout/sliding_page_area.h"
 #include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/nav/glass_tab_bar.h"
-#include "shared/widgets/paint/app_text.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -52,14 +52,6 @@ private:
     QWidget* m_row;
     qreal m_fraction = 1;
 };
-
-// The Applicants page.
-QWidget* applicantsPage(state::ProviderContainer&)
-{
-    // Stands in until the applicant list page is wired here.
-    auto* label = new AppText(QStringLiteral("Applicants are not available yet"), TextRole::secondary, Qt::AlignCenter);
-    return layout::column({layout::stretch(), label, layout::stretch()});
-}
 
 }  // namespace
 
@@ -105,7 +97,7 @@ CompanyTalentScreen::CompanyTalentScreen(state::ProviderContainer& container, QW
         };
     };
     m_pages = new SlidingPageArea({workerPage(false), workerPage(true),
-                                   [this]() -> QWidget* { return applicantsPage(m_container); }});
+                                   [this]() -> QWidget* { return new CompanyTalentApplicantsContent(m_container); }});
     m_pages->setDisposesLeftPages(true);
 
     QWidget* body = column({m_tabs, gap(12), m_searchRow, fill(m_pages)});

@@ -129,6 +129,12 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
     watchSearch();
 }
 
+CompanyTalentDiscoverContent::~CompanyTalentDiscoverContent()
+{
+    // The grid going down with the page must not overwrite the offset it leaves behind.
+    m_scroll->verticalScrollBar()->disconnect(this);
+}
+
 QString CompanyTalentDiscoverContent::storageKey() const
 {
     return m_savedOnly ? QStringLiteral("company-talent-saved-grid") : QStringLiteral("company-talent-discover-grid");

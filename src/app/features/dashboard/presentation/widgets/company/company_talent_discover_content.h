@@ -40,6 +40,7 @@ public:
     CompanyTalentDiscoverContent(state::ProviderContainer& container, const CompanyTalentFilter& filter,
                                  bool savedOnly, QHash<QString, int>* scrollOffsets = nullptr,
                                  QWidget* parent = nullptr);
+    ~CompanyTalentDiscoverContent() override;
 
     void setFilter(const CompanyTalentFilter& filter);
     const CompanyTalentFilter& filter() const { return m_filter; }
