@@ -45,8 +45,12 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 
 // The demo workers as Discover orders them: open to work first, then the most recently updated.
-const QStringList kDemoOrder{demo::workerArta.id,  demo::workerMira.id,  demo::workerBlerim.id,
-                             demo::workerElif.id,  demo::workerJonas.id, demo::workerDren.id};
+// (A function: the demo accounts are constants of another file, made in no fixed order.)
+QStringList demoOrder()
+{
+    return {demo::workerArta.id, demo::workerMira.id,  demo::workerBlerim.id,
+            demo::workerElif.id, demo::workerJonas.id, demo::workerDren.id};
+}
 
 class Machine : public AppMachine {
 public:
@@ -84,11 +88,14 @@ public:
 QStringList demoWorkersOn(const CompanyTalentDiscoverContent* page)
 {
     QStringList ids;
-    if (!page || page->face() != CompanyTalentDiscoverContent::Face::grid)
+    if (!page || page->face() != CompanyTalentDiscoverContent::Face::grid) {
+        if (page && page->face() == CompanyTalentDiscoverContent::Face::error)
+            qWarning().noquote() << "talent page:" << page->messageText()->text();
         return ids;
+    }
     for (QWidget* tile : page->grid()->tiles()) {
         const QString id = qobject_cast<CompanyWorkerTile*>(tile)->workerId();
-        if (kDemoOrder.contains(id))
+        if (demoOrder().contains(id))
             ids << id;
     }
     return ids;
@@ -194,7 +201,7 @@ private slots:
 
         CompanyTalentScreen* screen = openTalent(machine);
         QVERIFY(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(demoWorkersOn(screen->workerPage()), kDemoOrder, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(demoWorkersOn(screen->workerPage()), demoOrder(), kTimeoutMs);
 
         // Female, part-time: Mira and Elif; then junior as well: Mira.
         applyFilters(machine, screen, [](CompanyTalentFilterSheet* sheet) {
