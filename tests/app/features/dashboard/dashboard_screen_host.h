@@ -21,6 +21,7 @@
 #include "router/router_view.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/nav/glass_tab_bar.h"
 #include "shared/widgets/paint/app_text.h"
 #include "state/future_provider.h"
 #include "state/retry_policy.h"
@@ -189,6 +190,15 @@ inline QStringList visibleTexts(const QWidget* root)
             texts << text->text();
     }
     return texts;
+}
+
+// Clicks tab `index` of a tab bar where a person would: on the tab's area of the box inside.
+inline void clickTab(GlassTabBar* bar, int index)
+{
+    const QPoint point = bar->tabRect(index).center().toPoint();
+    QWidget* box = bar->childAt(point);
+    QWidget* target = box ? box : bar;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, point));
 }
 
 }  // namespace talvine::testing

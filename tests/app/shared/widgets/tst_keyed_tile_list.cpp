@@ -2,6 +2,8 @@
 #include "shared/widgets/layout/keyed_tile_list.h"
 
 #include <QApplication>
+
+#include <cmath>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -94,6 +96,7 @@ private slots:
     void tabFollowsTheNewOrder();
     void gridCellsShareTheWidth();
     void equalKeysAreMatchedInOrder();
+    void aRatioSetsEveryTilesHeight();
 };
 
 void TestKeyedTileList::reloadKeepsTilesByKey_data()
@@ -193,6 +196,29 @@ void TestKeyedTileList::equalKeysAreMatchedInOrder()
     QCOMPARE(first->title, QStringLiteral("one"));
     QVERIFY(!second);
     QCOMPARE(host.list->tiles().size(), 1);
+}
+
+void TestKeyedTileList::aRatioSetsEveryTilesHeight()
+{
+    Host host(2);
+    host.list->setSpacing(10, 10);
+    host.list->setTileAspectRatio(0.74);
+    host.show({"a", "b", "c"});
+    // Line edits keep a fixed height of their own; these may grow.
+    for (QWidget* tile : host.list->tiles())
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    host.list->updateGeometry();
+    QCoreApplication::processEvents();
+    const int cell = (host.list->width() - 10) / 2;
+    const int height = int(std::lround(cell / 0.74));
+    for (const char* key : {"a", "b", "c"})
+        QVERIFY2(std::abs(host.tile(key)->height() - height) <= 1, key);
+    QCOMPARE(host.tile("c")->y(), host.tile("a")->geometry().bottom() + 1 + 10);
+    QVERIFY(std::abs(host.list->height() - (2 * height + 10)) <= 2);
+    // Without a ratio the tiles take their own height again.
+    host.list->setTileAspectRatio(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(host.tile("a")->height(), host.tile("a")->sizeHint().height());
 }
 
 QTEST_MAIN(TestKeyedTileList)

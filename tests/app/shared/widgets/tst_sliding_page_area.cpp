@@ -3,6 +3,7 @@
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/layout/sliding_page_area.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,6 +67,7 @@ private slots:
     void slidesOnlyBetweenTheTwoPages_data();
     void slidesOnlyBetweenTheTwoPages();
     void aNewTargetEndsTheRunningSlide();
+    void leftPagesGoWhenAskedTo();
 };
 
 void TestSlidingPageArea::pagesAreBuiltOnFirstShow()
@@ -161,6 +163,34 @@ void TestSlidingPageArea::aNewTargetEndsTheRunningSlide()
     clock.advance(SlidingPageArea::kSlideMs);
     QCOMPARE(host.visible(), QList<int>{2});
     QCOMPARE(host.x(2), 0);
+}
+
+void TestSlidingPageArea::leftPagesGoWhenAskedTo()
+{
+    ManualClock clock;
+    Host host(3);
+    host.area->setDisposesLeftPages(true);
+    host.window.show();
+    QPointer<QWidget> first = host.area->page(0);
+    QVERIFY(first);
+    host.area->setCurrentIndex(2);
+    // The leaving page slides out first, then goes.
+    clock.advance(SlidingPageArea::kSlideMs / 2);
+    QVERIFY(first && first->isVisible());
+    clock.advance(SlidingPageArea::kSlideMs);
+    QVERIFY(!first);
+    QCOMPARE(host.area->page(0), nullptr);
+    // Shown again, a page is built anew.
+    host.area->setCurrentIndex(0);
+    clock.advance(SlidingPageArea::kSlideMs);
+    QCOMPARE(host.built, (QList<int>{0, 2, 0}));
+    QCOMPARE(host.area->page(2), nullptr);
+    QCOMPARE(host.visible(), QList<int>{0});
+    // A hidden area lets the page go at once.
+    host.window.hide();
+    QPointer<QWidget> again = host.area->page(0);
+    host.area->setCurrentIndex(1);
+    QVERIFY(!again);
 }
 
 QTEST_MAIN(TestSlidingPageArea)

@@ -42,6 +42,11 @@ AppChoicePillStyle AppChoicePillStyle::talentFilter()
     style.verticalPadding = 9;
     style.durationMs = 160;
     style.curve = MotionCurves::easeOutCubic();
+    style.selectedBorderAlpha = 0.60;
+    style.unselectedFillAlphaDark = 0.54;
+    style.unselectedFillAlphaLight = 0.80;
+    style.unselectedBorderAlphaDark = 0.38;
+    style.unselectedBorderAlphaLight = 0.22;
     return style;
 }
 
@@ -95,10 +100,13 @@ AppChoicePill::Look AppChoicePill::lookFor(bool selected, const QWidget* context
     const AppColorScheme& scheme = AppTheme::of(context).colorScheme;
     const bool dark = scheme.brightness == Brightness::dark;
     if (selected)
-        return {withAlpha(scheme.primary, dark ? 0.22 : 0.14), withAlpha(scheme.primary, 0.58), scheme.primary};
+        return {withAlpha(scheme.primary, dark ? 0.22 : 0.14), withAlpha(scheme.primary, style.selectedBorderAlpha),
+                scheme.primary};
     const std::optional<QColor>& text = dark ? style.unselectedTextDark : style.unselectedTextLight;
-    return {dark ? withAlpha(scheme.surfaceContainerHigh, 0.56) : withAlpha(scheme.surface, 0.92),
-            withAlpha(scheme.outline, dark ? 0.44 : 0.28), text.value_or(AppTheme::primaryTextColorOf(context))};
+    return {dark ? withAlpha(scheme.surfaceContainerHigh, style.unselectedFillAlphaDark)
+                 : withAlpha(scheme.surface, style.unselectedFillAlphaLight),
+            withAlpha(scheme.outline, dark ? style.unselectedBorderAlphaDark : style.unselectedBorderAlphaLight),
+            text.value_or(AppTheme::primaryTextColorOf(context))};
 }
 
 void AppChoicePill::paintEvent(QPaintEvent*)

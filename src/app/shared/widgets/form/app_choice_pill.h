@@ -26,12 +26,20 @@ struct AppChoicePillStyle {
     // The text colour of an unselected pill per brightness; the primary text colour when unset.
     std::optional<QColor> unselectedTextLight;
     std::optional<QColor> unselectedTextDark;
+    // Opacities of the primary border of a selected pill, and of an unselected pill's fill
+    // (surface container high in dark, surface in light) and outline border, per brightness.
+    qreal selectedBorderAlpha = 0.58;
+    qreal unselectedFillAlphaDark = 0.56;
+    qreal unselectedFillAlphaLight = 0.92;
+    qreal unselectedBorderAlphaDark = 0.44;
+    qreal unselectedBorderAlphaLight = 0.28;
 
     // Filters, status filters and option groups: 12 by 8, 180 ms ease-out.
     static AppChoicePillStyle standard();
     // The visa hub's chips: 12 by 9, with their own unselected text colours.
     static AppChoicePillStyle visa();
-    // The talent filter's chips: 12 by 9, 160 ms ease-out cubic.
+    // The talent filter's chips: 12 by 9, 160 ms ease-out cubic, a border of 0.60 when selected,
+    // lighter fills and borders otherwise.
     static AppChoicePillStyle talentFilter();
 };
 

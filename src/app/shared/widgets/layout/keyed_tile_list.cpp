@@ -4,6 +4,7 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace talvine {
 namespace detail {
@@ -43,6 +44,11 @@ public:
         invalidate();
         return item;
     }
+    void setAspectRatio(qreal ratio)
+    {
+        m_ratio = std::max<qreal>(0, ratio);
+        invalidate();
+    }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
@@ -67,10 +73,13 @@ private:
         return {width, heightForWidth(width)};
     }
 
-    // The height an item takes at `width`: what it needs there when its height follows its
-    // width (its minimum size is for a narrower width then), else its preferred height.
-    static int heightOf(QLayoutItem* item, int width)
+    // The height an item takes at `width`: the list's ratio when it has one; what the item needs
+    // there when its height follows its width (its minimum size is for a narrower width then);
+    // else its preferred height.
+    int heightOf(QLayoutItem* item, int width) const
     {
+        if (m_ratio > 0)
+            return int(std::lround(width / m_ratio));
         if (item->hasHeightForWidth())
             return std::min(item->heightForWidth(width), item->maximumSize().height());
         const int minimum = item->minimumSize().height();
@@ -110,6 +119,7 @@ private:
     int m_columns = 1;
     int m_rowGap = 0;
     int m_columnGap = 0;
+    qreal m_ratio = 0;
 };
 
 }  // namespace detail
@@ -140,6 +150,12 @@ void KeyedTileList::setColumns(int columns)
 void KeyedTileList::setSpacing(int rowSpacing, int columnSpacing)
 {
     m_grid->setGaps(rowSpacing, columnSpacing);
+    updateGeometry();
+}
+
+void KeyedTileList::setTileAspectRatio(qreal ratio)
+{
+    m_grid->setAspectRatio(ratio);
     updateGeometry();
 }
 

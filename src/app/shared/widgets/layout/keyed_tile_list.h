@@ -12,7 +12,8 @@
 //                 [](WorkerJobCard& card, const QJsonObject& job) { card.setJob(job); });
 // The list does not scroll; it grows with its tiles inside the screen's scroll area. Grid cells
 // share the width equally, whatever the tiles would like; a grid row is as tall as its tallest
-// tile, and tiles stand at its top with their own height. Equal keys are matched in
+// tile, and tiles stand at its top with their own height, unless the list gives every tile one
+// width-to-height ratio (setTileAspectRatio). Equal keys are matched in
 // order (the first kept tile of a key goes to the first row with it, and so on).
 
 #include <QList>
@@ -38,6 +39,9 @@ public:
     int columns() const;
     // Gaps between grid rows and between columns.
     void setSpacing(int rowSpacing, int columnSpacing = 0);
+    // Every tile as tall as its width divided by `ratio`, within its maximum height (0, the
+    // default: the tile's own height).
+    void setTileAspectRatio(qreal ratio);
 
     // Shows `rows`: keyOf(row) gives a row's key (text), build(row) a new tile (a Tile*), and
     // update(tile, row) brings a kept tile up to date. A kept tile of another type than build's

@@ -50,8 +50,7 @@ void SlidingPageArea::setCurrentIndex(int index)
     const int from = m_current;
     m_current = index;
     if (!isVisible()) {
-        if (QWidget* old = page(from))
-            old->hide();
+        leave(from);
         return;
     }
     if (QWidget* target = ensurePage(index))
@@ -69,10 +68,22 @@ void SlidingPageArea::finishSlide()
     if (m_leaving < 0)
         return;
     m_slide->stop();
-    if (QWidget* old = page(m_leaving))
-        old->hide();
+    const int left = m_leaving;
     m_leaving = -1;
+    leave(left);
     place();
+}
+
+void SlidingPageArea::leave(int index)
+{
+    QWidget* old = page(index);
+    if (!old)
+        return;
+    old->hide();
+    if (m_disposeLeft) {
+        m_pages[index] = nullptr;
+        delete old;
+    }
 }
 
 void SlidingPageArea::place()

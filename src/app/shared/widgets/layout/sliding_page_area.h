@@ -8,6 +8,8 @@
 //   auto* pages = new SlidingPageArea({[] { return new JobsListPage; }, [] { return new SavedJobsPage; }});
 //   connect(tabs, &GlassTabBar::selected, pages, &SlidingPageArea::setCurrentIndex);
 // Pages fill the area; a hidden area changes its page at once and builds it when shown.
+// With setDisposesLeftPages(true) a page that is left is deleted once it is out of sight (after
+// its slide) and built anew the next time it is shown; the area then holds only what is shown.
 
 #include <QList>
 #include <QPointer>
@@ -34,6 +36,11 @@ public:
     QWidget* page(int index) const;
     bool isSliding() const;
 
+    // Whether a page that is left is deleted once it is out of sight (off by default: pages
+    // are kept from their first show on).
+    void setDisposesLeftPages(bool dispose) { m_disposeLeft = dispose; }
+    bool disposesLeftPages() const { return m_disposeLeft; }
+
     // Makes the page at `index` the current one (another index does nothing). A shown area
     // slides to it from the page shown now; a slide still running ends at once first.
     void setCurrentIndex(int index);
@@ -49,11 +56,13 @@ private:
     QWidget* ensurePage(int index);
     void finishSlide();
     void place();
+    void leave(int index);
 
     QList<PageFactory> m_factories;
     QList<QPointer<QWidget>> m_pages;
     int m_current = 0;
     int m_leaving = -1;  // the page sliding out, while a slide runs
+    bool m_disposeLeft = false;
     AnimationController* m_slide;
 };
 

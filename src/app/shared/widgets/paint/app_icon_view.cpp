@@ -12,6 +12,15 @@ AppIconView::AppIconView(const AppIcon& icon, int size, const QColor& color, QWi
     setFixedSize(size, size);
 }
 
+void AppIconView::setIconSize(int size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    setFixedSize(size, size);
+    update();
+}
+
 void AppIconView::setIcon(const AppIcon& icon)
 {
     m_icon = icon;

@@ -25,6 +25,7 @@ public:
     void setColor(const QColor& color);
     void setColorFunction(std::function<QColor(const QWidget*)> function);
     QColor color() const;
+    void setIconSize(int size);
     int iconSize() const { return m_size; }
 
     QSize sizeHint() const override { return {m_size, m_size}; }
