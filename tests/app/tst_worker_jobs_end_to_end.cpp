@@ -19,6 +19,7 @@
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
@@ -175,7 +176,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WorkerJobMapView*>(screen->pages()->page(2)), kTimeoutMs);
         auto* mapView = qobject_cast<WorkerJobMapView*>(screen->pages()->page(2));
         QTRY_COMPARE_WITH_TIMEOUT(mapView->face(), WorkerJobMapView::Face::map, kTimeoutMs);
-        const QRegularExpression pill(QStringLiteral("^(\\d+) open jobs \u00B7 (\\d+) map points$"));
+        const QRegularExpression pill(QStringLiteral("^(\\d+) open jobs \u00B7 (\\d+) map points( \u00B7 \\d+ legacy locations)?$"));
         const QRegularExpressionMatch counts = pill.match(mapView->statusText());
         QVERIFY2(counts.hasMatch(), qPrintable(mapView->statusText()));
         QVERIFY(counts.captured(1).toInt() >= titles.size());
