@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QRandomGenerator>
+#include <functional>
 #include <benchmark/benchmark.h>
 
 using namespace talvine::map;
@@ -76,6 +78,99 @@ void BM_MapViewZoomChangeWithClusters(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MapViewZoomChangeWithClusters)->Unit(benchmark::kMillisecond);
+
+QList<MapMarker> markersAt(const QList<LatLng>& points, const std::function<void(QPainter&, const QRectF&)>& paint = {})
+{
+    QList<MapMarker> markers;
+    markers.reserve(points.size());
+    for (int i = 0; i < points.size(); ++i) {
+        MapMarker m;
+        m.key = QString::number(i);
+        m.point = points[i];
+        m.size = QSizeF(46, 58);
+        m.anchor = QPointF(0.5, 1.0);
+        m.paint = paint;
+        markers.append(m);
+    }
+    return markers;
+}
+
+// A job map's worth of pins, 100,000 of them: the clusters of a level not seen before.
+void BM_Recluster100kOnZoomChange(benchmark::State& state)
+{
+    MarkerClusterer clusterer;
+    clusterer.setOptions({13, 40});
+    clusterer.setPoints(randomMarkers(100000));
+    const int level = int(state.range(0));
+    qsizetype clusters = 0;
+    for (auto _ : state) {
+        QList<MarkerCluster> result = clusterer.compute(level);
+        clusters = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["clusters"] = double(clusters);
+}
+BENCHMARK(BM_Recluster100kOnZoomChange)->DenseRange(3, 14)->Unit(benchmark::kMillisecond);
+
+// The same as the view lives it: a zoom change to a level not seen before clusters it and
+// places what is in sight (state.range(0) is the level zoomed to, from the one above it).
+void BM_MapViewZoomChange100k(benchmark::State& state)
+{
+    MapView view;
+    view.resize(1280, 800);
+    view.show();
+    const int zoom = int(state.range(0));
+    view.setCamera({46, 18}, zoom + 1);
+    view.setMarkers(markersAt(randomMarkers(100000)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.setClustering(true, {13, 40});  // forget cached levels: every change is a first visit
+        view.setCamera({46, 18}, zoom + 1);
+        benchmark::DoNotOptimize(view.hitTest({640, 400}));
+        state.ResumeTiming();
+        view.setCamera({46, 18}, zoom);
+        benchmark::DoNotOptimize(view.hitTest({640, 400}));
+    }
+}
+BENCHMARK(BM_MapViewZoomChange100k)->Arg(4)->Arg(7)->Arg(10)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// One frame of a pan over 2,000 pins in sight, each painted from a picture made once (as the
+// job map paints its pins): the camera moves by a few pixels and the window is drawn.
+void BM_PanFrameOver2000Pins(benchmark::State& state)
+{
+    MapView view;
+    view.resize(1280, 800);
+    view.show();
+    view.setCamera({41.3275, 19.8187}, 14);
+    // Spread over the visible area, at zoom 14 none is clustered.
+    QRandomGenerator rng(7);
+    QList<LatLng> points;
+    for (int i = 0; i < 2000; ++i)
+        points.append(view.camera().toLatLng(QPointF(rng.bounded(1280.0), rng.bounded(800.0))));
+    QPixmap pin(QSize(74, 86));
+    pin.fill(Qt::transparent);
+    {
+        QPainter p(&pin);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xF6, 0xF9, 0xFB));
+        p.setPen(QPen(QColor(0x2F, 0x6B, 0xFF), 1.4));
+        p.drawEllipse(QRectF(18, 20, 38, 38));
+    }
+    view.setMarkers(markersAt(points, [pin](QPainter& p, const QRectF& r) { p.drawPixmap(r.topLeft() - QPointF(14, 14), pin); }));
+    view.setClustering(true, {13, 40});
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    double dx = 3;
+    for (auto _ : state) {
+        view.setCamera(view.camera().pannedBy({dx, 0}).center(), 14);
+        dx = -dx;
+        QPainter painter(&canvas);
+        view.render(&painter);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pins"] = double(points.size());
+}
+BENCHMARK(BM_PanFrameOver2000Pins)->Unit(benchmark::kMillisecond);
 
 QImage noiseTile(int seed)
 {

@@ -263,6 +263,12 @@ void MapView::rebuildScene()
     QSet<int> spread;
     if (m_spread)
         spread = QSet<int>(m_spread->members.cbegin(), m_spread->members.cend());
+    // Screen positions from the clusterer's unit positions: one multiply and subtract per marker
+    // or cluster instead of a projection each.
+    const double world = WebMercator::worldSize(m_camera.zoom());
+    const QPointF origin = m_camera.pixelOrigin();
+    const std::vector<QPointF>& unit = m_clusterer.unitPoints();
+    auto screenOf = [&](const QPointF& u) { return u * world - origin; };
 
     auto addMarker = [&](int index, const QPointF& at) {
         const QRectF r = m_markers[index].rectAt(at);
@@ -272,20 +278,22 @@ void MapView::rebuildScene()
 
     if (m_clustering) {
         m_sceneClusters = m_clusterer.clustersAt(m_camera.zoom());
+        const QSizeF s = m_clusterTap.bubbleSize;
         for (int ci = 0; ci < m_sceneClusters.size(); ++ci) {
             const MarkerCluster& c = m_sceneClusters[ci];
             bool hasSpread = false;
-            for (int m : c.members)
-                hasSpread = hasSpread || spread.contains(m);
+            if (!spread.isEmpty()) {
+                for (int m : c.members)
+                    hasSpread = hasSpread || spread.contains(m);
+            }
             if (c.count() == 1) {
                 if (!hasSpread)
-                    addMarker(c.members.first(), m_camera.toScreen(m_markers[c.members.first()].point));
+                    addMarker(c.members.first(), screenOf(unit[size_t(c.members.first())]));
                 continue;
             }
             if (hasSpread)
                 continue;
-            const QPointF at = m_camera.toScreen(c.center);
-            const QSizeF s = m_clusterTap.bubbleSize;
+            const QPointF at = screenOf(c.unitCenter);
             const QRectF r(at - QPointF(s.width() / 2, s.height() / 2), s);
             if (r.intersects(view))
                 m_items.append({Hit::Kind::Cluster, r, -1, ci});
@@ -293,7 +301,7 @@ void MapView::rebuildScene()
     } else {
         for (int i = 0; i < m_markers.size(); ++i) {
             if (!spread.contains(i))
-                addMarker(i, m_camera.toScreen(m_markers[i].point));
+                addMarker(i, screenOf(unit[size_t(i)]));
         }
     }
 

@@ -2,10 +2,107 @@
 
 #include "map/web_mercator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <numeric>
+#include <utility>
 
 namespace talvine::map {
+
+bool ClusterMembers::contains(int index) const
+{
+    return std::binary_search(begin(), end(), index);
+}
+
+// The working arrays of one level, kept between levels so a zoom change allocates only its result.
+struct MarkerClusterer::Scratch {
+    // One cluster while a level forms: its anchor (level pixels of the first member), the sum of
+    // its members' unit positions, their bounds, its size and the next cluster anchored in the
+    // same cell. Kept together, so a look at a cluster touches one or two cache lines.
+    struct Forming {
+        double anchorX, anchorY;
+        double sumX, sumY;
+        LatLngBounds bounds;
+        int size;
+        int nextInCell;
+    };
+    // A slot of the open-addressed table of grid cells: the cell and the newest cluster
+    // anchored in it (-1: a free slot).
+    struct Cell {
+        quint64 key;
+        int head;
+    };
+
+    std::vector<Forming> clusters;
+    std::vector<int> owner, offsets;
+    std::vector<Cell> cells;
+    size_t used = 0;
+    quint64 mask = 0;
+    int shift = 0;
+
+    void reset(size_t points)
+    {
+        clusters.clear();
+        owner.resize(points);
+        // A quarter of the points as cells before the first growth: coarse levels keep a table
+        // that stays in the cache, fine ones grow it once or twice.
+        resize(std::bit_ceil(std::max<size_t>(1024, points / 2)));
+    }
+    void resize(size_t capacity)
+    {
+        cells.assign(capacity, Cell{0, -1});
+        used = 0;
+        mask = capacity - 1;
+        shift = 64 - std::countr_zero(capacity);
+    }
+    size_t slotOf(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift) & mask; }
+    // The newest cluster anchored in the cell, or -1.
+    int headOf(quint64 key) const
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            const Cell& cell = cells[i];
+            if (cell.head < 0 || cell.key == key)
+                return cell.head;
+        }
+    }
+    // Makes `cluster` the newest one anchored in the cell and answers the one before it (-1 for
+    // none). The table stays at most half full.
+    int pushHead(quint64 key, int cluster)
+    {
+        if (2 * (used + 1) > cells.size())
+            grow();
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            Cell& cell = cells[i];
+            if (cell.head < 0) {
+                cell = {key, cluster};
+                ++used;
+                return -1;
+            }
+            if (cell.key == key)
+                return std::exchange(cell.head, cluster);
+        }
+    }
+    void grow()
+    {
+        std::vector<Cell> old = std::move(cells);
+        const size_t count = used;
+        resize(old.size() * 2);
+        for (const Cell& cell : old) {
+            if (cell.head < 0)
+                continue;
+            size_t i = slotOf(cell.key);
+            while (cells[i].head >= 0)
+                i = (i + 1) & mask;
+            cells[i] = cell;
+        }
+        used = count;
+    }
+};
+
+MarkerClusterer::MarkerClusterer() : m_scratch(std::make_unique<Scratch>()) {}
+
+MarkerClusterer::~MarkerClusterer() = default;
 
 void MarkerClusterer::setPoints(const QList<LatLng>& points)
 {
@@ -14,6 +111,9 @@ void MarkerClusterer::setPoints(const QList<LatLng>& points)
     m_unit.reserve(points.size());
     for (const LatLng& p : points)
         m_unit.push_back(WebMercator::toUnit(p));
+    auto identity = std::make_shared<std::vector<int>>(size_t(points.size()));
+    std::iota(identity->begin(), identity->end(), 0);
+    m_identity = std::move(identity);
     m_levels.clear();
 }
 
@@ -37,92 +137,123 @@ const QList<MarkerCluster>& MarkerClusterer::clustersAt(double zoom)
     return *it;
 }
 
-QList<MarkerCluster> MarkerClusterer::compute(int level) const
+QList<MarkerCluster> MarkerClusterer::singles() const
 {
     const qsizetype n = m_points.size();
-    QList<MarkerCluster> result;
-    if (level > m_options.maxClusterZoom || m_options.radius <= 0) {
-        result.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            MarkerCluster c;
-            c.members = {i};
-            c.center = m_points[i];
-            c.bounds.extend(m_points[i]);
-            result.append(c);
-        }
-        return result;
+    QList<MarkerCluster> result(n);
+    MarkerCluster* out = result.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i].members = ClusterMembers(m_identity, int(i), 1);
+        out[i].center = m_points[i];
+        out[i].unitCenter = m_unit[size_t(i)];
+        out[i].bounds.extend(m_points[i]);
     }
+    return result;
+}
 
+QList<MarkerCluster> MarkerClusterer::compute(int level) const
+{
+    if (level > m_options.maxClusterZoom || m_options.radius <= 0)
+        return singles();
+
+    const size_t n = size_t(m_points.size());
     const double scale = WebMercator::worldSize(level);
     const double r = m_options.radius;
     const double r2 = r * r;
-    // Clusters as plain arrays: anchor (level pixels of the first member), sum of member unit
-    // positions, member count, and a chain through the grid cell of the anchor.
-    std::vector<QPointF> anchor;
-    std::vector<QPointF> sum;
-    std::vector<int> size;
-    std::vector<int> nextInCell;
-    std::vector<int> owner(static_cast<size_t>(n));
-    anchor.reserve(size_t(n));
-    sum.reserve(size_t(n));
-    size.reserve(size_t(n));
-    nextInCell.reserve(size_t(n));
-    // Grid of cells one radius wide: the first cluster anchored in each (then nextInCell).
-    std::unordered_map<quint64, int> head;
-    head.reserve(size_t(n));
+    // Cells twice the radius wide: whatever lies within the radius of a point is in its own cell
+    // or in the neighbours on the sides of the cell's quarter it stands in.
+    const double perCell = 1.0 / (2 * r);
+    Scratch& s = *m_scratch;
+    s.reset(n);
     auto cellKey = [](qint64 cx, qint64 cy) { return (quint64(quint32(cx)) << 32) | quint32(cy); };
 
-    for (int i = 0; i < n; ++i) {
-        const QPointF p = m_unit[size_t(i)] * scale;
-        const qint64 cx = qint64(std::floor(p.x() / r));
-        const qint64 cy = qint64(std::floor(p.y() / r));
+    const double cellSize = 2 * r;
+    for (size_t i = 0; i < n; ++i) {
+        const double px = m_unit[i].x() * scale;
+        const double py = m_unit[i].y() * scale;
+        const double fx = px * perCell;
+        const double fy = py * perCell;
+        // Unit positions are never negative: truncation is the floor.
+        const qint64 cx = qint64(fx);
+        const qint64 cy = qint64(fy);
+        const double inX = fx - double(cx);
+        const double inY = fy - double(cy);
+        const qint64 nx = inX < 0.5 ? cx - 1 : cx + 1;
+        const qint64 ny = inY < 0.5 ? cy - 1 : cy + 1;
+        // How far the point stands from the sides of its cell that face those neighbours.
+        const double edgeX = (inX < 0.5 ? inX : 1 - inX) * cellSize;
+        const double edgeY = (inY < 0.5 ? inY : 1 - inY) * cellSize;
         int best = -1;
         double bestD = r2;
-        for (qint64 dx = -1; dx <= 1; ++dx) {
-            for (qint64 dy = -1; dy <= 1; ++dy) {
-                const auto cell = head.find(cellKey(cx + dx, cy + dy));
-                if (cell == head.end())
-                    continue;
-                for (int c = cell->second; c >= 0; c = nextInCell[size_t(c)]) {
-                    const QPointF d = anchor[size_t(c)] - p;
-                    const double d2 = d.x() * d.x() + d.y() * d.y();
-                    if (d2 < bestD) {
-                        bestD = d2;
-                        best = c;
-                    }
+        auto scan = [&](quint64 key) {
+            for (int c = s.headOf(key); c >= 0;) {
+                const Scratch::Forming& f = s.clusters[size_t(c)];
+                const double dx = f.anchorX - px;
+                const double dy = f.anchorY - py;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < bestD) {
+                    bestD = d2;
+                    best = c;
                 }
+                c = f.nextInCell;
             }
-        }
+        };
+        scan(cellKey(cx, cy));
+        // A neighbour is looked at only while it may hold an anchor nearer than the best so far.
+        if (edgeX * edgeX < bestD)
+            scan(cellKey(nx, cy));
+        if (edgeY * edgeY < bestD)
+            scan(cellKey(cx, ny));
+        if (edgeX * edgeX + edgeY * edgeY < bestD)
+            scan(cellKey(nx, ny));
+        const LatLng& point = m_points[qsizetype(i)];
         if (best < 0) {
-            best = int(anchor.size());
-            anchor.push_back(p);
-            sum.push_back(QPointF());
-            size.push_back(0);
-            auto [slot, inserted] = head.try_emplace(cellKey(cx, cy), best);
-            nextInCell.push_back(inserted ? -1 : slot->second);
-            if (!inserted)
-                slot->second = best;
+            best = int(s.clusters.size());
+            const int previous = s.pushHead(cellKey(cx, cy), best);
+            s.clusters.push_back({px, py, 0, 0, LatLngBounds{point.latitude, point.longitude, point.latitude,
+                                                            point.longitude, true},
+                                  0, previous});
+        } else {
+            s.clusters[size_t(best)].bounds.extend(point);
         }
-        sum[size_t(best)] += m_unit[size_t(i)];
-        ++size[size_t(best)];
-        owner[size_t(i)] = best;
+        Scratch::Forming& joined = s.clusters[size_t(best)];
+        joined.sumX += m_unit[i].x();
+        joined.sumY += m_unit[i].y();
+        ++joined.size;
+        s.owner[i] = best;
     }
 
-    const size_t count = anchor.size();
-    result.resize(qsizetype(count));
+    // The members of each cluster, in point order, side by side in one buffer.
+    const size_t count = s.clusters.size();
+    s.offsets.resize(count);
+    int offset = 0;
     for (size_t c = 0; c < count; ++c) {
-        result[qsizetype(c)].members.reserve(size[c]);
-        result[qsizetype(c)].center = size[c] == 1 ? LatLng() : WebMercator::fromUnit(sum[c] / double(size[c]));
+        s.offsets[c] = offset;
+        offset += s.clusters[c].size;
     }
-    for (int i = 0; i < n; ++i) {
-        MarkerCluster& c = result[owner[size_t(i)]];
-        c.members.append(i);
-        c.bounds.extend(m_points[i]);
-    }
-    // A cluster of one sits exactly on its marker.
+    auto buffer = std::make_shared<std::vector<int>>(n);
+    int* members = buffer->data();
+    for (size_t i = 0; i < n; ++i)
+        members[s.offsets[size_t(s.owner[i])]++] = int(i);
+
+    QList<MarkerCluster> result(static_cast<qsizetype>(count));
+    MarkerCluster* out = result.data();
+    std::shared_ptr<const std::vector<int>> shared = std::move(buffer);
     for (size_t c = 0; c < count; ++c) {
-        if (size[c] == 1)
-            result[qsizetype(c)].center = m_points[result[qsizetype(c)].members.first()];
+        const Scratch::Forming& f = s.clusters[c];
+        const int first = s.offsets[c] - f.size;
+        MarkerCluster& cluster = out[c];
+        cluster.members = ClusterMembers(shared, first, f.size);
+        cluster.bounds = f.bounds;
+        if (f.size == 1) {
+            // A cluster of one sits exactly on its marker.
+            const int only = (*shared)[size_t(first)];
+            cluster.center = m_points[only];
+            cluster.unitCenter = m_unit[size_t(only)];
+        } else {
+            cluster.unitCenter = QPointF(f.sumX / f.size, f.sumY / f.size);
+            cluster.center = WebMercator::fromUnit(cluster.unitCenter);
+        }
     }
     return result;
 }

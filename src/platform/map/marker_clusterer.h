@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QtGlobal>
+#include <memory>
 #include <vector>
 
 namespace talvine::map {
@@ -16,23 +18,61 @@ struct ClusterOptions {
     double radius = 40;
 };
 
+// The markers of one cluster: indices into the points given to the clusterer, in ascending
+// order. All clusters of a level share one buffer of indices, so copying a cluster (or a whole
+// level) copies no indices.
+class ClusterMembers {
+public:
+    ClusterMembers() = default;
+    ClusterMembers(std::shared_ptr<const std::vector<int>> buffer, int offset, int size)
+        : m_buffer(std::move(buffer)), m_offset(offset), m_size(size)
+    {
+    }
+
+    const int* begin() const { return m_buffer ? m_buffer->data() + m_offset : nullptr; }
+    const int* end() const { return begin() + m_size; }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    int first() const { return *begin(); }
+    int operator[](int i) const { return begin()[i]; }
+    bool contains(int index) const;
+    QList<int> toList() const { return QList<int>(begin(), end()); }
+    operator QList<int>() const { return toList(); }
+
+private:
+    std::shared_ptr<const std::vector<int>> m_buffer;
+    int m_offset = 0;
+    int m_size = 0;
+};
+
 // A group of markers at one zoom level (a single marker is a group of one).
 struct MarkerCluster {
-    QList<int> members;  // indices into the points given to the clusterer
+    ClusterMembers members;
     LatLng center;       // mean of the members' projected positions
+    QPointF unitCenter;  // the same in the unit square of the world (cheap to place on screen)
     LatLngBounds bounds;
-    int count() const { return int(members.size()); }
+    int count() const { return members.size(); }
 };
 
 // Greedy grid clustering per zoom level: markers are taken in order; each joins the nearest
 // cluster whose first marker lies within the radius (in pixels of that level), or starts one.
-// Levels are computed on first use and kept until the points or options change.
+// Levels are computed on first use and kept until the points or options change. A level costs
+// one pass over the points with a hash of grid cells twice the radius wide (four cells looked at
+// per point) and a few allocations, whatever the number of clusters; the working arrays are kept
+// between levels.
 class MarkerClusterer {
 public:
+    MarkerClusterer();
+    ~MarkerClusterer();
+    MarkerClusterer(const MarkerClusterer&) = delete;
+    MarkerClusterer& operator=(const MarkerClusterer&) = delete;
+
     void setPoints(const QList<LatLng>& points);
     void setOptions(const ClusterOptions& options);
     const ClusterOptions& options() const { return m_options; }
     int pointCount() const { return int(m_points.size()); }
+    // Each point's position in the unit square of the world, in order.
+    const std::vector<QPointF>& unitPoints() const { return m_unit; }
 
     // The level used for a fractional zoom: the next whole level up.
     static int levelFor(double zoom);
@@ -42,10 +82,16 @@ public:
     void clearCache() { m_levels.clear(); }
 
 private:
+    struct Scratch;
+
+    QList<MarkerCluster> singles() const;
+
     QList<LatLng> m_points;
     std::vector<QPointF> m_unit;  // positions in the unit square of the world
+    std::shared_ptr<const std::vector<int>> m_identity;  // 0 .. n-1, the members of the singles
     ClusterOptions m_options;
     QHash<int, QList<MarkerCluster>> m_levels;
+    std::unique_ptr<Scratch> m_scratch;
 };
 
 }  // namespace talvine::map

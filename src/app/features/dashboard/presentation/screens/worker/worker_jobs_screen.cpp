@@ -1,0 +1,131 @@
+#include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
+
+#include "clock/clock.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_list.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
+#include "features/dashboard/presentation/widgets/worker/worker_saved_job_list.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "shared/widgets/form/app_text_field.h"
+#include "shared/widgets/layout/desktop_content_wrapper.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/sliding_page_area.h"
+#include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/nav/glass_tab_bar.h"
+#include "state/provider_container.h"
+
+namespace talvine {
+
+namespace {
+
+const QString kAll = QStringLiteral("All");
+
+}  // namespace
+
+WorkerJobsScreen::WorkerJobsScreen(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("WorkerJobsScreen"));
+    using namespace layout;
+    m_header = AppScreenHeader::nested(QStringLiteral("Jobs"));
+    m_header->addAction(new NotificationBellAction(m_container));
+
+    m_tabs = new GlassTabBar({QStringLiteral("All Jobs"), QStringLiteral("Saved"), QStringLiteral("Map")}, m_page);
+    connect(m_tabs, &GlassTabBar::selected, this, &WorkerJobsScreen::onTabSelected);
+
+    m_search = new AppTextField(AppFieldStyle::Preset::search);
+    m_search->setObjectName(QStringLiteral("workerJobsSearch"));
+    m_search->setHint(QStringLiteral("Search jobs..."));
+    m_search->setTextInputAction(AppTextInputAction::search);
+    m_search->setTextCapitalization(AppTextCapitalization::none);
+    connect(m_search, &AppTextField::textEdited, this, &WorkerJobsScreen::onSearchChanged);
+
+    m_filterButton = new WorkerJobsFilterButton(activeFilterCount());
+    connect(m_filterButton, &WorkerJobsFilterButton::pressed, this, &WorkerJobsScreen::openFilterSheet);
+
+    state::ProviderContainer* scope = &m_container;
+    m_pages = new SlidingPageArea({
+        [this, scope] { return new WorkerJobList(*scope, filter()); },
+        [this, scope] { return new WorkerSavedJobList(*scope, filter()); },
+        [this, scope] { return new WorkerJobMapView(*scope, filter()); },
+    });
+
+    QWidget* page = column({m_tabs, gap(12), row({fill(m_search), gap(8), m_filterButton}, {.cross = Qt::AlignVCenter}),
+                            gap(8), fill(m_pages)},
+                           {.padding = QMargins(16, 8, 16, 0)});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
+
+    // Kept alive while the tab shows: the sheet offers the current options, the pages mark
+    // applied jobs.
+    m_container.listen(workerAppliedJobIdsProvider, this, [](const auto&) {});
+    m_container.listen(workerJobFilterOptionsProvider, this, [](const auto&) {});
+}
+
+WorkerJobFilter WorkerJobsScreen::filter() const
+{
+    WorkerJobFilter filter;
+    filter.category = m_category;
+    filter.employmentType = m_employmentType;
+    if (!m_searchText.isEmpty())
+        filter.search = m_searchText;
+    filter.workMode = m_workMode;
+    return filter;
+}
+
+int WorkerJobsScreen::activeFilterCount() const
+{
+    int count = 0;
+    for (const QString* choice : {&m_category, &m_employmentType, &m_workMode})
+        count += *choice != kAll ? 1 : 0;
+    return count;
+}
+
+void WorkerJobsScreen::onSearchChanged(const QString& text)
+{
+    m_debounce = Clock::instance().callAfter(kSearchDebounceMs, [this, text] {
+        m_searchText = text;
+        applyFilter();
+    });
+}
+
+void WorkerJobsScreen::onTabSelected(int index)
+{
+    m_page = index;
+    m_tabs->setSelectedIndex(index);
+    m_pages->setCurrentIndex(index);
+}
+
+void WorkerJobsScreen::openFilterSheet()
+{
+    const auto options = m_container.read(workerJobFilterOptionsProvider);
+    const WorkerJobFilterOptions offered = options.hasData() ? *options.value() : defaultWorkerJobFilterOptions();
+    const WorkerJobsFilterChoice current{m_category, m_employmentType, m_workMode};
+    QPointer<QWidget> context(this);
+    m_filterSheet.run([context, offered, current] { return showWorkerJobsFilterSheet(context, offered, current); },
+                      AsyncActionSteps<std::optional<WorkerJobsFilterChoice>>{
+                          .done =
+                              [this](std::optional<WorkerJobsFilterChoice> picked) {
+                                  if (!picked)
+                                      return;
+                                  m_category = picked->category;
+                                  m_employmentType = picked->employmentType;
+                                  m_workMode = picked->workMode;
+                                  applyFilter();
+                              }});
+}
+
+void WorkerJobsScreen::applyFilter()
+{
+    m_filterButton->setActiveFilterCount(activeFilterCount());
+    const WorkerJobFilter current = filter();
+    for (int i = 0; i < m_pages->count(); ++i) {
+        QWidget* page = m_pages->page(i);
+        if (auto* list = qobject_cast<WorkerJobListPane*>(page))
+            list->setFilter(current);
+        else if (auto* map = qobject_cast<WorkerJobMapView*>(page))
+            map->setFilter(current);
+    }
+}
+
+}  // namespace talvine

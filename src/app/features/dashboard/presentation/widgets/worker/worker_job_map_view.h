@@ -1,0 +1,135 @@
+#pragma once
+
+// The third page of the worker's jobs tab: the open jobs of the filter as pins on a raster map,
+// one pin per place (jobs at the same coordinates to five decimals share it), clustered up to
+// zoom 13. A pin opens its job in the detail sheet, or first the list of the jobs at that place.
+// Over the map: the tile style switch (Light, Dark, Voyager; it follows the theme until the
+// worker picks one), the button that centres the map on the worker's position and a pill with
+// the counts. A worker who allowed location earlier sees the position marker without a prompt.
+
+#include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "map/lat_lng.h"
+#include "shared/widgets/app/async_action.h"
+#include "state/provider_subscription.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QStackedLayout;
+
+namespace talvine {
+
+namespace map {
+class MapView;
+}
+namespace plugins {
+struct GeoPosition;
+}
+namespace state {
+class ProviderContainer;
+}
+
+class AppClickable;
+class AppText;
+
+class WorkerJobMapView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Face { skeleton, error, map };
+    enum class MapVisualStyle { light, dark, voyager };
+
+    WorkerJobMapView(state::ProviderContainer& container, const WorkerJobFilter& filter, QWidget* parent = nullptr);
+    ~WorkerJobMapView() override;
+
+    const WorkerJobFilter& filter() const { return m_filter; }
+    // Binds the map to another filter's jobs (the earlier filter's stay cached).
+    void setFilter(const WorkerJobFilter& filter);
+
+    Face face() const { return m_face; }
+    map::MapView* mapView() const { return m_map; }
+    // The error face's line.
+    AppText* errorText() const { return m_error; }
+    QString statusText() const;
+    MapVisualStyle mapStyle() const { return m_style; }
+    std::optional<QString> selectedPlaceKey() const { return m_selectedKey; }
+    bool isLocationActive() const { return m_locationActive; }
+    bool isLocating() const { return m_locating; }
+    std::optional<map::LatLng> currentPosition() const { return m_currentPosition; }
+    // The style chips left to right ("Light", "Dark", "Voyager") and the location button.
+    QList<AppClickable*> styleChips() const;
+    AppClickable* locationButton() const;
+    // The jobs at a place key, in list order (empty for an unknown key).
+    QList<QJsonObject> jobsAt(const QString& placeKey) const;
+
+    // The place key of a point: latitude and longitude with five decimals, joined by ":".
+    static QString placeKeyOf(map::LatLng point);
+    // Where a job row stands on the map: its numeric "latitude" and "longitude", else the first
+    // known place name its "location" contains; nothing when neither gives a point.
+    static std::optional<map::LatLng> pointOfJob(const QJsonObject& job);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct JobMarkerGroup {
+        QString key;
+        map::LatLng point;
+        QList<QJsonObject> jobs;
+    };
+
+    void bindJobs();
+    void showJobs();
+    void placeJobs(const QList<QJsonObject>& jobs);
+    void applyMarkers();
+    void placeOverlays();
+    void refreshStatus();
+    void followTheme();
+    void setMapStyle(MapVisualStyle style);
+    void applyTileLayer();
+    void setSelectedKey(std::optional<QString> key);
+    void setLocationActive(bool active);
+    void showMapMessage(const QString& text);
+
+    QCoro::Task<void> openJobsAtPoint(QString placeKey, QList<QJsonObject> jobs);
+    QCoro::Task<bool> ensureLocationAccess(bool ask);
+    QCoro::Task<void> restoreLocationTrackingIfAuthorized();
+    QCoro::Task<void> startLocationTracking();
+    QCoro::Task<void> seedCurrentPosition();
+    void publishCurrentPosition(const plugins::GeoPosition& position);
+    void goToMyLocation();
+
+    state::ProviderContainer& m_container;
+    WorkerJobFilter m_filter;
+    state::ProviderSubscription m_jobsSubscription;
+    Face m_face = Face::skeleton;
+
+    QList<JobMarkerGroup> m_groups;
+    int m_jobCount = 0;
+    int m_unplaced = 0;
+
+    bool m_dark = false;
+    bool m_stylePicked = false;
+    MapVisualStyle m_style = MapVisualStyle::light;
+    std::optional<QString> m_selectedKey;
+    bool m_locationActive = false;
+    bool m_locating = false;
+    std::optional<map::LatLng> m_currentPosition;
+    // Lives while the position stream is listened to.
+    QObject* m_positionSubscription = nullptr;
+    AsyncAction m_locateAction{this};
+    AsyncAction m_placeAction{this};
+
+    QStackedLayout* m_faces;
+    AppText* m_error;
+    QWidget* m_mapFace;
+    map::MapView* m_map;
+    QWidget* m_styleSelector;
+    QWidget* m_locateButton;
+    QWidget* m_statusPill;
+};
+
+}  // namespace talvine

@@ -1,0 +1,217 @@
+// Renders the worker's jobs tab in light and dark at 1280 and 420 wide to PNG files under the
+// build tree (TALVINE_GALLERY_DIR/screens): the job list in its states, the saved jobs, the
+// filter sheet, the map in its three tile styles (on drawn stand-in tiles) and a place's sheet.
+
+#include "core/theme/app_theme.h"
+#include "dashboard_screen_host.h"
+#include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
+#include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
+#include "map/map_view.h"
+#include "map/tile_source.h"
+#include "clock/manual_clock.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/button/app_icon_button.h"
+#include "shared/widgets/form/app_choice_group.h"
+#include "shared/widgets/layout/sliding_page_area.h"
+#include "shared/widgets/nav/glass_tab_bar.h"
+#include "worker_jobs_fakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using namespace talvine;
+using namespace talvine::testing;
+
+Q_DECLARE_METATYPE(talvine::Brightness)
+
+namespace {
+
+QString themeName(Brightness b)
+{
+    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+void save(QWidget* window, const QString& name)
+{
+    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+    QDir().mkpath(dir);
+    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+QList<QJsonObject> demoJobs()
+{
+    QJsonObject closed = jobRow("j5", "Concrete Worker", "Prizren, Kosovo", std::nullopt, "closed");
+    return {jobRow("j1", "Structural Welder", "Prishtina, Kosovo", std::make_pair(42.6629, 21.1655)),
+            jobRow("j2", "Site Foreman", "Ferizaj, Kosovo", std::make_pair(42.3702, 21.1553)),
+            jobRow("j3", "Project Estimator", "Remote"),
+            jobRow("j4", "Pastry Cook", "Tirana, Albania", std::make_pair(41.3275, 19.8187)),
+            jobRow("j6", "Electrician", "Gjilan, Kosovo", std::make_pair(42.4604, 21.4693)),
+            jobRow("j7", "Warehouse Assistant", "Atlantis"),
+            closed};
+}
+
+// A stand-in tile: the style's ground with a faint grid, so pins and controls have a map under them.
+QImage standInTile(const QString& style)
+{
+    const QColor ground = style == QLatin1String("dark")      ? QColor(0x1B, 0x22, 0x30)
+                          : style == QLatin1String("voyager") ? QColor(0xF3, 0xEE, 0xE2)
+                                                               : QColor(0xEE, 0xF2, 0xF6);
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(ground);
+    QPainter painter(&tile);
+    painter.setPen(ground.lightness() > 128 ? ground.darker(108) : ground.lighter(130));
+    for (int i = 0; i < 256; i += 32) {
+        painter.drawLine(i, 0, i, 255);
+        painter.drawLine(0, i, 255, i);
+    }
+    return tile;
+}
+
+void fillTiles(WorkerJobMapView* view, const QString& style)
+{
+    map::MapView* map = view->mapView();
+    for (const map::TileId& tile : map->camera().visibleTiles(int(std::lround(map->camera().zoom()))))
+        map->tileSource()->insert(tile, standInTile(style));
+    map->update();
+}
+
+struct GalleryHost {
+    WorkerJobsFakes fakes;
+    std::unique_ptr<DashboardScreenHost> host;
+    WorkerJobsScreen* screen = nullptr;
+
+    GalleryHost(int width, std::function<void(WorkerJobsFakes&)> prepare)
+    {
+        fakes.jobs.rows = demoJobs().mid(0, 6);
+        fakes.savedIds = {"j2", "j5"};
+        fakes.appliedIds = {"j1"};
+        fakes.savedJobs.rows = {demoJobs().at(1), demoJobs().at(6)};
+        fakes.mapJobs.rows = demoJobs().mid(0, 6) + QList<QJsonObject>{jobRow("j8", "Night Porter", "Prishtina, Kosovo",
+                                                                                std::make_pair(42.6629, 21.1655))};
+        if (prepare)
+            prepare(fakes);
+        host = std::make_unique<DashboardScreenHost>(fakes.overrides(), QStringLiteral("/worker/jobs"), width, 820);
+        host->showRouter();
+    }
+    void settle(ManualClock& clock)
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        clock.advance(1500);
+        QCoreApplication::processEvents();
+        if (!screen)
+            screen = host->window->findChild<WorkerJobsScreen*>();
+    }
+    void clickTab(int index)
+    {
+        GlassTabBar* tabs = screen->tabBar();
+        QTest::mouseClick(tabs->findChildren<QWidget*>().first(), Qt::LeftButton, {},
+                          tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
+    }
+};
+
+}  // namespace
+
+class TestWorkerJobsGallery : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { AppTheme::apply(Brightness::light); }
+
+    void jobsTab_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<int>("width");
+        for (Brightness b : {Brightness::light, Brightness::dark}) {
+            for (int width : {1280, 420})
+                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
+        }
+    }
+    void jobsTab()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(int, width);
+        AppTheme::apply(brightness);
+        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+
+        // The list in its four states.
+        for (const char* state : {"loading", "data", "empty", "error"}) {
+            ManualClock clock;
+            GalleryHost g(width, [state](WorkerJobsFakes& f) {
+                if (QLatin1String(state) == QLatin1String("loading"))
+                    f.jobs.hold();
+                else if (QLatin1String(state) == QLatin1String("empty"))
+                    f.jobs.rows = {};
+                else if (QLatin1String(state) == QLatin1String("error"))
+                    f.jobs.error = QStringLiteral("Could not reach the server");
+            });
+            g.settle(clock);
+            QVERIFY(g.screen);
+            save(g.host->window.get(), QStringLiteral("worker-jobs-") + suffix + QLatin1Char('-') + QLatin1String(state));
+        }
+
+        ManualClock clock;
+        GalleryHost g(width, {});
+        g.settle(clock);
+
+        // The filter sheet over the list, two filters chosen.
+        QTest::mouseClick(g.screen->filterButton()->button(), Qt::LeftButton);
+        g.settle(clock);
+        auto* sheet = g.host->window->findChild<WorkerJobsFilterSheet*>();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->categoryGroup()->pill("Construction"), Qt::LeftButton);
+        QTest::mouseClick(sheet->workModeGroup()->pill("On-site"), Qt::LeftButton);
+        g.settle(clock);
+        save(g.host->window.get(), QStringLiteral("worker-jobs-filter-sheet-") + suffix);
+        QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
+        g.settle(clock);
+        save(g.host->window.get(), QStringLiteral("worker-jobs-filtered-") + suffix);
+
+        // The saved jobs, one of them closed.
+        g.clickTab(1);
+        g.settle(clock);
+        save(g.host->window.get(), QStringLiteral("worker-jobs-saved-") + suffix);
+    }
+
+    void map_data() { jobsTab_data(); }
+    void map()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(int, width);
+        AppTheme::apply(brightness);
+        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        ManualClock clock;
+        GalleryHost g(width, {});
+        g.settle(clock);
+        g.clickTab(2);
+        g.settle(clock);
+        auto* view = qobject_cast<WorkerJobMapView*>(g.screen->pages()->page(2));
+        QVERIFY(view);
+        view->mapView()->setCamera({42.3, 20.6}, 8);
+        const QStringList styles{"light", "dark", "voyager"};
+        for (int i = 0; i < styles.size(); ++i) {
+            QTest::mouseClick(view->styleChips().at(i), Qt::LeftButton);
+            fillTiles(view, styles[i]);
+            g.settle(clock);
+            save(g.host->window.get(), QStringLiteral("worker-jobs-map-") + styles[i] + QLatin1Char('-') + suffix);
+        }
+
+        // Prishtina holds three jobs: its sheet, the pin highlighted under it.
+        QTest::mouseClick(view->styleChips().at(brightness == Brightness::dark ? 1 : 0), Qt::LeftButton);
+        fillTiles(view, styles[brightness == Brightness::dark ? 1 : 0]);
+        view->mapView()->setCamera({42.6629, 21.1655}, 14);
+        fillTiles(view, styles[brightness == Brightness::dark ? 1 : 0]);
+        const QPointF pin = view->mapView()->camera().toScreen({42.6629, 21.1655}) - QPointF(0, 33);
+        view->mapView()->tapAt(pin);
+        g.settle(clock);
+        QVERIFY(view->selectedPlaceKey());
+        save(g.host->window.get(), QStringLiteral("worker-jobs-map-place-sheet-") + suffix);
+    }
+};
+
+QTEST_MAIN(TestWorkerJobsGallery)
+#include "tst_worker_jobs_gallery.moc"
