@@ -14,6 +14,7 @@
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/settings/settings_action_tile.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace talvine;

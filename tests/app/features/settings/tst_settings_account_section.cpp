@@ -15,6 +15,7 @@
 #include "supabase/supabase_client.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace talvine;

@@ -6,6 +6,7 @@
 
 #include "core/theme/app_theme.h"
 #include "features/settings/data/settings_profile_writes.h"
+#include "features/settings/presentation/widgets/settings_role_section.h"
 #include "features/settings/presentation/widgets/settings_worker_role_read_card.h"
 #include "features/settings/presentation/widgets/settings_worker_role_section.h"
 #include "settings_screen_host.h"
@@ -14,12 +15,21 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace talvine;
 using namespace talvine::testing;
 
 namespace {
+
+QByteArray headerOf(const supabase::HttpRequest& request, const QByteArray& name)
+{
+    for (const auto& [key, value] : request.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
 
 const QString kPublicPrefix = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/uploads/");
 
@@ -110,8 +120,8 @@ private slots:
         const QRegularExpression objectPath(QStringLiteral("^/storage/v1/object/uploads/user-1/cv-[0-9a-f-]{36}\\.")
                                             + extension + QStringLiteral("$"));
         QVERIFY2(objectPath.match(upload.url.path()).hasMatch(), qPrintable(upload.url.path()));
-        QCOMPARE(upload.header("content-type"), mime.toUtf8());
-        QCOMPARE(upload.header("cache-control"), QByteArray("max-age=3600"));
+        QCOMPARE(headerOf(upload, "content-type"), mime.toUtf8());
+        QCOMPARE(headerOf(upload, "cache-control"), QByteArray("max-age=3600"));
         QCOMPARE(upload.body.size(), 64);
 
         const QString address = u.worker->cvUrl().value_or(QString());

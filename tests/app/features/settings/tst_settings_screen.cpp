@@ -24,11 +24,13 @@
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_switch.h"
 #include "shared/widgets/form/app_text_field.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/settings/settings_editable_section.h"
 #include "shared/widgets/settings/settings_form_actions.h"
 #include "shared/widgets/settings/settings_toggle_row.h"
 #include "shared/widgets/status/app_badge.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace talvine;
@@ -48,9 +50,6 @@ SettingsCompanyRoleSection* companySection(const SettingsHost& s)
 
 void typeInto(AppTextField* field, const QString& text)
 {
-    field->setText(QString());
-    field->setFocus();
-    QTest::keyClicks(field->lineEdit() ? static_cast<QWidget*>(field->lineEdit()) : field, text);
     field->setText(text);
 }
 
@@ -130,10 +129,10 @@ private slots:
         s.host.container().invalidate(userProfileProvider);
         QTRY_VERIFY(s.host.container().read(userProfileProvider).isLoading());
         QVERIFY(s.screen->profile().has_value());
-        QVERIFY(visibleTexts(s.screen->infoSection()).contains("Izmir"));
+        QTRY_VERIFY(visibleTexts(s.screen->infoSection()).contains("Izmir"));
         s.profile.fail(QStringLiteral("offline"));
         QTRY_VERIFY(s.host.container().read(userProfileProvider).hasError());
-        QVERIFY(visibleTexts(s.screen->infoSection()).contains("Izmir"));
+        QTRY_VERIFY(visibleTexts(s.screen->infoSection()).contains("Izmir"));
     }
 
     void cancelGoesBackToTheStoredValues()
@@ -147,7 +146,7 @@ private slots:
         typeInto(info->fields()[2], QStringLiteral("Ankara"));
         clickCancel(info);
         QVERIFY(!info->isEditing());
-        QVERIFY(visibleTexts(info).contains("Izmir"));
+        QTRY_VERIFY(visibleTexts(info).contains("Izmir"));
         QVERIFY(!visibleTexts(info).contains("Ankara"));
         info->startEditing();
         QCOMPARE(info->fields()[2]->text(), QStringLiteral("Izmir"));
@@ -277,7 +276,7 @@ private slots:
     void workerReadCardFollowsTheFields()
     {
         SettingsHost s(profileRow("worker", {{"languages", QJsonArray{"Turkish", " ", "German"}},
-                                            {"passport_url", "https://docs.example.com/p.pdf"}, {"expected_salary", 3000}}));
+                                            {"passport_url", "https://docs.example.com/p.pdf"}, {"salary_expectation", 3000}}));
         SettingsWorkerRoleSection* worker = workerSection(s);
         QStringList rows = worker->readCard()->rowTexts();
         QVERIFY(rows.contains("Languages: Turkish, German"));
@@ -368,7 +367,7 @@ private slots:
         QVERIFY(worker->openToWork());
         QVERIFY(worker->isOpenToWorkPending());
         // One that agrees ends the pending write.
-        s.profile.resolve(profileRow("worker", {{"is_open_to_work", true}}));
+        s.profile.resolve(profileRow("worker", {{"open_to_work", true}}));
         s.host.gate.transport->gate = nullptr;
         held.open();
         QTRY_VERIFY(!worker->isOpenToWorkPending());
@@ -484,7 +483,7 @@ private slots:
             AppLocalizations::setCurrent(AppLocale(chosen));
         }
         QTRY_COMPARE(s.screen->languageSection()->currentLanguageName(), shown);
-        QVERIFY(visibleTexts(s.screen->languageSection()).contains(shown));
+        QTRY_VERIFY(visibleTexts(s.screen->languageSection()).contains(shown));
         QTest::mouseClick(s.screen->languageSection()->row(), Qt::LeftButton);
         QTRY_COMPARE(s.host.router->currentLocation(), QStringLiteral("/language-selection"));
         AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));

@@ -8,8 +8,11 @@
 namespace talvine {
 
 SettingsSwitchWrite::SettingsSwitchWrite(QObject* owner, Send send, Failed failed)
-    : m_state(std::make_shared<State>(State{owner, std::move(send), std::move(failed)}))
+    : m_state(std::make_shared<State>())
 {
+    m_state->owner = owner;
+    m_state->send = std::move(send);
+    m_state->failed = std::move(failed);
 }
 
 void SettingsSwitchWrite::request(bool value)

@@ -10,6 +10,7 @@
 #include "plugins/url_launcher.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/glass/glass_confirm_dialog.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
@@ -118,7 +119,7 @@ void SettingsAccountSection::signOut()
     m_signOut.run([repository] { return repository->signOut(); },
                   AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
                       qCWarning(lcAuth).noquote() << "Signing out failed:" << errorMessageOf(error);
-                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"), describeAuthError(error));
+                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"), errorMessageOf(error));
                   }});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings/presentation/controllers/settings_switch_write.h"
+#include "features/settings/presentation/widgets/settings_company_role_read_card.h"
 #include "features/settings/presentation/widgets/settings_profile_section.h"
 
 #include <QStringList>
@@ -10,7 +11,6 @@
 namespace talvine {
 
 class SettingsCompanyRoleEditCard;
-class SettingsCompanyRoleReadCard;
 
 // The company's "Company Details": type, industry, website, contact person, the actively-hiring
 // switch, the registration document (required) and the description, read in a card with the visa

@@ -26,6 +26,21 @@ SettingsProfileSection::SettingsProfileSection(state::ProviderContainer& contain
 
 SettingsProfileSection::~SettingsProfileSection() = default;
 
+SettingsEditableSection* SettingsProfileSection::section() const
+{
+    return m_section;
+}
+
+SettingsFormCard* SettingsProfileSection::form() const
+{
+    return m_form;
+}
+
+AppAlert* SettingsProfileSection::alert() const
+{
+    return m_alert;
+}
+
 void SettingsProfileSection::setProfile(const std::optional<QJsonObject>& profile)
 {
     m_profile = profile;

@@ -49,11 +49,11 @@ public:
 
     bool isEditing() const { return m_editing; }
     bool isSaving() const { return m_saving; }
-    SettingsEditableSection* section() const { return m_section; }
+    SettingsEditableSection* section() const;
     // The form while editing, else nullptr.
-    SettingsFormCard* form() const { return m_form; }
+    SettingsFormCard* form() const;
     // The "Update failed" alert while one shows, else nullptr.
-    AppAlert* alert() const { return m_alert; }
+    AppAlert* alert() const;
     std::optional<QString> errorMessage() const { return m_error; }
 
     void startEditing();

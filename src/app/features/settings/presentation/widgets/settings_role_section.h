@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_profile_section.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -14,7 +14,6 @@ namespace state {
 class ProviderContainer;
 }
 
-class SettingsProfileSection;
 
 // The profile's role as text, "" when absent.
 QString settingsRoleOf(const std::optional<QJsonObject>& profile);

@@ -9,6 +9,7 @@
 #include "plugins/file_picker.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/settings/settings_toggle_row.h"
 #include "state/provider_container.h"
 #include "supabase/supabase_client.h"

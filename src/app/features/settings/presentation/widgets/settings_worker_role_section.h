@@ -2,6 +2,7 @@
 
 #include "features/settings/presentation/controllers/settings_switch_write.h"
 #include "features/settings/presentation/widgets/settings_profile_section.h"
+#include "features/settings/presentation/widgets/settings_worker_role_read_card.h"
 
 #include <QStringList>
 
@@ -14,7 +15,6 @@ struct PickedFile;
 namespace talvine {
 
 class SettingsWorkerRoleEditCard;
-class SettingsWorkerRoleReadCard;
 
 // The worker's "Professional Info": the professional details, the open-to-work switch, the CV
 // with its upload and the links of five documents, read in a card and edited in a form.
