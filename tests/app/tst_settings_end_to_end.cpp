@@ -5,6 +5,7 @@
 
 #include "app_machine.h"
 #include "backend_test_client.h"
+#include "dashboard_screen_host.h"
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "features/settings/presentation/screens/language_selection_screen.h"
@@ -65,16 +66,18 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
         AppMachine::signIn(email);
     }
-    // Opens the Profile tab and waits for the profile.
+    // Opens the Profile tab and waits for the profile; nullptr when it does not come.
     SettingsScreen* openSettings(const QString& side)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(location(), side, kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(find<DashboardBranchScaffold>(), kTimeoutMs);
+        if (!QTest::qWaitFor([&] { return location() == side && find<DashboardBranchScaffold>(); }, kTimeoutMs))
+            return nullptr;
         QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(4), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(location(), side + QStringLiteral("/profile"), kTimeoutMs);
         SettingsScreen* screen = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((screen = find<SettingsScreen>()) && screen->profile(), kTimeoutMs); }();
-        return screen;
+        QTest::qWaitFor([&] {
+            screen = location() == side + QStringLiteral("/profile") ? find<SettingsScreen>() : nullptr;
+            return screen && screen->profile();
+        }, kTimeoutMs);
+        return screen && screen->profile() ? screen : nullptr;
     }
 };
 
@@ -139,6 +142,7 @@ private slots:
         Machine machine;
         machine.signIn(demo::workerDren.email);
         SettingsScreen* screen = machine.openSettings(QStringLiteral("/worker"));
+        QVERIFY(screen);
         SettingsProfileInfoSection* info = screen->infoSection();
         QTest::mouseClick(info->section()->editLink(), Qt::LeftButton);
         QTRY_VERIFY(info->form());
@@ -152,6 +156,7 @@ private slots:
         machine.stop();
         machine.open();
         screen = machine.openSettings(QStringLiteral("/worker"));
+        QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(visibleTexts(screen->infoSection()).contains(city), kTimeoutMs);
 
         // Dark at once, and back.
@@ -179,6 +184,7 @@ private slots:
         Machine machine;
         machine.signIn(demo::companyBosphorus.email);
         SettingsScreen* screen = machine.openSettings(QStringLiteral("/company"));
+        QVERIFY(screen);
         auto* company = qobject_cast<SettingsCompanyRoleSection*>(screen->roleSection()->section());
         QVERIFY(company);
         QTest::mouseClick(company->readCard()->visaTile()->card(), Qt::LeftButton);

@@ -22,6 +22,7 @@
 #include "features/settings/presentation/widgets/settings_worker_role_edit_card.h"
 #include "features/settings/presentation/widgets/settings_worker_role_section.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/feedback/app_top_toast.h"

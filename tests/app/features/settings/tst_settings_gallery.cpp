@@ -56,7 +56,7 @@ QJsonObject demoProfile(const QString& role)
                              {"profession", "Structural Welder"},
                              {"skills", "MIG, TIG, blueprint reading"},
                              {"experience_level", "Senior"},
-                             {"expected_salary", 2400},
+                             {"salary_expectation", 2400},
                              {"languages", QJsonArray{"Albanian", "English", "German"}},
                              {"is_open_to_work", true},
                              {"cv_url", "https://docs.example.com/cv.pdf"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/paint/kit_color.h"
 
 #include <QColor>
 
@@ -12,19 +13,16 @@ struct SettingsSectionColors {
     QColor primaryText;
     QColor secondaryText;
     QColor mutedIcon;
+    QColor surface;
 
     static SettingsSectionColors of(const QWidget* context)
     {
         return {AppTheme::primaryTextColorOf(context), AppTheme::secondaryTextColorOf(context),
-                AppTheme::mutedIconColorOf(context)};
+                AppTheme::mutedIconColorOf(context), AppTheme::of(context).colorScheme.surface};
     }
-    // The key-value cards' tint: the primary text colour at 8 %.
-    QColor cardTint() const
-    {
-        QColor tint = primaryText;
-        tint.setAlphaF(0.08f);
-        return tint;
-    }
+    // The key-value cards' tint: the primary text colour at 8 % over the surface (the glass
+    // takes the tint's colour and sets its own opacity).
+    QColor cardTint() const { return lerpColor(surface, primaryText, 0.08); }
     // The 1-pixel line between two rows of a card.
     QColor divider() const
     {
