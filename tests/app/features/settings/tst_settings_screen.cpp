@@ -273,6 +273,30 @@ private slots:
         QVERIFY(!body.contains("cv_url"));
     }
 
+    void formsAreLaidOutWhole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        QTest::newRow("worker, desktop") << "worker" << 1280;
+        QTest::newRow("worker, narrow") << "worker" << 420;
+        QTest::newRow("company, narrow") << "company" << 420;
+    }
+    void formsAreLaidOutWhole()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        SettingsHost s(profileRow(role), width);
+        SettingsProfileSection* section = s.screen->roleSection()->section();
+        section->startEditing();
+        // Every field gets the height it asks for: the list grows (and scrolls) instead.
+        QTRY_VERIFY(section->form() && section->form()->isVisible());
+        const QList<AppTextField*> fields = section->form()->findChildren<AppTextField*>();
+        QVERIFY(!fields.isEmpty());
+        for (AppTextField* field : fields)
+            QTRY_COMPARE(field->height(), field->sizeHint().height());
+        QTRY_VERIFY(section->form()->actions()->saveButton()->height() >= section->form()->actions()->saveButton()->sizeHint().height());
+    }
+
     void workerReadCardFollowsTheFields()
     {
         SettingsHost s(profileRow("worker", {{"languages", QJsonArray{"Turkish", " ", "German"}},

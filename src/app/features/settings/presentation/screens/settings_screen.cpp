@@ -46,8 +46,8 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
     m_list = column({m_profileHeader, gap(24), m_info, gap(20), m_role, m_roleGap, m_appearance, gap(20), m_language,
                      gap(20), m_account},
                     {.padding = QMargins(16, 0, 16, 24)});
-    m_scroll = scrollColumn({new DesktopContentWrapper(m_list)});
-    setColumn(this, {m_header, fill(m_scroll)});
+    m_scroll = scrollColumn({m_list});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(m_scroll))});
     new WindowResizeFollower(this, [this] { applyBottomInset(); }, [this] { applyBottomInset(); });
 
     m_container.listen(userProfileProvider, this, [this](const auto&) { refresh(); });

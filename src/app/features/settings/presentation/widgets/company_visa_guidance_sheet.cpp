@@ -218,14 +218,15 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
                     row({fill(strongText(r.provider, 13, 600), 1, Qt::AlignVCenter), providerButton},
                         {.cross = Qt::AlignVCenter})}),
             false, QMargins(14, 12, 14, 12));
-        routeRows.push_back(gap(AppSpacing::md));
-        routeRows.push_back(tile);
-        m_tiles.append({r.country, tile});
+        // The space above a tile goes with it when the filter hides it.
+        QWidget* shown = column({gap(AppSpacing::md), tile});
+        routeRows.push_back(shown);
+        m_tiles.append({r.country, shown});
     }
 
     QWidget* content = column({infoCard(QStringLiteral("Official Providers"), column(providerRows)), gap(AppSpacing::lg),
                                infoCard(QStringLiteral("Employer FAQ"), column(questionRows)), gap(AppSpacing::lg),
-                               infoCard(QStringLiteral("Country Directory"), column(routeRows))});
+                               infoCard(QStringLiteral("Country Directory"), column(routeRows)), stretch()});
     setContent(this, new AppBottomSheetScrollableContent(header, content));
     applyFilter();
 }
