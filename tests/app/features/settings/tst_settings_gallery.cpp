@@ -13,6 +13,7 @@
 #include "shared/widgets/glass/app_bottom_sheet.h"
 
 #include <QDir>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace talvine;
@@ -93,7 +94,7 @@ private slots:
             DashboardScreenHost host({profile.overrideOf(userProfileProvider)},
                                      role == QLatin1String("company") ? QStringLiteral("/company/profile")
                                                                       : QStringLiteral("/worker/profile"),
-                                     width, 2300);
+                                     width, state == State::edit ? 820 : 2300);
             host.showRouter();
             if (state == State::error)
                 profile.fail(QStringLiteral("Could not reach the server"));
@@ -114,6 +115,9 @@ private slots:
                 QTRY_VERIFY(screen->profile());
                 screen->infoSection()->startEditing();
                 screen->roleSection()->section()->startEditing();
+                // The forms laid out in full before the picture.
+                QTRY_VERIFY(screen->scrollArea()->widget()->height()
+                            >= screen->scrollArea()->widget()->minimumSizeHint().height());
                 name += QStringLiteral("edit");
                 break;
             case State::error:
@@ -123,6 +127,11 @@ private slots:
             clock.advance(1500);
             QTest::qWait(20);
             save(host.window.get(), name + QLatin1Char('-') + suffix);
+            if (state == State::edit) {
+                // The whole list as it scrolls, forms included.
+                QWidget* list = screen->scrollArea()->widget();
+                save(list, name + QStringLiteral("-list-") + suffix);
+            }
 
             if (state != State::data)
                 continue;

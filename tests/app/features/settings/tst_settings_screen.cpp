@@ -31,6 +31,7 @@
 #include "shared/widgets/status/app_badge.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace talvine;
@@ -295,6 +296,9 @@ private slots:
         for (AppTextField* field : fields)
             QTRY_COMPARE(field->height(), field->sizeHint().height());
         QTRY_VERIFY(section->form()->actions()->saveButton()->height() >= section->form()->actions()->saveButton()->sizeHint().height());
+        // The list asks for the room the form needs; the area scrolls over it.
+        QWidget* list = s.screen->scrollArea()->widget();
+        QTRY_VERIFY(list->height() >= list->minimumSizeHint().height());
     }
 
     void workerReadCardFollowsTheFields()

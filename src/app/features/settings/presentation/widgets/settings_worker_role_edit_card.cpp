@@ -17,7 +17,8 @@ QList<AppTextField*> makeFields(const QStringList& texts, const std::optional<QS
     QList<AppTextField*> fields;
     for (int i = 0; i < int(kFields.size()); ++i) {
         const int lines = i == worker_fields::kPortfolioLinks ? 3 : kFields[i].kind == Kind::list ? 2 : 1;
-        auto* field = new AppTextField(AppFieldStyle::Preset::standard, 1, lines);
+        auto* field = lines > 1 ? new AppTextField(AppFieldStyle::Preset::standard, 1, lines)
+                                : new AppTextField(AppFieldStyle::Preset::standard);
         field->setLabel(l10n.translate(kFields[i].labelKey));
         field->setText(texts.value(i));
         if (i == worker_fields::kSalary) {
