@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCoroSignal>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <stdexcept>
 
 namespace talvine::desktop {
 
@@ -34,10 +32,7 @@ QCoro::Task<std::optional<plugins::PickedFile>> FilePickerPlugin::pickFile(QStri
     if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         co_return std::nullopt;
     const QString path = dialog->selectedFiles().constFirst();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()).toStdString());
-    co_return plugins::PickedFile{QFileInfo(path).fileName(), file.readAll()};
+    co_return plugins::PickedFile{QFileInfo(path).fileName(), path};
 }
 
 }  // namespace talvine::desktop

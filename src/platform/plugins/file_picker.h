@@ -2,7 +2,7 @@
 
 #include "plugin.h"
 
-#include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <QCoroTask>
 #include <optional>
@@ -11,7 +11,7 @@ namespace talvine::plugins {
 
 struct PickedFile {
     QString name;  // file name without folders
-    QByteArray bytes;
+    QString path;  // where the file is, for the caller to read
 };
 
 // The native single-file open dialog.
@@ -21,8 +21,8 @@ public:
     QString key() const override { return QString::fromLatin1(kKey); }
 
     // Lets the user choose one file whose extension (without dot, any case) is one of
-    // `extensions` (empty: any file). Nothing when the dialog is cancelled. Throws
-    // std::runtime_error when the chosen file cannot be read.
+    // `extensions` (empty: any file). Nothing when the dialog is cancelled. The file is not
+    // read: the caller decides whether and how.
     virtual QCoro::Task<std::optional<PickedFile>> pickFile(QString title, QStringList extensions) = 0;
 };
 

@@ -39,6 +39,12 @@ QCoro::Task<QString> StorageFileApi::upload(QString path, QByteArray data, QStri
     req.body = std::move(data);
     auto context = m_context;
     const HttpResponse response = co_await context->send(std::move(req));
+    const QJsonDocument doc = checkedBody(response);
+    co_return doc.object().value(QLatin1String("Key")).toString();
+}
+
+QJsonDocument StorageFileApi::checkedBody(const HttpResponse& response)
+{
     if (response.status == 0)
         throw StorageException(response.errorText, QString(), QString(), QString(), 0);
     const QJsonDocument doc = QJsonDocument::fromJson(response.body);
@@ -64,7 +70,24 @@ QCoro::Task<QString> StorageFileApi::upload(QString path, QByteArray data, QStri
         throw StorageException(message, statusCode, body.value(QLatin1String("error")).toString(),
                                body.value(QLatin1String("code")).toString(), response.status);
     }
-    co_return doc.object().value(QLatin1String("Key")).toString();
+    return doc;
+}
+
+QCoro::Task<QJsonArray> StorageFileApi::remove(QStringList paths) const
+{
+    QJsonArray prefixes;
+    for (const QString& path : paths)
+        prefixes.append(cleanPath(path));
+    HttpRequest req;
+    req.method = "DELETE";
+    req.url = buildUrl(m_context->storageUrl,
+                       QLatin1String("object/") + QString::fromLatin1(QUrl::toPercentEncoding(m_bucket)));
+    req.setHeader("content-type", "application/json");
+    req.body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), prefixes}}).toJson(QJsonDocument::Compact);
+    auto context = m_context;
+    const HttpResponse response = co_await context->send(std::move(req));
+    const QJsonDocument doc = checkedBody(response);
+    co_return doc.array();
 }
 
 QUrl StorageFileApi::getPublicUrl(const QString& path) const

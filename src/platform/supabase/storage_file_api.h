@@ -3,6 +3,9 @@
 #include "supabase/http_transport.h"
 
 #include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +26,10 @@ public:
     // ("<bucket>/<path>"). Failures raise StorageException.
     QCoro::Task<QString> upload(QString path, QByteArray data, QString contentType, bool upsert = false,
                                 QString cacheControl = QStringLiteral("3600")) const;
+    // Deletes the objects at the paths ({"prefixes": [...]}) and gives the objects deleted; an
+    // object the caller may not delete (or that does not exist) is left out, not an error.
+    // Failures raise StorageException.
+    QCoro::Task<QJsonArray> remove(QStringList paths) const;
     // The public address of an object in a public bucket.
     QUrl getPublicUrl(const QString& path) const;
 
@@ -31,6 +38,8 @@ public:
 
 private:
     QString encodedObjectPath(const QString& path) const;
+    // The answer's body as JSON; raises the StorageException of a failed answer.
+    static QJsonDocument checkedBody(const HttpResponse& response);
 
     std::shared_ptr<const StorageContext> m_context;
     QString m_bucket;

@@ -1,4 +1,4 @@
-// Storage uploads and public addresses, and edge function calls, against the local backend.
+// Storage uploads, deletes and public addresses, and edge function calls, against the local backend.
 #include "local_backend.h"
 #include "wait_for_task.h"
 
@@ -51,6 +51,26 @@ private slots:
         waitForTask(bucket.upload(path, second, QStringLiteral("application/pdf"), true));
         read = rawRequest("GET", address);
         QCOMPARE(read.body, second);
+    }
+
+    void removeDeletesOnlyTheCallersObjects()
+    {
+        BackendClient other;
+        const QString otherId = other.signIn(freshEmail(QStringLiteral("files-other"))).user->id();
+        auto mine = (*m_worker)->storage().from(QStringLiteral("uploads"));
+        auto theirs = other->storage().from(QStringLiteral("uploads"));
+        const QString myPath = m_workerId + QStringLiteral("/remove-me.pdf");
+        const QString theirPath = otherId + QStringLiteral("/keep-me.pdf");
+        waitForTask(mine.upload(myPath, "mine", QStringLiteral("application/pdf"), true));
+        waitForTask(theirs.upload(theirPath, "theirs", QStringLiteral("application/pdf"), true));
+
+        // Someone else's object and a missing one are left out; the caller's own goes.
+        const QStringList paths{theirPath, myPath, m_workerId + QStringLiteral("/never-there.pdf")};
+        const QJsonArray removed = waitForTask(mine.remove(paths));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().toObject().value("name").toString(), myPath);
+        QCOMPARE(rawRequest("GET", mine.getPublicUrl(myPath)).status / 100, 4);
+        QCOMPARE(rawRequest("GET", theirs.getPublicUrl(theirPath)).body, QByteArray("theirs"));
     }
 
     void publicAddressOfAMissingObjectIsNotFound()

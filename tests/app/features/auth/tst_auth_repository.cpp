@@ -87,46 +87,39 @@ void TestAuthRepository::resetPassword()
 void TestAuthRepository::deleteAccount_data()
 {
     QTest::addColumn<int>("rpcStatus");
-    QTest::addColumn<int>("profilesStatus");
-    QTest::addColumn<bool>("fallbackUsed");
-    QTest::newRow("procedure succeeds") << 204 << 204 << false;
-    QTest::newRow("procedure fails, fallback succeeds") << 500 << 204 << true;
-    QTest::newRow("both steps fail") << 404 << 403 << true;
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("procedure succeeds") << 204 << true;
+    QTest::newRow("procedure refused") << 403 << false;
+    QTest::newRow("procedure fails on the server") << 500 << false;
 }
 
 void TestAuthRepository::deleteAccount()
 {
     QFETCH(int, rpcStatus);
-    QFETCH(int, profilesStatus);
-    QFETCH(bool, fallbackUsed);
+    QFETCH(bool, signedOut);
 
     testing::FakeBackendClient backend(QStringLiteral("u1"));
     backend.transport->handler = [&](const supabase::HttpRequest& request) {
         const QString path = request.url.path();
-        auto answer = [](int code) {
-            return code < 300 ? status(code)
-                              : jsonResponse(code, QJsonObject{{"code", "P0001"}, {"message", "refused"}});
-        };
         if (path.endsWith("/rpc/delete_user"))
-            return answer(rpcStatus);
-        if (path.endsWith("/profiles"))
-            return answer(profilesStatus);
+            return rpcStatus < 300 ? status(rpcStatus)
+                                   : jsonResponse(rpcStatus, QJsonObject{{"code", "P0001"}, {"message", "refused"}});
         if (path.endsWith("/logout"))
             return status(204);
         return status(404);
     };
     AuthRepository repository(*backend.get());
-    testing::waitForTask(repository.deleteAccount());
+    if (signedOut) {
+        testing::waitForTask(repository.deleteAccount());
+    } else {
+        // The account is still there: the caller hears of it and the session stays.
+        QVERIFY_THROWS_EXCEPTION(supabase::PostgrestException, testing::waitForTask(repository.deleteAccount()));
+    }
 
     QCOMPARE(backend.transport->requestsTo("/rpc/delete_user").size(), 1);
-    const auto fallback = backend.transport->requestsTo("/profiles");
-    QCOMPARE(fallback.size(), fallbackUsed ? 1 : 0);
-    if (fallbackUsed) {
-        QCOMPARE(fallback[0].method, QByteArray("DELETE"));
-        QCOMPARE(queryValue(fallback[0], "id"), QStringLiteral("eq.u1"));
-    }
-    QCOMPARE(backend.transport->requestsTo("/logout").size(), 1);
-    QVERIFY(!repository.currentUser());
+    QVERIFY(backend.transport->requestsTo("/profiles").isEmpty());
+    QCOMPARE(backend.transport->requestsTo("/logout").size(), signedOut ? 1 : 0);
+    QCOMPARE(!repository.currentUser(), signedOut);
 }
 
 void TestAuthRepository::deleteAccountWithoutAUserDoesNothing()

@@ -15,7 +15,7 @@ namespace {
 constexpr qreal kConfirmSheetFraction = 0.48;
 
 QWidget* buildConfirmBody(AppBottomSheet* sheet, const QString& title, const QString& message,
-                          const QString& confirmLabel)
+                          const QString& confirmLabel, const QString& cancelLabel)
 {
     auto* header = new QWidget;
     header->setAttribute(Qt::WA_TranslucentBackground);
@@ -36,7 +36,7 @@ QWidget* buildConfirmBody(AppBottomSheet* sheet, const QString& title, const QSt
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* cancel = new AppButton(QStringLiteral("Cancel"), AppButtonVariant::outline, AppButtonSize::md);
+    auto* cancel = new AppButton(cancelLabel, AppButtonVariant::outline, AppButtonSize::md);
     auto* confirm = new AppButton(confirmLabel, AppButtonVariant::destructive, AppButtonSize::md);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     confirm->setObjectName(QStringLiteral("confirmAccept"));
@@ -52,11 +52,12 @@ QWidget* buildConfirmBody(AppBottomSheet* sheet, const QString& title, const QSt
 
 }  // namespace
 
-QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel)
+QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel,
+                                         QString cancelLabel)
 {
     // Named locals, not temporaries, inside the co_await expression.
-    AppBottomSheet::Builder builder = [title, message, confirmLabel](AppBottomSheet* sheet) {
-        return buildConfirmBody(sheet, title, message, confirmLabel);
+    AppBottomSheet::Builder builder = [title, message, confirmLabel, cancelLabel](AppBottomSheet* sheet) {
+        return buildConfirmBody(sheet, title, message, confirmLabel, cancelLabel);
     };
     QCoro::Task<QVariant> shown = showAppBottomSheet(context, std::move(builder), kConfirmSheetFraction);
     const QVariant answer = co_await std::move(shown);

@@ -8,6 +8,7 @@
 //   if (!co_await showGlassConfirmDialog(this, QStringLiteral("Delete job?"), message,
 //                                        QStringLiteral("Delete")))
 //       co_return;
+// The cancel button reads "Cancel" unless the caller names it (in the interface language).
 
 #include <QCoroTask>
 #include <QString>
@@ -16,6 +17,7 @@ class QWidget;
 
 namespace talvine {
 
-QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel);
+QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QString message, QString confirmLabel,
+                                         QString cancelLabel = QStringLiteral("Cancel"));
 
 }  // namespace talvine

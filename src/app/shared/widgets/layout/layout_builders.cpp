@@ -155,4 +155,20 @@ QScrollArea* scrollColumn(std::initializer_list<Item> items, const QMargins& pad
     return area;
 }
 
+QScrollArea* scrollRow(QWidget* content)
+{
+    content->adjustSize();
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
+    area->setFixedHeight(content->sizeHint().height());
+    return area;
+}
+
 }  // namespace talvine::layout

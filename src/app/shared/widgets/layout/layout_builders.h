@@ -113,5 +113,9 @@ GlassCard* card(GlassIntensity intensity, const QMargins& padding, QWidget* cont
 // `padding`; the column keeps its natural height at the top when the area is taller.
 QScrollArea* scrollColumn(std::initializer_list<Item> items, const QMargins& padding = {});
 
+// A transparent strip as tall as `content`, holding it at its own width and scrolling sideways
+// when that is wider (a row of pills on a narrow window).
+QScrollArea* scrollRow(QWidget* content);
+
 }  // namespace layout
 }  // namespace talvine

@@ -50,22 +50,9 @@ QCoro::Task<void> AuthRepository::deleteAccount()
     const std::optional<supabase::User> user = m_client->auth().currentUser();
     if (!user)
         co_return;
-    bool removed = true;
-    try {
-        co_await m_client->rpc(QStringLiteral("delete_user")).execute();
-    } catch (...) {
-        qCInfo(lcAuth).noquote() << "delete_user failed, removing the profile row instead:"
-                                 << errorMessageOf(std::current_exception());
-        removed = false;
-    }
-    if (!removed) {
-        try {
-            co_await m_client->from(QStringLiteral("profiles")).delete_().eq(QStringLiteral("id"), user->id()).execute();
-        } catch (...) {
-            // Best effort only: the user is signed out either way.
-            qCWarning(lcAuth).noquote() << "Removing the profile row failed:" << errorMessageOf(std::current_exception());
-        }
-    }
+    // A failure propagates with the session kept: the account still exists, and the user must
+    // not be told otherwise by being signed out.
+    co_await m_client->rpc(QStringLiteral("delete_user")).execute();
     co_await m_client->auth().signOut();
 }
 

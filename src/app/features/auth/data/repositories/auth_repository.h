@@ -38,8 +38,9 @@ public:
     // same address without the redirect; every other failure propagates.
     QCoro::Task<void> resetPassword(QString email, QString redirectTo);
     QCoro::Task<void> updatePassword(QString newPassword);
-    // Removes the signed-in user's account ("delete_user", else the `profiles` row, whose
-    // failure is ignored) and signs out. Nothing without a signed-in user.
+    // Removes the signed-in user's account ("delete_user") and then signs out. A failing removal
+    // propagates and keeps the session; a failing sign-out propagates too. Nothing without a
+    // signed-in user.
     QCoro::Task<void> deleteAccount();
 
     // Stores `role` ("worker" or "company") in the signed-in user's `users` row and answers the row

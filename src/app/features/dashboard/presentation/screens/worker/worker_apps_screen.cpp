@@ -214,16 +214,7 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
     m_filter = new AppChoiceGroup(AppChoiceGroup::Mode::single);
     m_filter->setOptions(kFilters);
     m_filter->setSelected({m_selected});
-    m_filter->adjustSize();
-    auto* pills = new QScrollArea;
-    pills->setFrameShape(QFrame::NoFrame);
-    pills->setWidgetResizable(false);
-    pills->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pills->setAutoFillBackground(false);
-    pills->viewport()->setAutoFillBackground(false);
-    pills->setWidget(m_filter);
-    pills->setFixedHeight(m_filter->sizeHint().height());
+    QScrollArea* pills = scrollRow(m_filter);
     connect(m_filter, &AppChoiceGroup::selectionChanged, this, [this] {
         m_selected = m_filter->selected().value(0, QStringLiteral("All"));
         showApplications();

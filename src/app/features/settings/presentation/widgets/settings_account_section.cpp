@@ -1,0 +1,225 @@
+#include "features/settings/presentation/widgets/settings_account_section.h"
+
+#include "core/di/app_plugins.h"
+#include "core/error/auth_error_message.h"
+#include "core/localization/app_localizations.h"
+#include "core/logging/background_task.h"
+#include "core/theme/app_spacing.h"
+#include "core/utils/auth_redirect.h"
+#include "features/auth/data/repositories/auth_repository.h"
+#include "plugins/url_launcher.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/glass/glass_confirm_dialog.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/circular_spinner.h"
+#include "shared/widgets/paint/kit_font.h"
+#include "shared/widgets/settings/settings_action_tile.h"
+#include "shared/widgets/settings/settings_row_parts.h"
+#include "state/provider_container.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace talvine {
+
+using namespace layout;
+
+namespace {
+
+QCoro::Task<void> openMail(QUrl address)
+{
+    if (plugins::UrlLauncher* launcher = AppPlugins::get<plugins::UrlLauncher>())
+        co_await launcher->launch(address);
+}
+
+// Asks first; deletes only on a yes while the section is still there. Answers whether it deleted.
+QCoro::Task<bool> confirmAndDelete(QPointer<QWidget> context, std::shared_ptr<AuthRepository> repository, QString title,
+                                   QString body, QString confirm, QString cancel)
+{
+    const bool confirmed = co_await showGlassConfirmDialog(context, title, body, confirm, cancel);
+    if (!confirmed || !context)
+        co_return false;
+    co_await repository->deleteAccount();
+    co_return true;
+}
+
+}  // namespace
+
+SettingsAccountSection::SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+                                               QWidget* parent)
+    : QWidget(parent), m_container(container), m_colors(colors)
+{
+    setObjectName(QStringLiteral("SettingsAccountSection"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void SettingsAccountSection::setColors(const SettingsSectionColors& colors)
+{
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+    rebuild();
+}
+
+void SettingsAccountSection::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}
+
+void SettingsAccountSection::setMessage(AppAlertVariant variant, const QString& title, const QString& message)
+{
+    m_variant = variant;
+    m_title = title;
+    m_message = message;
+    rebuild();
+}
+
+void SettingsAccountSection::sendPasswordResetEmail()
+{
+    if (m_sendReset.isRunning())
+        return;
+    const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
+    const std::optional<supabase::User> user = repository->currentUser();
+    const QString email = user ? user->email().trimmed() : QString();
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    if (email.isEmpty()) {
+        setMessage(AppAlertVariant::destructive, l10n.signInFailed(), QStringLiteral("No email is attached to this account"));
+        return;
+    }
+    m_sendReset.run(
+        [repository, email] { return repository->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()); },
+        AsyncActionSteps<void>{
+            .busy = [this](bool busy) {
+                if (busy)
+                    m_message.reset();
+                rebuild();
+            },
+            .done = [this, email] {
+                setMessage(AppAlertVariant::success, AppLocalizations::of(this).passwordResetSent(),
+                           QStringLiteral("Password reset link sent to ") + email);
+            },
+            .failed = [this](const std::exception_ptr& error) {
+                setMessage(AppAlertVariant::destructive, AppLocalizations::of(this).signInFailed(),
+                           describeAuthError(error));
+            }});
+}
+
+void SettingsAccountSection::signOut()
+{
+    const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
+    m_signOut.run([repository] { return repository->signOut(); },
+                  AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
+                      qCWarning(lcAuth).noquote() << "Signing out failed:" << errorMessageOf(error);
+                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"), errorMessageOf(error));
+                  }});
+}
+
+void SettingsAccountSection::showDeleteAccountConfirmation()
+{
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
+    QPointer<QWidget> context(this);
+    const QString title = l10n.deleteAccountConfirmTitle();
+    const QString body = l10n.deleteAccountConfirmBody();
+    const QString confirm = l10n.deleteAccount();
+    const QString cancel = l10n.cancel();
+    m_deleteAccount.run(
+        [context, repository, title, body, confirm, cancel] {
+            return confirmAndDelete(context, repository, title, body, confirm, cancel);
+        },
+        AsyncActionSteps<bool>{.failed = [this](const std::exception_ptr& error) {
+            // The account and the session are still there.
+            qCWarning(lcAuth).noquote() << "Deleting the account failed:" << errorMessageOf(error);
+            setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"), errorMessageOf(error));
+        }});
+}
+
+void SettingsAccountSection::openHelp()
+{
+    const QString helpTitle = AppLocalizations::of(this).helpFaq();
+    AppBottomSheet::open(this, [helpTitle](AppBottomSheet*) -> QWidget* {
+        auto* title = new AppText(helpTitle, kitFont(20, 700));
+        title->setColorRole(TextColorRole::primary);
+        auto line = [](const QString& text) {
+            auto* label = new AppText(text, kitFont(14), QColor(), Qt::AlignLeft, 1.6);
+            label->setColorRole(TextColorRole::primary);
+            return label;
+        };
+        const QString address = QString::fromLatin1(kSupportEmail);
+        auto* mail = new SettingsLinkText(address, kitFont(14, 600), QColor::fromRgb(0xFF2F6BFF));
+        mail->setObjectName(QStringLiteral("supportEmailLink"));
+        mail->setAccessibleName(address);
+        QObject::connect(mail, &QAbstractButton::clicked, mail, [address] {
+            const QUrl url(QStringLiteral("mailto:") + address);
+            runInBackground([url] { return openMail(url); }, lcUi, "Opening the support address");
+        });
+        QWidget* first = row({line(QStringLiteral("For support, contact ")), aligned(mail, Qt::AlignVCenter),
+                              line(QStringLiteral(".")), stretch()});
+        QWidget* rest = line(QStringLiteral("\nCommon questions:\n- How to update my profile?\n- How to change my "
+                                            "password?\n- How to contact support?"));
+        return new AppBottomSheetScrollableContent(title, column({first, rest}));
+    });
+}
+
+void SettingsAccountSection::rebuild()
+{
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    const SettingsSectionColors& c = m_colors;
+    auto* heading = new AppText(l10n.account(), kitFont(15, 600), c.primaryText);
+    auto* changePassword = new SettingsActionTile(AppIcon::material(QStringLiteral("lock_outline")), l10n.changePassword(),
+                                                  c.primaryText, c.mutedIcon, c.secondaryText);
+    changePassword->card()->setAccessibleName(l10n.changePassword());
+    if (m_sendReset.isRunning())
+        changePassword->setTrailingWidget(new CircularSpinner(18, 2, c.secondaryText));
+    else
+        connect(changePassword, &SettingsActionTile::tapped, this, &SettingsAccountSection::sendPasswordResetEmail);
+
+    AppAlert* alert = nullptr;
+    if (m_message) {
+        const bool success = m_variant == AppAlertVariant::success;
+        alert = new AppAlert(m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
+                             m_title, *m_message);
+    }
+    auto* help = new SettingsActionTile(AppIcon::material(QStringLiteral("help_outline")), l10n.helpFaq(), c.primaryText,
+                                        c.mutedIcon, c.secondaryText);
+    connect(help, &SettingsActionTile::tapped, this, &SettingsAccountSection::openHelp);
+    auto* logout = new AppButton(l10n.translate("logout"), AppButtonVariant::secondary, AppButtonSize::md);
+    logout->setExpand(true);
+    connect(logout, &AppButton::clicked, this, &SettingsAccountSection::signOut);
+    auto* remove = new AppButton(l10n.deleteAccount(), AppButtonVariant::destructive, AppButtonSize::md);
+    remove->setExpand(true);
+    connect(remove, &AppButton::clicked, this, &SettingsAccountSection::showDeleteAccountConfirmation);
+
+    std::vector<Item> items{heading, gap(AppSpacing::md), changePassword};
+    if (alert) {
+        items.push_back(gap(AppSpacing::lg));
+        items.push_back(alert);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{help, logout, remove}) {
+        items.push_back(gap(AppSpacing::lg));
+        items.push_back(w);
+    }
+    QWidget* body = column(items);
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_alert = alert;
+    m_changePassword = changePassword;
+    m_help = help;
+    m_logout = logout;
+    m_delete = remove;
+    layout()->addWidget(body);
+}
+
+}  // namespace talvine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "shared/widgets/app/async_action.h"
+#include "shared/widgets/feedback/app_alert.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace talvine {
+
+namespace state {
+class ProviderContainer;
+}
+
+class AppButton;
+class SettingsActionTile;
+
+// The account actions of both roles: a password-reset e-mail to the account's own address, the
+// help text, signing out and deleting the account after a confirmation. Signing out and deleting
+// end the session; the gate and the session boundary take it from there. A failure of any of
+// them is shown here, and the session stays when the account could not be deleted.
+class SettingsAccountSection : public QWidget {
+    Q_OBJECT
+public:
+    // The support address of the help text.
+    static constexpr const char kSupportEmail[] = "support@talvine.app";
+
+    SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+                           QWidget* parent = nullptr);
+
+    void setColors(const SettingsSectionColors& colors);
+
+    bool isSending() const { return m_sendReset.isRunning(); }
+    std::optional<QString> message() const { return m_message; }
+    AppAlertVariant messageVariant() const { return m_variant; }
+    AppAlert* alert() const { return m_alert; }
+    SettingsActionTile* changePasswordTile() const { return m_changePassword; }
+    SettingsActionTile* helpTile() const { return m_help; }
+    AppButton* logoutButton() const { return m_logout; }
+    AppButton* deleteButton() const { return m_delete; }
+
+    void sendPasswordResetEmail();
+    void showDeleteAccountConfirmation();
+    void signOut();
+    void openHelp();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void setMessage(AppAlertVariant variant, const QString& title, const QString& message);
+
+    state::ProviderContainer& m_container;
+    SettingsSectionColors m_colors;
+    std::optional<QString> m_message;
+    QString m_title;
+    AppAlertVariant m_variant = AppAlertVariant::info;
+    QWidget* m_body = nullptr;
+    AppAlert* m_alert = nullptr;
+    SettingsActionTile* m_changePassword = nullptr;
+    SettingsActionTile* m_help = nullptr;
+    AppButton* m_logout = nullptr;
+    AppButton* m_delete = nullptr;
+    AsyncAction m_sendReset{this, lcAuth};
+    AsyncAction m_signOut{this, lcAuth};
+    AsyncAction m_deleteAccount{this, lcAuth};
+};
+
+}  // namespace talvine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/settings/presentation/controllers/settings_switch_write.h"
+#include "features/settings/presentation/widgets/settings_company_role_read_card.h"
+#include "features/settings/presentation/widgets/settings_profile_section.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace talvine {
+
+class SettingsCompanyRoleEditCard;
+
+// The company's "Company Details": type, industry, website, contact person, the actively-hiring
+// switch, the registration document (required) and the description, read in a card with the visa
+// guidance tile under it and edited in a form.
+class SettingsCompanyRoleSection : public SettingsProfileSection {
+    Q_OBJECT
+public:
+    SettingsCompanyRoleSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+                               QWidget* parent = nullptr);
+
+    // What the six fields hold (in SettingsCompanyRoleEditCard::Field order), shown or not.
+    const QStringList& fieldTexts() const { return m_texts; }
+    bool activelyHiring() const { return m_activelyHiring; }
+    bool isHiringPending() const { return m_hiringPending; }
+    std::optional<QString> registrationDocError() const { return m_registrationDocError; }
+    SettingsCompanyRoleReadCard* readCard() const { return m_readCard; }
+    SettingsCompanyRoleEditCard* editCard() const;
+
+    void toggleActivelyHiring(bool value);
+
+    // The stored contact person's display text: a map's "name", "email" and "phone" (trimmed,
+    // the empty ones left out) joined by " • ", any other value's text form.
+    static QString contactPersonLabel(const QJsonValue& stored);
+    // The contact person to store for the field's text: the stored object with "name" set to
+    // the trimmed text (its other members kept), or null for blank text.
+    static QJsonValue mergedContactPerson(const QJsonValue& stored, const QString& name);
+
+protected:
+    QString title() const override;
+    QWidget* buildReadCard() override;
+    SettingsFormCard* buildEditCard() override;
+    void syncFromProfile(const QJsonObject& profile) override;
+    void onSave() override;
+    void onStartEditing() override;
+
+private:
+    QStringList m_texts;
+    bool m_activelyHiring = false;
+    bool m_hiringPending = false;
+    std::optional<QString> m_registrationDocError;
+    // The contact person as the profile holds it: the field edits its "name", and Save keeps its
+    // other members.
+    QJsonValue m_storedContact;
+    QPointer<SettingsCompanyRoleReadCard> m_readCard;
+    std::unique_ptr<SettingsSwitchWrite> m_hiringWrite;
+};
+
+}  // namespace talvine

@@ -1,0 +1,156 @@
+#include "features/settings/presentation/widgets/settings_profile_section.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/theme/app_spacing.h"
+#include "features/settings/data/settings_profile_writes.h"
+#include "shared/widgets/feedback/app_alert.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/settings/settings_editable_section.h"
+#include "shared/widgets/settings/settings_form_card.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace talvine {
+
+using namespace layout;
+
+SettingsProfileSection::SettingsProfileSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+                                               QWidget* parent)
+    : QWidget(parent), m_container(container), m_colors(colors)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+SettingsProfileSection::~SettingsProfileSection() = default;
+
+SettingsEditableSection* SettingsProfileSection::section() const
+{
+    return m_section;
+}
+
+SettingsFormCard* SettingsProfileSection::form() const
+{
+    return m_form;
+}
+
+AppAlert* SettingsProfileSection::alert() const
+{
+    return m_alert;
+}
+
+void SettingsProfileSection::setProfile(const std::optional<QJsonObject>& profile)
+{
+    m_profile = profile;
+    if (m_editing || m_saving)
+        return;
+    if (profile)
+        syncFromProfile(*profile);
+    rebuild();
+}
+
+void SettingsProfileSection::setColors(const SettingsSectionColors& colors)
+{
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+    rebuild();
+}
+
+void SettingsProfileSection::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_section)
+        rebuild();
+}
+
+void SettingsProfileSection::startEditing()
+{
+    if (m_editing)
+        return;
+    m_editing = true;
+    m_error.reset();
+    onStartEditing();
+    rebuild();
+}
+
+void SettingsProfileSection::cancelEditing()
+{
+    // Back to what is stored, so the read card never shows edits that were not saved.
+    m_editing = false;
+    if (!m_saving && m_profile)
+        syncFromProfile(*m_profile);
+    rebuild();
+}
+
+void SettingsProfileSection::setErrorMessage(const std::optional<QString>& message)
+{
+    if (message == m_error)
+        return;
+    m_error = message;
+    rebuild();
+}
+
+void SettingsProfileSection::setSaving(bool saving)
+{
+    m_saving = saving;
+    if (m_form)
+        m_form->setSaving(saving);
+}
+
+void SettingsProfileSection::save(const UserProfileUpdate& fields)
+{
+    state::ProviderContainer* container = &m_container;
+    m_saveAction.run([container, fields] { return updateOwnProfile(*container, fields); },
+                     AsyncActionSteps<std::optional<QJsonObject>>{
+                         .busy = [this](bool busy) { setSaving(busy); },
+                         .done = [this](const std::optional<QJsonObject>& stored) {
+                             m_saving = false;
+                             // Without a session nothing was written; the form stays as it is.
+                             if (!stored)
+                                 return;
+                             m_editing = false;
+                             rebuild();
+                         },
+                         .failed = [this](const std::exception_ptr& error) {
+                             qCWarning(lcUi).noquote() << "Saving the profile failed:" << errorMessageOf(error);
+                             m_saving = false;
+                             setErrorMessage(errorMessageOf(error));
+                         }});
+}
+
+void SettingsProfileSection::rebuild()
+{
+    QWidget* body = m_editing ? nullptr : buildReadCard();
+    SettingsFormCard* form = nullptr;
+    if (m_editing) {
+        form = buildEditCard();
+        form->setSaving(m_saving);
+        connect(form, &SettingsFormCard::cancelRequested, this, &SettingsProfileSection::cancelEditing);
+        connect(form, &SettingsFormCard::saveRequested, this, [this] {
+            if (!m_saving)
+                onSave();
+        });
+        body = form;
+    }
+    AppAlert* alert = nullptr;
+    if (m_error) {
+        alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
+                             AppLocalizations::of(this).updateFailed(), *m_error);
+        body = column({alert, gap(AppSpacing::lg), body});
+    }
+    auto* section = new SettingsEditableSection(title(), m_colors.primaryText, m_editing, body);
+    connect(section, &SettingsEditableSection::editRequested, this, &SettingsProfileSection::startEditing);
+    if (m_section) {
+        m_section->hide();
+        m_section->deleteLater();
+    }
+    m_section = section;
+    m_form = form;
+    m_alert = alert;
+    m_layout->addWidget(section);
+}
+
+}  // namespace talvine

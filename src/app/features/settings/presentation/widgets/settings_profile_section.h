@@ -1,0 +1,105 @@
+#pragma once
+
+// What the three profile sections of the settings screen share (the basic information, the
+// worker's and the company's details): a SettingsEditableSection whose content is the read card
+// or, while editing, the form; the "Update failed" alert above it; the save through
+// updateOwnProfile with the form kept open and the failure shown when it fails; the rule that a
+// profile passed again reloads the fields only while neither editing nor saving; and Cancel, which
+// loads the fields from the profile again.
+//
+// A section implements its title, its two faces and how its fields follow a profile:
+//   class MySection : public SettingsProfileSection {
+//       QString title() const override;
+//       QWidget* buildReadCard() override;
+//       SettingsFormCard* buildEditCard() override;
+//       void syncFromProfile(const QJsonObject& profile) override;
+//   };
+// and saves with save(fields) from its onSave().
+
+#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "shared/models/user_profile_update.h"
+#include "shared/widgets/app/async_action.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace talvine {
+
+namespace state {
+class ProviderContainer;
+}
+
+class AppAlert;
+class SettingsEditableSection;
+class SettingsFormCard;
+
+class SettingsProfileSection : public QWidget {
+    Q_OBJECT
+public:
+    ~SettingsProfileSection() override;
+
+    // The profile the screen shows now (none while it has none).
+    void setProfile(const std::optional<QJsonObject>& profile);
+    void setColors(const SettingsSectionColors& colors);
+
+    bool isEditing() const { return m_editing; }
+    bool isSaving() const { return m_saving; }
+    SettingsEditableSection* section() const;
+    // The form while editing, else nullptr.
+    SettingsFormCard* form() const;
+    // The "Update failed" alert while one shows, else nullptr.
+    AppAlert* alert() const;
+    std::optional<QString> errorMessage() const { return m_error; }
+
+    void startEditing();
+    void cancelEditing();
+
+protected:
+    SettingsProfileSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+                           QWidget* parent = nullptr);
+
+    virtual QString title() const = 0;
+    virtual QWidget* buildReadCard() = 0;
+    // The form (a SettingsFormCard, whose Cancel and Save the section takes).
+    virtual SettingsFormCard* buildEditCard() = 0;
+    // Loads the fields from the profile (only called while neither editing nor saving).
+    virtual void syncFromProfile(const QJsonObject& profile) = 0;
+    // The form's Save.
+    virtual void onSave() = 0;
+    virtual void onStartEditing() {}
+
+    // Writes the fields; on success leaves edit mode, on failure keeps the form with the
+    // failure in the alert.
+    void save(const UserProfileUpdate& fields);
+    // Shows the message in the alert ("Update failed"), or clears it.
+    void setErrorMessage(const std::optional<QString>& message);
+    // Builds the shown face again from the section's state.
+    void rebuild();
+
+    state::ProviderContainer& container() const { return m_container; }
+    const std::optional<QJsonObject>& profile() const { return m_profile; }
+    const SettingsSectionColors& colors() const { return m_colors; }
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setSaving(bool saving);
+
+    state::ProviderContainer& m_container;
+    SettingsSectionColors m_colors;
+    std::optional<QJsonObject> m_profile;
+    bool m_editing = false;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    QVBoxLayout* m_layout;
+    QPointer<SettingsEditableSection> m_section;
+    QPointer<SettingsFormCard> m_form;
+    QPointer<AppAlert> m_alert;
+    AsyncAction m_saveAction{this};
+};
+
+}  // namespace talvine

@@ -1,0 +1,188 @@
+// The account section on a faked backend: the change-password request (one at a time, its
+// success and failure alerts), signing out (its failure shown), and deleting the account behind
+// its confirmation, with the session kept when the backend refuses the deletion; the help sheet's
+// support address.
+
+#include "core/theme/app_theme.h"
+#include "features/auth/data/repositories/auth_repository.h"
+#include "features/settings/presentation/widgets/settings_account_section.h"
+#include "settings_screen_host.h"
+#include "shared/widgets/feedback/app_alert.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/settings/settings_action_tile.h"
+#include "shared/widgets/settings/settings_row_parts.h"
+#include "supabase/supabase_client.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace talvine;
+using namespace talvine::testing;
+
+namespace {
+
+supabase::HttpResponse authFailure(int code, const QString& message)
+{
+    return supabase::testing::jsonResponse(code, QJsonObject{{"code", code}, {"error_code", "unexpected_failure"}, {"msg", message}});
+}
+
+struct AccountHost {
+    SettingsHost s{profileRow("worker")};
+    SettingsAccountSection* account = s.screen->accountSection();
+    std::function<supabase::HttpResponse(const supabase::HttpRequest&)> answer;
+
+    AccountHost()
+    {
+        s.host.gate.transport->handler = [this](const supabase::HttpRequest& r) {
+            return answer ? answer(r) : supabase::testing::status(204);
+        };
+    }
+    int sent(const QString& suffix) const { return s.host.gate.transport->requestsTo(suffix).size(); }
+    bool signedIn() const { return s.host.gate.client->auth().currentUser().has_value(); }
+    // The open confirmation's button.
+    QWidget* confirmButton(const char* name) const
+    {
+        for (AppBottomSheet* sheet : s.host.window->findChildren<AppBottomSheet*>()) {
+            if (QWidget* button = sheet->findChild<QWidget*>(QLatin1String(name)))
+                return button;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+class TestSettingsAccountSection : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::apply(Brightness::light); }
+
+    void passwordReset_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sent") << 200 << int(AppAlertVariant::success) << "Password reset link sent"
+                              << "Password reset link sent to user-1@example.com";
+        QTest::newRow("refused") << 429 << int(AppAlertVariant::destructive) << "Sign in failed"
+                                 << "For security purposes, wait a minute";
+    }
+    void passwordReset()
+    {
+        QFETCH(int, status);
+        QFETCH(int, variant);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        AccountHost a;
+        Latch held;
+        a.s.host.gate.transport->gate = &held;
+        a.answer = [&](const supabase::HttpRequest&) {
+            return status == 200 ? supabase::testing::jsonResponse(200, QJsonObject{}) : authFailure(status, message);
+        };
+        // Two quick taps send one request; the tile spins meanwhile.
+        a.account->sendPasswordResetEmail();
+        QTest::mouseClick(a.account->changePasswordTile()->card(), Qt::LeftButton);
+        QTRY_COMPARE(a.sent("/recover"), 1);
+        QVERIFY(a.account->isSending());
+        QVERIFY(a.account->changePasswordTile()->trailing()->inherits("talvine::CircularSpinner"));
+        const supabase::HttpRequest request = a.s.host.gate.transport->requestsTo("/recover").first();
+        QCOMPARE(supabase::testing::bodyOf(request).value("email").toString(), QStringLiteral("user-1@example.com"));
+        QVERIFY(request.url.query(QUrl::FullyDecoded).contains("redirect_to=talvine://auth/password-recovery"));
+        a.s.host.gate.transport->gate = nullptr;
+        held.open();
+        QTRY_VERIFY(a.account->alert());
+        QVERIFY(!a.account->isSending());
+        QCOMPARE(int(a.account->alert()->variant()), variant);
+        QCOMPARE(a.account->alert()->title(), title);
+        QCOMPARE(a.account->alert()->message(), message);
+        QCOMPARE(a.sent("/recover"), 1);
+    }
+
+    void signOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("signed out") << 204 << false;
+        QTest::newRow("failed") << 500 << true;
+    }
+    void signOut()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, shown);
+        AccountHost a;
+        a.answer = [&](const supabase::HttpRequest&) {
+            return status == 204 ? supabase::testing::status(204) : authFailure(status, QStringLiteral("logout broke"));
+        };
+        QPointer<SettingsAccountSection> account = a.account;
+        QTest::mouseClick(buttonLabelled(account, QStringLiteral("Logout")), Qt::LeftButton);
+        QTRY_COMPARE(a.sent("/logout"), 1);
+        if (shown) {
+            QTRY_VERIFY(account->alert());
+            QCOMPARE(account->alert()->title(), QStringLiteral("Sign out failed"));
+            QCOMPARE(account->alert()->message(), QStringLiteral("logout broke"));
+        } else {
+            QTRY_VERIFY(!a.signedIn());
+        }
+    }
+
+    void deleteAccount_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("rpcStatus");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("cancelled") << false << 204 << false;
+        QTest::newRow("confirmed") << true << 204 << true;
+        QTest::newRow("confirmed, refused by the backend") << true << 500 << false;
+    }
+    void deleteAccount()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(int, rpcStatus);
+        QFETCH(bool, deleted);
+        AccountHost a;
+        a.answer = [&](const supabase::HttpRequest& r) {
+            if (r.url.path().endsWith("/rpc/delete_user"))
+                return rpcStatus == 204 ? supabase::testing::status(204)
+                                        : refusal(rpcStatus, "P0001", QStringLiteral("the account is locked"));
+            return supabase::testing::status(204);
+        };
+        QPointer<SettingsAccountSection> account = a.account;
+        QTest::mouseClick(buttonLabelled(account, QStringLiteral("Delete Account")), Qt::LeftButton);
+        QTRY_VERIFY(a.confirmButton(confirm ? "confirmAccept" : "confirmCancel"));
+        QTest::mouseClick(a.confirmButton(confirm ? "confirmAccept" : "confirmCancel"), Qt::LeftButton);
+        if (!confirm) {
+            QTRY_VERIFY(a.s.host.window->findChildren<AppBottomSheet*>().isEmpty());
+            QCOMPARE(a.sent("/rpc/delete_user"), 0);
+            QVERIFY(a.signedIn());
+            return;
+        }
+        QTRY_COMPARE(a.sent("/rpc/delete_user"), 1);
+        if (deleted) {
+            QTRY_VERIFY(!a.signedIn());
+            QCOMPARE(a.sent("/logout"), 1);
+            return;
+        }
+        QTRY_VERIFY(account->alert());
+        QCOMPARE(account->alert()->title(), QStringLiteral("Account not deleted"));
+        QCOMPARE(account->alert()->message(), QStringLiteral("the account is locked"));
+        QVERIFY(a.signedIn());
+        QCOMPARE(a.sent("/logout"), 0);
+    }
+
+    void helpSheetLinksTheSupportAddress()
+    {
+        AccountHost a;
+        QTest::mouseClick(a.account->helpTile()->card(), Qt::LeftButton);
+        QAbstractButton* link = nullptr;
+        QTRY_VERIFY((link = a.s.host.window->findChild<QAbstractButton*>("supportEmailLink")));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTRY_COMPARE(a.s.host.gate.plugins->urlLauncher->launched.size(), 1);
+        QCOMPARE(a.s.host.gate.plugins->urlLauncher->launched.first(), QUrl(QStringLiteral("mailto:support@talvine.app")));
+    }
+};
+
+QTEST_MAIN(TestSettingsAccountSection)
+#include "tst_settings_account_section.moc"
