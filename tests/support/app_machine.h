@@ -68,7 +68,14 @@ public:
         backend.reset();
     }
 
-    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
+    // The location the user sees; none while a change of the signed-in user replaces the root
+    // (the old root's router may still move meanwhile).
+    QString location() const
+    {
+        if (boundary && boundary->isHandlingChange())
+            return QString();
+        return app->router()->hasPage() ? app->router()->matchedLocation() : QString();
+    }
     std::shared_ptr<AuthRepository> repository() const
     {
         return ProviderScope::containerOf(app)->read(authRepositoryProvider);
