@@ -151,6 +151,8 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
     QTRY_COMPARE_WITH_TIMEOUT(machine.boundary->generationKey(), QStringLiteral("session-1-") + worker.id, kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kTimeoutMs);
     checkConversationsAndBell(machine, QStringLiteral("/worker"), workerPartners, worker.id);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(worker.id), kTimeoutMs);
 
     // Signs out (as the account section does); the window returns to the sign-in.
@@ -167,6 +169,8 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
     QTRY_COMPARE_WITH_TIMEOUT(machine.boundary->generationKey(), QStringLiteral("session-3-") + company.id, kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/company"), kTimeoutMs);
     checkConversationsAndBell(machine, QStringLiteral("/company"), companyPartners, company.id);
+    if (QTest::currentTestFailed())
+        return;
 
     // Its notification feed alone is joined.
     QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(company.id), kTimeoutMs);
