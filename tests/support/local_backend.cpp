@@ -60,6 +60,8 @@ const DemoAccount companyAlpine{QStringLiteral("alpine.logistics@demo.talvine.lo
                                 QStringLiteral("c0000000-0000-4000-8000-000000000002")};
 const DemoAccount companyBosphorus{QStringLiteral("bosphorus.hotels@demo.talvine.local"),
                                    QStringLiteral("c0000000-0000-4000-8000-000000000003")};
+const DemoAccount companyThames{QStringLiteral("thames.care@demo.talvine.local"),
+                                QStringLiteral("c0000000-0000-4000-8000-000000000004")};
 const DemoAccount workerArta{QStringLiteral("arta.krasniqi@demo.talvine.local"),
                              QStringLiteral("a0000000-0000-4000-8000-000000000001")};
 const DemoAccount workerBlerim{QStringLiteral("blerim.gashi@demo.talvine.local"),

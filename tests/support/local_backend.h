@@ -33,6 +33,7 @@ namespace demo {
 extern const DemoAccount companyDardania;
 extern const DemoAccount companyAlpine;
 extern const DemoAccount companyBosphorus;
+extern const DemoAccount companyThames;
 extern const DemoAccount workerArta;
 extern const DemoAccount workerBlerim;
 extern const DemoAccount workerElif;

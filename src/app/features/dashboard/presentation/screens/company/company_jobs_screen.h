@@ -1,16 +1,65 @@
 #pragma once
 
-#include "shared/widgets/app/route_placeholder_page.h"
+#include "shared/widgets/app/async_action.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
 
 namespace talvine {
 
-// The company's job management tab. Placeholder until the screen is built.
-class CompanyJobsScreen : public RoutePlaceholderPage {
+namespace state {
+class ProviderContainer;
+}
+
+class AppBottomSheet;
+class AppButton;
+class AppScreenHeader;
+class AppText;
+class KeyedTileList;
+
+// The company's Jobs tab: its own jobs newest first, each with an actions menu (edit, close or
+// reopen, delete), and "Post Job", which opens the job sheet. Every successful job write
+// refreshes the company's jobs and the worker side's job lists, map and filter options.
+class CompanyJobsScreen : public QWidget {
+    Q_OBJECT
 public:
-    explicit CompanyJobsScreen(QWidget* parent = nullptr)
-        : RoutePlaceholderPage(QStringLiteral("/company/jobs"), {QStringLiteral("CompanyJobsScreen")}, parent)
-    {
-    }
+    enum class Face { skeleton, error, empty, list };
+
+    explicit CompanyJobsScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
+
+    AppScreenHeader* header() const { return m_header; }
+    Face face() const { return m_face; }
+    KeyedTileList* list() const { return m_list; }
+    // The centred line of the error and empty faces.
+    AppText* messageText() const { return m_message; }
+    AppButton* postButton() const { return m_post; }
+
+    // The choices the job sheet offers now: the loaded filter options without "All", or the
+    // fallback lists while they load.
+    QStringList employmentTypes() const;
+    QStringList workModes() const;
+
+    // Opens the job sheet for a new job (no job) or for editing `existingJob`, without waiting.
+    AppBottomSheet* showPostJobSheet(const std::optional<QJsonObject>& existingJob);
+
+private:
+    void showJobs();
+    void toggleJobStatus(const QJsonObject& job);
+    void deleteJob(const QJsonObject& job);
+
+    state::ProviderContainer& m_container;
+    AppScreenHeader* m_header;
+    QWidget* m_faces;
+    AppText* m_message;
+    QWidget* m_emptyIcon;
+    KeyedTileList* m_list;
+    AppButton* m_post;
+    Face m_face = Face::skeleton;
+    AsyncAction m_statusAction{this};
+    AsyncAction m_deleteAction{this};
 };
 
 }  // namespace talvine

@@ -1,0 +1,276 @@
+#include "features/dashboard/presentation/screens/company/company_jobs_screen.h"
+
+#include "core/theme/app_spacing.h"
+#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/controllers/company_jobs_controller.h"
+#include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/company/company_job_card.h"
+#include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
+#include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "shared/models/job_contract.h"
+#include "shared/models/row_value_rules.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/glass/glass_confirm_dialog.h"
+#include "shared/widgets/layout/desktop_content_wrapper.h"
+#include "shared/widgets/layout/keyed_tile_list.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
+#include "shared/widgets/loading/app_skeletonizer.h"
+#include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/nav/dashboard_shell_scaffold.h"
+#include "shared/widgets/paint/app_icon_view.h"
+#include "shared/widgets/paint/app_text.h"
+#include "state/provider_container.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace talvine {
+
+namespace {
+
+// Room under the last card for the "Post Job" button.
+constexpr int kPostButtonRoom = 76;
+constexpr int kPostButtonLift = 12;
+
+const WorkerJobFilterOptions kFallbackOptions{
+    {QStringLiteral("All")},
+    {QStringLiteral("All"), QStringLiteral("Full-time"), QStringLiteral("Part-time"), QStringLiteral("Contract"),
+     QStringLiteral("Freelance")},
+    {QStringLiteral("All"), QStringLiteral("On-site"), QStringLiteral("Remote")}};
+
+QStringList withoutAll(QStringList values)
+{
+    values.removeAll(QStringLiteral("All"));
+    return values;
+}
+
+QString idOf(const QJsonObject& job)
+{
+    return rowrules::textForm(job.value(QStringLiteral("id"))).value_or(QString());
+}
+
+// The list's faces with the "Post Job" button standing over them at the bottom right, clear of
+// the floating bottom bar.
+class JobsBody : public QWidget {
+public:
+    JobsBody(QWidget* faces, AppButton* button) : m_button(button)
+    {
+        layout::setContent(this, faces);
+        button->setParent(this);
+        new WindowResizeFollower(this, [this] { place(); }, [this] { place(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        const QSize size = m_button->sizeHint();
+        const int bottom = height() - appBottomNavReservedHeight(this) - kPostButtonLift;
+        m_button->setGeometry(width() - size.width(), bottom - size.height(), size.width(), size.height());
+        m_button->raise();
+    }
+
+    AppButton* m_button;
+};
+
+// Asks before deleting: nothing when the company cancels or the screen went meanwhile, else
+// whether the backend answered with the deleted row.
+QCoro::Task<std::optional<bool>> confirmAndDelete(QPointer<QWidget> context, state::ProviderContainer* container, QString id,
+                                   QString title)
+{
+    const QString named = title.isEmpty() ? QStringLiteral("this job") : title;
+    const bool confirmed = co_await showGlassConfirmDialog(
+        context, QStringLiteral("Delete job?"),
+        QStringLiteral("Are you sure you want to delete \"") + named + QStringLiteral("\"? This action cannot be undone."),
+        QStringLiteral("Delete"));
+    if (!confirmed || !context)
+        co_return std::nullopt;
+    co_return co_await deleteJob(*container, id);
+}
+
+}  // namespace
+
+CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("CompanyJobsScreen"));
+    using namespace layout;
+    m_header = AppScreenHeader::nested(QStringLiteral("My Jobs"));
+    m_header->addAction(new NotificationBellAction(m_container));
+
+    auto* bones = new QWidget;
+    auto* bonesBox = new QVBoxLayout(bones);
+    bonesBox->setContentsMargins(0, 0, 0, 0);
+    bonesBox->setSpacing(AppSpacing::md);
+    for (int i = 0; i < 5; ++i)
+        bonesBox->addWidget(new CompanyJobCardSkeleton);
+    bonesBox->addStretch(1);
+    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
+    auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("work_off")), 48);
+    emptyIcon->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
+    m_emptyIcon = emptyIcon;
+    m_list = new KeyedTileList;
+    m_list->setSpacing(AppSpacing::md);
+    m_faces = new QWidget;
+    auto* stack = new QStackedLayout(m_faces);
+    stack->addWidget(new AppSkeletonizer(bones));
+    stack->addWidget(column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), m_message, stretch()}));
+    stack->addWidget(scrollColumn({m_list}));
+
+    m_post = new AppButton(QStringLiteral("Post Job"), AppButtonVariant::primary, AppButtonSize::md);
+    m_post->setAppIcon(AppIcon::material(QStringLiteral("add")));
+    connect(m_post, &AppButton::clicked, this, [this] { showPostJobSheet(std::nullopt); });
+
+    QWidget* page = column({fill(new JobsBody(m_faces, m_post))}, {.padding = QMargins(16, 8, 16, 0)});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
+    new WindowResizeFollower(this, [this] { showJobs(); }, [this] { showJobs(); });
+
+    m_container.listen(companyJobsProvider, this, [this](const auto&) { showJobs(); });
+    // The sheet's choices come from the filter options as soon as they have loaded.
+    m_container.listen(workerJobFilterOptionsProvider, this, [](const auto&) {});
+    showJobs();
+}
+
+QStringList CompanyJobsScreen::employmentTypes() const
+{
+    const auto options = m_container.read(workerJobFilterOptionsProvider);
+    return withoutAll(options.hasValue() ? options.value()->employmentTypes : kFallbackOptions.employmentTypes);
+}
+
+QStringList CompanyJobsScreen::workModes() const
+{
+    const auto options = m_container.read(workerJobFilterOptionsProvider);
+    return withoutAll(options.hasValue() ? options.value()->workModes : kFallbackOptions.workModes);
+}
+
+void CompanyJobsScreen::showJobs()
+{
+    auto* stack = static_cast<QStackedLayout*>(m_faces->layout());
+    const auto jobs = m_container.read(companyJobsProvider);
+    if (jobs.isLoading()) {
+        m_face = Face::skeleton;
+        stack->setCurrentIndex(0);
+        return;
+    }
+    if (jobs.hasError()) {
+        m_face = Face::error;
+        m_message->setText(QStringLiteral("Error: ") + jobs.errorMessage());
+        m_emptyIcon->hide();
+        stack->setCurrentIndex(1);
+        return;
+    }
+    const QList<QJsonObject>& rows = *jobs.value();
+    if (rows.isEmpty()) {
+        m_face = Face::empty;
+        m_message->setText(QStringLiteral("No jobs posted yet"));
+        m_emptyIcon->show();
+        stack->setCurrentIndex(1);
+        return;
+    }
+    m_face = Face::list;
+    QPointer<CompanyJobsScreen> self(this);
+    const CompanyJobCard::Actions actions{
+        .edit = [self](const QJsonObject& job) {
+            if (self)
+                self->showPostJobSheet(job);
+        },
+        .toggleStatus = [self](const QJsonObject& job) {
+            if (self)
+                self->toggleJobStatus(job);
+        },
+        .remove = [self](const QJsonObject& job) {
+            if (self)
+                self->deleteJob(job);
+        }};
+    m_list->setRows(
+        rows, idOf, [actions](const QJsonObject& row) { return new CompanyJobCard(row, actions); },
+        [](CompanyJobCard& card, const QJsonObject& row) { card.setJob(row); });
+    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) + kPostButtonRoom);
+    stack->setCurrentIndex(2);
+}
+
+AppBottomSheet* CompanyJobsScreen::showPostJobSheet(const std::optional<QJsonObject>& existingJob)
+{
+    state::ProviderContainer* container = &m_container;
+    const QStringList types = employmentTypes();
+    const QStringList modes = workModes();
+    const bool editing = existingJob.has_value();
+    QPointer<CompanyJobsScreen> self(this);
+    return AppBottomSheet::open(this, [=](AppBottomSheet*) -> QWidget* {
+        return new PostJobSheetContent(*container, PostJobSheetContent::industries(), types, modes, existingJob,
+                                       [container, self, editing] {
+                                           refreshJobProviders(*container);
+                                           if (self)
+                                               AppToast::showSuccess(self, editing ? QStringLiteral("Job updated")
+                                                                                   : QStringLiteral("Job published"));
+                                       });
+    });
+}
+
+void CompanyJobsScreen::toggleJobStatus(const QJsonObject& job)
+{
+    const QString id = idOf(job);
+    if (id.isEmpty()) {
+        AppToast::showError(this, QStringLiteral("This job could not be updated"));
+        return;
+    }
+    const QString status = toggledJobStatus(job.value(QStringLiteral("status")));
+    state::ProviderContainer* container = &m_container;
+    m_statusAction.run([container, id, status] { return setJobStatus(*container, id, status); },
+                       AsyncActionSteps<bool>{
+                           .done =
+                               [this, status](bool written) {
+                                   if (!written)
+                                       AppToast::showError(this, QStringLiteral("This job could not be updated"));
+                                   else if (status == QLatin1String("closed"))
+                                       AppToast::showSuccess(this, QStringLiteral("Job marked as closed"));
+                                   else
+                                       AppToast::showSuccess(this, QStringLiteral("Job reopened"));
+                               },
+                           .failed =
+                               [this](const std::exception_ptr& error) {
+                                   AppToast::showError(this, describeJobMutationError(error));
+                               }});
+}
+
+void CompanyJobsScreen::deleteJob(const QJsonObject& job)
+{
+    const QString id = idOf(job);
+    if (id.isEmpty()) {
+        AppToast::showError(this, QStringLiteral("This job could not be deleted"));
+        return;
+    }
+    const QString title = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QString());
+    state::ProviderContainer* container = &m_container;
+    QPointer<QWidget> context(this);
+    m_deleteAction.run([context, container, id, title] { return confirmAndDelete(context, container, id, title); },
+                       AsyncActionSteps<std::optional<bool>>{
+                           .done =
+                               [this](std::optional<bool> deleted) {
+                                   if (!deleted)
+                                       return;
+                                   if (*deleted)
+                                       AppToast::showSuccess(this, QStringLiteral("Job deleted"));
+                                   else
+                                       AppToast::showError(this, QStringLiteral("This job could not be deleted"));
+                               },
+                           .failed =
+                               [this](const std::exception_ptr& error) {
+                                   AppToast::showError(this, describeJobMutationError(error));
+                               }});
+}
+
+}  // namespace talvine
