@@ -7,6 +7,7 @@
 #include "core/theme/theme_provider.h"
 #include "core/utils/session_contract.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/dashboard/presentation/controllers/company_jobs_controller.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
@@ -47,6 +48,7 @@ const QList<SessionScopedProvider>& sessionScopedProviders()
         &companyStatsProvider,
         &recentApplicantsProvider,
         &companyTalentWorkersProvider,
+        &companyJobsProvider,
         &workerApplicationsProvider,
         &workerJobFilterOptionsProvider,
         &workerJobsProvider,

@@ -13,6 +13,7 @@
 #include "fake_backend_client.h"
 #include "fake_plugins.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/dashboard/presentation/controllers/company_jobs_controller.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
@@ -190,6 +191,7 @@ std::vector<Probe> sessionProbes(EventLog* log)
         PROBE(companyStatsProvider),
         PROBE(recentApplicantsProvider),
         PROBE(companyTalentWorkersProvider),
+        PROBE(companyJobsProvider),
         PROBE(workerApplicationsProvider),
         PROBE(workerJobFilterOptionsProvider),
         PROBE(workerJobsProvider),
@@ -216,6 +218,7 @@ const QStringList kInvalidationOrder{
     "companyStatsProvider",
     "recentApplicantsProvider",
     "companyTalentWorkersProvider",
+    "companyJobsProvider",
     "workerApplicationsProvider",
     "workerJobFilterOptionsProvider",
     "workerJobsProvider",
