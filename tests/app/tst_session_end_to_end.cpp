@@ -1,14 +1,17 @@
 // One window, two users, on the real application root against the local backend: a demo worker
 // signs in, sees their conversations and their bell count, signs out; a demo company signs in in
-// the same window and sees only its own conversations and bell count, and a message then written
-// to the worker raises no desktop notification there.
+// the same window and sees only its own conversations, bell count and jobs, and a message then
+// written to the worker raises no desktop notification there.
 
 #include "app_machine.h"
 #include "backend_test_client.h"
 #include "features/chat/presentation/screens/chat_screen.h"
 #include "features/chat/presentation/widgets/chat_conversation_list.h"
+#include "features/dashboard/presentation/screens/company/company_jobs_screen.h"
+#include "features/dashboard/presentation/widgets/company/company_job_card.h"
 #include "features/notifications/data/datasources/notification_service.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/nav/app_screen_header.h"
 #include "supabase/realtime_channel.h"
 
@@ -69,6 +72,38 @@ QStringList conversationPartnersOf(const DemoAccount& account)
     return sorted(ids);
 }
 
+// The ids of the company's jobs, as the database holds them.
+QStringList jobsOf(const QString& companyId)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select id::text from public.jobs where company_id = cast(? as uuid)"));
+    query.addBindValue(companyId);
+    QStringList ids;
+    if (query.exec())
+        while (query.next())
+            ids << query.value(0).toString();
+    return sorted(ids);
+}
+
+// The jobs the company's jobs screen lists.
+QStringList shownJobs(const CompanyJobsScreen* screen)
+{
+    QStringList ids;
+    for (QWidget* tile : screen->list()->tiles())
+        ids << static_cast<CompanyJobCard*>(tile)->job().value(QStringLiteral("id")).toString();
+    return sorted(ids);
+}
+
+template <class W>
+W* visibleOf(const AppMachine& machine)
+{
+    for (W* w : machine.root->findChildren<W*>()) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 // The counterparts the conversation list shows.
 QStringList shownPartners(const ChatScreen* screen)
 {
@@ -80,11 +115,7 @@ QStringList shownPartners(const ChatScreen* screen)
 
 ChatScreen* visibleChatScreen(const AppMachine& machine)
 {
-    for (ChatScreen* screen : machine.root->findChildren<ChatScreen*>()) {
-        if (screen->isVisible())
-            return screen;
-    }
-    return nullptr;
+    return visibleOf<ChatScreen>(machine);
 }
 
 NotificationBellAction* bellOf(const ChatScreen* screen)
@@ -171,6 +202,14 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
     checkConversationsAndBell(machine, QStringLiteral("/company"), companyPartners, company.id);
     if (QTest::currentTestFailed())
         return;
+    // And its own jobs.
+    const QStringList companyJobs = jobsOf(company.id);
+    QVERIFY(!companyJobs.isEmpty());
+    machine.app->router()->go(QStringLiteral("/company/jobs"));
+    QTRY_VERIFY_WITH_TIMEOUT(visibleOf<CompanyJobsScreen>(machine), kTimeoutMs);
+    CompanyJobsScreen* jobs = visibleOf<CompanyJobsScreen>(machine);
+    QTRY_COMPARE_WITH_TIMEOUT(jobs->face(), CompanyJobsScreen::Face::list, kTimeoutMs);
+    QCOMPARE(shownJobs(jobs), companyJobs);
 
     // Its notification feed alone is joined.
     QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(company.id), kTimeoutMs);
