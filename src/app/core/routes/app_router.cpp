@@ -148,11 +148,11 @@ std::vector<router::RouteEntry> appRouteTable(state::ProviderContainer& containe
                                     state.queryParameter(QStringLiteral("avatarUrl")),
                                     state.queryParameter(QStringLiteral("updatedAt")));
     }));
-    routes.emplace_back(route("/company/applicants/:applicationId", [](const RouterState& state) -> QWidget* {
-        return new CompanyApplicantDetailScreen(state.pathParameter(QStringLiteral("applicationId")));
+    routes.emplace_back(route("/company/applicants/:applicationId", [container = &container](const RouterState& state) -> QWidget* {
+        return new CompanyApplicantDetailScreen(*container, state.pathParameter(QStringLiteral("applicationId")));
     }));
-    routes.emplace_back(route("/company/workers/:workerId", [](const RouterState& state) -> QWidget* {
-        return new CompanyWorkerProfileScreen(state.pathParameter(QStringLiteral("workerId")));
+    routes.emplace_back(route("/company/workers/:workerId", [container = &container](const RouterState& state) -> QWidget* {
+        return new CompanyWorkerProfileScreen(*container, state.pathParameter(QStringLiteral("workerId")));
     }));
     routes.emplace_back(StatefulShellRoute{
         [](router::StatefulNavigationShell* shell) -> QWidget* { return new WorkerDashboardShell(shell); },

@@ -167,6 +167,12 @@ void ProfileListCard::setTrailing(QWidget* trailing)
     applyLayout();
 }
 
+void ProfileListCard::setTrailingInteractive(bool interactive)
+{
+    m_trailingInteractive = interactive;
+    applyLayout();
+}
+
 void ProfileListCard::setDensity(ProfileListCardDensity density)
 {
     m_density = density;
@@ -187,7 +193,7 @@ void ProfileListCard::applyLayout()
     texts->itemAt(1)->spacerItem()->changeSize(0, !m_subtitle->text().isEmpty() ? m.subtitleGap : 0);
     texts->itemAt(3)->spacerItem()->changeSize(0, !m_meta->text().isEmpty() ? m.metaGap : 0);
     texts->invalidate();
-    static_cast<TrailingHolder*>(m_trailingHolder)->setScale(m.trailingScale);
+    static_cast<TrailingHolder*>(m_trailingHolder)->setScale(m_trailingInteractive ? 1.0 : m.trailingScale);
     m_trailingHolder->setVisible(m_trailing != nullptr);
 }
 

@@ -34,6 +34,10 @@ public:
     void setTexts(const QString& title, const QString& subtitle = {}, const QString& meta = {});
     // Takes ownership; nullptr removes it.
     void setTrailing(QWidget* trailing);
+    // A trailing part with controls of its own (buttons, a menu) stays at its own size on desktop
+    // widths too: the enlarged look is a picture of the part, which takes no input.
+    void setTrailingInteractive(bool interactive);
+    bool isTrailingInteractive() const { return m_trailingInteractive; }
     void setDensity(ProfileListCardDensity density);
     ProfileListCardDensity density() const { return m_density; }
 
@@ -49,6 +53,7 @@ private:
 
     ProfileListCardDensity m_density;
     bool m_desktop = false;
+    bool m_trailingInteractive = false;
     ProfileAvatar* m_avatar;
     AppText* m_title;
     AppText* m_subtitle;

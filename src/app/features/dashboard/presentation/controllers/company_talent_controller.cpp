@@ -4,7 +4,9 @@
 #include "core/error/app_exception.h"
 #include "core/error/backend_message_sentence.h"
 #include "core/error/function_error_text.h"
+#include "core/utils/uuid_text.h"
 #include "features/dashboard/presentation/controllers/application_rows.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/profile_contract.h"
 #include "state/provider_container.h"
@@ -91,6 +93,41 @@ QCoro::Task<QSet<QString>> loadSavedWorkerIds(SupabaseClient* client)
 }
 
 const QString kSavedWorkersFallback = QStringLiteral("Could not update saved workers");
+
+const QString kApplications = QStringLiteral("applications");
+
+QCoro::Task<QList<QJsonObject>> loadCompanyApplicants(SupabaseClient* client)
+{
+    const std::optional<supabase::User> user = client->auth().currentUser();
+    if (!user)
+        co_return QList<QJsonObject>{};
+    const supabase::PostgrestResponse response =
+        co_await client->from(kApplications)
+            .select(QStringLiteral("id, job_id, user_id, company_id, status, created_at, "
+                                   "jobs(id, title, location, employment_type, remote, company_id)"))
+            .eq(QStringLiteral("company_id"), user->id())
+            .order(QStringLiteral("created_at"), false)
+            .execute();
+    const QList<QJsonObject> rows = rowsOf(response.data.toArray());
+    QStringList applicantIds;
+    for (const QJsonObject& row : rows) {
+        const QString id = textOrEmpty(row.value(QStringLiteral("user_id")));
+        if (!id.isEmpty())
+            applicantIds.append(id);
+    }
+    const ProfilesById applicants = co_await fetchProfilesByIds(*client, applicantIds);
+    const QSet<QString> written = co_await fetchCounterpartIdsWithCompanyStartedConversation(
+        *client, applicantIds, user->id(), QStringLiteral("company"));
+    QList<QJsonObject> applications =
+        normalizeApplications(attachProfilesToApplications(rows, applicants), ProfilesById{});
+    for (QJsonObject& application : applications) {
+        const QString workerId = textOrEmpty(application.value(QStringLiteral("users")).toObject().value(QStringLiteral("id")));
+        application.insert(QStringLiteral("conversation_started"), !workerId.isEmpty() && written.contains(workerId));
+    }
+    co_return applications;
+}
+
+const QString kApplicantStatusFallback = QStringLiteral("Could not update application status");
 
 }  // namespace
 
@@ -183,6 +220,79 @@ QString describeSavedWorkerError(const std::exception_ptr& error)
          {{QStringLiteral("duplicate key"), QStringLiteral("already exists")}, QStringLiteral("This worker is already saved")},
          {{QStringLiteral("foreign key")}, QStringLiteral("This worker profile is no longer available")}},
         kSavedWorkersFallback);
+}
+
+const state::FutureProvider<QList<QJsonObject>> companyApplicantsProvider{
+    [](state::Ref& ref) { return loadCompanyApplicants(ref.watch(supabaseClientProvider)); },
+    state::Lifetime::autoDispose};
+
+QCoro::Task<CompanyApplicantStatusUpdateResult> updateCompanyApplicantStatus(state::ProviderContainer& container,
+                                                                             QString applicationId, QString status)
+{
+    if (applicationId.isEmpty())
+        co_return CompanyApplicantStatusUpdateResult::invalidApplication;
+    const QString requested = normalizeApplicationStatus(status);
+    SupabaseClient* client = container.read(supabaseClientProvider);
+    const std::optional<supabase::User> user = client->auth().currentUser();
+    if (!user)
+        co_return CompanyApplicantStatusUpdateResult::unauthenticated;
+    // Application ids are UUIDs: anything else names no application of this company.
+    if (!isUuidText(applicationId))
+        co_return CompanyApplicantStatusUpdateResult::invalidApplication;
+
+    const supabase::PostgrestResponse stored = co_await client->from(kApplications)
+                                                   .select(QStringLiteral("status"))
+                                                   .eq(QStringLiteral("id"), applicationId)
+                                                   .eq(QStringLiteral("company_id"), user->id())
+                                                   .maybeSingle()
+                                                   .execute();
+    if (!stored.data.isObject())
+        co_return CompanyApplicantStatusUpdateResult::invalidApplication;
+    if (normalizeApplicationStatus(stored.data.toObject().value(QStringLiteral("status"))) == requested)
+        co_return CompanyApplicantStatusUpdateResult::unchanged;
+
+    QJsonObject change;
+    change.insert(QStringLiteral("status"), requested);
+    // The row rules skip a row that is gone or no longer this company's without an error: only
+    // the row handed back says that the status was stored.
+    const supabase::PostgrestResponse updated = co_await client->from(kApplications)
+                                                    .update(change)
+                                                    .eq(QStringLiteral("id"), applicationId)
+                                                    .eq(QStringLiteral("company_id"), user->id())
+                                                    .select(QStringLiteral("id"))
+                                                    .maybeSingle()
+                                                    .execute();
+    if (!updated.data.isObject())
+        co_return CompanyApplicantStatusUpdateResult::invalidApplication;
+    container.invalidate(companyApplicantsProvider);
+    container.invalidate(recentApplicantsProvider);
+    co_return CompanyApplicantStatusUpdateResult::updated;
+}
+
+QString messageForApplicantStatus(const QString& status)
+{
+    const QString word = normalizeApplicationStatus(status);
+    if (word == QLatin1String("interview"))
+        return QStringLiteral("Candidate moved to interview");
+    if (word == QLatin1String("offer"))
+        return QStringLiteral("Offer marked as sent");
+    if (word == QLatin1String("rejected"))
+        return QStringLiteral("Application marked as rejected");
+    return QStringLiteral("Application updated");
+}
+
+QString describeApplicantStatusError(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const supabase::PostgrestException& e) {
+        const QString message = e.message().trimmed();
+        if (!message.isEmpty())
+            return capitalizeFirst(message);
+    } catch (...) {
+    }
+    return kApplicantStatusFallback;
 }
 
 }  // namespace talvine

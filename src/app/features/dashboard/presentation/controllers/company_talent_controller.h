@@ -19,7 +19,7 @@ class ProviderContainer;
 }
 
 // The company's talent search over the backend's "company-talent-workers" function, its saved
-// workers and the save toggle.
+// workers and the save toggle; the applications to the company's jobs and their status changes.
 namespace talvine {
 
 // One talent search: the filter and the tab (the Saved tab when savedOnly, else Discover).
@@ -60,5 +60,28 @@ ToggleSavedWorkerMessage toggleSavedWorkerMessage(ToggleSavedWorkerResult result
 
 // The sentence of the error toast of a failed toggle.
 QString describeSavedWorkerError(const std::exception_ptr& error);
+
+// Every application to the signed-in company's jobs, newest first: normalised application rows
+// with the embedded job, the applicant's public profile under "users" (when one was found) and
+// "conversation_started", whether the company has already written to the applicant. Without a
+// session an empty list, nothing sent. Disposed as soon as nothing watches it.
+extern const state::FutureProvider<QList<QJsonObject>> companyApplicantsProvider;
+
+enum class CompanyApplicantStatusUpdateResult { updated, unchanged, unauthenticated, invalidApplication };
+
+// Moves the application to the status (normalised; a word outside the four reads as applied)
+// when it is one of the signed-in company's and not already there. Only an update that hands the
+// row back counts: a row withdrawn meanwhile answers invalidApplication. After an update the
+// applicants and then the recent applicants are invalidated in `container`. Backend failures
+// propagate.
+QCoro::Task<CompanyApplicantStatusUpdateResult> updateCompanyApplicantStatus(state::ProviderContainer& container,
+                                                                             QString applicationId, QString status);
+
+// The success toast for the status that was set.
+QString messageForApplicantStatus(const QString& status);
+
+// The error toast of a failed status write: a REST error's trimmed message with its first letter
+// upper-cased, else "Could not update application status".
+QString describeApplicantStatusError(const std::exception_ptr& error);
 
 }  // namespace talvine
