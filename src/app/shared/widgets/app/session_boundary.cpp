@@ -48,6 +48,7 @@ const QList<SessionScopedProvider>& sessionScopedProviders()
         &companyStatsProvider,
         &recentApplicantsProvider,
         &companyTalentWorkersProvider,
+        &companyApplicantsProvider,
         &companyJobsProvider,
         &workerApplicationsProvider,
         &workerJobFilterOptionsProvider,
