@@ -1,17 +1,17 @@
 #include "app.h"
 
+#include "core/di/supabase_client_provider.h"
 #include "core/localization/app_localizations.h"
 #include "core/localization/locale_provider.h"
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
 #include "features/notifications/data/datasources/notification_service.h"
-#include "features/notifications/notification_log.h"
 #include "features/notifications/presentation/controllers/notification_actions.h"
-#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "router/router_view.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/app/session_boundary.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "state/provider_container.h"
 
@@ -21,24 +21,6 @@
 #include <QStackedLayout>
 
 namespace talvine {
-namespace {
-
-// Clears the service's session, then binds it to the user (if any); the two run in this order.
-QCoro::Task<void> followSignedInUser(std::shared_ptr<NotificationService> service, std::optional<QString> userId)
-{
-    try {
-        co_await service->clearSession();
-        if (userId)
-            co_await service->bindUser(*userId);
-    } catch (const std::exception& error) {
-        qCWarning(lcNotifications) << "The notification service could not follow the signed-in user:" << error.what();
-    } catch (...) {
-        qCWarning(lcNotifications) << "The notification service could not follow the signed-in user";
-    }
-}
-
-}  // namespace
-
 Brightness TalvineApp::systemBrightness()
 {
     // Read once, before the app's own palette replaces the platform's.
@@ -68,30 +50,15 @@ TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent)
     }, {.fireImmediately = true});
     container.listen(appRouterProvider, this, [this](router::Router* const& router) { setRouter(router); },
                      {.fireImmediately = true});
-    bindNotificationsToSignedInUser();
+    openClickedNotifications();
 }
 
-// Until the session boundary takes this over: the notification service follows the signed-in
-// user (its session cleared and bound to the new user whenever the user changes, the
-// notification list started anew), and a clicked desktop notification opens as in the sheet.
-void TalvineApp::bindNotificationsToSignedInUser()
+// A clicked desktop notification opens as it does from the sheet.
+void TalvineApp::openClickedNotifications()
 {
     const std::shared_ptr<NotificationService> service = m_container.read(notificationServiceProvider);
     connect(service.get(), &NotificationService::activated, this,
             [this](const QJsonObject& row) { openNotificationFromDesktop(this, row); });
-    m_container.listen(authStateProvider, this, [this, service](const state::AsyncValue<supabase::AuthState>& state) {
-        const supabase::AuthState* latest = state.value();
-        if (!latest)
-            return;
-        std::optional<QString> userId;
-        if (latest->session && latest->session->user)
-            userId = latest->session->user->id();
-        if (userId == m_notifiedUserId)
-            return;
-        m_notifiedUserId = userId;
-        m_container.invalidate(notificationsProvider);
-        followSignedInUser(service, userId);
-    }, {.fireImmediately = true});
 }
 
 TalvineApp::~TalvineApp() = default;
@@ -161,7 +128,9 @@ void TalvineApp::showEvent(QShowEvent* event)
 QWidget* createApplicationRoot(state::ContainerOptions options)
 {
     auto* scope = new ProviderScope(std::move(options));
-    scope->setChild(new TalvineApp(scope->container(), scope));
+    state::ProviderContainer& container = scope->container();
+    scope->setChild(new SessionBoundary(container, authEventSourceFor(*container.read(supabaseClientProvider)),
+                                        [](state::ProviderContainer& c) { return new TalvineApp(c); }, scope));
     return scope;
 }
 

@@ -46,7 +46,7 @@ private:
     void applyThemeMode(ThemeMode mode);
     void setRouter(router::Router* router);
     void updateShownPage();
-    void bindNotificationsToSignedInUser();
+    void openClickedNotifications();
 
     state::ProviderContainer& m_container;
     QStackedLayout* m_stack;
@@ -55,12 +55,11 @@ private:
     QPointer<router::Router> m_router;
     QPointer<router::RouterView> m_routerView;
     Brightness m_brightness = Brightness::light;
-    // The user the notification service was last bound to (none: signed out).
-    std::optional<QString> m_notifiedUserId;
 };
 
-// The root of the widget tree: the state container's scope holding TalvineApp. Tests pass
-// overrides in `options`.
+// The root of the widget tree: the state container's scope, inside it the session boundary, inside
+// that TalvineApp (built anew whenever the signed-in user changes). Tests pass overrides in
+// `options`.
 QWidget* createApplicationRoot(state::ContainerOptions options = {});
 
 }  // namespace talvine

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "plugins/engine_host.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/app/session_boundary.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "supabase/supabase_client.h"
 #include "talvine_build_settings.h"
@@ -65,7 +66,10 @@ void TestMain::startsTheRootOnceTheClientIsReady()
 
     auto* scope = dynamic_cast<ProviderScope*>(host.root.get());
     QVERIFY(scope);
-    auto* app = qobject_cast<TalvineApp*>(scope->child());
+    // The scope holds the session boundary, which holds the application root.
+    auto* boundary = qobject_cast<SessionBoundary*>(scope->child());
+    QVERIFY(boundary);
+    auto* app = qobject_cast<TalvineApp*>(boundary->child());
     QVERIFY(app);
     // No stored language on a first start.
     QTRY_COMPARE(app->router()->matchedLocation(), QStringLiteral("/language-selection"));

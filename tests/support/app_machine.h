@@ -3,8 +3,8 @@
 // The application root (createApplicationRoot) on one machine against the local backend, for
 // end-to-end tests: its fake plugins and preferences, its secret store (surviving restarts), the
 // backend client and the root widget while the app runs, and a sign-in through the real browser
-// flow. Several machines may run in one test (a company and a worker); each root finds its own
-// provider scope.
+// flow. A change of the signed-in user replaces `app` with the new root. Several machines may
+// run in one test (a company and a worker); each root finds its own provider scope.
 //
 //   AppMachine company(true);          // a language is already chosen
 //   company.start();
@@ -19,6 +19,7 @@
 #include "fake_plugins.h"
 #include "local_backend.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/app/session_boundary.h"
 
 #include <QTest>
 
@@ -48,14 +49,14 @@ public:
         backend = std::make_unique<BackendClient>(store);
         overrides.push_back(supabaseClientProvider.overrideWithValue(backend->client.get()));
         root.reset(createApplicationRoot(overriding(std::move(overrides))));
-        app = root->findChild<TalvineApp*>();
-        QVERIFY(app && app->router());
+        boundary = root->findChild<SessionBoundary*>();
+        QVERIFY(boundary);
         visited.clear();
-        if (app->router()->hasPage())
-            visited << app->router()->matchedLocation();
-        QObject::connect(app->router(), &router::Router::changed, root.get(), [this] {
-            visited << app->router()->matchedLocation();
-        });
+        follow(qobject_cast<TalvineApp*>(boundary->child()));
+        QVERIFY(app && app->router());
+        // A change of the signed-in user builds a new application root with a new router.
+        QObject::connect(boundary, &SessionBoundary::childReplaced, root.get(),
+                         [this](QWidget* child) { follow(qobject_cast<TalvineApp*>(child)); });
         root->resize(1000, 700);
         root->show();
     }
@@ -63,10 +64,18 @@ public:
     {
         root.reset();
         app = nullptr;
+        boundary = nullptr;
         backend.reset();
     }
 
-    QString location() const { return app->router()->hasPage() ? app->router()->matchedLocation() : QString(); }
+    // The location the user sees; none while a change of the signed-in user replaces the root
+    // (the old root's router may still move meanwhile).
+    QString location() const
+    {
+        if (boundary && boundary->isHandlingChange())
+            return QString();
+        return app->router()->hasPage() ? app->router()->matchedLocation() : QString();
+    }
     std::shared_ptr<AuthRepository> repository() const
     {
         return ProviderScope::containerOf(app)->read(authRepositoryProvider);
@@ -78,12 +87,30 @@ public:
         QVERIFY(waitForTask(repository()->signInWithGoogle(), 20000));
     }
 
+    // Signs out from the app, as the account section does.
+    void signOut() { waitForTask(repository()->signOut(), 20000); }
+
     FakePlugins plugins;
     std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
     std::unique_ptr<BackendClient> backend;
     std::unique_ptr<QWidget> root;
+    SessionBoundary* boundary = nullptr;
+    // The application root of the signed-in user (replaced when the user changes).
     TalvineApp* app = nullptr;
     QStringList visited;
+
+private:
+    void follow(TalvineApp* root)
+    {
+        app = root;
+        if (!app || !app->router())
+            return;
+        if (app->router()->hasPage())
+            visited << app->router()->matchedLocation();
+        QObject::connect(app->router(), &router::Router::changed, app, [this, router = app->router()] {
+            visited << router->matchedLocation();
+        });
+    }
 };
 
 }  // namespace talvine::testing

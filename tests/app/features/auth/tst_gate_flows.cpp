@@ -1,6 +1,7 @@
 // The screens of the redirect gate end to end: the real application root offscreen, on the local
 // backend of the LocalBackend fixture, driven by clicks and typing as a user would.
 #include "app.h"
+#include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/locale_keys.h"
 #include "core/theme/app_theme.h"
@@ -11,6 +12,7 @@
 #include "features/settings/presentation/screens/language_selection_screen.h"
 #include "fake_plugins_test_case.h"
 #include "local_backend.h"
+#include "shared/widgets/app/session_boundary.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -49,7 +51,14 @@ struct AppWindow {
             qWarning("the window was not exposed");
         window->activateWindow();
     }
-    TalvineApp* app() const { return window->findChild<TalvineApp*>(); }
+    // The application root of the signed-in user; none while a change of the user replaces it.
+    TalvineApp* app() const
+    {
+        auto* boundary = window->findChild<SessionBoundary*>();
+        if (!boundary || boundary->isHandlingChange())
+            return nullptr;
+        return qobject_cast<TalvineApp*>(boundary->child());
+    }
     QString location() const
     {
         TalvineApp* a = app();
