@@ -73,11 +73,11 @@ public:
             return nullptr;
         QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(4), Qt::LeftButton);
         SettingsScreen* screen = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             screen = location() == side + QStringLiteral("/profile") ? find<SettingsScreen>() : nullptr;
             return screen && screen->profile();
         }, kTimeoutMs);
-        return screen && screen->profile() ? screen : nullptr;
+        return shown ? screen : nullptr;
     }
 };
 
