@@ -124,7 +124,15 @@ MarkerClusterer::MarkerClusterer()
 
 MarkerClusterer::~MarkerClusterer()
 {
+    release();
+}
+
+void MarkerClusterer::release()
+{
     m_preparation->cancelled = true;
+    // The levels of many points are hundreds of thousands of clusters, too many to free on the
+    // way to a frame: the pool frees them.
+    QThreadPool::globalInstance()->start([levels = std::exchange(m_levels, {}), preparation = std::move(m_preparation)] {});
 }
 
 void MarkerClusterer::setPoints(const QList<LatLng>& points)
@@ -152,8 +160,7 @@ void MarkerClusterer::setOptions(const ClusterOptions& options)
 
 void MarkerClusterer::prepare()
 {
-    m_levels.clear();
-    m_preparation->cancelled = true;
+    release();
     auto preparation = std::make_shared<Preparation>();
     m_preparation = preparation;
     const ClusterOptions& options = m_input->options;

@@ -100,6 +100,7 @@ private:
     static QList<MarkerCluster> cluster(const Input& input, int level, Scratch& scratch);
     static QList<MarkerCluster> singles(const Input& input);
     void prepare();
+    void release();
 
     std::shared_ptr<const Input> m_input;  // never changed once made: the preparation reads it
     std::shared_ptr<Preparation> m_preparation;
