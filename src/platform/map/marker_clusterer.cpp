@@ -131,8 +131,11 @@ void MarkerClusterer::release()
 {
     m_preparation->cancelled = true;
     // The levels of many points are hundreds of thousands of clusters, too many to free on the
-    // way to a frame: the pool frees them.
-    QThreadPool::globalInstance()->start([levels = std::exchange(m_levels, {}), preparation = std::move(m_preparation)] {});
+    // way to a frame: the pool frees them (when there still is one).
+    auto levels = std::exchange(m_levels, {});
+    auto preparation = std::move(m_preparation);
+    if (QThreadPool* pool = QThreadPool::globalInstance())
+        pool->start([levels = std::move(levels), preparation = std::move(preparation)] {});
 }
 
 void MarkerClusterer::setPoints(const QList<LatLng>& points)
@@ -164,7 +167,9 @@ void MarkerClusterer::prepare()
     auto preparation = std::make_shared<Preparation>();
     m_preparation = preparation;
     const ClusterOptions& options = m_input->options;
-    if (m_input->points.size() < 2 || options.radius <= 0 || options.maxClusterZoom < 0) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // Without a pool (the application going down) every level is computed when asked for.
+    if (!pool || m_input->points.size() < 2 || options.radius <= 0 || options.maxClusterZoom < 0) {
         preparation->finished = true;
         return;
     }
@@ -175,7 +180,7 @@ void MarkerClusterer::prepare()
     const int near = std::clamp(m_lastLevel, 0, options.maxClusterZoom);
     std::stable_sort(order.begin(), order.end(), [near](int a, int b) { return std::abs(a - near) < std::abs(b - near); });
     // The job holds what it reads and writes, so it may outlive this clusterer or its points.
-    QThreadPool::globalInstance()->start([input = m_input, preparation, order = std::move(order)] {
+    pool->start([input = m_input, preparation, order = std::move(order)] {
         Scratch scratch;
         for (int level : order) {
             if (preparation->cancelled)
