@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QThread>
 #include <functional>
 #include <benchmark/benchmark.h>
 
@@ -33,8 +34,16 @@ QList<LatLng> randomMarkers(int count)
     return points;
 }
 
-// One zoom change: the clusters of a level not seen before.
-void BM_ReclusterOnZoomChange(benchmark::State& state)
+// Waits until the clusterer has prepared every clustered level in the background. Benchmarks that
+// wait in every iteration run a fixed number of them: the wait is long beside what they time.
+void waitUntilPrepared(const MarkerClusterer& clusterer)
+{
+    while (!clusterer.isPrepared())
+        QThread::yieldCurrentThread();
+}
+
+// One level clustered on the spot: what a zoom change costs before the level is prepared.
+void BM_ReclusterLevelOnTheSpot(benchmark::State& state)
 {
     MarkerClusterer clusterer;
     clusterer.setOptions({13, 40});
@@ -48,7 +57,7 @@ void BM_ReclusterOnZoomChange(benchmark::State& state)
     }
     state.counters["clusters"] = double(clusters);
 }
-BENCHMARK(BM_ReclusterOnZoomChange)->Arg(3)->Arg(7)->Arg(10)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReclusterLevelOnTheSpot)->Arg(3)->Arg(7)->Arg(10)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
 
 // A zoom change as the view lives it: the new level is clustered and the scene rebuilt.
 void BM_MapViewZoomChangeWithClusters(benchmark::State& state)
@@ -71,13 +80,14 @@ void BM_MapViewZoomChangeWithClusters(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         view.setClustering(true, {13, 40});  // forget cached levels: every change is a first visit
+        waitUntilPrepared(view.clusterer());
         zoom = zoom == 6 ? 7 : 6;
         state.ResumeTiming();
         view.setCamera({46, 18}, zoom);
         benchmark::DoNotOptimize(view.hitTest({640, 400}));
     }
 }
-BENCHMARK(BM_MapViewZoomChangeWithClusters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapViewZoomChangeWithClusters)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 QList<MapMarker> markersAt(const QList<LatLng>& points, const std::function<void(QPainter&, const QRectF&)>& paint = {})
 {
@@ -95,8 +105,29 @@ QList<MapMarker> markersAt(const QList<LatLng>& points, const std::function<void
     return markers;
 }
 
-// A job map's worth of pins, 100,000 of them: the clusters of a level not seen before.
+// A job map's worth of pins, 100,000 of them: a zoom change to a level not taken before, once
+// the levels are prepared (as they are a moment after the markers are set).
 void BM_Recluster100kOnZoomChange(benchmark::State& state)
+{
+    MarkerClusterer clusterer;
+    clusterer.setOptions({13, 40});
+    clusterer.setPoints(randomMarkers(100000));
+    waitUntilPrepared(clusterer);
+    const int level = int(state.range(0));
+    qsizetype clusters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clusterer.clearCache();
+        state.ResumeTiming();
+        clusters = clusterer.clustersAt(level).size();
+        benchmark::DoNotOptimize(clusters);
+    }
+    state.counters["clusters"] = double(clusters);
+}
+BENCHMARK(BM_Recluster100kOnZoomChange)->DenseRange(3, 14)->Unit(benchmark::kMicrosecond);
+
+// The same level clustered on the spot: what a zoom change costs before its level is prepared.
+void BM_Recluster100kLevelOnTheSpot(benchmark::State& state)
 {
     MarkerClusterer clusterer;
     clusterer.setOptions({13, 40});
@@ -110,10 +141,38 @@ void BM_Recluster100kOnZoomChange(benchmark::State& state)
     }
     state.counters["clusters"] = double(clusters);
 }
-BENCHMARK(BM_Recluster100kOnZoomChange)->DenseRange(3, 14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recluster100kLevelOnTheSpot)->DenseRange(3, 14)->Unit(benchmark::kMillisecond);
 
-// The same as the view lives it: a zoom change to a level not seen before clusters it and
-// places what is in sight (state.range(0) is the level zoomed to, from the one above it).
+// Setting 100,000 markers: what the calling thread spends (the preparation starts behind it).
+void BM_SetPoints100k(benchmark::State& state)
+{
+    MarkerClusterer clusterer;
+    clusterer.setOptions({13, 40});
+    const QList<LatLng> points = randomMarkers(100000);
+    for (auto _ : state) {
+        clusterer.setPoints(points);
+        state.PauseTiming();
+        waitUntilPrepared(clusterer);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetPoints100k)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Setting 100,000 markers until every clustered level is prepared (on a pool thread).
+void BM_Prepare100k(benchmark::State& state)
+{
+    MarkerClusterer clusterer;
+    clusterer.setOptions({13, 40});
+    const QList<LatLng> points = randomMarkers(100000);
+    for (auto _ : state) {
+        clusterer.setPoints(points);
+        waitUntilPrepared(clusterer);
+    }
+}
+BENCHMARK(BM_Prepare100k)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same as the view lives it: a zoom change to a level not taken before takes the prepared
+// level and places what is in sight (state.range(0) is the level zoomed to, from the one above it).
 void BM_MapViewZoomChange100k(benchmark::State& state)
 {
     MapView view;
@@ -125,6 +184,7 @@ void BM_MapViewZoomChange100k(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         view.setClustering(true, {13, 40});  // forget cached levels: every change is a first visit
+        waitUntilPrepared(view.clusterer());
         view.setCamera({46, 18}, zoom + 1);
         benchmark::DoNotOptimize(view.hitTest({640, 400}));
         state.ResumeTiming();
@@ -132,7 +192,7 @@ void BM_MapViewZoomChange100k(benchmark::State& state)
         benchmark::DoNotOptimize(view.hitTest({640, 400}));
     }
 }
-BENCHMARK(BM_MapViewZoomChange100k)->Arg(4)->Arg(7)->Arg(10)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapViewZoomChange100k)->Arg(4)->Arg(7)->Arg(10)->Arg(12)->Arg(13)->Arg(14)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // One frame of a pan over 2,000 pins in sight, each painted from a picture made once (as the
 // job map paints its pins): the camera moves by a few pixels and the window is drawn.

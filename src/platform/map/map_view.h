@@ -89,6 +89,8 @@ public:
     // repaints. Any other list is a new set of markers and goes to setMarkers().
     void restyleMarkers(const QList<MapMarker>& markers);
     void setClustering(bool enabled, const ClusterOptions& options = {});
+    // The clusters of the markers (whether all their levels are prepared, say).
+    const MarkerClusterer& clusterer() const { return m_clusterer; }
     void setClusterTapOptions(const ClusterTapOptions& options) { m_clusterTap = options; }
     const ClusterTapOptions& clusterTapOptions() const { return m_clusterTap; }
     void setClusterPainter(std::function<void(QPainter&, const QRectF&, int)> painter);

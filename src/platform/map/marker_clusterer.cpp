@@ -2,10 +2,15 @@
 
 #include "map/web_mercator.h"
 
+#include <QMutexLocker>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace talvine::map {
@@ -100,27 +105,97 @@ struct MarkerClusterer::Scratch {
     }
 };
 
-MarkerClusterer::MarkerClusterer() : m_scratch(std::make_unique<Scratch>()) {}
+// The levels prepared for one set of points and options. The pool thread fills it; the clusterer
+// takes levels out of it; a newer set of points or options cancels it.
+struct MarkerClusterer::Preparation {
+    QMutex mutex;
+    QHash<int, QList<MarkerCluster>> levels;
+    std::atomic_bool cancelled = false;
+    std::atomic_bool finished = false;
+};
 
-MarkerClusterer::~MarkerClusterer() = default;
+MarkerClusterer::MarkerClusterer()
+    : m_input(std::make_shared<const Input>(Input{{}, {}, std::make_shared<const std::vector<int>>(), {}})),
+      m_preparation(std::make_shared<Preparation>()),
+      m_scratch(std::make_unique<Scratch>())
+{
+    m_preparation->finished = true;
+}
+
+MarkerClusterer::~MarkerClusterer()
+{
+    release();
+}
+
+void MarkerClusterer::release()
+{
+    m_preparation->cancelled = true;
+    // The levels of many points are hundreds of thousands of clusters, too many to free on the
+    // way to a frame: the pool frees them (when there still is one).
+    auto levels = std::exchange(m_levels, {});
+    auto preparation = std::move(m_preparation);
+    if (QThreadPool* pool = QThreadPool::globalInstance())
+        pool->start([levels = std::move(levels), preparation = std::move(preparation)] {});
+}
 
 void MarkerClusterer::setPoints(const QList<LatLng>& points)
 {
-    m_points = points;
-    m_unit.clear();
-    m_unit.reserve(points.size());
+    auto input = std::make_shared<Input>();
+    input->points = points;
+    input->unit.reserve(size_t(points.size()));
     for (const LatLng& p : points)
-        m_unit.push_back(WebMercator::toUnit(p));
+        input->unit.push_back(WebMercator::toUnit(p));
     auto identity = std::make_shared<std::vector<int>>(size_t(points.size()));
     std::iota(identity->begin(), identity->end(), 0);
-    m_identity = std::move(identity);
-    m_levels.clear();
+    input->identity = std::move(identity);
+    input->options = m_input->options;
+    m_input = std::move(input);
+    prepare();
 }
 
 void MarkerClusterer::setOptions(const ClusterOptions& options)
 {
-    m_options = options;
-    m_levels.clear();
+    auto input = std::make_shared<Input>(*m_input);
+    input->options = options;
+    m_input = std::move(input);
+    prepare();
+}
+
+void MarkerClusterer::prepare()
+{
+    release();
+    auto preparation = std::make_shared<Preparation>();
+    m_preparation = preparation;
+    const ClusterOptions& options = m_input->options;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // Without a pool (the application going down) every level is computed when asked for.
+    if (!pool || m_input->points.size() < 2 || options.radius <= 0 || options.maxClusterZoom < 0) {
+        preparation->finished = true;
+        return;
+    }
+    // Nearest the level last shown first: the next zoom change most likely goes one level up or
+    // down from it.
+    std::vector<int> order(size_t(options.maxClusterZoom) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    const int near = std::clamp(m_lastLevel, 0, options.maxClusterZoom);
+    std::stable_sort(order.begin(), order.end(), [near](int a, int b) { return std::abs(a - near) < std::abs(b - near); });
+    // The job holds what it reads and writes, so it may outlive this clusterer or its points.
+    pool->start([input = m_input, preparation, order = std::move(order)] {
+        Scratch scratch;
+        for (int level : order) {
+            if (preparation->cancelled)
+                return;
+            QList<MarkerCluster> clusters = cluster(*input, level, scratch);
+            const QMutexLocker lock(&preparation->mutex);
+            preparation->levels.insert(level, std::move(clusters));
+        }
+        preparation->finished = true;
+    });
+}
+
+bool MarkerClusterer::isPrepared() const
+{
+    return m_preparation->finished;
 }
 
 int MarkerClusterer::levelFor(double zoom)
@@ -131,46 +206,61 @@ int MarkerClusterer::levelFor(double zoom)
 const QList<MarkerCluster>& MarkerClusterer::clustersAt(double zoom)
 {
     const int level = levelFor(zoom);
+    m_lastLevel = level;
     auto it = m_levels.find(level);
-    if (it == m_levels.end())
-        it = m_levels.insert(level, compute(level));
-    return *it;
+    if (it != m_levels.end())
+        return *it;
+    std::optional<QList<MarkerCluster>> prepared;
+    {
+        const QMutexLocker lock(&m_preparation->mutex);
+        const auto found = m_preparation->levels.constFind(level);
+        if (found != m_preparation->levels.cend())
+            prepared = *found;
+    }
+    return *m_levels.insert(level, prepared ? *std::move(prepared) : compute(level));
 }
 
-QList<MarkerCluster> MarkerClusterer::singles() const
+QList<MarkerCluster> MarkerClusterer::singles(const Input& input)
 {
-    const qsizetype n = m_points.size();
+    const qsizetype n = input.points.size();
     QList<MarkerCluster> result(n);
     MarkerCluster* out = result.data();
     for (qsizetype i = 0; i < n; ++i) {
-        out[i].members = ClusterMembers(m_identity, int(i), 1);
-        out[i].center = m_points[i];
-        out[i].unitCenter = m_unit[size_t(i)];
-        out[i].bounds.extend(m_points[i]);
+        out[i].members = ClusterMembers(input.identity, int(i), 1);
+        out[i].center = input.points[i];
+        out[i].unitCenter = input.unit[size_t(i)];
+        out[i].bounds.extend(input.points[i]);
     }
     return result;
 }
 
 QList<MarkerCluster> MarkerClusterer::compute(int level) const
 {
-    if (level > m_options.maxClusterZoom || m_options.radius <= 0)
-        return singles();
+    return cluster(*m_input, level, *m_scratch);
+}
 
-    const size_t n = size_t(m_points.size());
+QList<MarkerCluster> MarkerClusterer::cluster(const Input& input, int level, Scratch& s)
+{
+    const ClusterOptions& options = input.options;
+    const QList<LatLng>& points = input.points;
+    const std::vector<QPointF>& unit = input.unit;
+    if (level > options.maxClusterZoom || options.radius <= 0)
+        return singles(input);
+
+    const size_t n = size_t(points.size());
     const double scale = WebMercator::worldSize(level);
-    const double r = m_options.radius;
+    const double r = options.radius;
     const double r2 = r * r;
     // Cells twice the radius wide: whatever lies within the radius of a point is in its own cell
     // or in the neighbours on the sides of the cell's quarter it stands in.
     const double perCell = 1.0 / (2 * r);
-    Scratch& s = *m_scratch;
     s.reset(n);
     auto cellKey = [](qint64 cx, qint64 cy) { return (quint64(quint32(cx)) << 32) | quint32(cy); };
 
     const double cellSize = 2 * r;
     for (size_t i = 0; i < n; ++i) {
-        const double px = m_unit[i].x() * scale;
-        const double py = m_unit[i].y() * scale;
+        const double px = unit[i].x() * scale;
+        const double py = unit[i].y() * scale;
         const double fx = px * perCell;
         const double fy = py * perCell;
         // Unit positions are never negative: truncation is the floor.
@@ -206,7 +296,7 @@ QList<MarkerCluster> MarkerClusterer::compute(int level) const
             scan(cellKey(cx, ny));
         if (edgeX * edgeX + edgeY * edgeY < bestD)
             scan(cellKey(nx, ny));
-        const LatLng& point = m_points[qsizetype(i)];
+        const LatLng& point = points[qsizetype(i)];
         if (best < 0) {
             best = int(s.clusters.size());
             const int previous = s.pushHead(cellKey(cx, cy), best);
@@ -217,8 +307,8 @@ QList<MarkerCluster> MarkerClusterer::compute(int level) const
             s.clusters[size_t(best)].bounds.extend(point);
         }
         Scratch::Forming& joined = s.clusters[size_t(best)];
-        joined.sumX += m_unit[i].x();
-        joined.sumY += m_unit[i].y();
+        joined.sumX += unit[i].x();
+        joined.sumY += unit[i].y();
         ++joined.size;
         s.owner[i] = best;
     }
@@ -248,8 +338,8 @@ QList<MarkerCluster> MarkerClusterer::compute(int level) const
         if (f.size == 1) {
             // A cluster of one sits exactly on its marker.
             const int only = (*shared)[size_t(first)];
-            cluster.center = m_points[only];
-            cluster.unitCenter = m_unit[size_t(only)];
+            cluster.center = points[only];
+            cluster.unitCenter = unit[size_t(only)];
         } else {
             cluster.unitCenter = QPointF(f.sumX / f.size, f.sumY / f.size);
             cluster.center = WebMercator::fromUnit(cluster.unitCenter);

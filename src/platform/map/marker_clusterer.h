@@ -16,6 +16,7 @@ struct ClusterOptions {
     int maxClusterZoom = 13;
     // Markers closer than this many logical pixels join one cluster.
     double radius = 40;
+    friend bool operator==(const ClusterOptions&, const ClusterOptions&) = default;
 };
 
 // The markers of one cluster: indices into the points given to the clusterer, in ascending
@@ -56,10 +57,11 @@ struct MarkerCluster {
 
 // Greedy grid clustering per zoom level: markers are taken in order; each joins the nearest
 // cluster whose first marker lies within the radius (in pixels of that level), or starts one.
-// Levels are computed on first use and kept until the points or options change. A level costs
-// one pass over the points with a hash of grid cells twice the radius wide (four cells looked at
-// per point) and a few allocations, whatever the number of clusters; the working arrays are kept
-// between levels.
+// A level costs one pass over the points with a hash of grid cells twice the radius wide (four
+// cells looked at per point); with many points that is more than a frame. So whenever the points
+// or options change, every clustered level is prepared on a pool thread, the levels nearest the
+// one last asked for first, and a zoom change only takes the prepared level. A level asked for before it is prepared is computed
+// on the spot, with the same result. Levels taken are kept until the points or options change.
 class MarkerClusterer {
 public:
     MarkerClusterer();
@@ -69,28 +71,41 @@ public:
 
     void setPoints(const QList<LatLng>& points);
     void setOptions(const ClusterOptions& options);
-    const ClusterOptions& options() const { return m_options; }
-    int pointCount() const { return int(m_points.size()); }
+    const ClusterOptions& options() const { return m_input->options; }
+    int pointCount() const { return int(m_input->points.size()); }
     // Each point's position in the unit square of the world, in order.
-    const std::vector<QPointF>& unitPoints() const { return m_unit; }
+    const std::vector<QPointF>& unitPoints() const { return m_input->unit; }
 
     // The level used for a fractional zoom: the next whole level up.
     static int levelFor(double zoom);
     const QList<MarkerCluster>& clustersAt(double zoom);
-    // Computes a level afresh (no cache); what a zoom change costs the first time.
+    // Whether the preparation of the current points and options has finished.
+    bool isPrepared() const;
+    // Computes a level afresh on the calling thread (neither kept nor taken from the prepared).
     QList<MarkerCluster> compute(int level) const;
+    // Forgets the levels taken so far; the prepared ones stay.
     void clearCache() { m_levels.clear(); }
 
 private:
+    // What the levels are computed from.
+    struct Input {
+        QList<LatLng> points;
+        std::vector<QPointF> unit;  // positions in the unit square of the world
+        std::shared_ptr<const std::vector<int>> identity;  // 0 .. n-1, the members of the singles
+        ClusterOptions options;
+    };
     struct Scratch;
+    struct Preparation;
 
-    QList<MarkerCluster> singles() const;
+    static QList<MarkerCluster> cluster(const Input& input, int level, Scratch& scratch);
+    static QList<MarkerCluster> singles(const Input& input);
+    void prepare();
+    void release();
 
-    QList<LatLng> m_points;
-    std::vector<QPointF> m_unit;  // positions in the unit square of the world
-    std::shared_ptr<const std::vector<int>> m_identity;  // 0 .. n-1, the members of the singles
-    ClusterOptions m_options;
+    std::shared_ptr<const Input> m_input;  // never changed once made: the preparation reads it
+    std::shared_ptr<Preparation> m_preparation;
     QHash<int, QList<MarkerCluster>> m_levels;
+    int m_lastLevel = 0;  // the level last asked for: the preparation starts there
     std::unique_ptr<Scratch> m_scratch;
 };
 

@@ -30,6 +30,36 @@ QList<QList<int>> groups(const QList<MarkerCluster>& clusters)
     return out;
 }
 
+// Points round a town, some on one spot, in no spatial order.
+QList<LatLng> scattered(int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QList<LatLng> points;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && i % 5 == 0)
+            points.append(points[rng.bounded(i)]);
+        else
+            points.append({42.6 + (rng.generateDouble() - 0.5) * 0.4, 21.1 + (rng.generateDouble() - 0.5) * 0.6});
+    }
+    return points;
+}
+
+// Whether two levels are the same clusters in the same order, to the last bit.
+bool sameLevel(const QList<MarkerCluster>& a, const QList<MarkerCluster>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const MarkerCluster& x = a[i];
+        const MarkerCluster& y = b[i];
+        if (x.members.toList() != y.members.toList() || x.center != y.center || x.unitCenter != y.unitCenter
+            || x.bounds.south != y.bounds.south || x.bounds.west != y.bounds.west || x.bounds.north != y.bounds.north
+            || x.bounds.east != y.bounds.east)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 using Offsets = QList<QPointF>;
@@ -104,6 +134,38 @@ private slots:
         clusterer.setPoints({base});
         QCOMPARE(clusterer.clustersAt(10).size(), 1);
         QCOMPARE(clusterer.clustersAt(10).first().count(), 1);
+    }
+
+    // Levels are prepared in the background; what a zoom change takes must be what the pass
+    // gives for the points and options in force, however their changes raced the preparation.
+    void preparedLevels_data()
+    {
+        QTest::addColumn<bool>("changeOptions");
+        QTest::addColumn<bool>("changePoints");
+        QTest::newRow("points set") << false << false;
+        QTest::newRow("options changed while preparing") << true << false;
+        QTest::newRow("points changed while preparing") << false << true;
+        QTest::newRow("both changed while preparing") << true << true;
+    }
+
+    void preparedLevels()
+    {
+        QFETCH(bool, changeOptions);
+        QFETCH(bool, changePoints);
+        MarkerClusterer clusterer;
+        clusterer.setOptions({13, 40});
+        clusterer.setPoints(scattered(4000, 1));
+        // A level asked for at once is right whether or not it is prepared yet.
+        QVERIFY(sameLevel(clusterer.clustersAt(9), clusterer.compute(9)));
+        if (changeOptions)
+            clusterer.setOptions({12, 25});
+        if (changePoints)
+            clusterer.setPoints(scattered(3000, 2));
+        QTRY_VERIFY(clusterer.isPrepared());
+        for (int level = 0; level <= 15; ++level)
+            QVERIFY2(sameLevel(clusterer.clustersAt(level), clusterer.compute(level)), qPrintable(QString::number(level)));
+        QCOMPARE(clusterer.clustersAt(14).size(), clusterer.pointCount());
+        QCOMPARE(clusterer.clustersAt(13).size() == clusterer.pointCount(), changeOptions);
     }
 
     void levels()
