@@ -155,12 +155,17 @@ private slots:
         listenToInbox(*receiver, demo::workerMira.id, staying);
         QVERIFY(left.waitForSubscribed());
         QVERIFY(staying.waitForSubscribed());
+        // The join's reply comes before the server has checked the channel's bindings: a first
+        // message heard on both shows that both really listen.
+        sendMessage(*company, demo::companyDardania.id, demo::workerMira.id, QStringLiteral("before leaving"));
+        QVERIFY(left.waitForChanges(1));
+        QVERIFY(staying.waitForChanges(1));
         receiver->removeChannel(leaving);
         QCOMPARE(left.statuses.last(), RealtimeSubscribeStatus::closed);
 
         sendMessage(*company, demo::companyDardania.id, demo::workerMira.id, QStringLiteral("after leaving"));
-        QVERIFY(staying.waitForChanges(1));
-        QVERIFY(left.changes.isEmpty());
+        QVERIFY(staying.waitForChanges(2));
+        QCOMPARE(left.changes.size(), 1);
     }
 };
 
