@@ -37,6 +37,8 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "features/settings/presentation/screens/settings_screen.h"
+#include "map/map_view.h"
+#include "map/tile_source.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "shared/widgets/animation/animated_appear.h"
 #include "shared/widgets/animation/animation_controller.h"
@@ -311,7 +313,11 @@ void TestAppWalkEndToEnd::walkTheWorker(Walk& walk)
     clickTab(jobs->tabBar(), 2);
     WALK_SHOWS(walk, "worker-map", [&] {
         auto* map = qobject_cast<WorkerJobMapView*>(jobs->pages()->page(2));
-        return map && map->face() == WorkerJobMapView::Face::map && !jobs->pages()->isSliding();
+        if (!map || map->face() != WorkerJobMapView::Face::map || jobs->pages()->isSliding() || map->mapView()->isAnimating())
+            return false;
+        // Its tiles asked for and all arrived.
+        const map::TileSource* tiles = map->mapView()->tileSource();
+        return tiles && tiles->networkRequestCount() > 0 && tiles->inFlightCount() == 0 && tiles->queuedCount() == 0;
     });
 
     // Applications.
