@@ -44,12 +44,28 @@ namespace {
 
 constexpr int kTimeoutMs = 30000;
 
-// The demo workers as Discover orders them: open to work first, then the most recently updated.
+// The demo workers.
 // (A function: the demo accounts are constants of another file, made in no fixed order.)
-QStringList demoOrder()
+QStringList demoWorkers()
 {
     return {demo::workerArta.id, demo::workerMira.id,  demo::workerBlerim.id,
             demo::workerElif.id, demo::workerJonas.id, demo::workerDren.id};
+}
+
+// The demo workers as Discover orders them: open to work first, then the most recently updated,
+// read from the stored profiles (other tests sign demo workers in and edit them, which moves them).
+QStringList demoOrder()
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select id::text from private.worker_profiles where id::text = any(string_to_array(?, ',')) "
+                                 "order by open_to_work desc, updated_at desc, id"));
+    query.addBindValue(demoWorkers().join(QLatin1Char(',')));
+    QStringList ids;
+    if (query.exec()) {
+        while (query.next())
+            ids << query.value(0).toString();
+    }
+    return ids;
 }
 
 class Machine : public AppMachine {
@@ -95,7 +111,7 @@ QStringList demoWorkersOn(const CompanyTalentDiscoverContent* page)
     }
     for (QWidget* tile : page->grid()->tiles()) {
         const QString id = qobject_cast<CompanyWorkerTile*>(tile)->workerId();
-        if (demoOrder().contains(id))
+        if (demoWorkers().contains(id))
             ids << id;
     }
     return ids;

@@ -30,6 +30,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -83,6 +84,35 @@ QHash<QString, QString> jobStatuses()
     return out;
 }
 
+// The titles of the newest open jobs, newest first, as the database holds them (other tests
+// add jobs of their own to the shared backend).
+QStringList newestOpenJobTitles(int count)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select title from public.jobs where status = 'open' order by created_at desc limit ?"));
+    query.addBindValue(count);
+    QStringList out;
+    if (query.exec()) {
+        while (query.next())
+            out << query.value(0).toString();
+    }
+    return out;
+}
+
+// The jobs a worker saved.
+QSet<QString> savedJobsOf(const QString& userId)
+{
+    QSqlQuery query(BackendTestClient::database());
+    query.prepare(QStringLiteral("select job_id::text from public.saved_jobs where user_id = cast(? as uuid)"));
+    query.addBindValue(userId);
+    QSet<QString> out;
+    if (query.exec()) {
+        while (query.next())
+            out.insert(query.value(0).toString());
+    }
+    return out;
+}
+
 void clickTab(WorkerJobsScreen* screen, int index)
 {
     GlassTabBar* tabs = screen->tabBar();
@@ -117,16 +147,15 @@ private slots:
         auto* all = qobject_cast<WorkerJobList*>(screen->pages()->page(0));
         QTRY_COMPARE_WITH_TIMEOUT(all->face(), WorkerJobListPane::Face::list, kTimeoutMs);
         const QStringList titles = titlesOf(all);
-        QVERIFY(titles.size() <= 20);
-        QVERIFY(titles.indexOf("Pastry Cook") >= 0);
-        QVERIFY(titles.indexOf("Pastry Cook") < titles.indexOf("Logistics Analyst"));
-        QVERIFY(titles.indexOf("Logistics Analyst") < titles.indexOf("Dispatcher"));
-        QVERIFY(titles.indexOf("Dispatcher") < titles.indexOf("Hotel Receptionist") || titles.indexOf("Hotel Receptionist") < 0);
+        QCOMPARE(titles, newestOpenJobTitles(20));
         const QHash<QString, QString> statuses = jobStatuses();
         for (const QString& id : all->list()->keys())
             QCOMPARE(statuses.value(id), QStringLiteral("open"));
-        // Arta saved the Site Foreman.
-        QVERIFY(qobject_cast<WorkerJobCard*>(all->list()->tile(kSiteForeman))->showsSaved());
+        // The jobs Arta saved (the Site Foreman among them) carry the mark, the others not.
+        const QSet<QString> artaSaved = savedJobsOf(demo::workerArta.id);
+        QVERIFY(artaSaved.contains(kSiteForeman));
+        for (const QString& id : all->list()->keys())
+            QCOMPARE(qobject_cast<WorkerJobCard*>(all->list()->tile(id))->showsSaved(), artaSaved.contains(id));
 
         // A search, once the typing has settled.
         QTest::keyClicks(screen->searchField()->lineEdit(), QStringLiteral("welder"));

@@ -6,6 +6,18 @@
 
 namespace talvine {
 
+namespace {
+
+// What a turn of the event loop would have done by the time the caller goes on: the posted
+// events, and the deletions asked for with deleteLater().
+void deliverPostedEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 ManualClock::ManualClock(qint64 epochStartMs) : m_epochStart(epochStartMs)
 {
     install();
@@ -31,7 +43,7 @@ void ManualClock::advance(qint64 ms)
             QCoreApplication::processEvents();
         runFrame(m_now);
     } while (m_now < target);
-    QCoreApplication::processEvents();
+    deliverPostedEvents();
 }
 
 bool ManualClock::runNext()
@@ -41,7 +53,7 @@ bool ManualClock::runNext()
         return false;
     m_now = std::max(m_now, due);
     runNextDue(m_now);
-    QCoreApplication::processEvents();
+    deliverPostedEvents();
     return true;
 }
 

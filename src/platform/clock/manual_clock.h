@@ -13,7 +13,8 @@ namespace talvine {
 // registered and straight from one due call to the next otherwise, so everything runs as it
 // would in real time. Before time moves and after each call it runs, the events posted to the
 // event loop are delivered, so that work a call sets off (a coroutine it resumes, a reply posted
-// back) reaches its next wait before time moves on.
+// back) reaches its next wait before time moves on; when it returns, objects whose deletion was
+// asked for (deleteLater) are gone, as after a turn of the event loop.
 class ManualClock final : public Clock {
     Q_OBJECT
 public:
