@@ -1,4 +1,4 @@
-# Install rules: the program, the application library, fonts and assets, the desktop entry that
+# Install rules: the program, the application library, fonts, the desktop entry that
 # registers the talvine:// scheme, and the icon.
 install(TARGETS talvine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS talvine_app LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -10,15 +10,10 @@ install(FILES "${CMAKE_BINARY_DIR}/packaging/${TALVINE_DESKTOP_ID}.desktop"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/talvine.svg"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-if(EXISTS "${CMAKE_SOURCE_DIR}/assets")
-  install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION ${CMAKE_INSTALL_DATADIR}/talvine/assets)
-endif()
 foreach(_font IN ITEMS
     /usr/share/fonts/opentype/inter/Inter-Regular.otf
     /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
-  if(EXISTS "${_font}")
-    install(FILES "${_font}" DESTINATION ${CMAKE_INSTALL_DATADIR}/talvine/fonts)
-  endif()
+  install(FILES "${_font}" DESTINATION ${CMAKE_INSTALL_DATADIR}/talvine/fonts)
 endforeach()
 # Tell the desktop about the scheme handler when installing into a live system.
 install(CODE "execute_process(COMMAND update-desktop-database \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_DATADIR}/applications\" ERROR_QUIET OUTPUT_QUIET)")

@@ -1,7 +1,8 @@
 # talvine_add_test(<name> SOURCES ... [LIBS ...] [LABELS unit|integration|ui ...] [TIMEOUT s]
 #                  [FIXTURES fixture ...])
 #
-# Registers a QtTest executable with CTest. Every test runs on the offscreen platform with a
+# Registers a QtTest executable with CTest, with TALVINE_GALLERY_DIR defined as the build tree's
+# gallery folder. Every test runs on the offscreen platform with a
 # private HOME and XDG directories under the build tree, so no test touches the real user's files.
 # Integration tests reach the local backend that the CTest fixture "LocalBackend" starts on these
 # ports (pick other ones per build tree when several trees test at once).
@@ -18,6 +19,8 @@ function(talvine_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Where gallery tests write their pictures.
+  target_compile_definitions(${name} PRIVATE TALVINE_GALLERY_DIR="${CMAKE_BINARY_DIR}/gallery")
   set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

@@ -4,8 +4,11 @@
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 
+#include "backend_test_client.h"
 #include "dashboard_backend_support.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -126,6 +129,15 @@ private slots:
             m_jobIds.insert(job.name, id);
             m_jobNames.insert(id, job.name);
         }
+    }
+
+    // The jobs posted here would otherwise stay among the newest open jobs that other tests list.
+    void cleanupTestCase()
+    {
+        QSqlQuery query(BackendTestClient::database());
+        query.prepare(QStringLiteral("delete from public.jobs where company_id = cast(? as uuid)"));
+        query.addBindValue(m_company->id());
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
     }
 
     void jobListsSearchAndFilter_data()
