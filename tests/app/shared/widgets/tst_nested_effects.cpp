@@ -26,14 +26,26 @@ private slots:
 using Wrap = std::function<QWidget*(QWidget* inner)>;
 Q_DECLARE_METATYPE(Wrap)
 
+QWidget* inEntrance(QWidget* inner)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(24, 24, 24, 40);
+    layout->addWidget(inner);
+    return new AnimatedAppear(box);
+}
+
 void TestNestedEffects::innerCardKeepsItsShadow_data()
 {
     QTest::addColumn<Wrap>("wrap");
+    // Whether the window is painted once while the entrances run (the inner card drawn through
+    // the entrance's pixmap) before it is painted at rest.
+    QTest::addColumn<bool>("paintedMidway");
     QTest::newRow("card in a card") << Wrap([](QWidget* inner) {
         auto* outer = new GlassCard(GlassIntensity::strong, QMargins(24, 24, 24, 40));
         outer->contentLayout()->addWidget(inner);
         return static_cast<QWidget*>(outer);
-    });
+    }) << false;
     QTest::newRow("card in a card in a press scale") << Wrap([](QWidget* inner) {
         auto* middle = new GlassCard(GlassIntensity::subtle, QMargins(12, 12, 12, 30));
         middle->contentLayout()->addWidget(inner);
@@ -42,21 +54,16 @@ void TestNestedEffects::innerCardKeepsItsShadow_data()
         layout->setContentsMargins(12, 12, 12, 12);
         layout->addWidget(middle);
         return static_cast<QWidget*>(new PressScale(box));
-    });
-    QTest::newRow("card in a finished entrance") << Wrap([](QWidget* inner) {
-        auto* box = new QWidget;
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(24, 24, 24, 40);
-        layout->addWidget(inner);
-        return static_cast<QWidget*>(new AnimatedAppear(box));
-    });
+    }) << false;
+    QTest::newRow("card in a finished entrance") << Wrap(inEntrance) << false;
+    QTest::newRow("card painted during an entrance") << Wrap(inEntrance) << true;
     QTest::newRow("card in a press scale") << Wrap([](QWidget* inner) {
         auto* box = new QWidget;
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(24, 24, 24, 40);
         layout->addWidget(inner);
         return static_cast<QWidget*>(new PressScale(box));
-    });
+    }) << false;
     QTest::newRow("card in a press scale in a scrolling list") << Wrap([](QWidget* inner) {
         auto* box = new QWidget;
         auto* layout = new QVBoxLayout(box);
@@ -72,12 +79,13 @@ void TestNestedEffects::innerCardKeepsItsShadow_data()
         area->setFrameShape(QFrame::NoFrame);
         area->setWidget(content);
         return static_cast<QWidget*>(area);
-    });
+    }) << false;
 }
 
 void TestNestedEffects::innerCardKeepsItsShadow()
 {
     QFETCH(Wrap, wrap);
+    QFETCH(bool, paintedMidway);
     ManualClock clock;
     QWidget window;
     window.setPalette(AppTheme::light().palette());
@@ -91,6 +99,10 @@ void TestNestedEffects::innerCardKeepsItsShadow()
     window.resize(320, 240);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (paintedMidway) {
+        clock.advance(300);
+        window.grab();
+    }
     clock.advance(1000);  // entrances done
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));

@@ -4,6 +4,7 @@
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/animation/motion_effect.h"
+#include "shared/widgets/paint/widget_effect_source.h"
 
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ AnimatedAppear::AnimatedAppear(QWidget* child, const Options& options, QWidget* 
         // Done: paint the child directly again.
         setGraphicsEffect(nullptr);
         m_effect = nullptr;
+        forgetNestedEffectPixmaps(this);
     });
     apply();
     if (m_options.delayMs <= 0)

@@ -31,6 +31,8 @@ public:
     // Jumps to a value and stops.
     void setValue(qreal value);
     bool isAnimating() const { return m_frames.isActive(); }
+    // Running by repeat(), that is until stopped.
+    bool isRepeating() const { return m_repeat && isAnimating(); }
 
     void forward() { animateTo(1.0); }
     void reverse() { animateTo(0.0); }

@@ -6,6 +6,7 @@
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/animation/motion_effect.h"
 #include "shared/widgets/paint/kit_color.h"
+#include "shared/widgets/paint/widget_effect_source.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -130,6 +131,7 @@ void AppClickable::setPressScale(bool enabled)
         if (m_scaleEffect) {
             setGraphicsEffect(nullptr);  // deletes the effect
             m_scaleEffect = nullptr;
+            forgetNestedEffectPixmaps(this);
             delete m_scale;
             m_scale = nullptr;
         }

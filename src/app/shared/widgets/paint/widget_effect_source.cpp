@@ -31,6 +31,15 @@ bool hasNestedWidgetEffect(const QGraphicsEffect* effect)
     return widget && anyChildHasEffect(widget);
 }
 
+void forgetNestedEffectPixmaps(QWidget* widget)
+{
+    // An update of a widget drops the pixmap its effect keeps.
+    for (QWidget* inner : widget->findChildren<QWidget*>()) {
+        if (inner->graphicsEffect())
+            inner->update();
+    }
+}
+
 EffectSourceDrawing::EffectSourceDrawing(const QGraphicsEffect* effect, bool alwaysPixmap)
     : m_throughPixmap(alwaysPixmap || g_pixmapDepth > 0 || hasNestedWidgetEffect(effect))
 {

@@ -39,6 +39,12 @@ private:
 // Whether some widget inside the one `effect` is set on carries an effect of its own.
 bool hasNestedWidgetEffect(const QGraphicsEffect* effect);
 
+// To call when an effect that drew `widget` through a pixmap goes (an entrance that finished):
+// the effects inside drew through pixmaps placed for that effect's device, and Qt keeps the last
+// one of each and paints it again on a direct draw, where it lands in the wrong place. This lets
+// each of them draw afresh.
+void forgetNestedEffectPixmaps(QWidget* widget);
+
 // The base of the kit's widget effects (shadows, motion).
 class KitWidgetEffect : public QGraphicsEffect {
 public:
