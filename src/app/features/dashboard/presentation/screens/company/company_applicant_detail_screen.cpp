@@ -165,28 +165,14 @@ CompanyApplicantDetailScreen::CompanyApplicantDetailScreen(state::ProviderContai
                                                            const QString& applicationId, QWidget* parent)
     : QWidget(parent), m_container(container), m_applicationId(applicationId)
 {
-    using namespace layout;
     setObjectName(QStringLiteral("CompanyApplicantDetailScreen"));
-    m_header = AppScreenHeader::nested(QStringLiteral("Applicant Detail"), {.centered = true, .back = true});
-    connect(m_header, &AppScreenHeader::backRequested, this, [&container] {
-        router::Router* router = container.read(appRouterProvider);
-        if (router && router->canPop())
-            router->pop();
-    });
-    auto* error = new DetailErrorState;
-    m_errorText = error->messageText();
-    m_retry = error->retryButton();
-    connect(error, &DetailErrorState::retryRequested, this, &CompanyApplicantDetailScreen::retry);
-    m_dataHolder = new QWidget;
-    m_dataHolder->setLayout(new QVBoxLayout);
-    m_dataHolder->layout()->setContentsMargins(0, 0, 0, 0);
-
-    auto* faces = new QWidget;
-    m_faces = new QStackedLayout(faces);
-    m_faces->addWidget(new ApplicantDetailScreenSkeleton);
-    m_faces->addWidget(error);
-    m_faces->addWidget(m_dataHolder);
-    setColumn(this, {m_header, fill(new DesktopContentWrapper(faces))});
+    const DetailScreenFrame frame = buildDetailScreenFrame(this, container, QStringLiteral("Applicant Detail"), new ApplicantDetailScreenSkeleton);
+    m_header = frame.header;
+    m_errorText = frame.error->messageText();
+    m_retry = frame.error->retryButton();
+    m_dataHolder = frame.dataHolder;
+    m_faces = frame.faces;
+    connect(frame.error, &DetailErrorState::retryRequested, this, &CompanyApplicantDetailScreen::retry);
 
     m_container.listen(companyApplicantDetailProvider(m_applicationId), this, [this](const auto&) { showDetail(); });
     showDetail();
