@@ -383,14 +383,12 @@ private slots:
     }
 
     // Embeds nested until their rows multiply past the cap are refused whole, not answered in part.
-    // Asked with a signed-in role's statement time, so that a loaded machine reaches the cap
-    // before the statement's deadline.
     void embedsPastTheRowCapAreRefused()
     {
         QString select = QStringLiteral("id");
         for (int depth = 0; depth < 7; ++depth)
             select = QStringLiteral("id,jobs(id,public_profiles(%1))").arg(select);
-        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}}, Who::company);
+        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}}, Who::anon);
         QCOMPARE(r.status, 400);
         QCOMPARE(r.code(), QStringLiteral("PT400"));
         QVERIFY(r.json().toObject().value(QLatin1String("message")).toString().contains(QLatin1String("10000")));
