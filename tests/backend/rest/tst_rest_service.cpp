@@ -386,9 +386,12 @@ private slots:
     void embedsPastTheRowCapAreRefused()
     {
         QString select = QStringLiteral("id");
-        for (int depth = 0; depth < 7; ++depth)
+        for (int depth = 0; depth < 9; ++depth)
             select = QStringLiteral("id,jobs(id,public_profiles(%1))").arg(select);
-        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}}, Who::anon);
+        // From one company, so the rows grow by its jobs at each level and pass the cap after
+        // little work, well within the anonymous statement time.
+        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}, {"id", QStringLiteral("eq.") + kCompany}},
+                             Who::anon);
         QCOMPARE(r.status, 400);
         QCOMPARE(r.code(), QStringLiteral("PT400"));
         QVERIFY(r.json().toObject().value(QLatin1String("message")).toString().contains(QLatin1String("10000")));
