@@ -383,22 +383,33 @@ private slots:
     }
 
     // Embeds nested until their rows multiply past the cap are refused whole, not answered in part.
+    // The test's own jobs, filtered at both levels, make the product: 110 jobs, each back to their
+    // company and to its 110 jobs again, pass the cap after a couple of hundred lookups, whatever
+    // jobs other tests add or remove meanwhile.
     void embedsPastTheRowCapAreRefused()
     {
-        QString select = QStringLiteral("id");
-        for (int depth = 0; depth < 9; ++depth)
-            select = QStringLiteral("id,jobs(id,public_profiles(%1))").arg(select);
-        // From one company, so the rows grow by its jobs at each level and pass the cap after
-        // little work, well within the anonymous statement time.
-        const Reply r = send("GET", QStringLiteral("public_profiles"), {{"select", select}, {"id", QStringLiteral("eq.") + kCompany}},
+        const QString prefix = m_marker + QStringLiteral("cap");
+        QJsonArray many;
+        for (int i = 0; i < 110; ++i)
+            many.append(QJsonObject{{"company_id", kCompany}, {"title", prefix + QString::number(i)}});
+        QCOMPARE(send("POST", QStringLiteral("jobs"), {}, Who::company, QJsonDocument(many).toJson(QJsonDocument::Compact)).status, 201);
+        const QString mine = QStringLiteral("like.") + prefix + QLatin1Char('*');
+
+        const Reply r = send("GET", QStringLiteral("public_profiles"),
+                             {{"select", "id,jobs(id,public_profiles(id,jobs(id)))"},
+                              {"id", QStringLiteral("eq.") + kCompany},
+                              {"jobs.title", mine},
+                              {"jobs.public_profiles.jobs.title", mine}},
                              Who::anon);
         QCOMPARE(r.status, 400);
         QCOMPARE(r.code(), QStringLiteral("PT400"));
         QVERIFY(r.json().toObject().value(QLatin1String("message")).toString().contains(QLatin1String("10000")));
-        // A few levels of the same stay under it.
+        // One level of the same stays under it.
         const Reply fine = send("GET", QStringLiteral("public_profiles"),
-                                {{"select", "id,jobs(id,public_profiles(id,jobs(id)))"}, {"id", QStringLiteral("eq.") + kCompany}}, Who::anon);
+                                {{"select", "id,jobs(id)"}, {"id", QStringLiteral("eq.") + kCompany}, {"jobs.title", mine}}, Who::anon);
         QCOMPARE(fine.status, 200);
+        QCOMPARE(fine.json().toArray().at(0).toObject().value(QLatin1String("jobs")).toArray().size(), 110);
+        send("DELETE", QStringLiteral("jobs"), {{"title", mine}}, Who::company);
     }
 
     // A message's time and read mark are the server's, whatever its sender sends; so are those of
