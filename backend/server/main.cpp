@@ -88,8 +88,8 @@ int main(int argc, char** argv)
     config.stateDir = QDir(parser.value(stateDir)).absolutePath();
     if (!QDir().mkpath(config.stateDir))
         return fail(QStringLiteral("cannot create the state directory"));
-    config.publicUrl = parser.isSet(publicUrl) ? parser.value(publicUrl)
-                                               : QStringLiteral("http://127.0.0.1:%1").arg(config.port);
+    config.publicUrl
+        = parser.isSet(publicUrl) ? parser.value(publicUrl) : QStringLiteral("http://127.0.0.1:%1").arg(config.port);
     while (config.publicUrl.endsWith(QLatin1Char('/')))
         config.publicUrl.chop(1);
 

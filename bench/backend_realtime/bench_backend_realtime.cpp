@@ -50,7 +50,8 @@ Backend* backend = nullptr;
 // The benchmark's messages and the notifications the backend wrote for them.
 void removeBenchRows()
 {
-    backend->scalar(QStringLiteral("delete from public.notifications where type = 'message_received' and content = 'realtime bench'"));
+    backend->scalar(QStringLiteral(
+        "delete from public.notifications where type = 'message_received' and content = 'realtime bench'"));
     backend->scalar(QStringLiteral("delete from public.messages where content = 'realtime bench'"));
 }
 
@@ -75,7 +76,8 @@ void BM_InsertToDelivery(benchmark::State& state)
     for (int i = 0; i < subscribers; ++i) {
         auto socket = std::make_unique<QWebSocket>();
         QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&](const QString& text) {
-            if (text.contains(QLatin1String("\"postgres_changes\",{\"data\"")) || text.contains(QLatin1String("\"postgres_changes\",{\"ids\"")))
+            if (text.contains(QLatin1String("\"postgres_changes\",{\"data\""))
+                || text.contains(QLatin1String("\"postgres_changes\",{\"ids\"")))
                 ++received;
             else if (text.contains(QLatin1String("Subscribed to PostgreSQL")))
                 ++joined;
@@ -151,8 +153,10 @@ int main(int argc, char** argv)
     b.settings.password = QString::fromUtf8(password.readAll().trimmed());
     b.db = std::make_unique<Database>(b.settings);
     try {
-        b.sender = b.scalar(QStringLiteral("select id::text from public.users where role = 'company' order by id limit 1"));
-        b.receiver = b.scalar(QStringLiteral("select id::text from public.users where role = 'worker' order by id limit 1"));
+        b.sender
+            = b.scalar(QStringLiteral("select id::text from public.users where role = 'company' order by id limit 1"));
+        b.receiver
+            = b.scalar(QStringLiteral("select id::text from public.users where role = 'worker' order by id limit 1"));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cannot read the backend's users: %s\n", error.what());
         return 1;

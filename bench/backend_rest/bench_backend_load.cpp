@@ -77,7 +77,8 @@ private:
                 return;
             const QByteArray head = m_buffer.left(end).toLower();
             const qsizetype at = head.indexOf("content-length:");
-            const qint64 length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            const qint64 length
+                = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
             if (m_buffer.size() < end + 4 + length)
                 return;
             const bool ok = m_buffer.startsWith("HTTP/1.1 200");
@@ -128,7 +129,8 @@ int main(int argc, char** argv)
     const QCommandLineOption connectionsOption("connections", "Keep-alive connections.", "n", "50");
     const QCommandLineOption secondsOption("seconds", "How long to load.", "s", "10");
     const QCommandLineOption maxOption("max-requests", "At most this many requests.", "n", "1000000");
-    const QCommandLineOption emailOption("email", "Demo worker to sign in as.", "email", "arta.krasniqi@demo.talvine.local");
+    const QCommandLineOption emailOption("email", "Demo worker to sign in as.", "email",
+                                         "arta.krasniqi@demo.talvine.local");
     parser.addOptions({urlOption, connectionsOption, secondsOption, maxOption, emailOption});
     parser.process(app);
 
@@ -136,8 +138,9 @@ int main(int argc, char** argv)
     if (parser.isSet(urlOption)) {
         base = QUrl(parser.value(urlOption));
     } else {
-        const QString dir = qEnvironmentVariableIsSet("TALVINE_BENCH_STATE_DIR") ? qEnvironmentVariable("TALVINE_BENCH_STATE_DIR")
-                                                                                : QStringLiteral(TALVINE_BENCH_STATE_DIR);
+        const QString dir = qEnvironmentVariableIsSet("TALVINE_BENCH_STATE_DIR")
+            ? qEnvironmentVariable("TALVINE_BENCH_STATE_DIR")
+            : QStringLiteral(TALVINE_BENCH_STATE_DIR);
         for (const QByteArray& line : readFile(dir + QStringLiteral("/settings")).split('\n'))
             if (line.startsWith("port="))
                 base = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5)));
@@ -156,13 +159,17 @@ int main(int argc, char** argv)
     QNetworkRequest signIn(QUrl(base.toString() + QStringLiteral("/auth/v1/token?grant_type=password")));
     signIn.setRawHeader("apikey", anonKey);
     signIn.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    const QByteArray password = qEnvironmentVariableIsSet("TALVINE_DEMO_PASSWORD") ? qgetenv("TALVINE_DEMO_PASSWORD") : QByteArray("talvine-demo");
+    const QByteArray password = qEnvironmentVariableIsSet("TALVINE_DEMO_PASSWORD") ? qgetenv("TALVINE_DEMO_PASSWORD")
+                                                                                   : QByteArray("talvine-demo");
     QNetworkReply* reply = network.post(
-        signIn, QJsonDocument(QJsonObject{{"email", parser.value(emailOption)}, {"password", QString::fromUtf8(password)}}).toJson());
+        signIn,
+        QJsonDocument(QJsonObject{{"email", parser.value(emailOption)}, {"password", QString::fromUtf8(password)}})
+            .toJson());
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     wait.exec();
-    const QByteArray token = QJsonDocument::fromJson(reply->readAll()).object().value("access_token").toString().toLatin1();
+    const QByteArray token
+        = QJsonDocument::fromJson(reply->readAll()).object().value("access_token").toString().toLatin1();
     reply->deleteLater();
     if (token.isEmpty()) {
         std::fprintf(stderr, "bench_backend_load: the demo worker could not sign in\n");
@@ -172,9 +179,9 @@ int main(int argc, char** argv)
     QUrlQuery query;
     for (const auto& [k, v] : kJobListQuery)
         query.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
-    const QByteArray request = "GET /rest/v1/jobs?" + query.toString(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: "
-                               + base.host().toLatin1() + "\r\napikey: " + anonKey + "\r\nAuthorization: Bearer " + token
-                               + "\r\nAccept-Profile: public\r\n\r\n";
+    const QByteArray request = "GET /rest/v1/jobs?" + query.toString(QUrl::FullyEncoded).toLatin1()
+        + " HTTP/1.1\r\nHost: " + base.host().toLatin1() + "\r\napikey: " + anonKey + "\r\nAuthorization: Bearer "
+        + token + "\r\nAccept-Profile: public\r\n\r\n";
 
     Totals totals;
     totals.latenciesUs.reserve(size_t(std::min<qint64>(maxRequests, 2'000'000)));
@@ -196,7 +203,8 @@ int main(int argc, char** argv)
     std::printf("connections %d, %.1f s: %lld reads answered 200, %lld failed\n", connections, elapsed,
                 static_cast<long long>(totals.ok), static_cast<long long>(totals.failed));
     std::printf("reads/s %.0f  latency ms p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", double(totals.ok) / elapsed,
-                double(percentile(totals.latenciesUs, 0.50)) / 1000.0, double(percentile(totals.latenciesUs, 0.90)) / 1000.0,
+                double(percentile(totals.latenciesUs, 0.50)) / 1000.0,
+                double(percentile(totals.latenciesUs, 0.90)) / 1000.0,
                 double(percentile(totals.latenciesUs, 0.99)) / 1000.0,
                 totals.latenciesUs.empty() ? 0.0 : double(totals.latenciesUs.back()) / 1000.0);
     return totals.failed == 0 ? 0 : 1;

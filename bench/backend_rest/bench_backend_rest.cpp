@@ -70,8 +70,9 @@ Bench* bench = nullptr;
 
 bool setUp()
 {
-    const QString dir = qEnvironmentVariableIsSet("TALVINE_BENCH_STATE_DIR") ? qEnvironmentVariable("TALVINE_BENCH_STATE_DIR")
-                                                                            : QStringLiteral(TALVINE_BENCH_STATE_DIR);
+    const QString dir = qEnvironmentVariableIsSet("TALVINE_BENCH_STATE_DIR")
+        ? qEnvironmentVariable("TALVINE_BENCH_STATE_DIR")
+        : QStringLiteral(TALVINE_BENCH_STATE_DIR);
     bench = new Bench;
     for (const QByteArray& line : readFile(dir + QStringLiteral("/settings")).split('\n'))
         if (line.startsWith("pg_port="))
@@ -87,17 +88,21 @@ bool setUp()
     bench->jwt = std::make_unique<Jwt>(bench->config.jwtSecret);
     bench->auth = std::make_unique<RequestAuth>(*bench->jwt);
     bench->server = std::make_unique<BackendServer>();
-    bench->context = std::make_unique<ServiceContext>(ServiceContext{bench->config, *bench->database, *bench->jwt, *bench->auth, *bench->server});
+    bench->context = std::make_unique<ServiceContext>(
+        ServiceContext{bench->config, *bench->database, *bench->jwt, *bench->auth, *bench->server});
     // Mounted as the server mounts it: on threads of its own.
     MountOptions mount;
     Database* database = bench->database.get();
-    mount.pool = std::make_shared<WorkerPool>(QStringLiteral("rest"), 4, [database] { database->closeThreadConnection(); });
+    mount.pool
+        = std::make_shared<WorkerPool>(QStringLiteral("rest"), 4, [database] { database->closeThreadConnection(); });
     mount.body.maxBytes = RestService::kMaxBodyBytes;
     bench->server->addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(*bench->context), mount);
     bench->port = bench->server->listen(QHostAddress::LocalHost);
     if (bench->port == 0)
         return false;
-    bench->claims = QJsonObject{{"sub", kWorker}, {"role", "authenticated"}, {"aud", "authenticated"},
+    bench->claims = QJsonObject{{"sub", kWorker},
+                                {"role", "authenticated"},
+                                {"aud", "authenticated"},
                                 {"exp", QDateTime::currentSecsSinceEpoch() + 3600}};
     bench->token = bench->jwt->sign(bench->claims);
     try {

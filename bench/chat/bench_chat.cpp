@@ -66,8 +66,7 @@ struct Person {
     testing::BackendClient client;
     supabase::User user;
 
-    explicit Person(const QString& prefix, const QString& role)
-        : user(*client.signIn(testing::freshEmail(prefix)).user)
+    explicit Person(const QString& prefix, const QString& role) : user(*client.signIn(testing::freshEmail(prefix)).user)
     {
         testing::waitForTask(client->from(QStringLiteral("users"))
                                  .upsert(QJsonObject{{QStringLiteral("id"), user.id()}, {QStringLiteral("role"), role}})
@@ -76,7 +75,8 @@ struct Person {
     QCoro::Task<supabase::PostgrestResponse> write(const QString& to, const QString& content)
     {
         return client->from(QStringLiteral("messages"))
-            .insert(QJsonObject{{QStringLiteral("sender_id"), user.id()}, {QStringLiteral("receiver_id"), to},
+            .insert(QJsonObject{{QStringLiteral("sender_id"), user.id()},
+                                {QStringLiteral("receiver_id"), to},
                                 {QStringLiteral("content"), content}})
             .execute();
     }
@@ -104,8 +104,8 @@ void BM_IncomingMessageToBubble(benchmark::State& state)
     options.overrides.push_back(supabaseClientProvider.overrideWithValue(worker->client.client.get()));
     auto* scope = new ProviderScope(std::move(options), &window);
     layout->addWidget(scope);
-    auto* screen =
-        new ChatDetailScreen(scope->container(), company->user.id(), QStringLiteral("Company"), std::nullopt, std::nullopt);
+    auto* screen = new ChatDetailScreen(scope->container(), company->user.id(), QStringLiteral("Company"), std::nullopt,
+                                        std::nullopt);
     scope->setChild(screen);
     window.show();
     const QString counterpart = company->user.id();
@@ -128,14 +128,14 @@ void BM_IncomingMessageToBubble(benchmark::State& state)
         QElapsedTimer clock;
         double elapsed = -1;
         // After the list's own handler: the bubble is laid out when this runs.
-        const QMetaObject::Connection arrived =
-            QObject::connect(detail->controller(), &ChatDetailController::messagesChanged, list, [&] {
-                const int last = list->messageCount() - 1;
-                if (elapsed < 0 && last >= 0 && list->bubbleText(last) == content) {
-                    list->viewport()->repaint();
-                    elapsed = clock.nsecsElapsed() / 1e6;
-                }
-            });
+        const QMetaObject::Connection arrived
+            = QObject::connect(detail->controller(), &ChatDetailController::messagesChanged, list, [&] {
+                  const int last = list->messageCount() - 1;
+                  if (elapsed < 0 && last >= 0 && list->bubbleText(last) == content) {
+                      list->viewport()->repaint();
+                      elapsed = clock.nsecsElapsed() / 1e6;
+                  }
+              });
         clock.start();
         QCoro::Task<supabase::PostgrestResponse> insert = company->write(worker->user.id(), content);
         const bool shown = spinUntil([&] { return elapsed >= 0; });
@@ -167,12 +167,13 @@ QList<QJsonObject> thread(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         const bool mine = i % 3 == 1;
-        rows.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                {QStringLiteral("sender_id"), mine ? QStringLiteral("me") : QStringLiteral("them")},
-                                {QStringLiteral("receiver_id"), mine ? QStringLiteral("them") : QStringLiteral("me")},
-                                {QStringLiteral("content"), texts.at(i % texts.size()) + QStringLiteral(" #%1").arg(i)},
-                                {QStringLiteral("type"), QStringLiteral("text")},
-                                {QStringLiteral("created_at"), QStringLiteral("2024-05-01T10:00:00.%1Z").arg(i, 6, 10, QLatin1Char('0'))}});
+        rows.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'))},
+            {QStringLiteral("sender_id"), mine ? QStringLiteral("me") : QStringLiteral("them")},
+            {QStringLiteral("receiver_id"), mine ? QStringLiteral("them") : QStringLiteral("me")},
+            {QStringLiteral("content"), texts.at(i % texts.size()) + QStringLiteral(" #%1").arg(i)},
+            {QStringLiteral("type"), QStringLiteral("text")},
+            {QStringLiteral("created_at"), QStringLiteral("2024-05-01T10:00:00.%1Z").arg(i, 6, 10, QLatin1Char('0'))}});
     }
     return rows;
 }

@@ -9,8 +9,8 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QThread>
-#include <functional>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace talvine::map;
 
@@ -26,7 +26,8 @@ QList<LatLng> randomMarkers(int count)
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0) {
             const LatLng c = cities[i % cities.size()];
-            points.append({c.latitude + (rng.generateDouble() - 0.5) * 0.3, c.longitude + (rng.generateDouble() - 0.5) * 0.4});
+            points.append(
+                {c.latitude + (rng.generateDouble() - 0.5) * 0.3, c.longitude + (rng.generateDouble() - 0.5) * 0.4});
         } else {
             points.append({40 + rng.generateDouble() * 13, 12 + rng.generateDouble() * 16});
         }
@@ -192,7 +193,15 @@ void BM_MapViewZoomChange100k(benchmark::State& state)
         benchmark::DoNotOptimize(view.hitTest({640, 400}));
     }
 }
-BENCHMARK(BM_MapViewZoomChange100k)->Arg(4)->Arg(7)->Arg(10)->Arg(12)->Arg(13)->Arg(14)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapViewZoomChange100k)
+    ->Arg(4)
+    ->Arg(7)
+    ->Arg(10)
+    ->Arg(12)
+    ->Arg(13)
+    ->Arg(14)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // One frame of a pan over 2,000 pins in sight, each painted from a picture made once (as the
 // job map paints its pins): the camera moves by a few pixels and the window is drawn.
@@ -216,7 +225,8 @@ void BM_PanFrameOver2000Pins(benchmark::State& state)
         p.setPen(QPen(QColor(0x2F, 0x6B, 0xFF), 1.4));
         p.drawEllipse(QRectF(18, 20, 38, 38));
     }
-    view.setMarkers(markersAt(points, [pin](QPainter& p, const QRectF& r) { p.drawPixmap(r.topLeft() - QPointF(14, 14), pin); }));
+    view.setMarkers(
+        markersAt(points, [pin](QPainter& p, const QRectF& r) { p.drawPixmap(r.topLeft() - QPointF(14, 14), pin); }));
     view.setClustering(true, {13, 40});
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
     double dx = 3;

@@ -9,9 +9,9 @@
 #include "features/notifications/data/datasources/notification_service.h"
 #include "features/notifications/presentation/controllers/notification_actions.h"
 #include "router/router_view.h"
-#include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/app/session_boundary.h"
+#include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "state/provider_container.h"
 
@@ -31,8 +31,7 @@ Brightness TalvineApp::systemBrightness()
     return brightness;
 }
 
-TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("TalvineApp"));
     systemBrightness();
@@ -45,9 +44,12 @@ TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent)
 
     container.listen(themeModeProvider, this, [this](const ThemeMode& mode) { applyThemeMode(mode); },
                      {.fireImmediately = true});
-    container.listen(localeProvider, this, [](const AppLocale& locale) {
-        AppLocalizations::setCurrent(AppLocalizations::resolve(locale, QLocale::system().uiLanguages()));
-    }, {.fireImmediately = true});
+    container.listen(localeProvider, this,
+                     [](const AppLocale& locale) {
+                         AppLocalizations::setCurrent(
+                             AppLocalizations::resolve(locale, QLocale::system().uiLanguages()));
+                     },
+                     {.fireImmediately = true});
     container.listen(appRouterProvider, this, [this](router::Router* const& router) { setRouter(router); },
                      {.fireImmediately = true});
     openClickedNotifications();
@@ -129,8 +131,9 @@ QWidget* createApplicationRoot(state::ContainerOptions options)
 {
     auto* scope = new ProviderScope(std::move(options));
     state::ProviderContainer& container = scope->container();
-    scope->setChild(new SessionBoundary(container, authEventSourceFor(*container.read(supabaseClientProvider)),
-                                        [](state::ProviderContainer& c) { return new TalvineApp(c); }, scope));
+    scope->setChild(new SessionBoundary(
+        container, authEventSourceFor(*container.read(supabaseClientProvider)),
+        [](state::ProviderContainer& c) { return new TalvineApp(c); }, scope));
     return scope;
 }
 

@@ -12,7 +12,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcPlugins, "talvine.plugins")
 
 constexpr char kScheme[] = "talvine";
-}
+}  // namespace
 
 AppLinksPlugin::AppLinksPlugin(std::optional<QUrl> initialLink) : m_initialLink(std::move(initialLink))
 {
@@ -82,7 +82,7 @@ bool AppLinksPlugin::startServer()
         return m_server.listen(serverName());
     }
     qCWarning(lcPlugins, "Incoming links: cannot listen on %s: %s", qPrintable(serverName()),
-               qPrintable(m_server.errorString()));
+              qPrintable(m_server.errorString()));
     return false;
 }
 

@@ -24,7 +24,7 @@ QCoro::Task<std::optional<plugins::PickedFile>> FilePickerPlugin::pickFile(QStri
         for (const QString& ext : extensions)
             patterns << QStringLiteral("*.%1").arg(ext.toLower()) << QStringLiteral("*.%1").arg(ext.toUpper());
         dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(extensions.join(QStringLiteral(", ")).toUpper(),
-                                                             patterns.join(QLatin1Char(' '))));
+                                                            patterns.join(QLatin1Char(' '))));
     }
     dialog->open();
     // The dialog is window-modal; wait for its answer without blocking the event loop.

@@ -18,16 +18,11 @@ namespace talvine::desktop {
 QStringList generatedPluginKeys()
 {
     return {
-        QString::fromLatin1(plugins::AppLinks::kKey),
-        QString::fromLatin1(plugins::FilePicker::kKey),
-        QString::fromLatin1(plugins::LocalNotifications::kKey),
-        QString::fromLatin1(plugins::TimeZone::kKey),
-        QString::fromLatin1(plugins::Geolocation::kKey),
-        QString::fromLatin1(plugins::PackageInfo::kKey),
-        QString::fromLatin1(plugins::Preferences::kKey),
-        QString::fromLatin1(plugins::Sqlite::kKey),
-        QString::fromLatin1(plugins::UrlLauncher::kKey),
-        QString::fromLatin1(plugins::WebViewFactory::kKey),
+        QString::fromLatin1(plugins::AppLinks::kKey),           QString::fromLatin1(plugins::FilePicker::kKey),
+        QString::fromLatin1(plugins::LocalNotifications::kKey), QString::fromLatin1(plugins::TimeZone::kKey),
+        QString::fromLatin1(plugins::Geolocation::kKey),        QString::fromLatin1(plugins::PackageInfo::kKey),
+        QString::fromLatin1(plugins::Preferences::kKey),        QString::fromLatin1(plugins::Sqlite::kKey),
+        QString::fromLatin1(plugins::UrlLauncher::kKey),        QString::fromLatin1(plugins::WebViewFactory::kKey),
     };
 }
 

@@ -4,8 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <stdexcept>
 #include <QLoggingCategory>
+#include <stdexcept>
 
 namespace talvine::desktop {
 
@@ -39,8 +39,8 @@ QCoro::Task<void> requireService(QDBusConnection bus)
     co_await owned;
     if (!owned.isError() && owned.value())
         co_return;
-    QDBusPendingReply<QStringList> activatable =
-        bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"), {}), kCallTimeoutMs);
+    QDBusPendingReply<QStringList> activatable
+        = bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"), {}), kCallTimeoutMs);
     co_await activatable;
     if (activatable.isError() || !activatable.value().contains(kService))
         throw std::runtime_error("Desktop notifications are unavailable: no notification service is running");

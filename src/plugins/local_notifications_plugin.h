@@ -33,8 +33,8 @@ private:
     QDBusConnection m_bus;
     bool m_subscribed = false;
     std::optional<bool> m_bodyMarkup;  // whether the service reads markup in bodies, once asked
-    QHash<int, uint> m_serverIds;        // our id -> server id, so a repeat replaces it
-    QHash<uint, QString> m_payloads;     // server id -> payload
+    QHash<int, uint> m_serverIds;  // our id -> server id, so a repeat replaces it
+    QHash<uint, QString> m_payloads;  // server id -> payload
 };
 
 }  // namespace talvine::desktop

@@ -15,7 +15,8 @@ plugins::GeoPosition toPosition(const QGeoPositionInfo& info)
     p.latitude = info.coordinate().latitude();
     p.longitude = info.coordinate().longitude();
     p.accuracy = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
-        ? info.attribute(QGeoPositionInfo::HorizontalAccuracy) : 0.0;
+        ? info.attribute(QGeoPositionInfo::HorizontalAccuracy)
+        : 0.0;
     p.timestamp = info.timestamp();
     return p;
 }
@@ -34,10 +35,14 @@ QGeoPositionInfoSource::PositioningMethods methodsFor(plugins::LocationAccuracy 
 QString describe(QGeoPositionInfoSource::Error error)
 {
     switch (error) {
-    case QGeoPositionInfoSource::AccessError: return QStringLiteral("Location access was denied");
-    case QGeoPositionInfoSource::ClosedError: return QStringLiteral("The location service was turned off");
-    case QGeoPositionInfoSource::UpdateTimeoutError: return QStringLiteral("No position could be found in time");
-    default: return QStringLiteral("The location service failed");
+    case QGeoPositionInfoSource::AccessError:
+        return QStringLiteral("Location access was denied");
+    case QGeoPositionInfoSource::ClosedError:
+        return QStringLiteral("The location service was turned off");
+    case QGeoPositionInfoSource::UpdateTimeoutError:
+        return QStringLiteral("No position could be found in time");
+    default:
+        return QStringLiteral("The location service failed");
     }
 }
 }  // namespace
@@ -108,16 +113,18 @@ QCoro::Task<plugins::GeoPosition> PositioningGeolocation::currentPosition(plugin
     co_return toPosition(*result);
 }
 
-void PositioningGeolocation::listenPositions(QObject* context, plugins::LocationAccuracy accuracy, double distanceFilter,
-                                        std::function<void(const plugins::GeoPosition&)> onPosition,
-                                        std::function<void(const QString&)> onError)
+void PositioningGeolocation::listenPositions(QObject* context, plugins::LocationAccuracy accuracy,
+                                             double distanceFilter,
+                                             std::function<void(const plugins::GeoPosition&)> onPosition,
+                                             std::function<void(const QString&)> onError)
 {
     QGeoPositionInfoSource* s = source();
     if (!context)
         return;
     if (!s) {
         if (onError)
-            QTimer::singleShot(0, context, [onError] { onError(QStringLiteral("The location service is turned off")); });
+            QTimer::singleShot(0, context,
+                               [onError] { onError(QStringLiteral("The location service is turned off")); });
         return;
     }
     s->setPreferredPositioningMethods(methodsFor(accuracy));

@@ -14,8 +14,7 @@ namespace talvine::desktop {
 
 Runner::Runner(QApplication& app, Entry entry, Registration registerPlugins)
     : m_app(app), m_entry(std::move(entry)), m_registerPlugins(std::move(registerPlugins))
-{
-}
+{}
 
 Runner::~Runner() = default;
 
@@ -55,7 +54,8 @@ bool Runner::start(const QStringList& arguments)
 
 QString Runner::moduleDirectory()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(build::kModuleDir));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QString::fromLatin1(build::kModuleDir));
 }
 
 void Runner::setRoot(QWidget* root)

@@ -51,15 +51,16 @@ void TestApp::launchScreenUntilTheRouterHasAPage()
     std::unique_ptr<router::Router> router;
     {
         router::RouterConfig config;
-        config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("home"); })};
+        config.routes
+            = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("home"); })};
         config.redirect = [&latch](const router::RouterState&) -> QCoro::Task<std::optional<QString>> {
             co_await latch.wait();
             co_return std::nullopt;
         };
         router = std::make_unique<router::Router>(std::move(config));
     }
-    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
-                                       appRouterProvider.overrideWithValue(router.get())}));
+    ProviderScope scope(testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(router.get())}));
     auto* app = new TalvineApp(scope.container());
     scope.setChild(app);
     scope.show();
@@ -92,8 +93,8 @@ void TestApp::background()
     router::RouterConfig config;
     config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
     router::Router router(std::move(config));
-    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
-                                       appRouterProvider.overrideWithValue(&router)}));
+    ProviderScope scope(testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
     auto* app = new TalvineApp(scope.container());
     scope.setChild(app);
     scope.resize(320, 240);
@@ -109,8 +110,8 @@ void TestApp::themeChangesApplyAtOnce()
 {
     testing::FakeBackendClient backend;
     router::Router router(router::RouterConfig{});
-    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
-                                       appRouterProvider.overrideWithValue(&router)}));
+    ProviderScope scope(testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
     auto* app = new TalvineApp(scope.container());
     scope.setChild(app);
     auto& notifier = scope.container().read(themeModeProvider.notifier());
@@ -128,8 +129,8 @@ void TestApp::localeReachesTheTexts()
 {
     testing::FakeBackendClient backend;
     router::Router router(router::RouterConfig{});
-    ProviderScope scope(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get()),
-                                       appRouterProvider.overrideWithValue(&router)}));
+    ProviderScope scope(testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
     scope.setChild(new TalvineApp(scope.container()));
     scope.container().read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("tr")));
     QCOMPARE(AppLocalizations::of(&scope).locale().languageCode, QStringLiteral("tr"));
@@ -143,17 +144,16 @@ void TestApp::aNewRouterReplacesTheView()
     int built = 0;
     std::vector<std::unique_ptr<router::Router>> routers;
     ProviderScope scope(testing::overriding({
-                             supabaseClientProvider.overrideWithValue(backend.get()),
-                             appRouterProvider.overrideWith([&](state::Ref&) {
-                                 const QString name = QStringLiteral("page-%1").arg(++built);
-                                 router::RouterConfig config;
-                                 config.routes = {router::Route(QStringLiteral("/"), [name](const router::RouterState&) {
-                                     return labelPage(name);
-                                 })};
-                                 routers.push_back(std::make_unique<router::Router>(std::move(config)));
-                                 return routers.back().get();
-                             }),
-                         }));
+        supabaseClientProvider.overrideWithValue(backend.get()),
+        appRouterProvider.overrideWith([&](state::Ref&) {
+            const QString name = QStringLiteral("page-%1").arg(++built);
+            router::RouterConfig config;
+            config.routes
+                = {router::Route(QStringLiteral("/"), [name](const router::RouterState&) { return labelPage(name); })};
+            routers.push_back(std::make_unique<router::Router>(std::move(config)));
+            return routers.back().get();
+        }),
+    }));
     auto* app = new TalvineApp(scope.container());
     scope.setChild(app);
     scope.show();

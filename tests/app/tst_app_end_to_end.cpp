@@ -114,7 +114,8 @@ void TestAppEndToEnd::recoveryLinkHoldsTheUser()
     Machine machine(true);
     machine.start();
     QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/login"), kTimeoutMs);
-    testing::waitForTask(machine.repository()->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()), kTimeoutMs);
+    testing::waitForTask(machine.repository()->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()),
+                         kTimeoutMs);
 
     // The e-mail's link, opened in the browser, comes back to the app.
     const QUrl link = testing::latestOutboxLink(email);
@@ -144,19 +145,20 @@ void TestAppEndToEnd::aSignedInWorkerIsNotifiedOnTheDesktop()
     QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kTimeoutMs);
 
     // The sign-in bound the notification service to the worker, whose feed is joined.
-    const std::shared_ptr<NotificationService> service =
-        ProviderScope::containerOf(machine.app)->read(notificationServiceProvider);
+    const std::shared_ptr<NotificationService> service
+        = ProviderScope::containerOf(machine.app)->read(notificationServiceProvider);
     QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(worker.id), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(service->channel() && service->channel()->state() == supabase::RealtimeChannel::State::joined,
-                             kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        service->channel() && service->channel()->state() == supabase::RealtimeChannel::State::joined, kTimeoutMs);
 
     // Another demo user writes to the worker.
     WrittenMessage written;
     testing::BackendClient other;
     other.signIn(company.email);
-    testing::waitForTask(other->from(QStringLiteral("messages"))
-                             .insert(QJsonObject{{"sender_id", company.id}, {"receiver_id", worker.id}, {"content", written.content}})
-                             .execute());
+    testing::waitForTask(
+        other->from(QStringLiteral("messages"))
+            .insert(QJsonObject{{"sender_id", company.id}, {"receiver_id", worker.id}, {"content", written.content}})
+            .execute());
     auto& shown = machine.plugins.notifications->shown;
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kTimeoutMs);
     QCOMPARE(shown[0].title, QStringLiteral("New message from Alpine Logistics"));

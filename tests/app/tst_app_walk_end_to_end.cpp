@@ -37,9 +37,9 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "features/settings/presentation/screens/settings_screen.h"
+#include "features/settings/presentation/widgets/settings_account_section.h"
 #include "map/map_view.h"
 #include "map/tile_source.h"
-#include "features/settings/presentation/widgets/settings_account_section.h"
 #include "shared/widgets/animation/animated_appear.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/button/app_button.h"
@@ -85,7 +85,8 @@ const QString kOffscreenSizeHints = QStringLiteral("This plugin does not support
 void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if ((type == QtWarningMsg || type == QtCriticalMsg) && text != kOffscreenSizeHints)
-        printedWarnings() << QStringLiteral("[%1] %2").arg(QString::fromUtf8(context.category ? context.category : ""), text);
+        printedWarnings() << QStringLiteral("[%1] %2").arg(QString::fromUtf8(context.category ? context.category : ""),
+                                                           text);
     if (previousHandler)
         previousHandler(type, context, text);
 }
@@ -130,8 +131,7 @@ public:
 
     static QString directory() { return QStringLiteral(TALVINE_GALLERY_DIR "/walk"); }
 
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -177,12 +177,14 @@ public:
     bool shows(const QString& name, const std::function<bool()>& ready)
     {
         if (!QTest::qWaitFor([&] { return ready() && skeletonShown().isEmpty() && moving().isEmpty(); }, kTimeoutMs)) {
-            failure = name + (!ready()                        ? QStringLiteral(": its data never came")
-                              : !skeletonShown().isEmpty() ? QStringLiteral(": a skeleton shows at ") + skeletonShown()
-                                                             : QStringLiteral(": still moving: ") + moving());
+            failure = name
+                + (!ready()                         ? QStringLiteral(": its data never came")
+                       : !skeletonShown().isEmpty() ? QStringLiteral(": a skeleton shows at ") + skeletonShown()
+                                                    : QStringLiteral(": still moving: ") + moving());
             return false;
         }
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(directory()).arg(++shots, 2, 10, QLatin1Char('0')).arg(name);
+        const QString file
+            = QStringLiteral("%1/%2-%3.png").arg(directory()).arg(++shots, 2, 10, QLatin1Char('0')).arg(name);
         if (!root->grab().save(file)) {
             failure = QStringLiteral("could not save ") + file;
             return false;
@@ -194,7 +196,10 @@ public:
     {
         return QTest::qWaitFor([&] { return this->location() == location; }, kTimeoutMs);
     }
-    void tab(int index) { QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton); }
+    void tab(int index)
+    {
+        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton);
+    }
     bool closeSheets()
     {
         AppBottomSheet::dismissAll(root.get());
@@ -232,7 +237,8 @@ private slots:
     void cleanup()
     {
         const QStringList warnings = std::exchange(printedWarnings(), {});
-        QVERIFY2(warnings.isEmpty(), qPrintable(QStringLiteral("Qt printed warnings:\n") + warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.isEmpty(),
+                 qPrintable(QStringLiteral("Qt printed warnings:\n") + warnings.join(QLatin1Char('\n'))));
     }
 
     void aWorkerThenACompanyVisitEveryScreen();
@@ -297,7 +303,8 @@ void TestAppWalkEndToEnd::walkTheWorker(Walk& walk)
     WorkerJobsScreen* jobs = walk.find<WorkerJobsScreen>();
     auto* all = qobject_cast<WorkerJobList*>(jobs->pages()->page(0));
     QVERIFY(all);
-    WALK_SHOWS(walk, "worker-jobs", [&] { return all->face() == WorkerJobListPane::Face::list && !jobs->pages()->isSliding(); });
+    WALK_SHOWS(walk, "worker-jobs",
+               [&] { return all->face() == WorkerJobListPane::Face::list && !jobs->pages()->isSliding(); });
     QTest::mouseClick(qobject_cast<WorkerJobCard*>(all->list()->tiles().first())->detailsButton(), Qt::LeftButton);
     WALK_SHOWS(walk, "worker-job-sheet", [&] {
         WorkerJobDetailSheet* sheet = walk.find<WorkerJobDetailSheet>();
@@ -313,7 +320,8 @@ void TestAppWalkEndToEnd::walkTheWorker(Walk& walk)
     clickTab(jobs->tabBar(), 2);
     WALK_SHOWS(walk, "worker-map", [&] {
         auto* map = qobject_cast<WorkerJobMapView*>(jobs->pages()->page(2));
-        if (!map || map->face() != WorkerJobMapView::Face::map || jobs->pages()->isSliding() || map->mapView()->isAnimating())
+        if (!map || map->face() != WorkerJobMapView::Face::map || jobs->pages()->isSliding()
+            || map->mapView()->isAnimating())
             return false;
         // Its tiles asked for and all arrived.
         const map::TileSource* tiles = map->mapView()->tileSource();
@@ -333,14 +341,17 @@ void TestAppWalkEndToEnd::walkTheWorker(Walk& walk)
     WALK_TO(walk, QStringLiteral("/worker/chat"));
     WALK_SHOWS(walk, "worker-chat", [&] {
         ChatScreen* chats = walk.find<ChatScreen>();
-        return chats && chats->list()->view() == ChatConversationList::View::list && tileNamed(chats->list(), "Dardania Build");
+        return chats && chats->list()->view() == ChatConversationList::View::list
+            && tileNamed(chats->list(), "Dardania Build");
     });
     QTest::mouseClick(tileNamed(walk.find<ChatScreen>()->list(), "Dardania Build"), Qt::LeftButton);
     WALK_SHOWS(walk, "worker-conversation", [&] {
         auto* page = qobject_cast<ChatDetailScreen*>(walk.app->currentPage());
-        return page && page->detail()->body() == ChatDetail::Body::messages && page->detail()->messageList()->messageCount() > 0;
+        return page && page->detail()->body() == ChatDetail::Body::messages
+            && page->detail()->messageList()->messageCount() > 0;
     });
-    QTest::mouseClick(qobject_cast<ChatDetailScreen*>(walk.app->currentPage())->detail()->header()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<ChatDetailScreen*>(walk.app->currentPage())->detail()->header()->backButton(),
+                      Qt::LeftButton);
     WALK_TO(walk, QStringLiteral("/worker/chat"));
 
     // Settings.
@@ -395,7 +406,8 @@ void TestAppWalkEndToEnd::walkTheCompany(Walk& walk)
     CompanyTalentApplicantsContent* applicants = nullptr;
     WALK_SHOWS(walk, "company-talent-applicants", [&] {
         applicants = qobject_cast<CompanyTalentApplicantsContent*>(talent->pages()->page(2));
-        return applicants && applicants->face() == CompanyTalentApplicantsContent::Face::list && !talent->pages()->isSliding();
+        return applicants && applicants->face() == CompanyTalentApplicantsContent::Face::list
+            && !talent->pages()->isSliding();
     });
 
     // An applicant's detail, from its tile.
@@ -423,14 +435,17 @@ void TestAppWalkEndToEnd::walkTheCompany(Walk& walk)
     WALK_TO(walk, QStringLiteral("/company/chat"));
     WALK_SHOWS(walk, "company-chat", [&] {
         ChatScreen* chats = walk.find<ChatScreen>();
-        return chats && chats->list()->view() == ChatConversationList::View::list && tileNamed(chats->list(), "Dren Berisha");
+        return chats && chats->list()->view() == ChatConversationList::View::list
+            && tileNamed(chats->list(), "Dren Berisha");
     });
     QTest::mouseClick(tileNamed(walk.find<ChatScreen>()->list(), "Dren Berisha"), Qt::LeftButton);
     WALK_SHOWS(walk, "company-conversation", [&] {
         auto* page = qobject_cast<ChatDetailScreen*>(walk.app->currentPage());
-        return page && page->detail()->body() == ChatDetail::Body::messages && page->detail()->messageList()->messageCount() > 0;
+        return page && page->detail()->body() == ChatDetail::Body::messages
+            && page->detail()->messageList()->messageCount() > 0;
     });
-    QTest::mouseClick(qobject_cast<ChatDetailScreen*>(walk.app->currentPage())->detail()->header()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<ChatDetailScreen*>(walk.app->currentPage())->detail()->header()->backButton(),
+                      Qt::LeftButton);
     WALK_TO(walk, QStringLiteral("/company/chat"));
 
     // Settings.

@@ -52,8 +52,7 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
         AppMachine::signIn(email);
     }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -69,8 +68,7 @@ public:
                 out << toast->message();
         return out;
     }
-    template <class T>
-    T settled(const auto& provider)
+    template <class T> T settled(const auto& provider)
     {
         return waitForTask(container().readFuture(provider), kTimeoutMs);
     }
@@ -148,13 +146,15 @@ private slots:
         QString previous;
         for (QWidget* tile : screen->list()->tiles()) {
             const QString created = static_cast<CompanyJobCard*>(tile)->job().value("created_at").toString();
-            QVERIFY(previous.isEmpty() || QDateTime::fromString(created, Qt::ISODateWithMs)
-                                              <= QDateTime::fromString(previous, Qt::ISODateWithMs));
+            QVERIFY(previous.isEmpty()
+                    || QDateTime::fromString(created, Qt::ISODateWithMs)
+                        <= QDateTime::fromString(previous, Qt::ISODateWithMs));
             previous = created;
         }
         QCOMPARE(static_cast<CompanyJobCard*>(screen->list()->tile(coordinator))->statusBadge()->label(),
                  QStringLiteral("Closed"));
-        QCOMPARE(static_cast<CompanyJobCard*>(screen->list()->tile(nurse))->statusBadge()->label(), QStringLiteral("Open"));
+        QCOMPARE(static_cast<CompanyJobCard*>(screen->list()->tile(nurse))->statusBadge()->label(),
+                 QStringLiteral("Open"));
 
         // A demo worker's map before the post.
         Machine worker;
@@ -173,7 +173,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->resultRows().isEmpty(), kTimeoutMs);
         const JobLocationSelection place = sheet->placeResults().first();
         QCOMPARE(place.locationLabel, QStringLiteral("Prizren, Kosovo"));
-        const int atPrizren = mapJobsAt(worker.settled<QList<QJsonObject>>(workerJobsMapProvider(all)), place.lat, place.lng);
+        const int atPrizren
+            = mapJobsAt(worker.settled<QList<QJsonObject>>(workerJobsMapProvider(all)), place.lat, place.lng);
         QTest::mouseClick(sheet->resultRows().first(), Qt::LeftButton);
         QCOMPARE(sheet->locationField()->text(), QStringLiteral("Prizren, Kosovo"));
         QTest::keyClicks(sheet->salaryField()->lineEdit(), QStringLiteral("2300"));

@@ -65,7 +65,8 @@ QStringList conversationPartnersOf(const DemoAccount& account)
 {
     BackendClient client;
     client.signIn(account.email);
-    const supabase::PostgrestResponse reply = waitForTask(client->rpc(QStringLiteral("list_chat_conversations")).execute());
+    const supabase::PostgrestResponse reply
+        = waitForTask(client->rpc(QStringLiteral("list_chat_conversations")).execute());
     QStringList ids;
     for (const QJsonValue& row : reply.data.toArray())
         ids << row.toObject().value(QStringLiteral("other_user_id")).toString();
@@ -94,8 +95,7 @@ QStringList shownJobs(const CompanyJobsScreen* screen)
     return sorted(ids);
 }
 
-template <class W>
-W* visibleOf(const AppMachine& machine)
+template <class W> W* visibleOf(const AppMachine& machine)
 {
     for (W* w : machine.root->findChildren<W*>()) {
         if (w->isVisible())
@@ -174,8 +174,8 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
     machine.start();
     machine.root->resize(1280, 800);
     QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/login"), kTimeoutMs);
-    const std::shared_ptr<NotificationService> service =
-        ProviderScope::containerOf(machine.app)->read(notificationServiceProvider);
+    const std::shared_ptr<NotificationService> service
+        = ProviderScope::containerOf(machine.app)->read(notificationServiceProvider);
 
     // The worker.
     machine.signIn(worker.email);
@@ -213,8 +213,8 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
 
     // Its notification feed alone is joined.
     QTRY_COMPARE_WITH_TIMEOUT(service->boundUserId(), std::optional<QString>(company.id), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(service->channel() && service->channel()->state() == supabase::RealtimeChannel::State::joined,
-                             kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        service->channel() && service->channel()->state() == supabase::RealtimeChannel::State::joined, kTimeoutMs);
     const QStringList channels = channelNames(*machine.backend->client);
     QVERIFY2(channels.contains(QStringLiteral("notifications:") + company.id), qPrintable(channels.join(", ")));
     QVERIFY2(!channels.contains(QStringLiteral("notifications:") + worker.id), qPrintable(channels.join(", ")));
@@ -237,9 +237,10 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
                                         {"content", toCompany.content}})
                     .execute());
     auto& shown = machine.plugins.notifications->shown;
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(shown.cbegin(), shown.cend(),
-                                         [&](const FakeLocalNotifications::Shown& s) { return s.body == toCompany.content; }),
-                             kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(shown.cbegin(), shown.cend(),
+                    [&](const FakeLocalNotifications::Shown& s) { return s.body == toCompany.content; }),
+        kTimeoutMs);
     for (const FakeLocalNotifications::Shown& s : std::as_const(shown))
         QVERIFY2(s.body != toWorker.content, qPrintable(s.title));
 }

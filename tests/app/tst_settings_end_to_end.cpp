@@ -5,8 +5,8 @@
 
 #include "app_machine.h"
 #include "backend_test_client.h"
-#include "dashboard_screen_host.h"
 #include "core/theme/app_theme.h"
+#include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "features/settings/presentation/screens/language_selection_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
@@ -52,8 +52,7 @@ public:
         start();
         root->resize(1280, 800);
     }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -73,10 +72,12 @@ public:
             return nullptr;
         QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(4), Qt::LeftButton);
         SettingsScreen* screen = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
-            screen = location() == side + QStringLiteral("/profile") ? find<SettingsScreen>() : nullptr;
-            return screen && screen->profile();
-        }, kTimeoutMs);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                screen = location() == side + QStringLiteral("/profile") ? find<SettingsScreen>() : nullptr;
+                return screen && screen->profile();
+            },
+            kTimeoutMs);
         return shown ? screen : nullptr;
     }
 };

@@ -57,8 +57,9 @@ QStringList demoWorkers()
 QStringList demoOrder()
 {
     QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select id::text from private.worker_profiles where id::text = any(string_to_array(?, ',')) "
-                                 "order by open_to_work desc, updated_at desc, id"));
+    query.prepare(
+        QStringLiteral("select id::text from private.worker_profiles where id::text = any(string_to_array(?, ',')) "
+                       "order by open_to_work desc, updated_at desc, id"));
     query.addBindValue(demoWorkers().join(QLatin1Char(',')));
     QStringList ids;
     if (query.exec()) {
@@ -80,8 +81,7 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
         AppMachine::signIn(email);
     }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -89,7 +89,10 @@ public:
         }
         return nullptr;
     }
-    void tab(int index) { QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton); }
+    void tab(int index)
+    {
+        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton);
+    }
     QStringList toasts() const
     {
         QStringList out;
@@ -261,7 +264,8 @@ private slots:
         QVERIFY(savedWorkersOf(email).isEmpty());
         selectTab(screen, 0);
         QTRY_VERIFY_WITH_TIMEOUT(screen->workerPage()->tile(demo::workerMira.id), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(screen->workerPage()->tile(demo::workerMira.id)->saveButton()->isEnabled(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->workerPage()->tile(demo::workerMira.id)->saveButton()->isEnabled(),
+                                 kTimeoutMs);
         QVERIFY(!screen->workerPage()->tile(demo::workerMira.id)->isSaved());
     }
 

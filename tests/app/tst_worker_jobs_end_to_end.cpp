@@ -53,8 +53,7 @@ public:
         start();
         root->resize(1280, 800);
     }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -89,7 +88,8 @@ QHash<QString, QString> jobStatuses()
 QStringList newestOpenJobTitles(int count)
 {
     QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select title from public.jobs where status = 'open' order by created_at desc limit ?"));
+    query.prepare(
+        QStringLiteral("select title from public.jobs where status = 'open' order by created_at desc limit ?"));
     query.addBindValue(count);
     QStringList out;
     if (query.exec()) {
@@ -205,7 +205,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WorkerJobMapView*>(screen->pages()->page(2)), kTimeoutMs);
         auto* mapView = qobject_cast<WorkerJobMapView*>(screen->pages()->page(2));
         QTRY_COMPARE_WITH_TIMEOUT(mapView->face(), WorkerJobMapView::Face::map, kTimeoutMs);
-        const QRegularExpression pill(QStringLiteral("^(\\d+) open jobs \u00B7 (\\d+) map points( \u00B7 \\d+ legacy locations)?$"));
+        const QRegularExpression pill(
+            QStringLiteral("^(\\d+) open jobs \u00B7 (\\d+) map points( \u00B7 \\d+ legacy locations)?$"));
         const QRegularExpressionMatch counts = pill.match(mapView->statusText());
         QVERIFY2(counts.hasMatch(), qPrintable(mapView->statusText()));
         QVERIFY(counts.captured(1).toInt() >= titles.size());

@@ -32,8 +32,8 @@
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 #include "shared/widgets/dashboard/dashboard_stat_card.h"
 #include "shared/widgets/feedback/app_top_toast.h"
-#include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/form/app_choice_group.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/media/profile_list_card.h"
 #include "shared/widgets/nav/app_screen_header.h"
@@ -69,8 +69,7 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
         AppMachine::signIn(email);
     }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : root->findChildren<W*>()) {
             if (w->isVisible())
@@ -79,10 +78,7 @@ public:
         return nullptr;
     }
     DashboardBranchScaffold* scaffold() const { return find<DashboardBranchScaffold>(); }
-    void tab(int index)
-    {
-        QTest::mouseClick(scaffold()->sideNav()->button(index), Qt::LeftButton);
-    }
+    void tab(int index) { QTest::mouseClick(scaffold()->sideNav()->button(index), Qt::LeftButton); }
     QStringList toasts() const
     {
         QStringList out;
@@ -206,8 +202,11 @@ private slots:
         const struct {
             const char* filter;
             QStringList titles;
-        } filters[] = {{"Interview", {"Structural Welder"}}, {"Offer", {}}, {"Applied", {"Sous Chef"}},
-                       {"All", {"Sous Chef", "Structural Welder"}}, {"Interview", {"Structural Welder"}}};
+        } filters[] = {{"Interview", {"Structural Welder"}},
+                       {"Offer", {}},
+                       {"Applied", {"Sous Chef"}},
+                       {"All", {"Sous Chef", "Structural Welder"}},
+                       {"Interview", {"Structural Welder"}}};
         for (const auto& step : filters) {
             QTest::mouseClick(apps->filterPills()->pill(step.filter), Qt::LeftButton);
             QStringList titles;
@@ -236,9 +235,12 @@ private slots:
 
         // Open chat goes to the company's conversation over the shell.
         QTest::mouseClick(action(apps->list()->tiles().first(), "Open chat"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/chat/:otherUserId"), kTimeoutMs);
-        QCOMPARE(machine.app->router()->currentState().pathParameter("otherUserId"), QStringLiteral("c0000000-0000-4000-8000-000000000001"));
-        QCOMPARE(machine.app->router()->currentState().queryParameter("name"), std::optional<QString>("Dardania Build"));
+        QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/chat/:otherUserId"),
+                                  kTimeoutMs);
+        QCOMPARE(machine.app->router()->currentState().pathParameter("otherUserId"),
+                 QStringLiteral("c0000000-0000-4000-8000-000000000001"));
+        QCOMPARE(machine.app->router()->currentState().queryParameter("name"),
+                 std::optional<QString>("Dardania Build"));
     }
 
     void aWorkerAppliesFromACardAndWithdrawsFromTheApplicationsTab()
@@ -246,12 +248,13 @@ private slots:
         // A company of this run with one open job, so the demo companies' counts stay as seeded.
         std::unique_ptr<Account> company = freshAccount(QStringLiteral("e2e-hiring"), QStringLiteral("company"));
         const QString token = uniqueToken();
-        const QString jobId = postJob(*company, QJsonObject{{"title", token + " Night Porter"},
-                                                            {"location", "Prishtina, Kosovo"},
-                                                            {"salary", 900},
-                                                            {"employment_type", "Full-time"},
-                                                            {"remote", "On-site"},
-                                                            {"description", "Front desk at night."}});
+        const QString jobId = postJob(*company,
+                                      QJsonObject{{"title", token + " Night Porter"},
+                                                  {"location", "Prishtina, Kosovo"},
+                                                  {"salary", 900},
+                                                  {"employment_type", "Full-time"},
+                                                  {"remote", "On-site"},
+                                                  {"description", "Front desk at night."}});
         QVERIFY(!jobId.isEmpty());
 
         // A new worker, through sign-in and role selection.
@@ -270,7 +273,8 @@ private slots:
         // The job as the worker's job list has it, on a card over the home page.
         WorkerJobFilter filter;
         filter.search = token;
-        const QList<QJsonObject> jobs = waitForTask(machine.container().readFuture(workerJobsProvider(filter)), kTimeoutMs);
+        const QList<QJsonObject> jobs
+            = waitForTask(machine.container().readFuture(workerJobsProvider(filter)), kTimeoutMs);
         QCOMPARE(jobs.size(), 1);
         auto* card = new WorkerJobCard(jobs.first(), false, false, false, machine.find<WorkerHomeScreen>());
         card->setGeometry(40, 200, 700, card->sizeHint().height());
@@ -288,7 +292,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(machine.toasts().contains("Application sent"), kTimeoutMs);
         QCOMPARE(sheet->applyButton()->label(), QStringLiteral("Applied"));
         QVERIFY(!sheet->applyButton()->isEnabled());
-        const QJsonArray stored = company->rows(company->db().from("applications").select("id, status").eq("job_id", jobId));
+        const QJsonArray stored
+            = company->rows(company->db().from("applications").select("id, status").eq("job_id", jobId));
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].toObject().value("status").toString(), QStringLiteral("applied"));
         AppBottomSheet::dismissAll(machine.root.get());
@@ -349,12 +354,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("notificationType");
         QTest::addColumn<QString>("notificationTarget");
-        QTest::newRow("worker") << demo::workerDren.email << demo::workerDren.id << "/worker" << demo::companyDardania.id
-                                << "Dardania Build" << "Hi Dren, we saw your profile. Would you consider full-time work in Peja?"
-                                << "job_published" << "/worker/jobs";
+        QTest::newRow("worker") << demo::workerDren.email << demo::workerDren.id << "/worker"
+                                << demo::companyDardania.id << "Dardania Build"
+                                << "Hi Dren, we saw your profile. Would you consider full-time work in Peja?"
+                                << "job_published"
+                                << "/worker/jobs";
         QTest::newRow("company") << demo::companyDardania.email << demo::companyDardania.id << "/company"
-                                 << demo::workerDren.id << "Dren Berisha" << "Yes, I would be interested."
-                                 << "verification_status_changed" << "/company/profile";
+                                 << demo::workerDren.id << "Dren Berisha"
+                                 << "Yes, I would be interested."
+                                 << "verification_status_changed"
+                                 << "/company/profile";
     }
     void eachSideClicksThroughItsConversationsAndItsBell()
     {
@@ -388,7 +397,8 @@ private slots:
         QVERIFY(bellOf(chats->header()));
         QTRY_VERIFY_WITH_TIMEOUT(tileNamed(chats->list(), counterpartName), kTimeoutMs);
         QTest::mouseClick(tileNamed(chats->list(), counterpartName), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/chat/:otherUserId"), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.app->router()->matchedPath(), QStringLiteral("/chat/:otherUserId"),
+                                  kTimeoutMs);
         QCOMPARE(machine.app->router()->currentState().pathParameter("otherUserId"), counterpartId);
         auto* page = qobject_cast<ChatDetailScreen*>(machine.app->currentPage());
         QVERIFY(page);

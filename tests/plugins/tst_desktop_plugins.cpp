@@ -38,7 +38,8 @@ void DesktopPluginsTest::preferencesStayInTheTestConfigDir()
     prefs.setString(QStringLiteral("selected_locale"), QStringLiteral("tr"));
     QVERIFY(prefs.filePath().startsWith(home + QStringLiteral("/config/")));
     QVERIFY(QFile::exists(prefs.filePath()));
-    QCOMPARE(PreferencesPlugin().getString(QStringLiteral("selected_locale")), std::optional<QString>(QStringLiteral("tr")));
+    QCOMPARE(PreferencesPlugin().getString(QStringLiteral("selected_locale")),
+             std::optional<QString>(QStringLiteral("tr")));
     prefs.remove(QStringLiteral("selected_locale"));
     QCOMPARE(PreferencesPlugin().getString(QStringLiteral("selected_locale")), std::nullopt);
 }
@@ -47,11 +48,16 @@ void DesktopPluginsTest::preferencesKeepKeysVerbatim_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "theme_mode" << "dark";
-    QTest::newRow("user id") << "theme_mode_6f1c2b1e-0000-4000-8000-000000000001" << "light";
-    QTest::newRow("slashes") << "a/b\\c" << "x";
-    QTest::newRow("empty value") << "k" << "";
-    QTest::newRow("unicode") << "şğü" << "çö";
+    QTest::newRow("plain") << "theme_mode"
+                           << "dark";
+    QTest::newRow("user id") << "theme_mode_6f1c2b1e-0000-4000-8000-000000000001"
+                             << "light";
+    QTest::newRow("slashes") << "a/b\\c"
+                             << "x";
+    QTest::newRow("empty value") << "k"
+                                 << "";
+    QTest::newRow("unicode") << "şğü"
+                             << "çö";
 }
 
 void DesktopPluginsTest::preferencesKeepKeysVerbatim()

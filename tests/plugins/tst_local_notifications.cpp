@@ -136,8 +136,8 @@ void LocalNotificationsTest::bodyArrivesAsPlainText()
     startService();
     LocalNotificationsPlugin plugin(clientBus());
     QVERIFY(waitForTask(plugin.initialize()));
-    waitForTask(plugin.show(5, QStringLiteral("<i>Ann</i>"), QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>"),
-                            QStringLiteral("n:1")));
+    waitForTask(plugin.show(5, QStringLiteral("<i>Ann</i>"),
+                            QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>"), QStringLiteral("n:1")));
     QCOMPARE(m_server.calls.size(), 1);
     QCOMPARE(m_server.calls.at(0).body, expectedBody);
     // The summary is plain text by the protocol.

@@ -62,16 +62,19 @@ void TestPluginModules::withoutTheirModulesThePluginsAnswerUnavailable()
 {
     desktop::WebViewPlugin web;
     QWidget parent;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The module talvine_web_engine cannot be used")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The module talvine_web_engine cannot be used")));
     QVERIFY(!web.create(&parent));
     QVERIFY(!web.isEngineLoaded());
     QVERIFY(!web.create(&parent));
 
     desktop::GeolocationPlugin positions;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The module talvine_positioning cannot be used")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The module talvine_positioning cannot be used")));
     QCOMPARE(testing::waitForTask(positions.isLocationServiceEnabled()), false);
     QCOMPARE(testing::waitForTask(positions.checkPermission()), plugins::LocationPermission::unableToDetermine);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, testing::waitForTask(positions.currentPosition(plugins::LocationAccuracy::best)));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             testing::waitForTask(positions.currentPosition(plugins::LocationAccuracy::best)));
     QObject context;
     QString error;
     positions.listenPositions(&context, plugins::LocationAccuracy::best, 12, {}, [&](const QString& e) { error = e; });
@@ -102,7 +105,8 @@ void TestPluginModules::theWebEngineLoadsWithTheFirstViewAndShowsPages()
     view->setCallbacks(std::move(callbacks));
     view->widget()->resize(window.size());
     view->widget()->show();
-    view->load(QUrl(QStringLiteral("data:text/html,<html><body style=\"background:%23ff0000\"><h1 id=t>Shown</h1></body></html>")));
+    view->load(QUrl(
+        QStringLiteral("data:text/html,<html><body style=\"background:%23ff0000\"><h1 id=t>Shown</h1></body></html>")));
     QTRY_VERIFY_WITH_TIMEOUT(finished || !error.isEmpty(), 60000);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 

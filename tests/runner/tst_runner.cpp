@@ -40,11 +40,11 @@ void RunnerTest::windowGeometry()
 
 void RunnerTest::pluginsRegisteredInOrderBeforeEntry()
 {
-    const QStringList expected{
-        QStringLiteral("AppLinksPlugin"),   QStringLiteral("FilePickerPlugin"),  QStringLiteral("LocalNotificationsPlugin"),
-        QStringLiteral("TimeZonePlugin"),   QStringLiteral("GeolocationPlugin"), QStringLiteral("PackageInfoPlugin"),
-        QStringLiteral("PreferencesPlugin"), QStringLiteral("SqlitePlugin"),     QStringLiteral("UrlLauncherPlugin"),
-        QStringLiteral("WebViewPlugin")};
+    const QStringList expected{QStringLiteral("AppLinksPlugin"),           QStringLiteral("FilePickerPlugin"),
+                               QStringLiteral("LocalNotificationsPlugin"), QStringLiteral("TimeZonePlugin"),
+                               QStringLiteral("GeolocationPlugin"),        QStringLiteral("PackageInfoPlugin"),
+                               QStringLiteral("PreferencesPlugin"),        QStringLiteral("SqlitePlugin"),
+                               QStringLiteral("UrlLauncherPlugin"),        QStringLiteral("WebViewPlugin")};
     QCOMPARE(generatedPluginKeys(), expected);
 
     QStringList seenAtEntry;
@@ -67,18 +67,21 @@ void RunnerTest::pluginsRegisteredInOrderBeforeEntry()
 void RunnerTest::entryRootBecomesContentBeforeFirstShow()
 {
     QWidget* root = nullptr;
-    Runner runner(*qApp, [&](plugins::EngineHost& host) {
-        root = new QWidget;
-        host.setRoot(root);
-    }, [](plugins::PluginRegistry&) {});
+    Runner runner(
+        *qApp,
+        [&](plugins::EngineHost& host) {
+            root = new QWidget;
+            host.setRoot(root);
+        },
+        [](plugins::PluginRegistry&) {});
     QVERIFY(runner.start({QStringLiteral("talvine")}));
     QCOMPARE(runner.window()->centralWidget(), root);
 }
 
 void RunnerTest::quitsWhenLastWindowCloses()
 {
-    Runner runner(*qApp, [](plugins::EngineHost& host) { host.setRoot(new QWidget); },
-                  [](plugins::PluginRegistry&) {});
+    Runner runner(
+        *qApp, [](plugins::EngineHost& host) { host.setRoot(new QWidget); }, [](plugins::PluginRegistry&) {});
     QVERIFY(runner.start({QStringLiteral("talvine")}));
     QVERIFY(QApplication::quitOnLastWindowClosed());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
@@ -87,7 +90,10 @@ void RunnerTest::quitsWhenLastWindowCloses()
     QTimer watchdog;
     watchdog.setSingleShot(true);
     bool timedOut = false;
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [&] { timedOut = true; QCoreApplication::exit(2); });
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(2);
+    });
     watchdog.start(10000);
     const int rc = QApplication::exec();
     QVERIFY(!timedOut);
@@ -97,8 +103,9 @@ void RunnerTest::quitsWhenLastWindowCloses()
 
 void RunnerTest::failedStartExitsWithError()
 {
-    Runner runner(*qApp, [](plugins::EngineHost& host) { host.fail(QStringLiteral("backend unreachable")); },
-                  [](plugins::PluginRegistry&) {});
+    Runner runner(
+        *qApp, [](plugins::EngineHost& host) { host.fail(QStringLiteral("backend unreachable")); },
+        [](plugins::PluginRegistry&) {});
     QVERIFY(runner.start({QStringLiteral("talvine")}));
     QVERIFY(runner.failed());
     QVERIFY(!runner.window()->isVisible());

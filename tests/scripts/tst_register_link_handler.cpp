@@ -43,9 +43,11 @@ QStringList execArguments(const QString& value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            text += next == QLatin1Char('s') ? QStringLiteral(" ") : next == QLatin1Char('n') ? QStringLiteral("\n")
-                  : next == QLatin1Char('t') ? QStringLiteral("\t") : next == QLatin1Char('r') ? QStringLiteral("\r")
-                  : QString(next);
+            text += next == QLatin1Char('s') ? QStringLiteral(" ")
+                : next == QLatin1Char('n')   ? QStringLiteral("\n")
+                : next == QLatin1Char('t')   ? QStringLiteral("\t")
+                : next == QLatin1Char('r')   ? QStringLiteral("\r")
+                                             : QString(next);
         } else {
             text += value[i];
         }
@@ -128,7 +130,8 @@ Run TestRegisterLinkHandler::run(const QStringList& arguments)
     process.start(QStringLiteral(TALVINE_REGISTER_SCRIPT), arguments);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
 }
 
 Run TestRegisterLinkHandler::xdgMime(const QStringList& arguments)
@@ -156,12 +159,13 @@ Run TestRegisterLinkHandler::xdgOpen(const QString& link)
     process.start(QStringLiteral("xdg-open"), {link});
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
 }
 
 void TestRegisterLinkHandler::registersTheProgramOnce_data()
 {
-    QTest::addColumn<QString>("folder");   // where a link to the build's program is made ("" = none)
+    QTest::addColumn<QString>("folder");  // where a link to the build's program is made ("" = none)
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("otherHandlerFirst");
     QTest::newRow("the build's program") << QString() << QString() << false;
@@ -204,9 +208,11 @@ void TestRegisterLinkHandler::registersTheProgramOnce()
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/talvine;")));
-    const auto exec = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("Exec=")); });
+    const auto exec = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.startsWith(QLatin1String("Exec=")); });
     QVERIFY(exec != lines.end());
-    const QString canonical = QFileInfo(QFileInfo(program).path()).canonicalFilePath() + QLatin1Char('/') + QFileInfo(program).fileName();
+    const QString canonical
+        = QFileInfo(QFileInfo(program).path()).canonicalFilePath() + QLatin1Char('/') + QFileInfo(program).fileName();
     QCOMPARE(execArguments(exec->mid(5)), (QStringList{canonical, QStringLiteral("%u")}));
 
     const auto before = snapshot(m_home->path());
@@ -247,7 +253,8 @@ void TestRegisterLinkHandler::anOpenedLinkStartsTheProgramWithIt_data()
 {
     QTest::addColumn<QString>("link");
     QTest::newRow("the end of a sign-in") << QStringLiteral("talvine://auth?code=4f1c-9a&state=x%2Fy");
-    QTest::newRow("shell characters stay text") << QStringLiteral("talvine://auth?code=$(touch started)`touch started`;x");
+    QTest::newRow("shell characters stay text")
+        << QStringLiteral("talvine://auth?code=$(touch started)`touch started`;x");
 }
 
 void TestRegisterLinkHandler::anOpenedLinkStartsTheProgramWithIt()

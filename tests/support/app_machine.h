@@ -14,9 +14,9 @@
 #include "app.h"
 #include "core/di/app_plugins.h"
 #include "core/di/supabase_client_provider.h"
-#include "features/auth/data/repositories/auth_repository.h"
 #include "fake_backend_client.h"
 #include "fake_plugins.h"
+#include "features/auth/data/repositories/auth_repository.h"
 #include "local_backend.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/app/session_boundary.h"
@@ -107,9 +107,8 @@ private:
             return;
         if (app->router()->hasPage())
             visited << app->router()->matchedLocation();
-        QObject::connect(app->router(), &router::Router::changed, app, [this, router = app->router()] {
-            visited << router->matchedLocation();
-        });
+        QObject::connect(app->router(), &router::Router::changed, app,
+                         [this, router = app->router()] { visited << router->matchedLocation(); });
     }
 };
 

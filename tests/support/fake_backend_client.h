@@ -5,9 +5,9 @@
 // Header-only: link a library that brings talvine_platform_supabase.
 
 #include "fake_transport.h"
+#include "state/provider_container.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/session.h"
-#include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 #include "wait_for_task.h"
 
@@ -58,8 +58,9 @@ struct FakeBackendClient {
         options.secretStore = secrets;
         options.urlLauncher = launcher;
         if (!userId.isEmpty()) {
-            storeSession(*secrets, options.url, QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}},
-                         userId, QDateTime::currentSecsSinceEpoch());
+            storeSession(*secrets, options.url,
+                         QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}}, userId,
+                         QDateTime::currentSecsSinceEpoch());
         }
         client = std::make_unique<supabase::SupabaseClient>(std::move(options));
         waitForTask(client->initialize(), 5000);

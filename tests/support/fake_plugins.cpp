@@ -107,8 +107,7 @@ class FakeWebViewController final : public plugins::WebViewController {
 public:
     FakeWebViewController(QWidget* parent, std::shared_ptr<FakeWebViewFactory::Record> record)
         : m_widget(new QWidget(parent)), m_record(std::move(record))
-    {
-    }
+    {}
     ~FakeWebViewController() override { delete m_widget.data(); }
     QWidget* widget() override { return m_widget; }
     void setCallbacks(plugins::WebViewCallbacks callbacks) override { m_record->callbacks = std::move(callbacks); }
@@ -138,8 +137,7 @@ std::unique_ptr<plugins::WebViewController> FakeWebViewFactory::create(QWidget* 
 }
 
 namespace {
-template <class T>
-T* addFake(plugins::PluginRegistry& registry)
+template <class T> T* addFake(plugins::PluginRegistry& registry)
 {
     auto plugin = std::make_unique<T>();
     T* raw = plugin.get();
@@ -159,7 +157,6 @@ FakePlugins::FakePlugins()
       sqlite(addFake<FakeSqlite>(registry)),
       urlLauncher(addFake<FakeUrlLauncher>(registry)),
       webView(addFake<FakeWebViewFactory>(registry))
-{
-}
+{}
 
 }  // namespace talvine::testing

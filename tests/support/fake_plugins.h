@@ -89,8 +89,8 @@ signals:
 
 class FakePackageInfo final : public plugins::PackageInfo {
 public:
-    plugins::PackageInfoData data{QStringLiteral("Talvine"), QStringLiteral("com.talvine.app"),
-                                  QStringLiteral("1.0.0"), QStringLiteral("1")};
+    plugins::PackageInfoData data{QStringLiteral("Talvine"), QStringLiteral("com.talvine.app"), QStringLiteral("1.0.0"),
+                                  QStringLiteral("1")};
     plugins::PackageInfoData info() const override { return data; }
 };
 

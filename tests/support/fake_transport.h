@@ -2,10 +2,10 @@
 
 #include "supabase/http_transport.h"
 
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCoroTimer>
 #include <QUrlQuery>
 #include <functional>
 

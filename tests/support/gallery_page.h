@@ -67,8 +67,8 @@ inline QColor closestIn(const QImage& image, const QWidget* window, const QWidge
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor seen = image.pixelColor(x, y);
-            const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
-                                 std::abs(seen.blue() - colour.blue());
+            const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green())
+                + std::abs(seen.blue() - colour.blue());
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = seen;

@@ -40,9 +40,8 @@ namespace talvine::testing {
 // Answers from `handler`, after `gate` opens when one is set; records every request.
 class GatedTransport final : public supabase::HttpTransport {
 public:
-    std::function<supabase::HttpResponse(const supabase::HttpRequest&)> handler = [](const supabase::HttpRequest&) {
-        return supabase::testing::status(404);
-    };
+    std::function<supabase::HttpResponse(const supabase::HttpRequest&)> handler
+        = [](const supabase::HttpRequest&) { return supabase::testing::status(404); };
     Latch* gate = nullptr;
     QList<supabase::HttpRequest> requests;
 
@@ -86,8 +85,9 @@ struct GateScreenHost {
         options.secretStore = secrets;
         options.urlLauncher = plugins->urlLauncher;
         if (!userId.isEmpty()) {
-            storeSession(*secrets, options.url, QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}},
-                         userId, QDateTime::currentSecsSinceEpoch());
+            storeSession(*secrets, options.url,
+                         QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}}, userId,
+                         QDateTime::currentSecsSinceEpoch());
         }
         client = std::make_unique<supabase::SupabaseClient>(std::move(options));
         waitForTask(client->initialize(), 5000);
@@ -96,9 +96,8 @@ struct GateScreenHost {
         config.initialLocation = location;
         for (const char* path : {"/", "/login", "/forgot-password", "/password-recovery", "/role-selection",
                                  "/language-selection", "/worker", "/worker/profile"}) {
-            config.routes.emplace_back(router::Route(QString::fromLatin1(path), [](const router::RouterState& s) {
-                return new QLabel(s.matchedLocation);
-            }));
+            config.routes.emplace_back(router::Route(
+                QString::fromLatin1(path), [](const router::RouterState& s) { return new QLabel(s.matchedLocation); }));
         }
         config.redirect = [this](const router::RouterState&) -> QCoro::Task<std::optional<QString>> {
             ++refreshes;
@@ -129,8 +128,7 @@ struct GateScreenHost {
 
     // Builds the screen with the scope's container (as the route table would), puts it under the
     // scope and shows the window.
-    template <class Screen>
-    Screen* show()
+    template <class Screen> Screen* show()
     {
         auto* screen = new Screen(scope->container());
         scope->setChild(screen);

@@ -79,7 +79,7 @@ const DemoAccount workerDren{QStringLiteral("dren.berisha@demo.talvine.local"),
 QString freshEmail(const QString& prefix)
 {
     return prefix + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12)
-           + QStringLiteral("@test.talvine.local");
+        + QStringLiteral("@test.talvine.local");
 }
 
 QCoro::Task<supabase::HttpResponse> rawRequestAsync(QByteArray method, QUrl url, supabase::HttpHeaders headers,
@@ -112,7 +112,8 @@ QUrl backendAddress(const QString& path)
 
 supabase::HttpResponse rawTokenGrant(const QString& grantType, const QJsonObject& body)
 {
-    const QUrl url = withQueryItem(backendAddress(QStringLiteral("/auth/v1/token")), QStringLiteral("grant_type"), grantType);
+    const QUrl url
+        = withQueryItem(backendAddress(QStringLiteral("/auth/v1/token")), QStringLiteral("grant_type"), grantType);
     return rawRequest("POST", url,
                       {{"Content-Type", "application/json;charset=UTF-8"}, {"X-Supabase-Api-Version", "2024-01-01"}},
                       QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -129,7 +130,8 @@ QUrl withQueryItem(QUrl url, const QString& key, const QString& value)
 
 QUrl latestOutboxLink(const QString& email)
 {
-    const QUrl outbox = withQueryItem(backendAddress(QStringLiteral("/auth/v1/_outbox")), QStringLiteral("email"), email);
+    const QUrl outbox
+        = withQueryItem(backendAddress(QStringLiteral("/auth/v1/_outbox")), QStringLiteral("email"), email);
     // The outbox holds live links: only the service role reads it.
     const supabase::HttpResponse response = rawRequest("GET", outbox, {{"apikey", BackendTestClient().serviceKey()}});
     if (response.status != 200)
@@ -203,7 +205,8 @@ BackendClient::BackendClient(std::shared_ptr<supabase::SecretStore> secretStore,
     : store(secretStore ? std::move(secretStore) : std::make_shared<supabase::MemorySecretStore>())
 {
     launcher.onLaunch = [this](QUrl authorize) -> QCoro::Task<void> {
-        const QUrl address = loginHint.isEmpty() ? authorize : withQueryItem(authorize, QStringLiteral("login_hint"), loginHint);
+        const QUrl address
+            = loginHint.isEmpty() ? authorize : withQueryItem(authorize, QStringLiteral("login_hint"), loginHint);
         const supabase::HttpResponse answer = co_await rawRequestAsync("GET", address);
         const QUrl back(QString::fromUtf8(answer.header("Location")));
         if (answer.status >= 300 && answer.status < 400 && back.isValid()) {
@@ -237,7 +240,8 @@ supabase::Session BackendClient::signIn(const QString& email)
                                                      loop.quit();
                                                  }
                                              });
-    const bool launched = waitForTask(client->auth().signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth")));
+    const bool launched
+        = waitForTask(client->auth().signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth")));
     if (launched && !signedIn) {
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         loop.exec();

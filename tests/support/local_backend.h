@@ -46,11 +46,9 @@ extern const DemoAccount workerDren;
 QString freshEmail(const QString& prefix);
 
 // One HTTP request to the backend, redirects not followed.
-supabase::HttpResponse rawRequest(const QByteArray& method, const QUrl& url,
-                                  const supabase::HttpHeaders& headers = {},
+supabase::HttpResponse rawRequest(const QByteArray& method, const QUrl& url, const supabase::HttpHeaders& headers = {},
                                   const QByteArray& body = {});
-QCoro::Task<supabase::HttpResponse> rawRequestAsync(QByteArray method, QUrl url,
-                                                    supabase::HttpHeaders headers = {},
+QCoro::Task<supabase::HttpResponse> rawRequestAsync(QByteArray method, QUrl url, supabase::HttpHeaders headers = {},
                                                     QByteArray body = {});
 // The backend's address with the path (e.g. "/auth/v1/token").
 QUrl backendAddress(const QString& path);

@@ -42,7 +42,7 @@ bool PrivateNotificationBus::start()
     }
     const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     m_connected = QDBusConnection::connectToBus(address, kClient).isConnected()
-                  && QDBusConnection::connectToBus(address, kService).isConnected();
+        && QDBusConnection::connectToBus(address, kService).isConnected();
     if (!m_connected)
         m_error = QStringLiteral("no connection to the private bus at ") + address;
     return m_connected;
@@ -76,7 +76,7 @@ bool PrivateNotificationBus::publish(FakeNotificationServer& server)
 {
     return service().registerObject(kServicePath, &server,
                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
-           && service().registerService(kServiceName);
+        && service().registerService(kServiceName);
 }
 
 void PrivateNotificationBus::withdraw()

@@ -55,9 +55,9 @@ public:
     }
     bool waitForSubscribed(qsizetype times = 1, int timeoutMs = 20000)
     {
-        return waitUntil([this, times] {
-            return statuses.count(supabase::RealtimeSubscribeStatus::subscribed) >= times;
-        }, timeoutMs);
+        return waitUntil(
+            [this, times] { return statuses.count(supabase::RealtimeSubscribeStatus::subscribed) >= times; },
+            timeoutMs);
     }
 
 signals:

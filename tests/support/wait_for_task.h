@@ -20,8 +20,7 @@ namespace talvine::testing {
 
 namespace detail {
 
-template <class T>
-struct TaskOutcome {
+template <class T> struct TaskOutcome {
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
     std::optional<Stored> value;
     std::exception_ptr error;
@@ -29,8 +28,7 @@ struct TaskOutcome {
     QEventLoop* loop = nullptr;
 };
 
-template <class T>
-QCoro::Task<void> runToOutcome(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+template <class T> QCoro::Task<void> runToOutcome(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -49,8 +47,7 @@ QCoro::Task<void> runToOutcome(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<
 
 }  // namespace detail
 
-template <class T>
-T waitForTask(QCoro::Task<T> task, int timeoutMs = 30000)
+template <class T> T waitForTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     auto outcome = std::make_shared<detail::TaskOutcome<T>>();
     detail::runToOutcome<T>(std::move(task), outcome);

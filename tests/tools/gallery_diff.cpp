@@ -109,8 +109,8 @@ int main(int argc, char** argv)
                 c.marks.save(QDir(diffs).filePath(QString(name).replace(QLatin1Char('/'), QLatin1Char('_'))));
         }
         (verdict == QLatin1String("same") ? same : other) += 1;
-        out << verdict.leftJustified(8) << name << (detail.isEmpty() ? QString() : QStringLiteral("  (") + detail + QLatin1Char(')'))
-            << '\n';
+        out << verdict.leftJustified(8) << name
+            << (detail.isEmpty() ? QString() : QStringLiteral("  (") + detail + QLatin1Char(')')) << '\n';
     }
     out << same << " same, " << other << " not\n";
     return other == 0 ? 0 : 1;

@@ -8,8 +8,7 @@ AuthError::AuthError(int status, QByteArray code, QString message, QJsonObject e
       m_code(std::move(code)),
       m_message(std::move(message)),
       m_extra(std::move(extra))
-{
-}
+{}
 
 ApiResponse AuthError::toResponse(const ApiRequest& request) const
 {

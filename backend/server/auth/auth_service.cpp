@@ -32,7 +32,8 @@ QJsonObject jsonBody(const ApiRequest& request)
     QJsonParseError error;
     const auto document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw AuthError(400, "bad_json", QStringLiteral("Could not parse request body as JSON: %1").arg(error.errorString()));
+        throw AuthError(400, "bad_json",
+                        QStringLiteral("Could not parse request body as JSON: %1").arg(error.errorString()));
     if (!document.isObject())
         throw AuthError(400, "bad_json", QStringLiteral("Could not parse request body as JSON: not an object"));
     return document.object();
@@ -59,26 +60,29 @@ bool isUuid(const QString& text)
 QString validatePkce(const QString& challenge, const QString& method)
 {
     if (challenge.isEmpty() || method.isEmpty())
-        throw AuthError(400, "validation_failed", QStringLiteral("PKCE flow requires code_challenge_method and code_challenge"));
+        throw AuthError(400, "validation_failed",
+                        QStringLiteral("PKCE flow requires code_challenge_method and code_challenge"));
     const QString lower = method.toLower();
     if (lower != QLatin1String("s256") && lower != QLatin1String("plain"))
         throw AuthError(400, "validation_failed", QStringLiteral("Unsupported code challenge method"));
     if (challenge.size() < 43 || challenge.size() > 128)
-        throw AuthError(400, "validation_failed", QStringLiteral("code challenge has to be between 43 and 128 characters"));
+        throw AuthError(400, "validation_failed",
+                        QStringLiteral("code challenge has to be between 43 and 128 characters"));
     static const QRegularExpression charset(QStringLiteral("^[a-zA-Z0-9._~-]+$"));
     if (!charset.match(challenge).hasMatch())
-        throw AuthError(400, "validation_failed",
-                        QStringLiteral("code challenge can only contain alphanumeric characters, hyphens, periods, underscores and tildes"));
+        throw AuthError(
+            400, "validation_failed",
+            QStringLiteral(
+                "code challenge can only contain alphanumeric characters, hyphens, periods, underscores and tildes"));
     return lower;
 }
 
 bool verifierMatches(const QString& verifier, const QString& challenge, const QString& method)
 {
-    const QString expected =
-        method == QLatin1String("plain")
-            ? verifier
-            : QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString expected = method == QLatin1String("plain")
+        ? verifier
+        : QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     return expected == challenge;
 }
 
@@ -97,7 +101,8 @@ QString newFlow(QSqlDatabase& db, const QString& challenge, const QString& metho
 QString googleAccount(QSqlDatabase& db, const QString& email, const QString& name)
 {
     const QString lower = email.trimmed().toLower();
-    auto existing = Database::exec(db, QStringLiteral("select id::text from auth.users where lower(email) = ?"), {lower});
+    auto existing
+        = Database::exec(db, QStringLiteral("select id::text from auth.users where lower(email) = ?"), {lower});
     if (existing.next())
         return existing.value(0).toString();
     QJsonObject meta{{"email", lower}, {"email_verified", true}};
@@ -120,8 +125,7 @@ AuthService::AuthService(ServiceContext& context)
     : m_context(context),
       m_sessions(context.jwt, context.config.publicUrl + QStringLiteral("/auth/v1")),
       m_redirects(context.config.publicUrl)
-{
-}
+{}
 
 ApiResponse AuthService::handle(const ApiRequest& request)
 {
@@ -140,9 +144,10 @@ ApiResponse AuthService::route(const ApiRequest& request)
     const QByteArray& method = request.method;
     const bool get = method == "GET" || method == "HEAD";
     if (path == QLatin1String("health") && get)
-        return ApiResponse::json(200, QJsonObject{{"version", "talvine-local"},
-                                                  {"name", "GoTrue"},
-                                                  {"description", "GoTrue is a user registration and authentication API"}});
+        return ApiResponse::json(200,
+                                 QJsonObject{{"version", "talvine-local"},
+                                             {"name", "GoTrue"},
+                                             {"description", "GoTrue is a user registration and authentication API"}});
     if (path == QLatin1String("authorize") && get)
         return authorize(request);
     if (path == QLatin1String("callback") && get)
@@ -182,11 +187,13 @@ QJsonObject AuthService::requireUser(const ApiRequest& request)
         throw AuthError(403, "bad_jwt", QStringLiteral("invalid claim: missing sub claim"));
     const QString sessionId = claims.value("session_id").toString();
     if (!isUuid(sessionId))
-        throw AuthError(403, "session_not_found", QStringLiteral("Session from session_id claim in JWT does not exist"));
+        throw AuthError(403, "session_not_found",
+                        QStringLiteral("Session from session_id claim in JWT does not exist"));
     const bool exists = m_context.database.runAsServer(
         [&](QSqlDatabase& db) { return SessionStore::sessionExists(db, sessionId, userId); });
     if (!exists)
-        throw AuthError(403, "session_not_found", QStringLiteral("Session from session_id claim in JWT does not exist"));
+        throw AuthError(403, "session_not_found",
+                        QStringLiteral("Session from session_id claim in JWT does not exist"));
     return claims;
 }
 
@@ -198,9 +205,10 @@ ApiResponse AuthService::authorize(const ApiRequest& request)
     if (provider != QLatin1String("google"))
         throw AuthError(400, "validation_failed", QStringLiteral("Unsupported provider: provider is not enabled"));
     const QString challenge = request.queryValue(QStringLiteral("code_challenge")).value_or(QString());
-    const QString method =
-        validatePkce(challenge, request.queryValue(QStringLiteral("code_challenge_method")).value_or(QString()));
-    const QString redirectTo = m_redirects.resolve(request.queryValue(QStringLiteral("redirect_to")).value_or(QString()));
+    const QString method
+        = validatePkce(challenge, request.queryValue(QStringLiteral("code_challenge_method")).value_or(QString()));
+    const QString redirectTo
+        = m_redirects.resolve(request.queryValue(QStringLiteral("redirect_to")).value_or(QString()));
     const QString hint = request.queryValue(QStringLiteral("login_hint")).value_or(QString()).trimmed();
 
     if (isEmailAddress(hint)) {
@@ -218,10 +226,12 @@ ApiResponse AuthService::authorize(const ApiRequest& request)
             from auth.users where email is not null and email <> '' order by email limit 200)"));
         while (query.next())
             accounts.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
-        return newFlow(db, challenge, method, QStringLiteral("google"), redirectTo, QVariant(QMetaType(QMetaType::QString)));
+        return newFlow(db, challenge, method, QStringLiteral("google"), redirectTo,
+                       QVariant(QMetaType(QMetaType::QString)));
     });
     const QString callbackPath = QUrl(m_context.config.publicUrl).path() + QStringLiteral("/auth/v1/callback");
-    auto response = ApiResponse::bytes(200, renderConsentPage(callbackPath, flowId, accounts), "text/html; charset=utf-8");
+    auto response
+        = ApiResponse::bytes(200, renderConsentPage(callbackPath, flowId, accounts), "text/html; charset=utf-8");
     response.setHeader("Cache-Control", "no-store");
     return response;
 }
@@ -241,7 +251,8 @@ ApiResponse AuthService::callback(const ApiRequest& request)
 
     const QString userId = m_context.database.runAsServer([&](QSqlDatabase& db) {
         if (!account.isEmpty()) {
-            auto query = Database::exec(db, QStringLiteral("select id::text from auth.users where id = ?::uuid"), {account});
+            auto query
+                = Database::exec(db, QStringLiteral("select id::text from auth.users where id = ?::uuid"), {account});
             if (!query.next())
                 throw AuthError(400, "validation_failed", QStringLiteral("Unknown account"));
             return query.value(0).toString();
@@ -255,17 +266,19 @@ ApiResponse AuthService::completeFlow(const QString& flowId, const QString& user
 {
     const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString redirectTo = m_context.database.runAsServer([&](QSqlDatabase& db) {
-        auto query = Database::exec(db, QStringLiteral(R"(
+        auto query = Database::exec(
+            db, QStringLiteral(R"(
             update auth.flow_state
                set auth_code_hash = ?, auth_code_issued_at = now(), user_id = coalesce(?::uuid, user_id)
              where id = ?::uuid and authentication_method = 'google' and auth_code_hash is null
                and created_at > now() - make_interval(secs => ?)
                and coalesce(?::uuid, user_id) is not null
             returning redirect_to)"),
-                                    {SessionStore::hashToken(code), userId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : userId,
-                                     flowId, kFlowSeconds, userId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : userId});
+            {SessionStore::hashToken(code), userId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : userId, flowId,
+             kFlowSeconds, userId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : userId});
         if (!query.next())
-            throw AuthError(404, "flow_state_not_found", QStringLiteral("invalid flow state, no valid flow state found"));
+            throw AuthError(404, "flow_state_not_found",
+                            QStringLiteral("invalid flow state, no valid flow state found"));
         return query.value(0).toString();
     });
     return redirect(302, RedirectPolicy::withQuery(m_redirects.resolve(redirectTo), {{QStringLiteral("code"), code}}));
@@ -283,28 +296,32 @@ ApiResponse AuthService::token(const ApiRequest& request)
         if (code.isEmpty() || verifier.isEmpty())
             throw AuthError(400, "validation_failed",
                             QStringLiteral("invalid request: both auth code and code verifier should be non-empty"));
-        const auto result = m_context.database.runAsServer([&](QSqlDatabase& db) -> std::variant<QJsonObject, AuthError> {
-            auto query = Database::exec(db, QStringLiteral(R"(
+        const auto result
+            = m_context.database.runAsServer([&](QSqlDatabase& db) -> std::variant<QJsonObject, AuthError> {
+                  auto query = Database::exec(db, QStringLiteral(R"(
                 select id::text, user_id::text, code_challenge, code_challenge_method, authentication_method,
                        coalesce(auth_code_issued_at, created_at) < now() - make_interval(secs => ?)
                 from auth.flow_state where auth_code_hash = ? for update)"),
-                                        {kFlowSeconds, SessionStore::hashToken(code)});
-            if (!query.next())
-                return AuthError(404, "flow_state_not_found", QStringLiteral("invalid flow state, no valid flow state found"));
-            const QString flowId = query.value(0).toString();
-            const QString userId = query.value(1).toString();
-            if (query.value(5).toBool()) {
-                Database::exec(db, QStringLiteral("delete from auth.flow_state where id = ?::uuid"), {flowId});
-                return AuthError(422, "flow_state_expired", QStringLiteral("invalid flow state, flow state has expired"));
-            }
-            if (!verifierMatches(verifier, query.value(2).toString(), query.value(3).toString()))
-                return AuthError(400, "bad_code_verifier",
-                                 QStringLiteral("code challenge does not match previously saved code verifier"));
-            const QString amr = query.value(4).toString() == QLatin1String("recovery") ? QStringLiteral("recovery")
-                                                                                       : QStringLiteral("oauth");
-            Database::exec(db, QStringLiteral("delete from auth.flow_state where id = ?::uuid"), {flowId});
-            return m_sessions.openSession(db, userId, amr);
-        });
+                                              {kFlowSeconds, SessionStore::hashToken(code)});
+                  if (!query.next())
+                      return AuthError(404, "flow_state_not_found",
+                                       QStringLiteral("invalid flow state, no valid flow state found"));
+                  const QString flowId = query.value(0).toString();
+                  const QString userId = query.value(1).toString();
+                  if (query.value(5).toBool()) {
+                      Database::exec(db, QStringLiteral("delete from auth.flow_state where id = ?::uuid"), {flowId});
+                      return AuthError(422, "flow_state_expired",
+                                       QStringLiteral("invalid flow state, flow state has expired"));
+                  }
+                  if (!verifierMatches(verifier, query.value(2).toString(), query.value(3).toString()))
+                      return AuthError(400, "bad_code_verifier",
+                                       QStringLiteral("code challenge does not match previously saved code verifier"));
+                  const QString amr = query.value(4).toString() == QLatin1String("recovery")
+                      ? QStringLiteral("recovery")
+                      : QStringLiteral("oauth");
+                  Database::exec(db, QStringLiteral("delete from auth.flow_state where id = ?::uuid"), {flowId});
+                  return m_sessions.openSession(db, userId, amr);
+              });
         if (const auto* error = std::get_if<AuthError>(&result))
             throw *error;
         return ApiResponse::json(200, std::get<QJsonObject>(result));
@@ -312,7 +329,8 @@ ApiResponse AuthService::token(const ApiRequest& request)
 
     if (grant == QLatin1String("refresh_token")) {
         const QString refreshToken = stringMember(body, "refresh_token");
-        const auto result = m_context.database.runAsServer([&](QSqlDatabase& db) { return m_sessions.refresh(db, refreshToken); });
+        const auto result
+            = m_context.database.runAsServer([&](QSqlDatabase& db) { return m_sessions.refresh(db, refreshToken); });
         if (const auto* error = std::get_if<AuthError>(&result))
             throw *error;
         return ApiResponse::json(200, std::get<QJsonObject>(result));
@@ -323,17 +341,18 @@ ApiResponse AuthService::token(const ApiRequest& request)
         const QString password = stringMember(body, "password");
         if (email.isEmpty() || password.isEmpty())
             throw AuthError(400, "invalid_credentials", QStringLiteral("Invalid login credentials"));
-        const auto result = m_context.database.runAsServer([&](QSqlDatabase& db) -> std::variant<QJsonObject, AuthError> {
-            auto query = Database::exec(db, QStringLiteral(R"(
+        const auto result
+            = m_context.database.runAsServer([&](QSqlDatabase& db) -> std::variant<QJsonObject, AuthError> {
+                  auto query = Database::exec(db, QStringLiteral(R"(
                 select id::text, auth.server_password_matches(id, ?), email_confirmed_at is not null
                 from auth.users where lower(email) = ?)"),
-                                        {password, email});
-            if (!query.next() || !query.value(1).toBool())
-                return AuthError(400, "invalid_credentials", QStringLiteral("Invalid login credentials"));
-            if (!query.value(2).toBool())
-                return AuthError(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
-            return m_sessions.openSession(db, query.value(0).toString(), QStringLiteral("password"));
-        });
+                                              {password, email});
+                  if (!query.next() || !query.value(1).toBool())
+                      return AuthError(400, "invalid_credentials", QStringLiteral("Invalid login credentials"));
+                  if (!query.value(2).toBool())
+                      return AuthError(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
+                  return m_sessions.openSession(db, query.value(0).toString(), QStringLiteral("password"));
+              });
         if (const auto* error = std::get_if<AuthError>(&result))
             throw *error;
         return ApiResponse::json(200, std::get<QJsonObject>(result));
@@ -351,10 +370,12 @@ ApiResponse AuthService::recover(const ApiRequest& request)
         throw AuthError(400, "validation_failed", QStringLiteral("Password recovery requires an email"));
     const QString challenge = stringMember(body, "code_challenge");
     const QString method = validatePkce(challenge, stringMember(body, "code_challenge_method"));
-    const QString redirectTo = m_redirects.resolve(request.queryValue(QStringLiteral("redirect_to")).value_or(QString()));
+    const QString redirectTo
+        = m_redirects.resolve(request.queryValue(QStringLiteral("redirect_to")).value_or(QString()));
 
     m_context.database.runAsServer([&](QSqlDatabase& db) {
-        auto user = Database::exec(db, QStringLiteral("select id::text, email from auth.users where lower(email) = ?"), {email});
+        auto user = Database::exec(db, QStringLiteral("select id::text, email from auth.users where lower(email) = ?"),
+                                   {email});
         if (!user.next())
             return;  // no hint whether the address has an account
         const QString userId = user.value(0).toString();
@@ -365,14 +386,12 @@ ApiResponse AuthService::recover(const ApiRequest& request)
             insert into auth.one_time_tokens (user_id, token_hash, token_type, flow_state_id, redirect_to)
             values (?::uuid, ?, 'recovery', ?::uuid, ?))"),
                        {userId, SessionStore::hashToken(token), flowId, redirectTo});
-        const QString link = RedirectPolicy::withQuery(
-            m_context.config.publicUrl + QStringLiteral("/auth/v1/verify"),
-            {{QStringLiteral("token"), QStringLiteral("pkce_") + token},
-             {QStringLiteral("type"), QStringLiteral("recovery")},
-             {QStringLiteral("redirect_to"), redirectTo}});
-        const QString text = QStringLiteral(
-                                 "Reset Password\n\nFollow this link to reset the password for your user:\n%1\n")
-                                 .arg(link);
+        const QString link = RedirectPolicy::withQuery(m_context.config.publicUrl + QStringLiteral("/auth/v1/verify"),
+                                                       {{QStringLiteral("token"), QStringLiteral("pkce_") + token},
+                                                        {QStringLiteral("type"), QStringLiteral("recovery")},
+                                                        {QStringLiteral("redirect_to"), redirectTo}});
+        const QString text
+            = QStringLiteral("Reset Password\n\nFollow this link to reset the password for your user:\n%1\n").arg(link);
         Database::exec(db, QStringLiteral(R"(
             insert into auth.mail_outbox (recipient, subject, body, link) values (?, 'Reset Your Password', ?, ?))"),
                        {recipient, text, link});
@@ -419,14 +438,15 @@ ApiResponse AuthService::verify(const ApiRequest& request)
             update auth.flow_state set auth_code_hash = ?, auth_code_issued_at = now() where id = ?::uuid)"),
                        {SessionStore::hashToken(code), flowId});
         const QString target = !requestedRedirect.isEmpty() && m_redirects.isAllowed(requestedRedirect)
-                                   ? requestedRedirect
-                                   : m_redirects.resolve(stored);
+            ? requestedRedirect
+            : m_redirects.resolve(stored);
         return Outcome{target, code};
     });
     if (outcome.code.isEmpty())
-        return redirect(303, RedirectPolicy::withError(outcome.redirectTo, QStringLiteral("access_denied"),
-                                                       QStringLiteral("otp_expired"),
-                                                       QStringLiteral("Email link is invalid or has expired")));
+        return redirect(303,
+                        RedirectPolicy::withError(outcome.redirectTo, QStringLiteral("access_denied"),
+                                                  QStringLiteral("otp_expired"),
+                                                  QStringLiteral("Email link is invalid or has expired")));
     return redirect(303, RedirectPolicy::withQuery(outcome.redirectTo, {{QStringLiteral("code"), outcome.code}}));
 }
 
@@ -434,7 +454,8 @@ ApiResponse AuthService::getUser(const ApiRequest& request)
 {
     const QJsonObject claims = requireUser(request);
     const QString userId = claims.value("sub").toString();
-    return ApiResponse::json(200, m_context.database.runAsServer([&](QSqlDatabase& db) { return SessionStore::userJson(db, userId); }));
+    return ApiResponse::json(
+        200, m_context.database.runAsServer([&](QSqlDatabase& db) { return SessionStore::userJson(db, userId); }));
 }
 
 ApiResponse AuthService::updateUser(const ApiRequest& request)
@@ -460,9 +481,11 @@ ApiResponse AuthService::updateUser(const ApiRequest& request)
             if (text.size() < 6)
                 throw AuthError(422, "weak_password", QStringLiteral("Password should be at least 6 characters."),
                                 QJsonObject{{"weak_password", QJsonObject{{"reasons", QJsonArray{"length"}}}}});
-            auto same = Database::exec(db, QStringLiteral("select auth.server_password_matches(?::uuid, ?)"), {userId, text});
+            auto same
+                = Database::exec(db, QStringLiteral("select auth.server_password_matches(?::uuid, ?)"), {userId, text});
             if (same.next() && same.value(0).toBool())
-                throw AuthError(422, "same_password", QStringLiteral("New password should be different from the old password."));
+                throw AuthError(422, "same_password",
+                                QStringLiteral("New password should be different from the old password."));
             Database::exec(db, QStringLiteral(R"(
                 update auth.users set encrypted_password = auth.server_hash_password(?), updated_at = now()
                 where id = ?::uuid)"),
@@ -511,7 +534,8 @@ ApiResponse AuthService::outbox(const ApiRequest& request)
     // The outbox holds live reset links: only the service role may read it.
     const QJsonObject claims = requireKey(request);
     if (claims.value("role").toString() != QLatin1String("service_role"))
-        throw AuthError(403, "not_admin", QStringLiteral("User not allowed: the outbox is readable with a service role key only"));
+        throw AuthError(403, "not_admin",
+                        QStringLiteral("User not allowed: the outbox is readable with a service role key only"));
     const QString email = request.queryValue(QStringLiteral("email")).value_or(QString()).trimmed().toLower();
     const QJsonArray mails = m_context.database.runAsServer([&](QSqlDatabase& db) {
         auto query = Database::exec(db, QStringLiteral(R"(

@@ -5,15 +5,16 @@ namespace talvine::backend {
 QByteArray renderConsentPage(const QString& callbackPath, const QString& state, const QList<ConsentAccount>& accounts)
 {
     const QString action = callbackPath.toHtmlEscaped();
-    const QString stateField =
-        QStringLiteral("<input type=\"hidden\" name=\"state\" value=\"%1\">").arg(state.toHtmlEscaped());
+    const QString stateField
+        = QStringLiteral("<input type=\"hidden\" name=\"state\" value=\"%1\">").arg(state.toHtmlEscaped());
     QString rows;
     for (const ConsentAccount& account : accounts) {
         const QString label = account.name.isEmpty() ? account.email : account.name;
         rows += QStringLiteral(
                     "<li><form method=\"get\" action=\"%1\">%2<input type=\"hidden\" name=\"account\" value=\"%3\">"
                     "<button type=\"submit\"><strong>%4</strong><span>%5</span></button></form></li>\n")
-                    .arg(action, stateField, account.id.toHtmlEscaped(), label.toHtmlEscaped(), account.email.toHtmlEscaped());
+                    .arg(action, stateField, account.id.toHtmlEscaped(), label.toHtmlEscaped(),
+                         account.email.toHtmlEscaped());
     }
     const QString page = QStringLiteral(R"(<!doctype html>
 <html lang="en">

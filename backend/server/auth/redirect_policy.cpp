@@ -36,7 +36,8 @@ QString RedirectPolicy::withQuery(const QString& address, const QList<std::pair<
     QUrl url(address);
     QUrlQuery query(url);
     for (const auto& [key, value] : items)
-        query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)), QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)),
+                           QString::fromUtf8(QUrl::toPercentEncoding(value)));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
@@ -44,9 +45,9 @@ QString RedirectPolicy::withQuery(const QString& address, const QList<std::pair<
 QString RedirectPolicy::withError(const QString& address, const QString& error, const QString& errorCode,
                                   const QString& description)
 {
-    const QList<std::pair<QString, QString>> items{
-        {QStringLiteral("error"), error}, {QStringLiteral("error_code"), errorCode},
-        {QStringLiteral("error_description"), description}};
+    const QList<std::pair<QString, QString>> items{{QStringLiteral("error"), error},
+                                                   {QStringLiteral("error_code"), errorCode},
+                                                   {QStringLiteral("error_description"), description}};
     QUrl url(withQuery(address, items));
     QUrlQuery fragment;
     for (const auto& [key, value] : items)

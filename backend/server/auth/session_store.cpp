@@ -54,17 +54,19 @@ QJsonObject SessionStore::userJson(QSqlDatabase& db, const QString& userId)
 
 bool SessionStore::sessionExists(QSqlDatabase& db, const QString& sessionId, const QString& userId)
 {
-    auto query = Database::exec(db, QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
-                                {sessionId, userId});
+    auto query
+        = Database::exec(db, QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
+                         {sessionId, userId});
     return query.next();
 }
 
 QString SessionStore::issueRefreshToken(QSqlDatabase& db, const QString& sessionId, const QString& parentHash) const
 {
     const QString token = randomToken();
-    Database::exec(db,
-                   QStringLiteral("insert into auth.refresh_tokens (token_hash, session_id, parent_hash) values (?, ?::uuid, ?)"),
-                   {hashToken(token), sessionId, parentHash.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : parentHash});
+    Database::exec(
+        db,
+        QStringLiteral("insert into auth.refresh_tokens (token_hash, session_id, parent_hash) values (?, ?::uuid, ?)"),
+        {hashToken(token), sessionId, parentHash.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : parentHash});
     return token;
 }
 
@@ -94,7 +96,8 @@ std::variant<QJsonObject, AuthError> SessionStore::refresh(QSqlDatabase& db, con
         for update of t)"),
                                 {kReuseIntervalSeconds, hash});
     if (!query.next())
-        return AuthError(400, "refresh_token_not_found", QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+        return AuthError(400, "refresh_token_not_found",
+                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
     const qint64 tokenId = query.value(0).toLongLong();
     const QString sessionId = query.value(1).toString();
     const bool revoked = query.value(2).toBool();
@@ -108,7 +111,8 @@ std::variant<QJsonObject, AuthError> SessionStore::refresh(QSqlDatabase& db, con
         return AuthError(400, "refresh_token_already_used", QStringLiteral("Invalid Refresh Token: Already Used"));
     }
     if (!revoked) {
-        Database::exec(db, QStringLiteral("update auth.refresh_tokens set revoked = true, rotated_at = now() where id = ?"),
+        Database::exec(db,
+                       QStringLiteral("update auth.refresh_tokens set revoked = true, rotated_at = now() where id = ?"),
                        {tokenId});
     }
     Database::exec(db, QStringLiteral("update auth.sessions set updated_at = now() where id = ?::uuid"), {sessionId});

@@ -41,8 +41,8 @@ public:
     static QString randomToken(int bytes = 24);
 
 private:
-    QJsonObject sessionBody(QSqlDatabase& db, const QString& userId, const QString& sessionId,
-                            const QString& method, const QString& refreshToken) const;
+    QJsonObject sessionBody(QSqlDatabase& db, const QString& userId, const QString& sessionId, const QString& method,
+                            const QString& refreshToken) const;
     QString issueRefreshToken(QSqlDatabase& db, const QString& sessionId, const QString& parentHash) const;
 
     const Jwt& m_jwt;

@@ -238,13 +238,13 @@ void BackendServer::onRequest(quint64 connectionId, HttpRequest http)
         answer(connectionId, run(*mount->service, request, mount->prefix));
         return;
     }
-    mount->options.pool->post([this, connectionId, service = mount->service, prefix = mount->prefix,
-                               request = std::move(request)] {
-        ApiResponse response = run(*service, request, prefix);
-        QMetaObject::invokeMethod(
-            this, [this, connectionId, response = std::move(response)] { answer(connectionId, response); },
-            Qt::QueuedConnection);
-    });
+    mount->options.pool->post(
+        [this, connectionId, service = mount->service, prefix = mount->prefix, request = std::move(request)] {
+            ApiResponse response = run(*service, request, prefix);
+            QMetaObject::invokeMethod(
+                this, [this, connectionId, response = std::move(response)] { answer(connectionId, response); },
+                Qt::QueuedConnection);
+        });
 }
 
 void BackendServer::answer(quint64 connectionId, const ApiResponse& response)

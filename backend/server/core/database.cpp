@@ -21,8 +21,7 @@ namespace {
 Database::Database(DatabaseSettings settings)
     : m_settings(std::move(settings)),
       m_connectionPrefix(QStringLiteral("talvine-backend-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{}
 
 Database::~Database()
 {
@@ -34,7 +33,8 @@ Database::~Database()
 
 QString Database::connectionName() const
 {
-    return m_connectionPrefix + QLatin1Char('-') + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    return m_connectionPrefix + QLatin1Char('-')
+        + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
 void Database::closeThreadConnection()
@@ -85,9 +85,11 @@ QString Database::requestRole(const QJsonObject& claims)
     const QString role = claims.value(QLatin1String("role")).toString();
     if (role.isEmpty())
         return QStringLiteral("anon");
-    if (role == QLatin1String("anon") || role == QLatin1String("authenticated") || role == QLatin1String("service_role"))
+    if (role == QLatin1String("anon") || role == QLatin1String("authenticated")
+        || role == QLatin1String("service_role"))
         return role;
-    throw SqlException(SqlError{QStringLiteral("22023"), QStringLiteral("role \"%1\" does not exist").arg(role), {}, {}});
+    throw SqlException(
+        SqlError{QStringLiteral("22023"), QStringLiteral("role \"%1\" does not exist").arg(role), {}, {}});
 }
 
 QHash<QString, QString> Database::roleTimeouts(QSqlDatabase& db)

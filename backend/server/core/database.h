@@ -50,8 +50,7 @@ public:
     // role and the claims as request.jwt.claims. Commits when fn returns, rolls back when it throws
     // (and rethrows). The role's statement timeout holds for every statement of fn. Query objects
     // made in fn must not outlive it.
-    template <class Fn>
-    decltype(auto) runAsRequest(const QJsonObject& claims, Fn&& fn)
+    template <class Fn> decltype(auto) runAsRequest(const QJsonObject& claims, Fn&& fn)
     {
         return inTransaction([&](QSqlDatabase& db) -> decltype(auto) {
             applyRequestRights(db, claims);
@@ -60,19 +59,14 @@ public:
     }
 
     // Runs fn(QSqlDatabase&) in a transaction as the bootstrap user (the server's own tables).
-    template <class Fn>
-    decltype(auto) runAsServer(Fn&& fn)
-    {
-        return inTransaction(std::forward<Fn>(fn));
-    }
+    template <class Fn> decltype(auto) runAsServer(Fn&& fn) { return inTransaction(std::forward<Fn>(fn)); }
 
     // The role a request with these claims runs as; throws SqlException (22023) for any role other
     // than anon, authenticated and service_role.
     static QString requestRole(const QJsonObject& claims);
 
 private:
-    template <class Fn>
-    decltype(auto) inTransaction(Fn&& fn)
+    template <class Fn> decltype(auto) inTransaction(Fn&& fn)
     {
         QSqlDatabase db = beginTransaction();
         try {

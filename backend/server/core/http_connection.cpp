@@ -267,9 +267,10 @@ bool HttpConnection::parseHead(const QByteArray& block)
         head.url = QUrl::fromEncoded(target, QUrl::TolerantMode);
     } else if (target.startsWith("http://") || target.startsWith("https://")) {
         QUrl absolute = QUrl::fromEncoded(target, QUrl::TolerantMode);
-        head.url = QUrl::fromEncoded(absolute.path(QUrl::FullyEncoded).toLatin1()
-                                         + (absolute.hasQuery() ? "?" + absolute.query(QUrl::FullyEncoded).toLatin1() : QByteArray()),
-                                     QUrl::TolerantMode);
+        head.url = QUrl::fromEncoded(
+            absolute.path(QUrl::FullyEncoded).toLatin1()
+                + (absolute.hasQuery() ? "?" + absolute.query(QUrl::FullyEncoded).toLatin1() : QByteArray()),
+            QUrl::TolerantMode);
     } else if (target == "*" && head.method == "OPTIONS") {
         head.url = QUrl(QStringLiteral("*"));
     } else {
@@ -347,9 +348,8 @@ void HttpConnection::startBody()
 {
     const HttpRequestHead& head = m_request.head;
     const qint64 maxBytes = m_decision.body.maxBytes;
-    const auto tooLarge = [this] {
-        refuse(m_decision.tooLarge ? m_decision.tooLarge() : plainError(413, "Payload Too Large"));
-    };
+    const auto tooLarge
+        = [this] { refuse(m_decision.tooLarge ? m_decision.tooLarge() : plainError(413, "Payload Too Large")); };
     if (!head.chunked && head.contentLength > maxBytes)
         return tooLarge();
     m_bodyTaken = 0;
@@ -360,8 +360,9 @@ void HttpConnection::startBody()
         return completeRequest();
 
     if (!m_decision.body.spoolDirectory.isEmpty()) {
-        const QString path = QDir(m_decision.body.spoolDirectory)
-                                 .filePath(QStringLiteral("incoming-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString path
+            = QDir(m_decision.body.spoolDirectory)
+                  .filePath(QStringLiteral("incoming-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         m_spool = std::make_unique<QFile>(path);
         if (!m_spool->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_spool.reset();
@@ -409,8 +410,7 @@ bool HttpConnection::fill()
 void HttpConnection::readBody()
 {
     m_bodyProgressed = false;
-    while (m_state == State::body && readBodyStep()) {
-    }
+    while (m_state == State::body && readBodyStep()) {}
     if (m_bodyProgressed && m_state == State::body)
         armTimer(m_limits.idleTimeoutMs);
 }
@@ -628,47 +628,88 @@ void HttpConnection::finish()
 QByteArray HttpConnection::reasonPhrase(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 300: return "Multiple Choices";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 402: return "Payment Required";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 412: return "Precondition Failed";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Range Not Satisfiable";
-    case 417: return "Expectation Failed";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 101:
+        return "Switching Protocols";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 402:
+        return "Payment Required";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 417:
+        return "Expectation Failed";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Status";
     }
 }
 

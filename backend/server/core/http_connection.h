@@ -20,8 +20,8 @@ namespace talvine::backend {
 // What an HTTP connection allows before a service sees a request.
 struct HttpLimits {
     qsizetype maxHeaderBytes = 32 * 1024;  // request line and header block
-    int headerTimeoutMs = 10'000;          // from a request's first byte to the end of its head
-    int idleTimeoutMs = 60'000;            // between requests, and the longest silence inside a body
+    int headerTimeoutMs = 10'000;  // from a request's first byte to the end of its head
+    int idleTimeoutMs = 60'000;  // between requests, and the longest silence inside a body
 };
 
 // How a request's body is taken in: refused past maxBytes, kept in memory or written to a file
@@ -119,7 +119,7 @@ private:
     UpgradeHandler m_onUpgrade;
 
     State m_state = State::head;
-    QByteArray m_buffer;       // read but not yet parsed
+    QByteArray m_buffer;  // read but not yet parsed
     bool m_inTransaction = false;
     bool m_finished = false;
     HttpRequest m_request;

@@ -47,8 +47,9 @@ QByteArray Jwt::signature(const QByteArray& signingInput) const
 
 QByteArray Jwt::sign(const QJsonObject& claims) const
 {
-    static const QByteArray header =
-        QJsonDocument(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}).toJson(QJsonDocument::Compact).toBase64(kBase64Url);
+    static const QByteArray header = QJsonDocument(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}})
+                                         .toJson(QJsonDocument::Compact)
+                                         .toBase64(kBase64Url);
     const QByteArray input = header + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(kBase64Url);
     return input + '.' + signature(input);
 }

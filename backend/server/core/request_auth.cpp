@@ -23,8 +23,9 @@ std::optional<QByteArray> bearerToken(const ApiRequest& request)
 
 ApiResponse RequestAuth::missingApiKey()
 {
-    return ApiResponse::json(401, QJsonObject{{"message", "No API key found in request"},
-                                              {"hint", "No `apikey` request header or url param was found."}});
+    return ApiResponse::json(401,
+                             QJsonObject{{"message", "No API key found in request"},
+                                         {"hint", "No `apikey` request header or url param was found."}});
 }
 
 ApiResponse RequestAuth::invalidApiKey()
@@ -38,27 +39,32 @@ ApiResponse RequestAuth::invalidToken(ServiceKind kind, const Jwt::Error& error)
     switch (kind) {
     case ServiceKind::Auth: {
         auto response = ApiResponse::json(
-            403, QJsonObject{{"code", "bad_jwt"},
-                             {"message", QStringLiteral("invalid JWT: unable to parse or verify signature, %1").arg(error.message)}});
+            403,
+            QJsonObject{{"code", "bad_jwt"},
+                        {"message",
+                         QStringLiteral("invalid JWT: unable to parse or verify signature, %1").arg(error.message)}});
         response.setHeader("X-Supabase-Api-Version", "2024-01-01");
         response.setHeader("x-sb-error-code", "bad_jwt");
         return response;
     }
     case ServiceKind::Rest: {
-        const QString message = expired ? QStringLiteral("JWT expired") : QStringLiteral("JWSError JWSInvalidSignature");
-        auto response = ApiResponse::json(401, QJsonObject{{"code", expired ? "PGRST303" : "PGRST301"},
-                                                           {"message", message},
-                                                           {"details", QJsonValue::Null},
-                                                           {"hint", QJsonValue::Null}});
+        const QString message
+            = expired ? QStringLiteral("JWT expired") : QStringLiteral("JWSError JWSInvalidSignature");
+        auto response = ApiResponse::json(401,
+                                          QJsonObject{{"code", expired ? "PGRST303" : "PGRST301"},
+                                                      {"message", message},
+                                                      {"details", QJsonValue::Null},
+                                                      {"hint", QJsonValue::Null}});
         response.setHeader("WWW-Authenticate",
                            QByteArray("Bearer error=\"invalid_token\", error_description=\"") + message.toUtf8() + '"');
         return response;
     }
     case ServiceKind::Storage:
-        return ApiResponse::json(400, QJsonObject{{"statusCode", "403"},
-                                                  {"error", "Unauthorized"},
-                                                  {"code", "InvalidJWT"},
-                                                  {"message", expired ? "jwt expired" : "invalid signature"}});
+        return ApiResponse::json(400,
+                                 QJsonObject{{"statusCode", "403"},
+                                             {"error", "Unauthorized"},
+                                             {"code", "InvalidJWT"},
+                                             {"message", expired ? "jwt expired" : "invalid signature"}});
     case ServiceKind::Functions:
     case ServiceKind::Realtime:
         break;

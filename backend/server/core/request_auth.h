@@ -14,10 +14,10 @@ namespace talvine::backend {
 enum class ServiceKind { Auth, Rest, Storage, Functions, Realtime };
 
 struct AuthOutcome {
-    QJsonObject claims;                  // verified claims when error is empty
-    std::optional<ApiResponse> error;    // the 401 (or service-shaped) refusal otherwise
+    QJsonObject claims;  // verified claims when error is empty
+    std::optional<ApiResponse> error;  // the 401 (or service-shaped) refusal otherwise
     bool ok() const { return !error.has_value(); }
-    QString role() const;                // the claims' role, "anon" when missing
+    QString role() const;  // the claims' role, "anon" when missing
 };
 
 // The gateway's and services' check of a request's keys: an apikey (header or url parameter) that

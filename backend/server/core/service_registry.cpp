@@ -41,7 +41,8 @@ void registerServices(ServiceContext& context)
                       mount(databasePool(context, QStringLiteral("auth"), 2), 64 * KiB));
 
     auto storage = std::make_shared<StorageService>(context);
-    MountOptions storageMount = mount(databasePool(context, QStringLiteral("storage"), 2), StorageService::kMaxRequestBytes);
+    MountOptions storageMount
+        = mount(databasePool(context, QStringLiteral("storage"), 2), StorageService::kMaxRequestBytes);
     storageMount.body.spoolDirectory = storage->spoolDirectory();
     storageMount.tooLarge = &StorageService::requestTooLarge;
     server.addService(QStringLiteral("/storage/v1"), storage, storageMount);

@@ -93,8 +93,8 @@ int SqlError::httpStatus(bool anonymous) const
         return 503;
     if (cls == QLatin1String("0L") || cls == QLatin1String("0P") || cls == QLatin1String("28"))
         return 403;
-    static const QStringList serverClasses{"09", "25", "2D", "38", "39", "3B", "40", "54", "55",
-                                           "57", "58", "F0", "HV", "P0", "XX"};
+    static const QStringList serverClasses{"09", "25", "2D", "38", "39", "3B", "40", "54",
+                                           "55", "57", "58", "F0", "HV", "P0", "XX"};
     if (serverClasses.contains(cls))
         return 500;
     if (code.isEmpty())
@@ -105,18 +105,16 @@ int SqlError::httpStatus(bool anonymous) const
 ApiResponse SqlError::toPostgrestResponse(bool anonymous) const
 {
     const int status = httpStatus(anonymous);
-    auto response = ApiResponse::json(status, QJsonObject{{"code", code},
-                                                          {"message", message},
-                                                          {"details", nullIfEmpty(detail)},
-                                                          {"hint", nullIfEmpty(hint)}});
+    auto response = ApiResponse::json(
+        status,
+        QJsonObject{
+            {"code", code}, {"message", message}, {"details", nullIfEmpty(detail)}, {"hint", nullIfEmpty(hint)}});
     if (status == 401)
         response.setHeader("WWW-Authenticate", "Bearer");
     return response;
 }
 
-SqlException::SqlException(SqlError error)
-    : std::runtime_error(error.message.toStdString()), m_error(std::move(error))
-{
-}
+SqlException::SqlException(SqlError error) : std::runtime_error(error.message.toStdString()), m_error(std::move(error))
+{}
 
 }  // namespace talvine::backend

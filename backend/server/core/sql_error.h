@@ -11,10 +11,10 @@ namespace talvine::backend {
 
 // A PostgreSQL error split into its fields.
 struct SqlError {
-    QString code;     // SQLSTATE, e.g. "42501"
+    QString code;  // SQLSTATE, e.g. "42501"
     QString message;  // primary text
-    QString detail;   // empty when absent
-    QString hint;     // empty when absent
+    QString detail;  // empty when absent
+    QString hint;  // empty when absent
 
     // The fields of a QPSQL error (its text carries "ERROR:  ...", "DETAIL:  ...", "HINT:  ..."
     // lines and the SQLSTATE).

@@ -31,7 +31,8 @@ ApiResponse FunctionsService::handle(const ApiRequest& request)
 {
     const QString statement = sqlFunction(request.path);
     if (statement.isEmpty())
-        return ApiResponse::json(404, QJsonObject{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
+        return ApiResponse::json(404,
+                                 QJsonObject{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
     const auto auth = m_context.auth.authenticate(request, ServiceKind::Functions);
     if (!auth.ok())
         return *auth.error;
@@ -56,7 +57,8 @@ ApiResponse FunctionsService::handle(const ApiRequest& request)
     } catch (const SqlException& failure) {
         const SqlError& error = failure.error();
         const int status = error.httpStatus(auth.role() == QLatin1String("anon"));
-        return functionError(status, status >= 500 && !error.customStatus() ? QStringLiteral("Internal error") : error.message);
+        return functionError(status,
+                             status >= 500 && !error.customStatus() ? QStringLiteral("Internal error") : error.message);
     }
 }
 

@@ -30,21 +30,30 @@ QList<GazetteerPlace> bundledPlaces()
 {
     const QString kosovo = QStringLiteral("Kosovo");
     QList<GazetteerPlace> places{
-        city(1001, "Prishtina", {"Pristina", "Prishtinë", "Priština"}, 42.6629, 21.1655, "District of Prishtina", {}, kosovo, "xk", "10000", 0.62),
+        city(1001, "Prishtina", {"Pristina", "Prishtinë", "Priština"}, 42.6629, 21.1655, "District of Prishtina", {},
+             kosovo, "xk", "10000", 0.62),
         city(1002, "Prizren", {}, 42.2139, 20.7397, "District of Prizren", {}, kosovo, "xk", "20000", 0.52),
         city(1003, "Peja", {"Peć", "Pejë"}, 42.6593, 20.2887, "District of Peja", {}, kosovo, "xk", "30000", 0.5),
-        city(1004, "Mitrovica", {"Mitrovicë"}, 42.8914, 20.866, "District of Mitrovica", {}, kosovo, "xk", "40000", 0.48),
-        city(1005, "Gjilan", {"Gjilani", "Gnjilane"}, 42.4604, 21.4693, "District of Gjilan", {}, kosovo, "xk", "60000", 0.46),
+        city(1004, "Mitrovica", {"Mitrovicë"}, 42.8914, 20.866, "District of Mitrovica", {}, kosovo, "xk", "40000",
+             0.48),
+        city(1005, "Gjilan", {"Gjilani", "Gnjilane"}, 42.4604, 21.4693, "District of Gjilan", {}, kosovo, "xk", "60000",
+             0.46),
         city(1006, "Ferizaj", {"Uroševac"}, 42.3702, 21.1553, "District of Ferizaj", {}, kosovo, "xk", "70000", 0.46),
-        city(1007, "Tirana", {"Tiranë", "Tirane"}, 41.3275, 19.8187, "Tirana Municipality", "Tirana County", "Albania", "al", "1001", 0.66),
-        city(1008, "London", {}, 51.5074, -0.1278, "Greater London", "England", "United Kingdom", "gb", "WC2N 5DU", 0.92),
+        city(1007, "Tirana", {"Tiranë", "Tirane"}, 41.3275, 19.8187, "Tirana Municipality", "Tirana County", "Albania",
+             "al", "1001", 0.66),
+        city(1008, "London", {}, 51.5074, -0.1278, "Greater London", "England", "United Kingdom", "gb", "WC2N 5DU",
+             0.92),
         city(1009, "Berlin", {}, 52.52, 13.405, {}, "Berlin", "Germany", "de", "10117", 0.88),
-        city(1010, "Munich", {"München", "Muenchen"}, 48.1351, 11.582, "Upper Bavaria", "Bavaria", "Germany", "de", "80331", 0.8),
+        city(1010, "Munich", {"München", "Muenchen"}, 48.1351, 11.582, "Upper Bavaria", "Bavaria", "Germany", "de",
+             "80331", 0.8),
         city(1011, "Vienna", {"Wien"}, 48.2082, 16.3738, {}, "Vienna", "Austria", "at", "1010", 0.82),
-        city(1012, "Zurich", {"Zürich"}, 47.3769, 8.5417, "District of Zurich", "Zurich", "Switzerland", "ch", "8001", 0.76),
+        city(1012, "Zurich", {"Zürich"}, 47.3769, 8.5417, "District of Zurich", "Zurich", "Switzerland", "ch", "8001",
+             0.76),
         city(1013, "Istanbul", {"İstanbul"}, 41.0082, 28.9784, {}, "Istanbul", "Türkiye", "tr", "34122", 0.84),
-        city(1014, "New York", {"New York City", "NYC"}, 40.7128, -74.006, {}, "New York", "United States", "us", "10007", 0.9),
-        city(1015, "San Francisco", {}, 37.7749, -122.4194, "San Francisco County", "California", "United States", "us", "94103", 0.84),
+        city(1014, "New York", {"New York City", "NYC"}, 40.7128, -74.006, {}, "New York", "United States", "us",
+             "10007", 0.9),
+        city(1015, "San Francisco", {}, 37.7749, -122.4194, "San Francisco County", "California", "United States", "us",
+             "94103", 0.84),
     };
     GazetteerPlace country;
     country.placeId = 1100;
@@ -142,7 +151,7 @@ QList<GazetteerPlace> Gazetteer::search(const QString& query, int limit) const
             return false;
         return std::any_of(scored.begin(), scored.end(), [&](const Scored& other) {
             return other.rank >= 3 && other.place->addressType != QLatin1String("country")
-                   && other.place->country == candidate.place->country;
+                && other.place->country == candidate.place->country;
         });
     });
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {

@@ -13,8 +13,8 @@ struct GazetteerPlace {
     QStringList alternativeNames;  // other spellings a search may use
     double latitude = 0;
     double longitude = 0;
-    QString addressType;           // "city", "town", "country"
-    QString category;              // "place" or "boundary"
+    QString addressType;  // "city", "town", "country"
+    QString category;  // "place" or "boundary"
     double importance = 0;
     // address details
     QString city;

@@ -33,8 +33,9 @@ QJsonObject GeocoderService::placeJson(const GazetteerPlace& place, bool jsonV2,
         {"addresstype", place.addressType},
         {"name", place.name},
         {"display_name", place.displayName()},
-        {"boundingbox", QJsonArray{coordinate(place.latitude - 0.1), coordinate(place.latitude + 0.1),
-                                   coordinate(place.longitude - 0.1), coordinate(place.longitude + 0.1)}},
+        {"boundingbox",
+         QJsonArray{coordinate(place.latitude - 0.1), coordinate(place.latitude + 0.1),
+                    coordinate(place.longitude - 0.1), coordinate(place.longitude + 0.1)}},
     };
     if (addressDetails) {
         QJsonObject address;

@@ -25,16 +25,16 @@ Palette paletteOf(TilePainter::Style style)
 {
     switch (style) {
     case TilePainter::Style::Dark:
-        return {QColor(0x1b, 0x1f, 0x2a), QColor(0x2c, 0x33, 0x44), QColor(0x8a, 0xa4, 0xd6), QColor(0x1b, 0x1f, 0x2a),
-                QColor(0xd2, 0xd9, 0xe8), QColor(0x1b, 0x1f, 0x2a)};
+        return {QColor(0x1b, 0x1f, 0x2a), QColor(0x2c, 0x33, 0x44), QColor(0x8a, 0xa4, 0xd6),
+                QColor(0x1b, 0x1f, 0x2a), QColor(0xd2, 0xd9, 0xe8), QColor(0x1b, 0x1f, 0x2a)};
     case TilePainter::Style::Voyager:
-        return {QColor(0xf5, 0xf1, 0xe8), QColor(0xe2, 0xd9, 0xc6), QColor(0xd0, 0x74, 0x3c), QColor(0xff, 0xff, 0xff),
-                QColor(0x3b, 0x3a, 0x36), QColor(0xf5, 0xf1, 0xe8)};
+        return {QColor(0xf5, 0xf1, 0xe8), QColor(0xe2, 0xd9, 0xc6), QColor(0xd0, 0x74, 0x3c),
+                QColor(0xff, 0xff, 0xff), QColor(0x3b, 0x3a, 0x36), QColor(0xf5, 0xf1, 0xe8)};
     case TilePainter::Style::Light:
         break;
     }
-    return {QColor(0xf2, 0xf2, 0xf0), QColor(0xdd, 0xdd, 0xd8), QColor(0x5a, 0x6b, 0x86), QColor(0xff, 0xff, 0xff),
-            QColor(0x44, 0x4a, 0x55), QColor(0xf2, 0xf2, 0xf0)};
+    return {QColor(0xf2, 0xf2, 0xf0), QColor(0xdd, 0xdd, 0xd8), QColor(0x5a, 0x6b, 0x86),
+            QColor(0xff, 0xff, 0xff), QColor(0x44, 0x4a, 0x55), QColor(0xf2, 0xf2, 0xf0)};
 }
 
 // World pixel of a coordinate at zoom z for tiles of the given size.
@@ -57,7 +57,8 @@ double latitudeOfWorldY(double y, int z, double tileSize)
 // The graticule step in degrees: about two lines across a tile.
 double gridStep(int z)
 {
-    static constexpr std::array<double, 16> steps{30, 10, 5, 2, 1, 0.5, 0.2, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0002};
+    static constexpr std::array<double, 16> steps{30,   10,   5,    2,     1,     0.5,   0.2,    0.1,
+                                                  0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0002};
     const double tileDegrees = 360.0 / std::ldexp(1.0, z);
     for (const double step : steps) {
         if (step <= tileDegrees / 2.0)
@@ -124,8 +125,9 @@ QImage TilePainter::paint(Style style, int z, int x, int y, int scale) const
             labelRect = QRectF(QPointF(point.x() + dotRadius + 3.0 * scale, point.y() - metrics.height() / 2.0),
                                metrics.size(Qt::TextSingleLine, label));
         }
-        const QRectF extent = labelRect.united(QRectF(point - QPointF(dotRadius, dotRadius), QSizeF(2 * dotRadius, 2 * dotRadius)))
-                                  .adjusted(-2 * scale, -2 * scale, 2 * scale, 2 * scale);
+        const QRectF extent
+            = labelRect.united(QRectF(point - QPointF(dotRadius, dotRadius), QSizeF(2 * dotRadius, 2 * dotRadius)))
+                  .adjusted(-2 * scale, -2 * scale, 2 * scale, 2 * scale);
         if (!extent.intersects(tileRect))
             continue;
         if (!country) {

@@ -21,9 +21,9 @@ std::optional<TileService::TileAddress> TileService::parse(const QString& path)
         return std::nullopt;
     TileAddress address;
     const QString style = match.captured(1);
-    address.style = style == QLatin1String("dark_all")              ? TilePainter::Style::Dark
-                    : style == QLatin1String("rastertiles/voyager") ? TilePainter::Style::Voyager
-                                                                    : TilePainter::Style::Light;
+    address.style = style == QLatin1String("dark_all")  ? TilePainter::Style::Dark
+        : style == QLatin1String("rastertiles/voyager") ? TilePainter::Style::Voyager
+                                                        : TilePainter::Style::Light;
     address.z = match.captured(2).toInt();
     address.x = match.captured(3).toInt();
     address.y = match.captured(4).toInt();

@@ -55,10 +55,10 @@ std::optional<double> readFloat(const QString& text)
 std::optional<bool> readBool(const QString& text)
 {
     const QString t = text.trimmed().toLower();
-    static const QStringList yes{QStringLiteral("t"), QStringLiteral("true"), QStringLiteral("y"),
-                                 QStringLiteral("yes"), QStringLiteral("on"), QStringLiteral("1")};
-    static const QStringList no{QStringLiteral("f"), QStringLiteral("false"), QStringLiteral("n"),
-                                QStringLiteral("no"), QStringLiteral("off"), QStringLiteral("0")};
+    static const QStringList yes{QStringLiteral("t"),   QStringLiteral("true"), QStringLiteral("y"),
+                                 QStringLiteral("yes"), QStringLiteral("on"),   QStringLiteral("1")};
+    static const QStringList no{QStringLiteral("f"),  QStringLiteral("false"), QStringLiteral("n"),
+                                QStringLiteral("no"), QStringLiteral("off"),   QStringLiteral("0")};
     if (yes.contains(t))
         return true;
     if (no.contains(t))
@@ -82,8 +82,9 @@ std::optional<QString> readUuid(const QString& text)
 // UTC; withZone false ignores any zone, as a timestamp without time zone does.
 std::optional<qint64> readTimestamp(const QString& text, bool withZone)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6})\d*)?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"),
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6})\d*)?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(text.trimmed());
     if (!m.hasMatch())
@@ -93,7 +94,8 @@ std::optional<qint64> readTimestamp(const QString& text, bool withZone)
     if (!date.isValid() || hours > 24 || minutes > 59 || seconds > 60)
         return std::nullopt;
     const QString fraction = m.captured(7);
-    const qint64 micros = fraction.isEmpty() ? 0 : (fraction + QString(6 - fraction.size(), QLatin1Char('0'))).toLongLong();
+    const qint64 micros
+        = fraction.isEmpty() ? 0 : (fraction + QString(6 - fraction.size(), QLatin1Char('0'))).toLongLong();
     qint64 offsetSeconds = 0;
     const QString zone = m.captured(8);
     if (withZone && !zone.isEmpty() && zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
@@ -112,20 +114,24 @@ std::optional<qint64> readTimestamp(const QString& text, bool withZone)
 QString valueText(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const qint64 n = value.toInteger();
         return double(n) == value.toDouble() ? QString::number(n) : QString::number(value.toDouble(), 'g', 17);
     }
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default: return {};
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
     }
 }
 
-template <class T>
-std::optional<int> order(const std::optional<T>& a, const std::optional<T>& b)
+template <class T> std::optional<int> order(const std::optional<T>& a, const std::optional<T>& b)
 {
     if (!a || !b)
         return std::nullopt;
@@ -147,8 +153,8 @@ std::optional<int> compare(const QJsonValue& value, const QString& operand, Type
     }
     case TypeClass::floating: {
         std::optional<double> v = value.isDouble() ? std::optional<double>(value.toDouble())
-                                  : value.isString() ? readFloat(value.toString())
-                                                     : std::nullopt;
+            : value.isString()                     ? readFloat(value.toString())
+                                                   : std::nullopt;
         std::optional<double> o = readFloat(operand);
         if (v && o && (std::isnan(*v) || std::isnan(*o))) {
             // NaN equals NaN and sorts above every number, as in PostgreSQL.
@@ -159,8 +165,8 @@ std::optional<int> compare(const QJsonValue& value, const QString& operand, Type
     }
     case TypeClass::boolean: {
         std::optional<bool> v = value.isBool() ? std::optional<bool>(value.toBool())
-                                : value.isString() ? readBool(value.toString())
-                                                   : std::nullopt;
+            : value.isString()                 ? readBool(value.toString())
+                                               : std::nullopt;
         return order(v, readBool(operand));
     }
     case TypeClass::uuid:
@@ -189,14 +195,20 @@ std::optional<int> compare(const QJsonValue& value, const QString& operand, Type
 bool readable(const QString& operand, TypeClass type)
 {
     switch (type) {
-    case TypeClass::integer: return readInteger(operand).has_value();
-    case TypeClass::floating: return readFloat(operand).has_value();
-    case TypeClass::boolean: return readBool(operand).has_value();
-    case TypeClass::uuid: return readUuid(operand).has_value();
+    case TypeClass::integer:
+        return readInteger(operand).has_value();
+    case TypeClass::floating:
+        return readFloat(operand).has_value();
+    case TypeClass::boolean:
+        return readBool(operand).has_value();
+    case TypeClass::uuid:
+        return readUuid(operand).has_value();
     case TypeClass::timestamptz:
     case TypeClass::timestamp:
-    case TypeClass::date: return readTimestamp(operand, true).has_value();
-    case TypeClass::text: return true;
+    case TypeClass::date:
+        return readTimestamp(operand, true).has_value();
+    case TypeClass::text:
+        return true;
     }
     return false;
 }
@@ -272,14 +284,15 @@ std::optional<ChangeFilter> ChangeFilter::parse(const QString& text, QString* er
         return fail(QStringLiteral("expected column=operator.value"));
 
     static const std::array<std::pair<const char*, ChangeFilterOp>, 7> kOps{{{"eq", ChangeFilterOp::eq},
-                                                                          {"neq", ChangeFilterOp::neq},
-                                                                          {"lt", ChangeFilterOp::lt},
-                                                                          {"lte", ChangeFilterOp::lte},
-                                                                          {"gt", ChangeFilterOp::gt},
-                                                                          {"gte", ChangeFilterOp::gte},
-                                                                          {"in", ChangeFilterOp::in}}};
+                                                                             {"neq", ChangeFilterOp::neq},
+                                                                             {"lt", ChangeFilterOp::lt},
+                                                                             {"lte", ChangeFilterOp::lte},
+                                                                             {"gt", ChangeFilterOp::gt},
+                                                                             {"gte", ChangeFilterOp::gte},
+                                                                             {"in", ChangeFilterOp::in}}};
     const QString opText = text.mid(eq + 1, dot - eq - 1);
-    const auto op = std::find_if(kOps.begin(), kOps.end(), [&](const auto& p) { return opText == QLatin1String(p.first); });
+    const auto op
+        = std::find_if(kOps.begin(), kOps.end(), [&](const auto& p) { return opText == QLatin1String(p.first); });
     if (op == kOps.end())
         return fail(QStringLiteral("unknown operator %1").arg(opText));
 
@@ -327,13 +340,20 @@ bool ChangeFilter::matches(const QJsonObject& row, const QString& type) const
     if (!c)
         return false;
     switch (op) {
-    case ChangeFilterOp::eq: return *c == 0;
-    case ChangeFilterOp::neq: return *c != 0;
-    case ChangeFilterOp::lt: return *c < 0;
-    case ChangeFilterOp::lte: return *c <= 0;
-    case ChangeFilterOp::gt: return *c > 0;
-    case ChangeFilterOp::gte: return *c >= 0;
-    case ChangeFilterOp::in: break;
+    case ChangeFilterOp::eq:
+        return *c == 0;
+    case ChangeFilterOp::neq:
+        return *c != 0;
+    case ChangeFilterOp::lt:
+        return *c < 0;
+    case ChangeFilterOp::lte:
+        return *c <= 0;
+    case ChangeFilterOp::gt:
+        return *c > 0;
+    case ChangeFilterOp::gte:
+        return *c >= 0;
+    case ChangeFilterOp::in:
+        break;
     }
     return false;
 }

@@ -110,7 +110,8 @@ QString PostgresChangesBinding::problem(
             return QStringLiteral("Error parsing `filter` params: %1 (no column %2 in %3.%4)")
                 .arg(filterText, filter->column, schema, table);
         if (!filter->acceptsType(type))
-            return QStringLiteral("Error parsing `filter` params: %1 (invalid input for type %2)").arg(filterText, type);
+            return QStringLiteral("Error parsing `filter` params: %1 (invalid input for type %2)")
+                .arg(filterText, type);
     }
     return {};
 }
@@ -129,7 +130,8 @@ bool PostgresChangesBinding::matches(const CapturedChange& change, const Capture
             return false;
         // A DELETE is judged on what it delivers: a filter on a column left out of it would tell
         // its subscriber that column's value.
-        const QJsonObject row = change.type == QLatin1String("DELETE") ? deliveredOldRecord(change, table) : change.record;
+        const QJsonObject row
+            = change.type == QLatin1String("DELETE") ? deliveredOldRecord(change, table) : change.record;
         if (!filter->matches(row, type))
             return false;
     }

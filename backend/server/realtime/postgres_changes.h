@@ -33,21 +33,21 @@ struct CapturedTable {
 struct CapturedChange {
     QString schema;
     QString table;
-    QString type;            // "INSERT", "UPDATE" or "DELETE"
-    QJsonObject record;      // the row after an INSERT or UPDATE
-    QJsonObject oldRecord;   // the whole row before an UPDATE or DELETE
-    QString commitTimestamp; // UTC with milliseconds, "2024-05-01T12:00:00.123Z"
+    QString type;  // "INSERT", "UPDATE" or "DELETE"
+    QJsonObject record;  // the row after an INSERT or UPDATE
+    QJsonObject oldRecord;  // the whole row before an UPDATE or DELETE
+    QString commitTimestamp;  // UTC with milliseconds, "2024-05-01T12:00:00.123Z"
 };
 
 // One entry of a join's config.postgres_changes.
 struct PostgresChangesBinding {
-    QJsonObject params;   // as the client sent them; the join reply echoes them with the id
-    QString event;        // "INSERT", "UPDATE", "DELETE" or "*" (upper case)
+    QJsonObject params;  // as the client sent them; the join reply echoes them with the id
+    QString event;  // "INSERT", "UPDATE", "DELETE" or "*" (upper case)
     QString schema;
-    QString table;        // empty: every captured table of the schema
-    QString filterText;   // empty: no filter
+    QString table;  // empty: every captured table of the schema
+    QString filterText;  // empty: no filter
     std::optional<ChangeFilter> filter;
-    qint64 id = 0;        // a hash of event, schema, table and filter
+    qint64 id = 0;  // a hash of event, schema, table and filter
 
     static PostgresChangesBinding fromParams(const QJsonObject& params);
 

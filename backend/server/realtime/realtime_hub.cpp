@@ -52,7 +52,8 @@ std::optional<double> expiryOf(const QByteArray& token)
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3)
         return std::nullopt;
-    const QByteArray json = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray json
+        = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     const QJsonValue exp = QJsonDocument::fromJson(json).object().value(QStringLiteral("exp"));
     return exp.isDouble() ? std::optional<double>(exp.toDouble()) : std::nullopt;
 }
@@ -103,7 +104,8 @@ RealtimeHub::RealtimeHub(Database& database, DatabaseSettings listenSettings, co
       m_database(database),
       m_listenSettings(std::move(listenSettings)),
       m_jwt(jwt),
-      m_listenConnection(QStringLiteral("talvine-realtime-listen-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+      m_listenConnection(QStringLiteral("talvine-realtime-listen-")
+                         + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_listenRetry.setSingleShot(true);
     m_listenRetry.setInterval(kListenRetryMs);
@@ -161,8 +163,10 @@ std::optional<ApiResponse> RealtimeHub::upgradeRefusal(const ApiRequest& request
         return refusal(401, QStringLiteral("API key is missing"));
     const Jwt::Result verified = m_jwt.verify(key);
     if (const auto* error = std::get_if<Jwt::Error>(&verified)) {
-        return refusal(401, error->failure == Jwt::Failure::Expired ? QStringLiteral("Token has expired")
-                                                                   : QStringLiteral("The token provided is not a valid JWT"));
+        return refusal(401,
+                       error->failure == Jwt::Failure::Expired
+                           ? QStringLiteral("Token has expired")
+                           : QStringLiteral("The token provided is not a valid JWT"));
     }
     const QString role = std::get<QJsonObject>(verified).value(QStringLiteral("role")).toString();
     if (role != QLatin1String("anon") && role != QLatin1String("service_role"))
@@ -205,14 +209,17 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket)
     if (c->apiKey.isEmpty())
         c->apiKey = request.header("apikey");
 
-    connect(c->socket.get(), &QWebSocket::textMessageReceived, this, [this, c](const QString& text) { onFrame(*c, text); });
+    connect(c->socket.get(), &QWebSocket::textMessageReceived, this,
+            [this, c](const QString& text) { onFrame(*c, text); });
     connect(c->socket.get(), &QWebSocket::disconnected, this, [this, c] {
         // Not from inside the socket's own signal: the connection owns the socket.
-        QMetaObject::invokeMethod(this, [this, c] { drop(c); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, c] { drop(c); }, Qt::QueuedConnection);
     });
     c->idle.setSingleShot(true);
     c->idle.setInterval(kIdleTimeoutMs);
-    connect(&c->idle, &QTimer::timeout, this, [c] { c->socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("idle")); });
+    connect(&c->idle, &QTimer::timeout, this,
+            [c] { c->socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("idle")); });
     c->idle.start();
     m_connections.push_back(std::move(connection));
 }
@@ -273,7 +280,8 @@ void RealtimeHub::onFrame(Connection& connection, const QString& text)
     }
     const auto channel = connection.channels.find(message->topic);
     if (channel == connection.channels.end()) {
-        send(connection, message->reply(QStringLiteral("error"), {{QStringLiteral("reason"), QStringLiteral("unmatched topic")}}));
+        send(connection,
+             message->reply(QStringLiteral("error"), {{QStringLiteral("reason"), QStringLiteral("unmatched topic")}}));
         return;
     }
     if (message->event == QLatin1String("phx_leave"))
@@ -295,12 +303,13 @@ void RealtimeHub::handleJoin(Connection& connection, const PhoenixMessage& messa
         return refuse(QStringLiteral("TopicNameRequired: You must provide a topic name"));
     const QJsonObject config = message.payload.value(QStringLiteral("config")).toObject();
     if (config.value(QStringLiteral("private")).toBool())
-        return refuse(QStringLiteral("Unauthorized: You do not have permissions to read from this Channel topic: %1").arg(name));
+        return refuse(
+            QStringLiteral("Unauthorized: You do not have permissions to read from this Channel topic: %1").arg(name));
 
     const QJsonValue accessToken = message.payload.value(QStringLiteral("access_token"));
     const QByteArray token = accessToken.isString() && !accessToken.toString().isEmpty()
-                                 ? accessToken.toString().toUtf8()
-                                 : connection.apiKey;
+        ? accessToken.toString().toUtf8()
+        : connection.apiKey;
     const TokenCheck check = checkToken(token);
     if (!check.error.isEmpty())
         return refuse(QStringLiteral("InvalidJWTToken: ") + check.error);
@@ -349,12 +358,14 @@ void RealtimeHub::subscribe(Connection& connection, Channel& channel)
             if (!problem.isEmpty())
                 break;
         }
-        QMetaObject::invokeMethod(this, [this, c, topic, joinRef, problem] { finishSubscribe(c, topic, joinRef, problem); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, c, topic, joinRef, problem] { finishSubscribe(c, topic, joinRef, problem); },
+            Qt::QueuedConnection);
     });
 }
 
-void RealtimeHub::finishSubscribe(Connection* c, const QString& topic, const std::optional<QString>& joinRef, QString problem)
+void RealtimeHub::finishSubscribe(Connection* c, const QString& topic, const std::optional<QString>& joinRef,
+                                  QString problem)
 {
     Channel* channel = channelOf(c, topic, joinRef);
     if (!channel)
@@ -362,10 +373,11 @@ void RealtimeHub::finishSubscribe(Connection* c, const QString& topic, const std
     if (problem.isEmpty() && !m_listening)
         problem = QStringLiteral("Realtime is not connected to the database");
     channel->listening = problem.isEmpty();
-    const QJsonObject status{{QStringLiteral("extension"), QStringLiteral("postgres_changes")},
-                             {QStringLiteral("status"), problem.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error")},
-                             {QStringLiteral("message"), problem.isEmpty() ? QStringLiteral("Subscribed to PostgreSQL") : problem},
-                             {QStringLiteral("channel"), channel->name}};
+    const QJsonObject status{
+        {QStringLiteral("extension"), QStringLiteral("postgres_changes")},
+        {QStringLiteral("status"), problem.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error")},
+        {QStringLiteral("message"), problem.isEmpty() ? QStringLiteral("Subscribed to PostgreSQL") : problem},
+        {QStringLiteral("channel"), channel->name}};
     send(*c, PhoenixMessage{channel->joinRef, std::nullopt, channel->topic, QStringLiteral("system"), status});
 }
 
@@ -394,20 +406,23 @@ void RealtimeHub::armExpiry(Connection& connection, Channel& channel)
     Connection* c = &connection;
     connect(channel.expiry.get(), &QTimer::timeout, this, [this, c, topic] {
         // Queued: closing the channel destroys this timer.
-        QMetaObject::invokeMethod(this, [this, c, topic] {
-            const bool alive = std::any_of(m_connections.begin(), m_connections.end(),
-                                           [&](const std::unique_ptr<Connection>& p) { return p.get() == c; });
-            if (!alive)
-                return;
-            const auto it = c->channels.find(topic);
-            if (it == c->channels.end())
-                return;
-            const double exp = it->second.claims.value(QStringLiteral("exp")).toDouble();
-            if (double(QDateTime::currentSecsSinceEpoch()) >= exp)
-                closeChannel(*c, topic, expiredText(exp));
-            else
-                armExpiry(*c, it->second);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, c, topic] {
+                const bool alive = std::any_of(m_connections.begin(), m_connections.end(),
+                                               [&](const std::unique_ptr<Connection>& p) { return p.get() == c; });
+                if (!alive)
+                    return;
+                const auto it = c->channels.find(topic);
+                if (it == c->channels.end())
+                    return;
+                const double exp = it->second.claims.value(QStringLiteral("exp")).toDouble();
+                if (double(QDateTime::currentSecsSinceEpoch()) >= exp)
+                    closeChannel(*c, topic, expiredText(exp));
+                else
+                    armExpiry(*c, it->second);
+            },
+            Qt::QueuedConnection);
     });
     channel.expiry->start(int(std::max(0.0, std::ceil(ms))));
 }
@@ -437,11 +452,15 @@ void RealtimeHub::closeChannel(Connection& connection, const QString& topic, con
         return;
     const Channel& channel = it->second;
     if (!systemError.isEmpty()) {
-        send(connection, PhoenixMessage{channel.joinRef, std::nullopt, topic, QStringLiteral("system"),
-                                        {{QStringLiteral("extension"), QStringLiteral("system")},
-                                         {QStringLiteral("status"), QStringLiteral("error")},
-                                         {QStringLiteral("message"), systemError},
-                                         {QStringLiteral("channel"), channel.name}}});
+        send(connection,
+             PhoenixMessage{channel.joinRef,
+                            std::nullopt,
+                            topic,
+                            QStringLiteral("system"),
+                            {{QStringLiteral("extension"), QStringLiteral("system")},
+                             {QStringLiteral("status"), QStringLiteral("error")},
+                             {QStringLiteral("message"), systemError},
+                             {QStringLiteral("channel"), channel.name}}});
     }
     send(connection, PhoenixMessage{channel.joinRef, channel.joinRef, topic, QStringLiteral("phx_close"), {}});
     connection.channels.erase(it);
@@ -452,8 +471,8 @@ void RealtimeHub::closeChannel(Connection& connection, const QString& topic, con
 void RealtimeHub::openListener()
 {
     QSqlDatabase db = QSqlDatabase::contains(m_listenConnection)
-                          ? QSqlDatabase::database(m_listenConnection, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_listenConnection);
+        ? QSqlDatabase::database(m_listenConnection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_listenConnection);
     if (!db.isOpen()) {
         db.setHostName(m_listenSettings.host);
         db.setPort(m_listenSettings.port);
@@ -494,9 +513,10 @@ void RealtimeHub::loadTables()
     try {
         QHash<QString, CapturedTable> loaded = m_database.runAsServer([](QSqlDatabase& db) {
             QHash<QString, CapturedTable> tables;
-            QSqlQuery q = Database::exec(
-                db, QStringLiteral("select schema_name, table_name, columns::text, primary_key::text, "
-                                   "replica_identity_full, row_security from realtime.captured_tables()"));
+            QSqlQuery q
+                = Database::exec(db,
+                                 QStringLiteral("select schema_name, table_name, columns::text, primary_key::text, "
+                                                "replica_identity_full, row_security from realtime.captured_tables()"));
             while (q.next()) {
                 CapturedTable t;
                 t.schema = q.value(0).toString();
@@ -549,9 +569,10 @@ std::optional<CapturedChange> RealtimeHub::readChange(qint64 changeId)
     try {
         QSqlDatabase db = m_database.connection();
         QSqlQuery q = Database::exec(
-            db, QStringLiteral("select schema_name, table_name, type, record::text, old_record::text, "
-                               "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
-                               "from realtime.changes where id = ?"),
+            db,
+            QStringLiteral("select schema_name, table_name, type, record::text, old_record::text, "
+                           "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+                           "from realtime.changes where id = ?"),
             {changeId});
         if (!q.next())
             return std::nullopt;
@@ -584,8 +605,10 @@ QList<bool> RealtimeHub::visibleTo(const CapturedChange& change, const CapturedT
         // One statement for every reader: the role changes it makes end with it.
         QSqlDatabase db = m_database.connection();
         QSqlQuery q = Database::exec(
-            db, QStringLiteral("select realtime.visible_to(cast(? as regclass), cast(? as jsonb), cast(? as jsonb))::text"),
-            {quoteIdent(table.schema) + QLatin1Char('.') + quoteIdent(table.name), QString::fromUtf8(compact(change.record)),
+            db,
+            QStringLiteral("select realtime.visible_to(cast(? as regclass), cast(? as jsonb), cast(? as jsonb))::text"),
+            {quoteIdent(table.schema) + QLatin1Char('.') + quoteIdent(table.name),
+             QString::fromUtf8(compact(change.record)),
              QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact))});
         if (q.next()) {
             const QJsonArray answers = QJsonDocument::fromJson(q.value(0).toByteArray()).array();
@@ -616,12 +639,16 @@ void RealtimeHub::deliverChange(qint64 changeId)
         QList<Push> pushes = judge(changeId, listeners);
         if (pushes.isEmpty())
             return;
-        QMetaObject::invokeMethod(this, [this, pushes = std::move(pushes)] {
-            for (const Push& push : pushes) {
-                if (Channel* channel = channelOf(push.connection, push.topic, push.joinRef); channel && channel->listening)
-                    send(*push.connection, push.message);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, pushes = std::move(pushes)] {
+                for (const Push& push : pushes) {
+                    if (Channel* channel = channelOf(push.connection, push.topic, push.joinRef);
+                        channel && channel->listening)
+                        send(*push.connection, push.message);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -665,9 +692,10 @@ QList<RealtimeHub::Push> RealtimeHub::judge(qint64 changeId, const QList<Listene
     QList<Push> pushes;
     for (const Delivery& d : deliveries) {
         if (visible.value(d.reader))
-            pushes.append({d.listener->connection, d.listener->topic, d.listener->joinRef,
-                           PhoenixMessage{std::nullopt, std::nullopt, d.listener->topic, QStringLiteral("postgres_changes"),
-                                          postgresChangesPayload(*change, *captured, d.ids)}});
+            pushes.append(
+                {d.listener->connection, d.listener->topic, d.listener->joinRef,
+                 PhoenixMessage{std::nullopt, std::nullopt, d.listener->topic, QStringLiteral("postgres_changes"),
+                                postgresChangesPayload(*change, *captured, d.ids)}});
     }
     return pushes;
 }
@@ -676,8 +704,11 @@ void RealtimeHub::prune()
 {
     try {
         m_database.runAsServer([](QSqlDatabase& db) {
-            Database::exec(db, QStringLiteral("delete from realtime.changes where commit_timestamp < now() - make_interval(mins => ?)"),
-                           {kChangeRetentionMinutes});
+            Database::exec(
+                db,
+                QStringLiteral(
+                    "delete from realtime.changes where commit_timestamp < now() - make_interval(mins => ?)"),
+                {kChangeRetentionMinutes});
         });
     } catch (const std::exception& error) {
         qCDebug(lcRealtime) << "cannot prune changes:" << error.what();

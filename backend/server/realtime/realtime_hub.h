@@ -9,8 +9,8 @@
 #include "realtime/postgres_changes.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QSqlDriver>
 #include <QString>
@@ -101,7 +101,8 @@ private:
     void handleAccessToken(Connection& connection, Channel& channel, const PhoenixMessage& message);
     void handleLeave(Connection& connection, const PhoenixMessage& message);
     void subscribe(Connection& connection, Channel& channel);
-    void finishSubscribe(Connection* connection, const QString& topic, const std::optional<QString>& joinRef, QString problem);
+    void finishSubscribe(Connection* connection, const QString& topic, const std::optional<QString>& joinRef,
+                         QString problem);
     // The channel of that topic and join, if its connection and it are still there.
     Channel* channelOf(Connection* connection, const QString& topic, const std::optional<QString>& joinRef);
     void armExpiry(Connection& connection, Channel& channel);

@@ -54,8 +54,8 @@ public:
 
     [[noreturn]] void fail(const QString& expecting) const
     {
-        const QString unexpected = atEnd() ? QStringLiteral("unexpected end of input")
-                                           : QStringLiteral("unexpected \"%1\"").arg(peek());
+        const QString unexpected
+            = atEnd() ? QStringLiteral("unexpected end of input") : QStringLiteral("unexpected \"%1\"").arg(peek());
         failParse(m_what, m_text, m_pos, unexpected + QStringLiteral(" expecting ") + expecting);
     }
 
@@ -250,14 +250,14 @@ struct OpInfo {
     FilterOp op;
 };
 constexpr OpInfo kOps[] = {
-    {"eq", FilterOp::eq},       {"neq", FilterOp::neq},     {"gt", FilterOp::gt},
-    {"gte", FilterOp::gte},     {"lt", FilterOp::lt},       {"lte", FilterOp::lte},
-    {"like", FilterOp::like},   {"ilike", FilterOp::ilike}, {"match", FilterOp::match},
-    {"imatch", FilterOp::imatch}, {"is", FilterOp::is},     {"isdistinct", FilterOp::isdistinct},
-    {"in", FilterOp::in},       {"cs", FilterOp::cs},       {"cd", FilterOp::cd},
-    {"ov", FilterOp::ov},       {"sl", FilterOp::sl},       {"sr", FilterOp::sr},
-    {"nxl", FilterOp::nxl},     {"nxr", FilterOp::nxr},     {"adj", FilterOp::adj},
-    {"fts", FilterOp::fts},     {"plfts", FilterOp::plfts}, {"phfts", FilterOp::phfts},
+    {"eq", FilterOp::eq},         {"neq", FilterOp::neq},     {"gt", FilterOp::gt},
+    {"gte", FilterOp::gte},       {"lt", FilterOp::lt},       {"lte", FilterOp::lte},
+    {"like", FilterOp::like},     {"ilike", FilterOp::ilike}, {"match", FilterOp::match},
+    {"imatch", FilterOp::imatch}, {"is", FilterOp::is},       {"isdistinct", FilterOp::isdistinct},
+    {"in", FilterOp::in},         {"cs", FilterOp::cs},       {"cd", FilterOp::cd},
+    {"ov", FilterOp::ov},         {"sl", FilterOp::sl},       {"sr", FilterOp::sr},
+    {"nxl", FilterOp::nxl},       {"nxr", FilterOp::nxr},     {"adj", FilterOp::adj},
+    {"fts", FilterOp::fts},       {"plfts", FilterOp::plfts}, {"phfts", FilterOp::phfts},
     {"wfts", FilterOp::wfts},
 };
 
@@ -269,8 +269,16 @@ bool isTextSearch(FilterOp op)
 bool takesQuantifier(FilterOp op)
 {
     switch (op) {
-    case FilterOp::eq: case FilterOp::neq: case FilterOp::gt: case FilterOp::gte: case FilterOp::lt:
-    case FilterOp::lte: case FilterOp::like: case FilterOp::ilike: case FilterOp::match: case FilterOp::imatch:
+    case FilterOp::eq:
+    case FilterOp::neq:
+    case FilterOp::gt:
+    case FilterOp::gte:
+    case FilterOp::lt:
+    case FilterOp::lte:
+    case FilterOp::like:
+    case FilterOp::ilike:
+    case FilterOp::match:
+    case FilterOp::imatch:
         return true;
     default:
         return false;
@@ -313,7 +321,8 @@ void readOperator(Cursor& c, Filter& f)
         else if (takesQuantifier(f.op) && modifier == QLatin1String("all"))
             f.quantifier = Quantifier::all;
         else
-            c.fail(isTextSearch(f.op) ? QStringLiteral("text search configuration") : QStringLiteral("\"any\" or \"all\""));
+            c.fail(isTextSearch(f.op) ? QStringLiteral("text search configuration")
+                                      : QStringLiteral("\"any\" or \"all\""));
     }
     c.expect(u'.', QStringLiteral("\".\""));
 }
@@ -545,7 +554,8 @@ qint64 parseCount(const QString& name, const QString& value)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
     if (!digits.match(value).hasMatch())
-        failParse(QStringLiteral("%1 parameter").arg(name), value, 0, QStringLiteral("expecting a non-negative integer"));
+        failParse(QStringLiteral("%1 parameter").arg(name), value, 0,
+                  QStringLiteral("expecting a non-negative integer"));
     return value.toLongLong();
 }
 
@@ -688,7 +698,8 @@ Preferences Preferences::parse(const QByteArray& header)
             invalid.append(token);
     }
     if (p.strict && !invalid.isEmpty())
-        throw RestError(400, QStringLiteral("PGRST122"), QStringLiteral("Invalid preferences given with handling=strict"),
+        throw RestError(400, QStringLiteral("PGRST122"),
+                        QStringLiteral("Invalid preferences given with handling=strict"),
                         QStringLiteral("Invalid preferences: %1").arg(invalid.join(QStringLiteral(", "))));
     if (!p.strict) {
         // max-affected is only honoured with handling=strict.

@@ -45,7 +45,7 @@ struct SelectItem {
     QString cast;  // "::type"
     // embed
     QString relation;  // table, view, foreign-key column or constraint name
-    QString hint;      // "!fk" disambiguation
+    QString hint;  // "!fk" disambiguation
     JoinType join = JoinType::left;
     bool spread = false;  // "...relation(...)"
     QList<SelectItem> children;
@@ -55,8 +55,31 @@ struct SelectItem {
 };
 
 enum class FilterOp {
-    eq, neq, gt, gte, lt, lte, like, ilike, match, imatch, is, isdistinct, in,
-    cs, cd, ov, sl, sr, nxl, nxr, adj, fts, plfts, phfts, wfts
+    eq,
+    neq,
+    gt,
+    gte,
+    lt,
+    lte,
+    like,
+    ilike,
+    match,
+    imatch,
+    is,
+    isdistinct,
+    in,
+    cs,
+    cd,
+    ov,
+    sl,
+    sr,
+    nxl,
+    nxr,
+    adj,
+    fts,
+    plfts,
+    phfts,
+    wfts
 };
 enum class Quantifier { none, any, all };
 enum class IsValue { null, notNull, isTrue, isFalse, unknown };
@@ -66,10 +89,10 @@ struct Filter {
     bool negated = false;
     FilterOp op = FilterOp::eq;
     Quantifier quantifier = Quantifier::none;
-    QString value;        // the operand as written (like/ilike keep their '*')
-    QStringList list;     // in-list elements, unquoted
+    QString value;  // the operand as written (like/ilike keep their '*')
+    QStringList list;  // in-list elements, unquoted
     IsValue isValue = IsValue::null;
-    QString language;     // text search configuration, "" for the default
+    QString language;  // text search configuration, "" for the default
 };
 
 // A filter or an and/or tree of conditions.

@@ -18,10 +18,13 @@ class RestError : public std::exception {
 public:
     RestError(int status, QString code, QString message, QJsonValue details = QJsonValue::Null,
               QJsonValue hint = QJsonValue::Null)
-        : m_status(status), m_code(std::move(code)), m_message(std::move(message)), m_details(std::move(details)),
-          m_hint(std::move(hint)), m_what(m_message.toUtf8())
-    {
-    }
+        : m_status(status),
+          m_code(std::move(code)),
+          m_message(std::move(message)),
+          m_details(std::move(details)),
+          m_hint(std::move(hint)),
+          m_what(m_message.toUtf8())
+    {}
 
     int status() const { return m_status; }
     const QString& code() const { return m_code; }

@@ -51,15 +51,16 @@ AcceptShape parseAccept(const QByteArray& header)
 
 RestError singularError(qint64 rows)
 {
-    return RestError(406, QStringLiteral("PGRST116"), QStringLiteral("Cannot coerce the result to a single JSON object"),
+    return RestError(406, QStringLiteral("PGRST116"),
+                     QStringLiteral("Cannot coerce the result to a single JSON object"),
                      QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
 struct Outcome {
     std::optional<qint64> total;  // read: the count asked for; write: the rows written
-    qint64 page = 0;              // rows in the body
-    qint64 affected = 0;          // rows written
-    qint64 inserted = 0;          // of those, rows inserted (upserts)
+    qint64 page = 0;  // rows in the body
+    qint64 affected = 0;  // rows written
+    qint64 inserted = 0;  // of those, rows inserted (upserts)
     QByteArray body;
 };
 
@@ -69,7 +70,8 @@ Outcome execute(QSqlDatabase& db, const Statement& st)
 {
     for (const QVariant& v : st.sql.params)
         if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-            throw RestError(400, QStringLiteral("22021"), QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"));
+            throw RestError(400, QStringLiteral("22021"),
+                            QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"));
     QSqlQuery q = Database::exec(db, st.sql.text, st.sql.params);
     Outcome o;
     switch (st.result) {
@@ -98,7 +100,8 @@ Outcome execute(QSqlDatabase& db, const Statement& st)
 QByteArray rangeText(qint64 lower, qint64 rows, std::optional<qint64> total)
 {
     const qint64 upper = lower + rows - 1;
-    QByteArray range = (total != 0 && lower <= upper) ? QByteArray::number(lower) + '-' + QByteArray::number(upper) : QByteArray("*");
+    QByteArray range = (total != 0 && lower <= upper) ? QByteArray::number(lower) + '-' + QByteArray::number(upper)
+                                                      : QByteArray("*");
     return range + '/' + (total ? QByteArray::number(*total) : QByteArray("*"));
 }
 
@@ -135,11 +138,13 @@ void addPreferenceApplied(ApiResponse& r, const Preferences& prefs)
 
 // The page of a read as the answer: status and Content-Range by the range asked for and the
 // total, 416 past the end.
-ApiResponse readResponse(const Outcome& o, qint64 offset, const AcceptShape& accept, bool head, const Preferences& prefs)
+ApiResponse readResponse(const Outcome& o, qint64 offset, const AcceptShape& accept, bool head,
+                         const Preferences& prefs)
 {
     if (o.total && offset > *o.total) {
-        RestError e(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
-                    QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(*o.total));
+        RestError e(
+            416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+            QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(*o.total));
         e.withHeader("Content-Range", "*/" + QByteArray::number(*o.total));
         return errorResponse(e);
     }
@@ -162,8 +167,10 @@ std::optional<RowRange> requestRange(const ApiRequest& request)
         return std::nullopt;
     auto range = parseRangeHeader(request.header("range"));
     if (range && range->last && *range->last < range->first)
-        throw RestError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
-                        QStringLiteral("The lower boundary must be lower than or equal to the upper boundary in the Range header."));
+        throw RestError(
+            416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+            QStringLiteral(
+                "The lower boundary must be lower than or equal to the upper boundary in the Range header."));
     return range;
 }
 
@@ -182,7 +189,9 @@ QByteArray locationOf(const Relation& relation, const QByteArray& body)
     QUrlQuery q;
     for (const QString& k : relation.primaryKey) {
         const QJsonValue v = row.value(k);
-        const QString text = v.isString() ? v.toString() : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        const QString text = v.isString()
+            ? v.toString()
+            : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
         q.addQueryItem(k, QStringLiteral("eq.") + text);
     }
     return QByteArray("/") + QUrl::toPercentEncoding(relation.name) + '?' + q.toString(QUrl::FullyEncoded).toUtf8();
@@ -227,10 +236,13 @@ const Function& chooseFunction(const Exchange& x, const QString& name, const QSt
     QList<const Function*> matches;
     for (const Function* f : x.catalogue.functions(x.schema, name)) {
         const bool oneJson = f->parameters.size() == 1 && f->parameters.first().name.isEmpty()
-                             && (f->parameters.first().type == QLatin1String("json") || f->parameters.first().type == QLatin1String("jsonb"));
+            && (f->parameters.first().type == QLatin1String("json")
+                || f->parameters.first().type == QLatin1String("jsonb"));
         bool fits = bodyIsObject;
         for (const QString& k : keys)
-            fits = fits && std::any_of(f->parameters.begin(), f->parameters.end(), [&](const FunctionParameter& p) { return p.name == k; });
+            fits = fits && std::any_of(f->parameters.begin(), f->parameters.end(), [&](const FunctionParameter& p) {
+                       return p.name == k;
+                   });
         for (const FunctionParameter& p : f->parameters)
             fits = fits && (p.hasDefault || keys.contains(p.name));
         if (fits || (oneJson && !x.read()))
@@ -243,14 +255,19 @@ const Function& chooseFunction(const Exchange& x, const QString& name, const QSt
             ? QStringLiteral("Could not find the function %1 without parameters in the schema cache").arg(qualified)
             : QStringLiteral("Could not find the function %1(%2) in the schema cache").arg(qualified, list);
         const QString details = keys.isEmpty()
-            ? QStringLiteral("Searched for the function %1 without parameters or with a single unnamed json/jsonb parameter, "
-                             "but no matches were found in the schema cache.").arg(qualified)
-            : QStringLiteral("Searched for the function %1 with parameters %2 or with a single unnamed json/jsonb parameter, "
-                             "but no matches were found in the schema cache.").arg(qualified, list);
+            ? QStringLiteral(
+                  "Searched for the function %1 without parameters or with a single unnamed json/jsonb parameter, "
+                  "but no matches were found in the schema cache.")
+                  .arg(qualified)
+            : QStringLiteral(
+                  "Searched for the function %1 with parameters %2 or with a single unnamed json/jsonb parameter, "
+                  "but no matches were found in the schema cache.")
+                  .arg(qualified, list);
         throw RestError(404, QStringLiteral("PGRST202"), message, details);
     }
     if (matches.size() > 1)
-        throw RestError(300, QStringLiteral("PGRST203"), QStringLiteral("Could not choose the best candidate function between: %1").arg(qualified));
+        throw RestError(300, QStringLiteral("PGRST203"),
+                        QStringLiteral("Could not choose the best candidate function between: %1").arg(qualified));
     return *matches.first();
 }
 
@@ -286,7 +303,8 @@ ApiResponse callFunction(const Exchange& x, const QString& name)
     const QStringList keys = args.keys();
     const Function& fn = chooseFunction(x, name, keys, bodyIsObject);
     const bool wholeBody = fn.parameters.size() == 1 && fn.parameters.first().name.isEmpty() && !x.read();
-    const Statement st = QueryBuilder(x.catalogue).call(fn, wholeBody ? QStringList() : keys, argsText, wholeBody, params, x.readOptions());
+    const Statement st = QueryBuilder(x.catalogue)
+                             .call(fn, wholeBody ? QStringList() : keys, argsText, wholeBody, params, x.readOptions());
     const Outcome o = x.read() ? x.runRead(st) : x.database.runAsRequest(x.claims, [&](QSqlDatabase& db) {
         Outcome out = execute(db, st);
         if (x.accept.object && st.result == Statement::Result::rows && out.page != 1)
@@ -336,20 +354,23 @@ ApiResponse writeRelation(const Exchange& x, const Relation& relation, const Que
     // without a WHERE clause; the client library never sends one.
     if ((method == "PATCH" || method == "DELETE") && params.top().conditions.isEmpty())
         throw RestError(400, QStringLiteral("21000"),
-                        method == "PATCH" ? QStringLiteral("UPDATE requires a WHERE clause") : QStringLiteral("DELETE requires a WHERE clause"));
+                        method == "PATCH" ? QStringLiteral("UPDATE requires a WHERE clause")
+                                          : QStringLiteral("DELETE requires a WHERE clause"));
 
     Statement st;
     if (method == "POST") {
         wo.resolution = prefs.resolution;
         wo.missingDefault = prefs.missingDefault;
-        st = builder.insert(relation, params, QueryBuilder::checkInsertBody(relation, x.request.body, params.columns), wo);
+        st = builder.insert(relation, params, QueryBuilder::checkInsertBody(relation, x.request.body, params.columns),
+                            wo);
     } else if (method == "PATCH") {
         const QStringList columns = QueryBuilder::checkUpdateBody(relation, x.request.body);
         if (columns.isEmpty()) {
             // Nothing to set: no row changes.
             if (x.accept.object)
                 throw singularError(0);
-            ApiResponse r = wo.representation ? bodyResponse(200, QByteArrayLiteral("[]"), x.accept) : ApiResponse::empty(204);
+            ApiResponse r
+                = wo.representation ? bodyResponse(200, QByteArrayLiteral("[]"), x.accept) : ApiResponse::empty(204);
             r.setHeader("Content-Range", rangeText(0, 0, count ? std::optional<qint64>(0) : std::nullopt));
             addPreferenceApplied(r, prefs);
             return r;
@@ -364,14 +385,16 @@ ApiResponse writeRelation(const Exchange& x, const Relation& relation, const Que
         if (x.accept.object && out.affected != 1)
             throw singularError(out.affected);
         if (prefs.maxAffected && out.affected > *prefs.maxAffected)
-            throw RestError(400, QStringLiteral("PGRST124"), QStringLiteral("Query result exceeds max-affected preference constraint"),
+            throw RestError(400, QStringLiteral("PGRST124"),
+                            QStringLiteral("Query result exceeds max-affected preference constraint"),
                             QStringLiteral("The query affects %1 rows").arg(out.affected));
         return out;
     });
 
-    int status = method == "POST" ? 201 : (wo.representation && returning != Preferences::Return::headersOnly ? 200 : 204);
-    if (method == "POST" && prefs.resolution == Preferences::Resolution::mergeDuplicates && wo.representation && o.affected > 0
-        && o.inserted == 0)
+    int status
+        = method == "POST" ? 201 : (wo.representation && returning != Preferences::Return::headersOnly ? 200 : 204);
+    if (method == "POST" && prefs.resolution == Preferences::Resolution::mergeDuplicates && wo.representation
+        && o.affected > 0 && o.inserted == 0)
         status = 200;
     ApiResponse r;
     if (returning == Preferences::Return::headersOnly) {
@@ -435,23 +458,27 @@ ApiResponse RestService::answer(const ApiRequest& request)
     const QByteArray& method = request.method;
     try {
         if (method != "GET" && method != "HEAD" && method != "POST" && method != "PATCH" && method != "DELETE")
-            throw RestError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(QString::fromLatin1(method)));
+            throw RestError(405, QStringLiteral("PGRST117"),
+                            QStringLiteral("Unsupported HTTP method: %1").arg(QString::fromLatin1(method)));
         const std::shared_ptr<const SchemaCatalogue> cat = catalogue();
         Exchange x{request, *cat, m_context.database, auth.claims, {}, {}, {}};
         const QByteArray profile = request.header(x.read() ? "accept-profile" : "content-profile").trimmed();
         x.schema = profile.isEmpty() ? exposedSchemas().first() : QString::fromUtf8(profile);
         if (!cat->schemas().contains(x.schema))
             throw RestError(406, QStringLiteral("PGRST106"),
-                            QStringLiteral("The schema must be one of the following: %1").arg(cat->schemas().join(QStringLiteral(", "))));
+                            QStringLiteral("The schema must be one of the following: %1")
+                                .arg(cat->schemas().join(QStringLiteral(", "))));
         x.accept = parseAccept(request.header("accept"));
         x.prefs = Preferences::parse(request.header("prefer"));
 
         if (request.path.startsWith(QLatin1String("rpc/")))
             return callFunction(x, request.path.mid(4));
-        const Relation* relation = request.path.contains(QLatin1Char('/')) ? nullptr : cat->relation(x.schema, request.path);
+        const Relation* relation
+            = request.path.contains(QLatin1Char('/')) ? nullptr : cat->relation(x.schema, request.path);
         if (!relation || relation->kind == Relation::Kind::composite)
             throw RestError(404, QStringLiteral("PGRST205"),
-                            QStringLiteral("Could not find the table '%1' in the schema cache").arg(qualifiedName(x.schema, request.path)));
+                            QStringLiteral("Could not find the table '%1' in the schema cache")
+                                .arg(qualifiedName(x.schema, request.path)));
         const QueryParams params = parseQueryParams(request.query);
         return x.read() ? readRelation(x, *relation, params) : writeRelation(x, *relation, params);
     } catch (const RestError& e) {

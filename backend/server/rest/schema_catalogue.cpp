@@ -58,10 +58,14 @@ QList<const Function*> SchemaCatalogue::functions(const QString& schema, const Q
 std::optional<QString> SchemaCatalogue::castType(const QString& name) const
 {
     static const QHash<QString, QString> aliases = {
-        {QStringLiteral("int"), QStringLiteral("int4")},       {QStringLiteral("integer"), QStringLiteral("int4")},
-        {QStringLiteral("smallint"), QStringLiteral("int2")},  {QStringLiteral("bigint"), QStringLiteral("int8")},
-        {QStringLiteral("boolean"), QStringLiteral("bool")},   {QStringLiteral("real"), QStringLiteral("float4")},
-        {QStringLiteral("float"), QStringLiteral("float8")},   {QStringLiteral("decimal"), QStringLiteral("numeric")},
+        {QStringLiteral("int"), QStringLiteral("int4")},
+        {QStringLiteral("integer"), QStringLiteral("int4")},
+        {QStringLiteral("smallint"), QStringLiteral("int2")},
+        {QStringLiteral("bigint"), QStringLiteral("int8")},
+        {QStringLiteral("boolean"), QStringLiteral("bool")},
+        {QStringLiteral("real"), QStringLiteral("float4")},
+        {QStringLiteral("float"), QStringLiteral("float8")},
+        {QStringLiteral("decimal"), QStringLiteral("numeric")},
         {QStringLiteral("timestamp"), QStringLiteral("timestamp")},
     };
     const QString lower = name.toLower();
@@ -99,12 +103,12 @@ void SchemaCatalogue::addType(const QString& schema, const QString& name)
     m_types.insert(lower, quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(name));
 }
 
-QList<Relationship> SchemaCatalogue::relationships(const Relation& parent, const QString& name, const QString& hint) const
+QList<Relationship> SchemaCatalogue::relationships(const Relation& parent, const QString& name,
+                                                   const QString& hint) const
 {
     QList<Relationship> found;
-    auto isParent = [&](const QString& schema, const QString& table) {
-        return schema == parent.schema && table == parent.name;
-    };
+    auto isParent
+        = [&](const QString& schema, const QString& table) { return schema == parent.schema && table == parent.name; };
     for (const ForeignKey& fk : m_foreignKeys) {
         if (isParent(fk.fromSchema, fk.fromTable)) {
             const Relation* target = relation(fk.toSchema, fk.toTable);
@@ -140,7 +144,8 @@ QList<Relationship> SchemaCatalogue::relationships(const Relation& parent, const
         if (!junction || junction->kind != Relation::Kind::table)
             continue;
         for (const ForeignKey& toTarget : m_foreignKeys) {
-            if (&toTarget == &toParent || toTarget.fromSchema != junction->schema || toTarget.fromTable != junction->name)
+            if (&toTarget == &toParent || toTarget.fromSchema != junction->schema
+                || toTarget.fromTable != junction->name)
                 continue;
             const Relation* target = relation(toTarget.toSchema, toTarget.toTable);
             if (!target || target->name != name)
@@ -277,29 +282,34 @@ SchemaCatalogue SchemaCatalogue::load(QSqlDatabase& db, const QStringList& schem
 
     QHash<qint64, Relation> byOid;
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT c.oid::int8, n.nspname, c.relname, c.relkind::text FROM pg_class c "
-            "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = ANY (string_to_array(?, ',')) AND c.relkind IN ('r','p','v','m','f','c')"), list);
+        QSqlQuery q
+            = run(db,
+                  QStringLiteral(
+                      "SELECT c.oid::int8, n.nspname, c.relname, c.relkind::text FROM pg_class c "
+                      "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = ANY (string_to_array(?, ',')) AND c.relkind IN ('r','p','v','m','f','c')"),
+                  list);
         while (q.next()) {
             Relation r;
             r.schema = q.value(1).toString();
             r.name = q.value(2).toString();
             const QString kind = q.value(3).toString();
-            r.kind = kind == QLatin1String("c")                                   ? Relation::Kind::composite
-                     : (kind == QLatin1String("r") || kind == QLatin1String("p")) ? Relation::Kind::table
-                                                                                  : Relation::Kind::view;
+            r.kind = kind == QLatin1String("c")                              ? Relation::Kind::composite
+                : (kind == QLatin1String("r") || kind == QLatin1String("p")) ? Relation::Kind::table
+                                                                             : Relation::Kind::view;
             byOid.insert(q.value(0).toLongLong(), r);
         }
     }
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT a.attrelid::int8, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-            "pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a "
-            "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-            "WHERE n.nspname = ANY (string_to_array(?, ',')) AND a.attnum > 0 AND NOT a.attisdropped "
-            "ORDER BY a.attrelid, a.attnum"), list);
+        QSqlQuery q = run(
+            db,
+            QStringLiteral("SELECT a.attrelid::int8, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                           "pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a "
+                           "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                           "WHERE n.nspname = ANY (string_to_array(?, ',')) AND a.attnum > 0 AND NOT a.attisdropped "
+                           "ORDER BY a.attrelid, a.attnum"),
+            list);
         while (q.next()) {
             auto it = byOid.find(q.value(0).toLongLong());
             if (it == byOid.end())
@@ -315,16 +325,19 @@ SchemaCatalogue SchemaCatalogue::load(QSqlDatabase& db, const QStringList& schem
     }
     QList<ForeignKey> foreignKeys;
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT con.conname, con.contype::text, con.conrelid::int8, con.confrelid::int8, "
-            "(SELECT json_agg(a.attname ORDER BY k.i) FROM unnest(con.conkey) WITH ORDINALITY AS k(n, i) "
-            "  JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.n)::text, "
-            "(SELECT json_agg(a.attname ORDER BY k.i) FROM unnest(con.confkey) WITH ORDINALITY AS k(n, i) "
-            "  JOIN pg_attribute a ON a.attrelid = con.confrelid AND a.attnum = k.n)::text "
-            "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
-            "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = ANY (string_to_array(?, ',')) AND con.contype IN ('p','u','f') "
-            "ORDER BY con.conname"), list);
+        QSqlQuery q
+            = run(db,
+                  QStringLiteral(
+                      "SELECT con.conname, con.contype::text, con.conrelid::int8, con.confrelid::int8, "
+                      "(SELECT json_agg(a.attname ORDER BY k.i) FROM unnest(con.conkey) WITH ORDINALITY AS k(n, i) "
+                      "  JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.n)::text, "
+                      "(SELECT json_agg(a.attname ORDER BY k.i) FROM unnest(con.confkey) WITH ORDINALITY AS k(n, i) "
+                      "  JOIN pg_attribute a ON a.attrelid = con.confrelid AND a.attnum = k.n)::text "
+                      "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
+                      "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = ANY (string_to_array(?, ',')) AND con.contype IN ('p','u','f') "
+                      "ORDER BY con.conname"),
+                  list);
         while (q.next()) {
             const QString type = q.value(1).toString();
             auto from = byOid.find(q.value(2).toLongLong());
@@ -356,10 +369,13 @@ SchemaCatalogue SchemaCatalogue::load(QSqlDatabase& db, const QStringList& schem
     for (const ForeignKey& fk : std::as_const(foreignKeys))
         cat.addForeignKey(fk);
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT vcu.view_schema::text, vcu.view_name::text, vcu.table_schema::text, vcu.table_name::text, "
-            "vcu.column_name::text FROM information_schema.view_column_usage vcu "
-            "WHERE vcu.view_schema = ANY (string_to_array(?, ','))"), list);
+        QSqlQuery q = run(
+            db,
+            QStringLiteral(
+                "SELECT vcu.view_schema::text, vcu.view_name::text, vcu.table_schema::text, vcu.table_name::text, "
+                "vcu.column_name::text FROM information_schema.view_column_usage vcu "
+                "WHERE vcu.view_schema = ANY (string_to_array(?, ','))"),
+            list);
         QList<ViewSource> sources;
         while (q.next())
             sources.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -367,17 +383,20 @@ SchemaCatalogue SchemaCatalogue::load(QSqlDatabase& db, const QStringList& schem
         cat.inferViewKeys(sources);
     }
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT n.nspname, p.proname, p.proretset, p.provolatile::text, format_type(p.prorettype, NULL), "
-            "p.prorettype = 'void'::regtype, rn.nspname, rc.relname, p.pronargdefaults, "
-            "coalesce((SELECT json_agg(json_build_object('name', coalesce(x.name, ''), "
-            "   'type', format_type(x.type, NULL), 'mode', coalesce(x.mode::text, 'i')) ORDER BY x.ord) "
-            "  FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]), p.proargnames, p.proargmodes) "
-            "  WITH ORDINALITY AS x(type, name, mode, ord)), '[]')::text "
-            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-            "JOIN pg_type rt ON rt.oid = p.prorettype "
-            "LEFT JOIN pg_class rc ON rc.oid = rt.typrelid LEFT JOIN pg_namespace rn ON rn.oid = rc.relnamespace "
-            "WHERE n.nspname = ANY (string_to_array(?, ',')) AND p.prokind = 'f'"), list);
+        QSqlQuery q = run(
+            db,
+            QStringLiteral(
+                "SELECT n.nspname, p.proname, p.proretset, p.provolatile::text, format_type(p.prorettype, NULL), "
+                "p.prorettype = 'void'::regtype, rn.nspname, rc.relname, p.pronargdefaults, "
+                "coalesce((SELECT json_agg(json_build_object('name', coalesce(x.name, ''), "
+                "   'type', format_type(x.type, NULL), 'mode', coalesce(x.mode::text, 'i')) ORDER BY x.ord) "
+                "  FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]), p.proargnames, p.proargmodes) "
+                "  WITH ORDINALITY AS x(type, name, mode, ord)), '[]')::text "
+                "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                "JOIN pg_type rt ON rt.oid = p.prorettype "
+                "LEFT JOIN pg_class rc ON rc.oid = rt.typrelid LEFT JOIN pg_namespace rn ON rn.oid = rc.relnamespace "
+                "WHERE n.nspname = ANY (string_to_array(?, ',')) AND p.prokind = 'f'"),
+            list);
         while (q.next()) {
             Function f;
             f.schema = q.value(0).toString();
@@ -409,11 +428,13 @@ SchemaCatalogue SchemaCatalogue::load(QSqlDatabase& db, const QStringList& schem
         }
     }
     {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT n.nspname, t.typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace "
-            "WHERE (n.nspname = 'pg_catalog' OR n.nspname = ANY (string_to_array(?, ','))) "
-            "AND t.typtype IN ('b','c','d','e','r','m') AND t.typname NOT LIKE '\\_%' "
-            "ORDER BY n.nspname = 'pg_catalog' DESC"), list);
+        QSqlQuery q = run(
+            db,
+            QStringLiteral("SELECT n.nspname, t.typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace "
+                           "WHERE (n.nspname = 'pg_catalog' OR n.nspname = ANY (string_to_array(?, ','))) "
+                           "AND t.typtype IN ('b','c','d','e','r','m') AND t.typname NOT LIKE '\\_%' "
+                           "ORDER BY n.nspname = 'pg_catalog' DESC"),
+            list);
         while (q.next())
             cat.addType(q.value(0).toString(), q.value(1).toString());
     }

@@ -53,8 +53,8 @@ struct Function {
     QString schema;
     QString name;
     QList<FunctionParameter> parameters;  // input parameters, in order
-    QList<Column> outputs;                // OUT / TABLE columns, when declared
-    QString returnType;                   // format_type() of the result
+    QList<Column> outputs;  // OUT / TABLE columns, when declared
+    QString returnType;  // format_type() of the result
     bool returnsSet = false;
     bool returnsVoid = false;
     // The row type of the result when it is a table's, a view's or a composite type's.
@@ -74,7 +74,7 @@ struct Relationship {
     ForeignKey key;
     bool keyOnParent = true;  // key.from is the parent
     const Relation* junction = nullptr;  // manyToMany
-    ForeignKey junctionKey;              // manyToMany: junction -> parent
+    ForeignKey junctionKey;  // manyToMany: junction -> parent
 
     bool toOne() const { return cardinality == Cardinality::manyToOne || cardinality == Cardinality::oneToOne; }
     // "jobs_company_id_fkey" or, for many-to-many, the junction's name.

@@ -49,10 +49,14 @@ void checkOutputName(const QString& name)
 QString cardinalityName(Relationship::Cardinality c)
 {
     switch (c) {
-    case Relationship::Cardinality::manyToOne: return QStringLiteral("many-to-one");
-    case Relationship::Cardinality::oneToMany: return QStringLiteral("one-to-many");
-    case Relationship::Cardinality::oneToOne: return QStringLiteral("one-to-one");
-    case Relationship::Cardinality::manyToMany: return QStringLiteral("many-to-many");
+    case Relationship::Cardinality::manyToOne:
+        return QStringLiteral("many-to-one");
+    case Relationship::Cardinality::oneToMany:
+        return QStringLiteral("one-to-many");
+    case Relationship::Cardinality::oneToOne:
+        return QStringLiteral("one-to-one");
+    case Relationship::Cardinality::manyToMany:
+        return QStringLiteral("many-to-many");
     }
     return {};
 }
@@ -60,7 +64,7 @@ QString cardinalityName(Relationship::Cardinality c)
 // The rows a level reads: a table, a view, a function's result or the rows just written.
 struct Source {
     const Relation* relation = nullptr;  // relationships start here; null for plain results
-    QString name;                        // for messages
+    QString name;  // for messages
     QList<Column> columns;
     SqlFragment from;  // everything after FROM, ending with the alias
     QString alias;
@@ -170,24 +174,60 @@ SqlFragment Emitter::filter(const Source& src, const Filter& f)
         }
     };
     switch (f.op) {
-    case FilterOp::eq: compare("=", f.value); break;
-    case FilterOp::neq: compare("<>", f.value); break;
-    case FilterOp::gt: compare(">", f.value); break;
-    case FilterOp::gte: compare(">=", f.value); break;
-    case FilterOp::lt: compare("<", f.value); break;
-    case FilterOp::lte: compare("<=", f.value); break;
-    case FilterOp::like: compare("LIKE", likePattern(f.value)); break;
-    case FilterOp::ilike: compare("ILIKE", likePattern(f.value)); break;
-    case FilterOp::match: compare("~", f.value); break;
-    case FilterOp::imatch: compare("~*", f.value); break;
-    case FilterOp::cs: compare("@>", f.value); break;
-    case FilterOp::cd: compare("<@", f.value); break;
-    case FilterOp::ov: compare("&&", f.value); break;
-    case FilterOp::sl: compare("<<", f.value); break;
-    case FilterOp::sr: compare(">>", f.value); break;
-    case FilterOp::nxl: compare("&>", f.value); break;
-    case FilterOp::nxr: compare("&<", f.value); break;
-    case FilterOp::adj: compare("-|-", f.value); break;
+    case FilterOp::eq:
+        compare("=", f.value);
+        break;
+    case FilterOp::neq:
+        compare("<>", f.value);
+        break;
+    case FilterOp::gt:
+        compare(">", f.value);
+        break;
+    case FilterOp::gte:
+        compare(">=", f.value);
+        break;
+    case FilterOp::lt:
+        compare("<", f.value);
+        break;
+    case FilterOp::lte:
+        compare("<=", f.value);
+        break;
+    case FilterOp::like:
+        compare("LIKE", likePattern(f.value));
+        break;
+    case FilterOp::ilike:
+        compare("ILIKE", likePattern(f.value));
+        break;
+    case FilterOp::match:
+        compare("~", f.value);
+        break;
+    case FilterOp::imatch:
+        compare("~*", f.value);
+        break;
+    case FilterOp::cs:
+        compare("@>", f.value);
+        break;
+    case FilterOp::cd:
+        compare("<@", f.value);
+        break;
+    case FilterOp::ov:
+        compare("&&", f.value);
+        break;
+    case FilterOp::sl:
+        compare("<<", f.value);
+        break;
+    case FilterOp::sr:
+        compare(">>", f.value);
+        break;
+    case FilterOp::nxl:
+        compare("&>", f.value);
+        break;
+    case FilterOp::nxr:
+        compare("&<", f.value);
+        break;
+    case FilterOp::adj:
+        compare("-|-", f.value);
+        break;
     case FilterOp::isdistinct:
         e << ref << " IS DISTINCT FROM ";
         e.bind(f.value);
@@ -195,11 +235,21 @@ SqlFragment Emitter::filter(const Source& src, const Filter& f)
     case FilterOp::is:
         e << ref;
         switch (f.isValue) {
-        case IsValue::null: e << " IS NULL"; break;
-        case IsValue::notNull: e << " IS NOT NULL"; break;
-        case IsValue::isTrue: e << " IS TRUE"; break;
-        case IsValue::isFalse: e << " IS FALSE"; break;
-        case IsValue::unknown: e << " IS UNKNOWN"; break;
+        case IsValue::null:
+            e << " IS NULL";
+            break;
+        case IsValue::notNull:
+            e << " IS NOT NULL";
+            break;
+        case IsValue::isTrue:
+            e << " IS TRUE";
+            break;
+        case IsValue::isFalse:
+            e << " IS FALSE";
+            break;
+        case IsValue::unknown:
+            e << " IS UNKNOWN";
+            break;
         }
         break;
     case FilterOp::in:
@@ -219,10 +269,10 @@ SqlFragment Emitter::filter(const Source& src, const Filter& f)
     case FilterOp::plfts:
     case FilterOp::phfts:
     case FilterOp::wfts: {
-        const char* fn = f.op == FilterOp::fts     ? "to_tsquery("
-                         : f.op == FilterOp::plfts ? "plainto_tsquery("
-                         : f.op == FilterOp::phfts ? "phraseto_tsquery("
-                                                   : "websearch_to_tsquery(";
+        const char* fn = f.op == FilterOp::fts ? "to_tsquery("
+            : f.op == FilterOp::plfts          ? "plainto_tsquery("
+            : f.op == FilterOp::phfts          ? "phraseto_tsquery("
+                                               : "websearch_to_tsquery(";
         e << ref << " @@ " << fn;
         if (!f.language.isEmpty()) {
             e.bind(f.language, QLatin1String("regconfig"));
@@ -260,16 +310,20 @@ Relationship Emitter::resolve(const Source& src, const SelectItem& item) const
     const QString parent = src.name;
     if (!src.relation)
         throw RestError(400, QStringLiteral("PGRST200"),
-                        QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache").arg(parent, item.relation));
+                        QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
+                            .arg(parent, item.relation));
     const QList<Relationship> found = m_catalogue.relationships(*src.relation, item.relation, item.hint);
     if (found.isEmpty()) {
         const QString details = item.hint.isEmpty()
-            ? QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema '%3', but no matches were found.")
+            ? QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' in the schema '%3', but no "
+                             "matches were found.")
                   .arg(parent, item.relation, src.relation->schema)
-            : QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' using the hint '%4' in the schema '%3', but no matches were found.")
+            : QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' using the hint '%4' in the "
+                             "schema '%3', but no matches were found.")
                   .arg(parent, item.relation, src.relation->schema, item.hint);
         throw RestError(400, QStringLiteral("PGRST200"),
-                        QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache").arg(parent, item.relation),
+                        QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
+                            .arg(parent, item.relation),
                         details);
     }
     if (found.size() > 1) {
@@ -284,16 +338,20 @@ Relationship Emitter::resolve(const Source& src, const SelectItem& item) const
                 rel = QStringLiteral("%1 using %2(%3) and %4(%5)")
                           .arg(k.name, k.fromTable, k.fromColumns.join(QStringLiteral(", ")), k.toTable,
                                k.toColumns.join(QStringLiteral(", ")));
-            details.append(QJsonObject{{QStringLiteral("cardinality"), cardinalityName(r.cardinality)},
-                                       {QStringLiteral("embedding"), QStringLiteral("%1 with %2").arg(parent, r.target->name)},
-                                       {QStringLiteral("relationship"), rel}});
+            details.append(
+                QJsonObject{{QStringLiteral("cardinality"), cardinalityName(r.cardinality)},
+                            {QStringLiteral("embedding"), QStringLiteral("%1 with %2").arg(parent, r.target->name)},
+                            {QStringLiteral("relationship"), rel}});
             options.append(QStringLiteral("'%1!%2'").arg(item.relation, r.constraintName()));
         }
-        throw RestError(300, QStringLiteral("PGRST201"),
-                        QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'").arg(parent, item.relation),
-                        details,
-                        QStringLiteral("Try changing '%1' to one of the following: %2. Find the desired relationship in the 'details' key.")
-                            .arg(item.relation, options.join(QStringLiteral(", "))));
+        throw RestError(
+            300, QStringLiteral("PGRST201"),
+            QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
+                .arg(parent, item.relation),
+            details,
+            QStringLiteral(
+                "Try changing '%1' to one of the following: %2. Find the desired relationship in the 'details' key.")
+                .arg(item.relation, options.join(QStringLiteral(", "))));
     }
     return found.first();
 }
@@ -319,9 +377,11 @@ SqlFragment Emitter::joinCondition(const Relationship& r, const QString& parent,
         if (i)
             j << " AND ";
         if (r.keyOnParent)
-            j << c << "." << quoteIdentifier(r.key.toColumns.at(i)) << " = " << p << "." << quoteIdentifier(r.key.fromColumns.at(i));
+            j << c << "." << quoteIdentifier(r.key.toColumns.at(i)) << " = " << p << "."
+              << quoteIdentifier(r.key.fromColumns.at(i));
         else
-            j << c << "." << quoteIdentifier(r.key.fromColumns.at(i)) << " = " << p << "." << quoteIdentifier(r.key.toColumns.at(i));
+            j << c << "." << quoteIdentifier(r.key.fromColumns.at(i)) << " = " << p << "."
+              << quoteIdentifier(r.key.toColumns.at(i));
     }
     return j;
 }
@@ -331,7 +391,8 @@ SqlFragment Emitter::existsEmbed(const Source& src, const Embed& e, const QStrin
     const QString childAlias = alias('t');
     const Source child = relationSource(*e.relationship.target, childAlias);
     SqlFragment f;
-    f << "EXISTS (" << level(child, e.item->children, path, joinCondition(e.relationship, src.alias, childAlias), Mode::exists, {})
+    f << "EXISTS ("
+      << level(child, e.item->children, path, joinCondition(e.relationship, src.alias, childAlias), Mode::exists, {})
       << ")";
     return f;
 }
@@ -348,8 +409,8 @@ SqlFragment Emitter::conditionsOf(const Source& src, const QString& path)
     return w;
 }
 
-SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, const QString& path, const SqlFragment& join,
-                           Mode mode, const Paging& paging, bool ownConditions)
+SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, const QString& path,
+                           const SqlFragment& join, Mode mode, const Paging& paging, bool ownConditions)
 {
     const ResourceParams& rp = paramsAt(path);
     QList<SqlFragment> columns;
@@ -379,7 +440,8 @@ SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, co
             if (!item.cast.isEmpty()) {
                 const auto type = m_catalogue.castType(item.cast);
                 if (!type)
-                    throw RestError(400, QStringLiteral("42704"), QStringLiteral("type \"%1\" does not exist").arg(item.cast));
+                    throw RestError(400, QStringLiteral("42704"),
+                                    QStringLiteral("type \"%1\" does not exist").arg(item.cast));
                 col << "CAST(" << ref << " AS " << *type << ")";
             } else {
                 col << ref;
@@ -405,8 +467,9 @@ SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, co
             if (mode == Mode::rows && (item.spread || !item.children.isEmpty())) {
                 const QString childAlias = alias('t');
                 const Source child = relationSource(*e.relationship.target, childAlias);
-                const SqlFragment childRows = level(child, item.children, childPath,
-                                                    joinCondition(e.relationship, src.alias, childAlias), Mode::rows, {});
+                const SqlFragment childRows
+                    = level(child, item.children, childPath, joinCondition(e.relationship, src.alias, childAlias),
+                            Mode::rows, {});
                 const QString lateral = quoteIdentifier(alias('e'));
                 if (item.spread) {
                     laterals << (item.join == JoinType::inner ? " JOIN LATERAL (" : " LEFT JOIN LATERAL (") << childRows
@@ -449,10 +512,10 @@ SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, co
         for (const Condition& c : rp.conditions) {
             const Filter& f = c.filter;
             const bool onEmbed = c.kind == Condition::Kind::filter && f.op == FilterOp::is && f.field.path.isEmpty()
-                                 && embeds.contains(f.field.name)
-                                 && std::none_of(src.columns.begin(), src.columns.end(),
-                                                 [&](const Column& col) { return col.name == f.field.name; })
-                                 && (f.isValue == IsValue::null || f.isValue == IsValue::notNull);
+                && embeds.contains(f.field.name)
+                && std::none_of(src.columns.begin(), src.columns.end(),
+                                [&](const Column& col) { return col.name == f.field.name; })
+                && (f.isValue == IsValue::null || f.isValue == IsValue::notNull);
             if (onEmbed) {
                 const Embed& e = embeds[f.field.name];
                 const QString childPath = path.isEmpty() ? f.field.name : path + QLatin1Char('.') + f.field.name;
@@ -473,8 +536,12 @@ SqlFragment Emitter::level(const Source& src, const QList<SelectItem>& items, co
         for (qsizetype i = 0; i < columns.size(); ++i)
             sql << (i ? ", " : "") << columns.at(i);
         break;
-    case Mode::exists: sql << "SELECT 1"; break;
-    case Mode::count: sql << "SELECT count(*)"; break;
+    case Mode::exists:
+        sql << "SELECT 1";
+        break;
+    case Mode::count:
+        sql << "SELECT count(*)";
+        break;
     }
     sql << " FROM " << src.from;
     if (mode == Mode::rows)
@@ -579,13 +646,14 @@ Statement readStatement(Emitter& em, const Source& src, const QueryParams& param
     p.offset = paging.offset;
     Statement st;
     st.offset = paging.offset;
-    st.sql << "WITH \"pgrst_source\" AS (" << em.level(src, items, QString(), {}, Emitter::Mode::rows, p) << ") SELECT ";
+    st.sql << "WITH \"pgrst_source\" AS (" << em.level(src, items, QString(), {}, Emitter::Mode::rows, p)
+           << ") SELECT ";
     if (options.count)
         st.sql << "(" << em.level(src, items, QString(), {}, Emitter::Mode::count, {}) << ")";
     else
         st.sql << "NULL::bigint";
-    st.sql << " AS total_count, (SELECT count(*) FROM \"pgrst_source\") AS page_count, " << bodyExpression(options.stripNulls, element)
-           << " AS body, NULL::bigint AS inserted_count";
+    st.sql << " AS total_count, (SELECT count(*) FROM \"pgrst_source\") AS page_count, "
+           << bodyExpression(options.stripNulls, element) << " AS body, NULL::bigint AS inserted_count";
     em.checkPathsUsed();
     return st;
 }
@@ -606,7 +674,8 @@ QSet<QString> columnNames(const Relation& r)
 
 [[noreturn]] void invalidBody(const QString& details = {})
 {
-    throw RestError(400, QStringLiteral("PGRST102"), details.isEmpty() ? QStringLiteral("Empty or invalid json") : details);
+    throw RestError(400, QStringLiteral("PGRST102"),
+                    details.isEmpty() ? QStringLiteral("Empty or invalid json") : details);
 }
 
 // Written rows returned with the select of the request.
@@ -637,7 +706,8 @@ Statement writeStatement(Emitter& em, const Relation& relation, const QueryParam
     noPaging.apply = false;
     st.sql << "WITH \"pgrst_written\" AS (" << write << "), \"pgrst_source\" AS ("
            << em.level(src, items, QString(), {}, Emitter::Mode::rows, noPaging, false)
-           << ") SELECT (SELECT count(*) FROM \"pgrst_written\") AS total_count, (SELECT count(*) FROM \"pgrst_source\") AS page_count, "
+           << ") SELECT (SELECT count(*) FROM \"pgrst_written\") AS total_count, (SELECT count(*) FROM "
+              "\"pgrst_source\") AS page_count, "
            << bodyExpression(options.stripNulls) << " AS body, ";
     if (countInserted)
         st.sql << "(SELECT count(*) FROM \"pgrst_written\" WHERE \"pgrst_inserted\")";
@@ -654,7 +724,8 @@ void refuseWritePaging(const QueryParams& params)
 {
     const ResourceParams& top = params.top();
     if (top.limit || top.offset)
-        throw RestError(400, QStringLiteral("PGRST100"), QStringLiteral("\"limit and offset do not apply to updates and deletes\""),
+        throw RestError(400, QStringLiteral("PGRST100"),
+                        QStringLiteral("\"limit and offset do not apply to updates and deletes\""),
                         QStringLiteral("select the rows to change with filters"));
 }
 
@@ -751,8 +822,8 @@ Statement QueryBuilder::insert(const Relation& relation, const QueryParams& para
             const Column* c = relation.column(name);
             w << "CASE WHEN \"pgrst_e\".\"value\" -> ";
             w.bind(name, QLatin1String("text"));
-            w << " IS NULL THEN " << (c && c->defaultExpression ? *c->defaultExpression : QStringLiteral("NULL")) << " ELSE "
-              << value << " END";
+            w << " IS NULL THEN " << (c && c->defaultExpression ? *c->defaultExpression : QStringLiteral("NULL"))
+              << " ELSE " << value << " END";
         } else {
             w << value;
         }
@@ -770,8 +841,9 @@ Statement QueryBuilder::insert(const Relation& relation, const QueryParams& para
             if (!relation.column(c))
                 columnMissing(relation.name, c);
         if (conflict.isEmpty() && options.resolution == Preferences::Resolution::mergeDuplicates)
-            throw RestError(400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse on_conflict parameter\""),
-                            QStringLiteral("'%1' has no primary key: name the columns with on_conflict").arg(relation.name));
+            throw RestError(
+                400, QStringLiteral("PGRST100"), QStringLiteral("\"failed to parse on_conflict parameter\""),
+                QStringLiteral("'%1' has no primary key: name the columns with on_conflict").arg(relation.name));
         w << " ON CONFLICT";
         if (!conflict.isEmpty()) {
             w << " (";
@@ -784,7 +856,8 @@ Statement QueryBuilder::insert(const Relation& relation, const QueryParams& para
         } else {
             w << " DO UPDATE SET ";
             for (qsizetype i = 0; i < body.columns.size(); ++i)
-                w << (i ? ", " : "") << quoteIdentifier(body.columns.at(i)) << " = EXCLUDED." << quoteIdentifier(body.columns.at(i));
+                w << (i ? ", " : "") << quoteIdentifier(body.columns.at(i)) << " = EXCLUDED."
+                  << quoteIdentifier(body.columns.at(i));
         }
     }
     const bool countInserted = upsert && relation.kind == Relation::Kind::table;

@@ -16,14 +16,14 @@
 namespace talvine::backend::rest {
 
 struct ReadOptions {
-    bool count = false;       // fill total_count
+    bool count = false;  // fill total_count
     bool stripNulls = false;  // drop null members of the rows
     std::optional<RowRange> range;  // the Range header
 };
 
 struct WriteOptions {
     bool representation = false;  // return the written rows (else only their number)
-    QStringList returnColumns;    // with representation: only these columns (Location header)
+    QStringList returnColumns;  // with representation: only these columns (Location header)
     Preferences::Resolution resolution = Preferences::Resolution::none;
     bool missingDefault = false;
     bool stripNulls = false;

@@ -15,7 +15,8 @@ QString quoteIdentifier(const QString& name)
     QString out = QStringLiteral("U&\"");
     const QList<uint> codes = name.toUcs4();
     for (const uint code : codes) {
-        const bool plainChar = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == '_';
+        const bool plainChar = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')
+            || (code >= '0' && code <= '9') || code == '_';
         if (plainChar)
             out += QChar(char16_t(code));
         else if (code <= 0xFFFF)

@@ -10,11 +10,11 @@ namespace talvine::backend {
 
 // One part of a multipart/form-data body.
 struct MultipartPart {
-    QString name;                 // the form field name ("" for an unnamed file part)
+    QString name;  // the form field name ("" for an unnamed file part)
     std::optional<QString> filename;
-    QByteArray contentType;       // the part's own type, empty when not given
-    qsizetype offset = 0;         // where the part's bytes start in the body
-    qsizetype size = 0;           // how many there are
+    QByteArray contentType;  // the part's own type, empty when not given
+    qsizetype offset = 0;  // where the part's bytes start in the body
+    qsizetype size = 0;  // how many there are
 
     // The part's bytes in the body it was parsed from.
     QByteArray dataIn(const QByteArray& body) const { return body.mid(offset, size); }

@@ -26,7 +26,8 @@ QString normaliseCacheControl(const QString& value)
 
 bool isSafeMimeType(const QString& type)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;[\x20-\x7e]*)?$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;[\x20-\x7e]*)?$)"));
     return type.size() <= 255 && pattern.match(type).hasMatch();
 }
 
@@ -69,7 +70,7 @@ private:
 // Which bytes of the body an upload stores, and how.
 struct Payload {
     bool wholeBody = false;  // all of it (a raw upload)
-    qsizetype offset = 0;    // else this range (a multipart upload's file part)
+    qsizetype offset = 0;  // else this range (a multipart upload's file part)
     qsizetype size = 0;
     QString mimeType;
     QString cacheControl;  // "max-age=<seconds>"
@@ -106,7 +107,8 @@ std::optional<Payload> readPayload(const ApiRequest& request, RequestBody& body)
     Payload payload;
     payload.wholeBody = true;
     payload.size = qsizetype(body.size());
-    payload.mimeType = contentType.isEmpty() ? QStringLiteral("text/plain;charset=UTF-8") : QString::fromLatin1(contentType.trimmed());
+    payload.mimeType = contentType.isEmpty() ? QStringLiteral("text/plain;charset=UTF-8")
+                                             : QString::fromLatin1(contentType.trimmed());
     payload.cacheControl = normaliseCacheControl(QString::fromLatin1(request.header("cache-control")));
     return payload;
 }
@@ -137,7 +139,8 @@ ApiResponse withReadHeaders(ApiResponse response)
 
 }  // namespace
 
-StorageService::StorageService(ServiceContext& context) : m_context(context), m_dir(context.config.stateDir + QStringLiteral("/storage"))
+StorageService::StorageService(ServiceContext& context)
+    : m_context(context), m_dir(context.config.stateDir + QStringLiteral("/storage"))
 {
     if (!m_dir.mkpath(QStringLiteral(".")) || !m_dir.mkpath(QStringLiteral("incoming")))
         throw std::runtime_error("cannot create the storage directory");
@@ -154,7 +157,8 @@ QString StorageService::spoolDirectory() const
 
 ApiResponse StorageService::requestTooLarge()
 {
-    ApiResponse response = error(413, "Payload too large", "EntityTooLarge", QStringLiteral("The object exceeded the maximum allowed size"));
+    ApiResponse response = error(413, "Payload too large", "EntityTooLarge",
+                                 QStringLiteral("The object exceeded the maximum allowed size"));
     response.status = 413;
     return response;
 }
@@ -191,7 +195,9 @@ ApiResponse StorageService::handle(const ApiRequest& request)
 {
     const QString& path = request.path;
     if (!path.startsWith(QLatin1String("object/")))
-        return error(404, "not_found", "NotFound", QStringLiteral("Route %1:/storage/v1/%2 not found").arg(QString::fromLatin1(request.method), path));
+        return error(
+            404, "not_found", "NotFound",
+            QStringLiteral("Route %1:/storage/v1/%2 not found").arg(QString::fromLatin1(request.method), path));
     const QString rest = path.mid(7);
     try {
         if (rest.startsWith(QLatin1String("public/")) && (request.method == "GET" || request.method == "HEAD"))
@@ -205,7 +211,8 @@ ApiResponse StorageService::handle(const ApiRequest& request)
     } catch (const SqlException&) {
         return error(500, "internal", "DatabaseError", QStringLiteral("Database error"));
     }
-    return error(404, "not_found", "NotFound", QStringLiteral("Route %1:/storage/v1/%2 not found").arg(QString::fromLatin1(request.method), path));
+    return error(404, "not_found", "NotFound",
+                 QStringLiteral("Route %1:/storage/v1/%2 not found").arg(QString::fromLatin1(request.method), path));
 }
 
 ApiResponse StorageService::upload(const ApiRequest& request, const QString& objectPath, bool replace)
@@ -221,7 +228,8 @@ ApiResponse StorageService::upload(const ApiRequest& request, const QString& obj
     if (!payload)
         return error(400, "Invalid Input", "InvalidRequest", QStringLiteral("The multipart body has no file part"));
     if (payload->size > kMaxObjectBytes)
-        return error(413, "Payload too large", "EntityTooLarge", QStringLiteral("The object exceeded the maximum allowed size"));
+        return error(413, "Payload too large", "EntityTooLarge",
+                     QStringLiteral("The object exceeded the maximum allowed size"));
     if (!isSafeMimeType(payload->mimeType))
         return error(415, "invalid_mime_type", "InvalidMimeType",
                      QStringLiteral("mime type %1 is not supported").arg(payload->mimeType));
@@ -235,7 +243,8 @@ ApiResponse StorageService::upload(const ApiRequest& request, const QString& obj
                                {"size", qint64(payload->size)},
                                {"contentLength", qint64(payload->size)}};
     const QString metadataText = QString::fromUtf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact));
-    const QVariant ownerValue = QUuid::fromString(owner).isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(owner);
+    const QVariant ownerValue
+        = QUuid::fromString(owner).isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(owner);
 
     struct Stored {
         QString id;
@@ -317,7 +326,8 @@ ApiResponse StorageService::upload(const ApiRequest& request, const QString& obj
     }
     if (!stored.previousVersion.isEmpty() && stored.previousVersion != version)
         QFile::remove(filePath(stored.previousVersion));
-    return ApiResponse::json(200, QJsonObject{{"Id", stored.id}, {"Key", object->bucket + QLatin1Char('/') + object->name}});
+    return ApiResponse::json(200,
+                             QJsonObject{{"Id", stored.id}, {"Key", object->bucket + QLatin1Char('/') + object->name}});
 }
 
 ApiResponse StorageService::readPublic(const ApiRequest&, const QString& objectPath)
@@ -333,7 +343,8 @@ ApiResponse StorageService::readPublic(const ApiRequest&, const QString& objectP
     };
     const Found found = m_context.database.runAsServer([&](QSqlDatabase& db) {
         Found result;
-        auto bucket = Database::exec(db, QStringLiteral("select public from storage.buckets where id = ?"), {object->bucket});
+        auto bucket
+            = Database::exec(db, QStringLiteral("select public from storage.buckets where id = ?"), {object->bucket});
         if (!bucket.next())
             return result;
         result.bucket = true;
@@ -358,7 +369,8 @@ ApiResponse StorageService::readPublic(const ApiRequest&, const QString& objectP
         return error(404, "not_found", "NoSuchKey", QStringLiteral("Object not found"));
     const QString mimeType = found.metadata.value("mimetype").toString();
     auto response = ApiResponse::bytes(200, file.readAll(), servedType(mimeType));
-    response.setHeader("Cache-Control", normaliseCacheControl(found.metadata.value("cacheControl").toString()).toLatin1());
+    response.setHeader("Cache-Control",
+                       normaliseCacheControl(found.metadata.value("cacheControl").toString()).toLatin1());
     response.setHeader("ETag", '"' + found.version.toLatin1() + '"');
     return response;
 }
@@ -378,12 +390,14 @@ ApiResponse StorageService::removeOne(const ApiRequest& request, const QString& 
     // The caller's rights decide: the row rules let only an object's owner delete it.
     const Removed removed = m_context.database.runAsRequest(auth.claims, [&](QSqlDatabase& db) {
         Removed result;
-        auto bucket = Database::exec(db, QStringLiteral("select 1 from storage.buckets where id = ?"), {object->bucket});
+        auto bucket
+            = Database::exec(db, QStringLiteral("select 1 from storage.buckets where id = ?"), {object->bucket});
         result.bucket = bucket.next();
         if (!result.bucket)
             return result;
-        auto row = Database::exec(db, QStringLiteral("delete from storage.objects where bucket_id = ? and name = ? returning version::text"),
-                                  {object->bucket, object->name});
+        auto row = Database::exec(
+            db, QStringLiteral("delete from storage.objects where bucket_id = ? and name = ? returning version::text"),
+            {object->bucket, object->name});
         if (row.next())
             result.version = row.value(0).toString();
         return result;
@@ -417,12 +431,15 @@ ApiResponse StorageService::removeMany(const ApiRequest& request, const QString&
     const QJsonDocument document = QJsonDocument::fromJson(body.bytes());
     const QJsonValue prefixes = document.object().value(QStringLiteral("prefixes"));
     if (!prefixes.isArray())
-        return error(400, "Invalid Input", "InvalidRequest", QStringLiteral("body must have required property 'prefixes'"));
+        return error(400, "Invalid Input", "InvalidRequest",
+                     QStringLiteral("body must have required property 'prefixes'"));
     if (prefixes.toArray().isEmpty())
-        return error(400, "Invalid Input", "InvalidRequest", QStringLiteral("body/prefixes must NOT have fewer than 1 items"));
+        return error(400, "Invalid Input", "InvalidRequest",
+                     QStringLiteral("body/prefixes must NOT have fewer than 1 items"));
     for (const QJsonValue& name : prefixes.toArray())
         if (!name.isString())
-            return error(400, "Invalid Input", "InvalidRequest", QStringLiteral("body/prefixes must be array of strings"));
+            return error(400, "Invalid Input", "InvalidRequest",
+                         QStringLiteral("body/prefixes must be array of strings"));
     const QString names = QString::fromUtf8(QJsonDocument(prefixes.toArray()).toJson(QJsonDocument::Compact));
 
     struct Removed {
@@ -433,7 +450,8 @@ ApiResponse StorageService::removeMany(const ApiRequest& request, const QString&
     // Named objects the row rules keep from the caller (anyone else's) stay, and are not listed.
     const Removed removed = m_context.database.runAsRequest(auth.claims, [&](QSqlDatabase& db) {
         Removed result;
-        result.bucket = Database::exec(db, QStringLiteral("select 1 from storage.buckets where id = ?"), {bucket}).next();
+        result.bucket
+            = Database::exec(db, QStringLiteral("select 1 from storage.buckets where id = ?"), {bucket}).next();
         if (!result.bucket)
             return result;
         auto rows = Database::exec(db, QStringLiteral(R"(

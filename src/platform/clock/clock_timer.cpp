@@ -10,8 +10,7 @@ ClockTimer::ClockTimer(Clock* clock, quint64 id) : m_clock(clock), m_id(id) {}
 
 ClockTimer::ClockTimer(ClockTimer&& other) noexcept
     : m_clock(std::exchange(other.m_clock, nullptr)), m_id(std::exchange(other.m_id, 0))
-{
-}
+{}
 
 ClockTimer& ClockTimer::operator=(ClockTimer&& other) noexcept
 {

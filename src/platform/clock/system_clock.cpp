@@ -24,8 +24,7 @@ void SystemClock::onTimeout()
 {
     m_running = true;
     const qint64 at = now();
-    while (runNextDue(at)) {
-    }
+    while (runNextDue(at)) {}
     runFrame(at);
     m_running = false;
     changed();

@@ -10,8 +10,8 @@ struct CacheEntry {
     QString key;
     QString url;
     QString relativePath;  // file name inside the cache folder (never derived from the key)
-    QDateTime validTill;   // fresh until then
-    QDateTime touched;     // last use, for least-recently-used eviction
+    QDateTime validTill;  // fresh until then
+    QDateTime touched;  // last use, for least-recently-used eviction
     qint64 length = 0;
 };
 

@@ -22,17 +22,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcImageCache, "talvine.imagecache")
 
-
 QAtomicInteger<quint64> g_connectionCounter;
 
-const char kCreateTable[] =
-    "CREATE TABLE IF NOT EXISTS cache_object ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " url TEXT NOT NULL,"
-    " relative_path TEXT NOT NULL,"
-    " valid_till INTEGER NOT NULL,"
-    " touched INTEGER NOT NULL,"
-    " length INTEGER NOT NULL)";
+const char kCreateTable[] = "CREATE TABLE IF NOT EXISTS cache_object ("
+                            " key TEXT PRIMARY KEY NOT NULL,"
+                            " url TEXT NOT NULL,"
+                            " relative_path TEXT NOT NULL,"
+                            " valid_till INTEGER NOT NULL,"
+                            " touched INTEGER NOT NULL,"
+                            " length INTEGER NOT NULL)";
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -88,8 +86,8 @@ struct CacheIndex::Connection {
         if (!exec(db, QString::fromLatin1(kCreateTable)))
             return false;
         QSqlQuery probe(db);
-        return probe.exec(QStringLiteral(
-            "SELECT key, url, relative_path, valid_till, touched, length FROM cache_object LIMIT 1"));
+        return probe.exec(
+            QStringLiteral("SELECT key, url, relative_path, valid_till, touched, length FROM cache_object LIMIT 1"));
     }
 
     void closeDatabase()
@@ -128,8 +126,8 @@ struct CacheIndex::Connection {
             QSqlDatabase db = database();
             QSqlQuery q(db);
             QStringList missing;
-            if (q.exec(QStringLiteral(
-                    "SELECT key, url, relative_path, valid_till, touched, length FROM cache_object"))) {
+            if (q.exec(
+                    QStringLiteral("SELECT key, url, relative_path, valid_till, touched, length FROM cache_object"))) {
                 while (q.next()) {
                     CacheEntry e;
                     e.key = q.value(0).toString();
@@ -167,9 +165,9 @@ struct CacheIndex::Connection {
             return;
         QSqlDatabase db = database();
         QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO cache_object (key, url, relative_path, valid_till, touched, length)"
-            " VALUES (?, ?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO cache_object (key, url, relative_path, valid_till, touched, length)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"));
         q.addBindValue(e.key);
         q.addBindValue(e.url);
         q.addBindValue(e.relativePath);

@@ -24,8 +24,8 @@ class CacheIndex {
 public:
     struct Loaded {
         QList<CacheEntry> entries;  // rows whose files exist
-        bool rebuilt = false;       // the index was damaged and has been started afresh
-        bool persistent = true;     // false when no database could be opened at all
+        bool rebuilt = false;  // the index was damaged and has been started afresh
+        bool persistent = true;  // false when no database could be opened at all
     };
 
     // sqlite may be null: the index then opens a QSQLITE connection itself.

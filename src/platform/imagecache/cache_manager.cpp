@@ -53,8 +53,7 @@ QString newFileName(const QString& url)
 
 }  // namespace
 
-CacheManager::CacheManager(CacheConfig config, plugins::Sqlite* sqlite, QNetworkAccessManager* network,
-                           QObject* parent)
+CacheManager::CacheManager(CacheConfig config, plugins::Sqlite* sqlite, QNetworkAccessManager* network, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_network(network)
 {
     if (m_config.key.isEmpty())
@@ -207,20 +206,20 @@ QCoro::Task<void> CacheManager::runDownload(std::shared_ptr<QPromise<CachedFile>
             request.setRawHeader(h.key(), h.value());
         QNetworkReply* reply = m_network->get(request);
         co_await reply;
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply,
+                                                                       [](QNetworkReply* r) { r->deleteLater(); });
         if (!self)
             throw CacheError(CacheError::Kind::Storage, QStringLiteral("The cache was closed"));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0)
-            throw CacheError(CacheError::Kind::Network,
-                             QStringLiteral("Could not load %1: %2").arg(url.toString(QUrl::RemoveUserInfo),
-                                                                          reply->errorString()));
+            throw CacheError(
+                CacheError::Kind::Network,
+                QStringLiteral("Could not load %1: %2").arg(url.toString(QUrl::RemoveUserInfo), reply->errorString()));
         if (status < 200 || status > 299)
-            throw CacheError(CacheError::Kind::HttpStatus,
-                             QStringLiteral("Could not load %1: HTTP status %2")
-                                 .arg(url.toString(QUrl::RemoveUserInfo))
-                                 .arg(status),
-                             status);
+            throw CacheError(
+                CacheError::Kind::HttpStatus,
+                QStringLiteral("Could not load %1: HTTP status %2").arg(url.toString(QUrl::RemoveUserInfo)).arg(status),
+                status);
         const QByteArray bytes = reply->readAll();
         CachedFile file = co_await store(key, url.toString(), bytes, true);
         finishPending();

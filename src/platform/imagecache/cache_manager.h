@@ -89,8 +89,8 @@ private:
     QDateTime now() const;
     QCoro::Task<void> ensureLoaded();
     CachedFile toFile(const CacheEntry& entry, bool fromNetwork) const;
-    QCoro::Task<void> runDownload(std::shared_ptr<QPromise<CachedFile>> promise, quint64 id, QUrl url,
-                                  QString key, RequestHeaders headers);
+    QCoro::Task<void> runDownload(std::shared_ptr<QPromise<CachedFile>> promise, quint64 id, QUrl url, QString key,
+                                  RequestHeaders headers);
     QCoro::Task<CachedFile> store(QString key, QString url, QByteArray bytes, bool fromNetwork);
     void touch(CacheEntry& entry);
     void enforceLimits();

@@ -142,7 +142,8 @@ void CachedNetworkImage::setState(State state)
     // The placeholder shows whenever no picture is on screen and no error view takes its place.
     const bool showError = state == State::Failed && m_errorView;
     if (m_placeholder)
-        m_placeholder->setVisible(!showError && (state == State::Loading || state == State::Failed) && m_image.isNull());
+        m_placeholder->setVisible(!showError && (state == State::Loading || state == State::Failed)
+                                  && m_image.isNull());
     if (m_errorView)
         m_errorView->setVisible(showError);
     if (changed)
@@ -167,8 +168,8 @@ QRectF CachedNetworkImage::targetRect(const QSizeF& imageSize, const QRectF& bou
 {
     if (imageSize.isEmpty() || bounds.isEmpty())
         return {};
-    const QSizeF size =
-        imageSize.scaled(bounds.size(), fit == Fit::Contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QSizeF size
+        = imageSize.scaled(bounds.size(), fit == Fit::Contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     qreal x = bounds.left() + (bounds.width() - size.width()) / 2;
     qreal y = bounds.top() + (bounds.height() - size.height()) / 2;
     if (alignment & Qt::AlignLeft)

@@ -8,7 +8,6 @@
 
 namespace talvine::map {
 
-
 struct AttributionOptions {
     QStringList sources;  // one line of text each, e.g. "© OpenStreetMap contributors"
     double textSize = 11;

@@ -8,8 +8,8 @@
 #include "map/web_mercator.h"
 
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSet>
 #include <QWheelEvent>
@@ -18,7 +18,7 @@
 namespace talvine::map {
 
 namespace {
-constexpr double kTapSlop = 4;          // pixels a press may move and still be a tap
+constexpr double kTapSlop = 4;  // pixels a press may move and still be a tap
 constexpr double kWheelZoomPerNotch = 0.5;
 constexpr double kKeyPanPixels = 80;
 constexpr int kZoomAnimationMs = 250;
@@ -41,8 +41,7 @@ void paintCluster(QPainter& p, const QRectF& r, int count, const QPalette& palet
 }
 }  // namespace
 
-MapView::MapView(QWidget* parent)
-    : QWidget(parent), m_camera({0, 0}, 2, QSizeF(0, 0))
+MapView::MapView(QWidget* parent) : QWidget(parent), m_camera({0, 0}, 2, QSizeF(0, 0))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);

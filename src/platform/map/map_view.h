@@ -76,8 +76,7 @@ public:
     const MapCamera& camera() const { return m_camera; }
     void setCamera(LatLng center, double zoom);
     void setZoomLimits(double minZoom, double maxZoom);
-    void animateTo(LatLng center, double zoom, int durationMs,
-                   const QEasingCurve& curve = QEasingCurve::InOutCubic);
+    void animateTo(LatLng center, double zoom, int durationMs, const QEasingCurve& curve = QEasingCurve::InOutCubic);
     void fitBounds(const LatLngBounds& bounds, const QMarginsF& padding, double maxZoom, int durationMs = 0);
     bool isAnimating() const { return m_animation.has_value(); }
 
@@ -109,8 +108,8 @@ public:
     // What lies under a screen point (public for tests and for hosts that route taps).
     struct Hit {
         enum class Kind { None, Marker, Cluster, SpreadCenter } kind = Kind::None;
-        int marker = -1;         // index into markers() for Marker
-        QList<int> members;      // the cluster's markers for Cluster
+        int marker = -1;  // index into markers() for Marker
+        QList<int> members;  // the cluster's markers for Cluster
         LatLng center;
         LatLngBounds bounds;
     };

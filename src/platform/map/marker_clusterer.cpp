@@ -178,7 +178,8 @@ void MarkerClusterer::prepare()
     std::vector<int> order(size_t(options.maxClusterZoom) + 1);
     std::iota(order.begin(), order.end(), 0);
     const int near = std::clamp(m_lastLevel, 0, options.maxClusterZoom);
-    std::stable_sort(order.begin(), order.end(), [near](int a, int b) { return std::abs(a - near) < std::abs(b - near); });
+    std::stable_sort(order.begin(), order.end(),
+                     [near](int a, int b) { return std::abs(a - near) < std::abs(b - near); });
     // The job holds what it reads and writes, so it may outlive this clusterer or its points.
     pool->start([input = m_input, preparation, order = std::move(order)] {
         Scratch scratch;
@@ -300,8 +301,8 @@ QList<MarkerCluster> MarkerClusterer::cluster(const Input& input, int level, Scr
         if (best < 0) {
             best = int(s.clusters.size());
             const int previous = s.pushHead(cellKey(cx, cy), best);
-            s.clusters.push_back({px, py, 0, 0, LatLngBounds{point.latitude, point.longitude, point.latitude,
-                                                            point.longitude, true},
+            s.clusters.push_back({px, py, 0, 0,
+                                  LatLngBounds{point.latitude, point.longitude, point.latitude, point.longitude, true},
                                   0, previous});
         } else {
             s.clusters[size_t(best)].bounds.extend(point);

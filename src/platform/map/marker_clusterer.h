@@ -27,8 +27,7 @@ public:
     ClusterMembers() = default;
     ClusterMembers(std::shared_ptr<const std::vector<int>> buffer, int offset, int size)
         : m_buffer(std::move(buffer)), m_offset(offset), m_size(size)
-    {
-    }
+    {}
 
     const int* begin() const { return m_buffer ? m_buffer->data() + m_offset : nullptr; }
     const int* end() const { return begin() + m_size; }
@@ -49,7 +48,7 @@ private:
 // A group of markers at one zoom level (a single marker is a group of one).
 struct MarkerCluster {
     ClusterMembers members;
-    LatLng center;       // mean of the members' projected positions
+    LatLng center;  // mean of the members' projected positions
     QPointF unitCenter;  // the same in the unit square of the world (cheap to place on screen)
     LatLngBounds bounds;
     int count() const { return members.size(); }
@@ -60,8 +59,8 @@ struct MarkerCluster {
 // A level costs one pass over the points with a hash of grid cells twice the radius wide (four
 // cells looked at per point); with many points that is more than a frame. So whenever the points
 // or options change, every clustered level is prepared on a pool thread, the levels nearest the
-// one last asked for first, and a zoom change only takes the prepared level. A level asked for before it is prepared is computed
-// on the spot, with the same result. Levels taken are kept until the points or options change.
+// one last asked for first, and a zoom change only takes the prepared level. A level asked for before it is prepared is
+// computed on the spot, with the same result. Levels taken are kept until the points or options change.
 class MarkerClusterer {
 public:
     MarkerClusterer();

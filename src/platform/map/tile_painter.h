@@ -19,11 +19,11 @@ namespace talvine::map {
 class TilePainter {
 public:
     struct Piece {
-        TileId wanted;    // the visible tile (column not wrapped)
-        TileId drawn;     // the tile whose image is drawn (the wanted one or a parent)
+        TileId wanted;  // the visible tile (column not wrapped)
+        TileId drawn;  // the tile whose image is drawn (the wanted one or a parent)
         QImage image;
-        QRectF source;    // part of the image
-        QRectF target;    // where on screen
+        QRectF source;  // part of the image
+        QRectF target;  // where on screen
     };
     using Lookup = std::function<std::optional<QImage>(const TileId&)>;
 

@@ -21,8 +21,7 @@ constexpr qint64 kMaxRetryDelayMs = 60000;
 TileSource::TileSource(TileLayer layer, QNetworkAccessManager* network, imagecache::CacheManager* diskCache,
                        QObject* parent)
     : QObject(parent), m_layer(std::move(layer)), m_network(network), m_disk(diskCache), m_memory(64 * 1024)
-{
-}
+{}
 
 TileSource::~TileSource()
 {

@@ -2,9 +2,9 @@
 
 #include "plugin.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 #include <optional>
 
 namespace talvine::plugins {

@@ -35,7 +35,8 @@ public:
     // until context is destroyed. onError receives a readable reason when the source fails.
     virtual void listenPositions(QObject* context, LocationAccuracy accuracy, double distanceFilter,
                                  std::function<void(const GeoPosition&)> onPosition,
-                                 std::function<void(const QString&)> onError) = 0;
+                                 std::function<void(const QString&)> onError)
+        = 0;
 };
 
 }  // namespace talvine::plugins

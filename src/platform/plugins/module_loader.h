@@ -23,13 +23,13 @@ public:
     // the module on the first call; nullptr when it cannot be loaded or lacks the interface, with
     // the reason in errorString().
     // The first failure is also logged.
-    template <class Interface>
-    Interface* instance()
+    template <class Interface> Interface* instance()
     {
         auto* object = qobject_cast<Interface*>(root());
         if (!object && !m_failed) {
             if (m_error.isEmpty())
-                m_error = QStringLiteral("it does not provide %1").arg(QString::fromLatin1(qobject_interface_iid<Interface*>()));
+                m_error = QStringLiteral("it does not provide %1")
+                              .arg(QString::fromLatin1(qobject_interface_iid<Interface*>()));
             reportFailure();
         }
         return object;

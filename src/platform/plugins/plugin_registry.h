@@ -35,11 +35,7 @@ public:
     Plugin* find(const QString& key) const;
 
     // The plugin of interface T (T::kKey names its slot), or nullptr.
-    template <class T>
-    T* get() const
-    {
-        return static_cast<T*>(find(QString::fromLatin1(T::kKey)));
-    }
+    template <class T> T* get() const { return static_cast<T*>(find(QString::fromLatin1(T::kKey))); }
 
     // Adds (or replaces) a plugin directly; used by tests and by PluginRegistrar.
     void add(const QString& key, std::unique_ptr<Plugin> plugin);

@@ -6,8 +6,7 @@ namespace talvine::router {
 
 RoutePattern::RoutePattern(const QString& pattern)
     : m_pattern(pattern), m_segments(pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-{
-}
+{}
 
 std::optional<QHash<QString, QString>> RoutePattern::match(const QString& path) const
 {

@@ -90,8 +90,8 @@ void Router::resetBranch(int index)
         return;
     const ShellBranch& branch = entry->shell->route->branches[index];
     const QString initial = !branch.initialLocation.isEmpty() ? branch.initialLocation
-                            : branch.routes.empty()          ? QString()
-                                                             : branch.routes.front().pattern.pattern();
+        : branch.routes.empty()                               ? QString()
+                                                              : branch.routes.front().pattern.pattern();
     start(Request{Kind::go, initial, index});
 }
 
@@ -177,7 +177,8 @@ QCoro::Task<void> Router::navigate(Request request, quint64 id)
             if (!self || self->m_disposed || id != self->m_navigationId)
                 co_return;  // superseded or disposed
             if (failure) {
-                self->finishWithError(id, location.uri, QStringLiteral("Redirect failed: %1").arg(state::describeException(failure)));
+                self->finishWithError(id, location.uri,
+                                      QStringLiteral("Redirect failed: %1").arg(state::describeException(failure)));
                 co_return;
             }
         }
@@ -187,14 +188,17 @@ QCoro::Task<void> Router::navigate(Request request, quint64 id)
         if (target.uri == location.uri)
             break;
         if (visited.contains(target.uri)) {
-            self->finishWithError(id, target.uri,
-                                  QStringLiteral("Redirect loop: %1 -> %2").arg(visited.join(QStringLiteral(" -> ")), target.uri));
+            self->finishWithError(
+                id, target.uri,
+                QStringLiteral("Redirect loop: %1 -> %2").arg(visited.join(QStringLiteral(" -> ")), target.uri));
             co_return;
         }
         visited << target.uri;
         if (visited.size() - 1 > limit) {
             self->finishWithError(id, target.uri,
-                                  QStringLiteral("Too many redirects (limit %1): %2").arg(limit).arg(visited.join(QStringLiteral(" -> "))));
+                                  QStringLiteral("Too many redirects (limit %1): %2")
+                                      .arg(limit)
+                                      .arg(visited.join(QStringLiteral(" -> "))));
             co_return;
         }
         location = target;
@@ -250,8 +254,7 @@ void Router::finish(quint64 id, const Request& request, const Match& match)
         applyPush(std::move(page), match);
         break;
     case Kind::refresh:
-        if (!m_stack.empty() && m_stack.back().kind != StackEntry::Kind::error
-            && currentLocation() == page.state.uri)
+        if (!m_stack.empty() && m_stack.back().kind != StackEntry::Kind::error && currentLocation() == page.state.uri)
             return;  // still where it was: nothing to change
         applyGo(std::move(page), match);
         break;

@@ -26,7 +26,8 @@
 //       StatefulShellRoute{
 //           [](StatefulNavigationShell* shell) { return new WorkerDashboardShell(shell); },
 //           {ShellBranch{{Route(QStringLiteral("/worker"), [](const RouterState&) { return new WorkerHomeScreen; })}},
-//            ShellBranch{{Route(QStringLiteral("/worker/jobs"), [](const RouterState&) { return new WorkerJobsScreen; })}}}},
+//            ShellBranch{{Route(QStringLiteral("/worker/jobs"), [](const RouterState&) { return new WorkerJobsScreen;
+//            })}}}},
 //   };
 //   auto* router = new Router(std::move(config));   // starts navigating to the initial location
 //   auto* view = new RouterView(router, parent);      // shows the current page (nothing before the first)

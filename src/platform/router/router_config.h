@@ -53,8 +53,7 @@ struct RefreshListenable {
     QObject* source = nullptr;
     std::function<QMetaObject::Connection(QObject* context, std::function<void()> slot)> connect;
 
-    template <class Source, class Signal>
-    static RefreshListenable of(Source* source, Signal signal)
+    template <class Source, class Signal> static RefreshListenable of(Source* source, Signal signal)
     {
         return RefreshListenable{source, [source, signal](QObject* context, std::function<void()> slot) {
                                      return QObject::connect(source, signal, context, [slot]() { slot(); });

@@ -17,8 +17,7 @@ QString describeException(const std::exception_ptr& error);
 // while the reload runs:
 //   if (v.isLoading() && v.carriesError())  // "Retry" is running: the error view stays
 // An error keeps the data too. New data drops a kept error.
-template <class T>
-class AsyncValue {
+template <class T> class AsyncValue {
 public:
     enum class Status { loading, data, error };
 
@@ -85,8 +84,7 @@ public:
 
     // Calls exactly one of the three: data when the status is data, error on error, loading while
     // loading (also when reloading with kept data).
-    template <class D, class E, class L>
-    auto when(D&& onData, E&& onError, L&& onLoading) const
+    template <class D, class E, class L> auto when(D&& onData, E&& onError, L&& onLoading) const
     {
         switch (m_status) {
         case Status::data:

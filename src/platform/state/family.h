@@ -12,8 +12,7 @@ namespace talvine::state {
 
 namespace detail {
 
-template <class Key>
-struct FamilyKeyHash {
+template <class Key> struct FamilyKeyHash {
     size_t operator()(const Key& key) const
     {
         if constexpr (requires { std::hash<Key>{}(key); })
@@ -29,15 +28,13 @@ struct FamilyKeyHash {
 // NotifierProvider<N>) keyed by a value: family(key) gives the provider for that key, the same
 // one for equal keys (== and std::hash or qHash). The builder also receives the key.
 // container.invalidate(family) invalidates every instance.
-template <class Key, class Kind>
-class Family : public FamilyBase {
+template <class Key, class Kind> class Family : public FamilyBase {
 public:
     using Builder = typename Kind::template FamilyBuilder<Key>;
 
     explicit Family(Builder builder, Lifetime lifetime = Lifetime::persistent)
         : FamilyBase(lifetime), m_builder(std::make_shared<const Builder>(std::move(builder)))
-    {
-    }
+    {}
 
     const Kind& operator()(const Key& key) const
     {
@@ -63,8 +60,7 @@ private:
     public:
         Member(const Family& family, const Key& key)
             : Kind(Kind::bind(family.m_builder, key), family.lifetime(), &family), m_key(key)
-        {
-        }
+        {}
         const Key& key() const { return m_key; }
 
     private:

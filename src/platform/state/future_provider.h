@@ -19,15 +19,13 @@ class Ref;
 // State of a future provider. Each build starts as loading (keeping the last data), then holds
 // the builder's result; a failure is retried by the container's policy and only the final
 // failure shows as an error. A result of a build that is no longer current is dropped.
-template <class T>
-class FutureElement : public ProviderElementBase {
+template <class T> class FutureElement : public ProviderElementBase {
 public:
     using Builder = std::function<QCoro::Task<T>(Ref&)>;
 
     FutureElement(ProviderContainer& container, const ProviderBase& provider, std::shared_ptr<const Builder> builder)
         : ProviderElementBase(container, provider), m_builder(std::move(builder))
-    {
-    }
+    {}
 
     AsyncValue<T> value() const { return m_state; }
 
@@ -93,21 +91,18 @@ private:
 
 // A provider whose builder is a coroutine: `QCoro::Task<T> build(Ref&)`; its value is
 // AsyncValue<T>. ref.watchFuture()/container.readFuture() await its data.
-template <class T>
-class FutureProvider : public ProviderBase {
+template <class T> class FutureProvider : public ProviderBase {
 public:
     using Value = AsyncValue<T>;
     using Data = T;
     using Element = FutureElement<T>;
     using Builder = typename Element::Builder;
-    template <class Key>
-    using FamilyBuilder = std::function<QCoro::Task<T>(Ref&, const Key&)>;
+    template <class Key> using FamilyBuilder = std::function<QCoro::Task<T>(Ref&, const Key&)>;
 
     explicit FutureProvider(Builder builder, Lifetime lifetime = Lifetime::persistent,
                             const FamilyBase* family = nullptr)
         : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(builder)))
-    {
-    }
+    {}
 
     std::unique_ptr<ProviderElementBase> createElement(ProviderContainer& container) const override
     {
@@ -131,8 +126,7 @@ public:
     {
         return std::make_unique<Element>(container, provider, std::move(builder));
     }
-    template <class Key>
-    static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
+    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
     {
         return [builder, key = std::move(key)](Ref& ref) { return (*builder)(ref, key); };
     }

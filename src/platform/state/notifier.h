@@ -9,8 +9,7 @@
 namespace talvine::state {
 
 class Ref;
-template <class N>
-class NotifierElement;
+template <class N> class NotifierElement;
 
 // Untyped part of a notifier: its link to the provider state it belongs to.
 class NotifierBase : public QObject {
@@ -30,16 +29,14 @@ protected:
     }
 
 private:
-    template <class N>
-    friend class NotifierElement;
+    template <class N> friend class NotifierElement;
     std::shared_ptr<Ref> m_ref;
 };
 
 // An object with state and methods, the value of a NotifierProvider. build() gives the initial
 // state; setState() replaces it and notifies the watchers (not when equal by ==). Each build of
 // the provider (first use, invalidation, change of what build() watches) makes a new notifier.
-template <class S>
-class Notifier : public NotifierBase {
+template <class S> class Notifier : public NotifierBase {
 public:
     using State = S;
 
@@ -65,8 +62,7 @@ protected:
     }
 
 private:
-    template <class N>
-    friend class NotifierElement;
+    template <class N> friend class NotifierElement;
     std::optional<S> m_state;
     std::function<void()> m_onChange;
 };

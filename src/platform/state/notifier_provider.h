@@ -13,16 +13,14 @@
 namespace talvine::state {
 
 // State of a notifier provider: the notifier object made by the last build.
-template <class N>
-class NotifierElement : public ProviderElementBase {
+template <class N> class NotifierElement : public ProviderElementBase {
 public:
     using State = typename N::State;
     using Builder = std::function<std::unique_ptr<N>()>;
 
     NotifierElement(ProviderContainer& container, const ProviderBase& provider, std::shared_ptr<const Builder> builder)
         : ProviderElementBase(container, provider), m_builder(std::move(builder))
-    {
-    }
+    {}
     ~NotifierElement() override { delete m_notifier; }
 
     State value() const
@@ -85,12 +83,10 @@ private:
     std::exception_ptr m_error;
 };
 
-template <class N>
-class NotifierProvider;
+template <class N> class NotifierProvider;
 
 // Reads the notifier object itself: container.read(provider.notifier()).
-template <class N>
-class NotifierOf {
+template <class N> class NotifierOf {
 public:
     explicit NotifierOf(const NotifierProvider<N>& provider) : m_provider(&provider) {}
     const NotifierProvider<N>& provider() const { return *m_provider; }
@@ -100,24 +96,20 @@ private:
 };
 
 // A provider of a Notifier subclass N; its value is N's state, its notifier() the object.
-template <class N>
-class NotifierProvider : public ProviderBase {
+template <class N> class NotifierProvider : public ProviderBase {
 public:
     using Value = typename N::State;
     using Element = NotifierElement<N>;
     using Builder = typename Element::Builder;
-    template <class Key>
-    using FamilyBuilder = std::function<std::unique_ptr<N>(const Key&)>;
+    template <class Key> using FamilyBuilder = std::function<std::unique_ptr<N>(const Key&)>;
 
     explicit NotifierProvider(Lifetime lifetime = Lifetime::persistent)
         : NotifierProvider([]() { return std::make_unique<N>(); }, lifetime)
-    {
-    }
+    {}
     explicit NotifierProvider(Builder factory, Lifetime lifetime = Lifetime::persistent,
                               const FamilyBase* family = nullptr)
         : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(factory)))
-    {
-    }
+    {}
 
     NotifierOf<N> notifier() const { return NotifierOf<N>(*this); }
 
@@ -140,8 +132,7 @@ public:
     {
         return std::make_unique<Element>(container, provider, std::move(builder));
     }
-    template <class Key>
-    static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
+    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
     {
         return [builder, key = std::move(key)]() { return (*builder)(key); };
     }
@@ -150,15 +141,13 @@ private:
     std::shared_ptr<const Builder> m_builder;
 };
 
-template <class N>
-N& ProviderContainer::read(const NotifierOf<N>& notifier)
+template <class N> N& ProviderContainer::read(const NotifierOf<N>& notifier)
 {
     detail::BatchScope batch(*this);
     return static_cast<NotifierElement<N>*>(obtain(notifier.provider()))->notifier();
 }
 
-template <class N>
-N& Ref::read(const NotifierOf<N>& notifier)
+template <class N> N& Ref::read(const NotifierOf<N>& notifier)
 {
     return container().read(notifier);
 }

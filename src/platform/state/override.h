@@ -13,8 +13,7 @@ class ProviderElementBase;
 // by a provider's overrideWith()/overrideWithValue() or a family's overrideWith(). For tests.
 class Override {
 public:
-    using ElementFactory =
-        std::function<std::unique_ptr<ProviderElementBase>(ProviderContainer&, const ProviderBase&)>;
+    using ElementFactory = std::function<std::unique_ptr<ProviderElementBase>(ProviderContainer&, const ProviderBase&)>;
 
     Override(const void* target, ElementFactory factory) : m_target(target), m_factory(std::move(factory)) {}
 

@@ -14,15 +14,13 @@ namespace talvine::state {
 class Ref;
 
 // State of a plain provider: the value its builder returned, or the error it threw.
-template <class T>
-class PlainElement : public ProviderElementBase {
+template <class T> class PlainElement : public ProviderElementBase {
 public:
     using Builder = std::function<T(Ref&)>;
 
     PlainElement(ProviderContainer& container, const ProviderBase& provider, std::shared_ptr<const Builder> builder)
         : ProviderElementBase(container, provider), m_builder(std::move(builder))
-    {
-    }
+    {}
 
     // The value; rethrows the build's error.
     T value() const
@@ -58,19 +56,16 @@ private:
 
 // A provider whose builder computes a value synchronously: `T build(Ref&)`. Its watchers are
 // notified when a rebuild gives a different value (compared with == when T has it).
-template <class T>
-class Provider : public ProviderBase {
+template <class T> class Provider : public ProviderBase {
 public:
     using Value = T;
     using Element = PlainElement<T>;
     using Builder = typename Element::Builder;
-    template <class Key>
-    using FamilyBuilder = std::function<T(Ref&, const Key&)>;
+    template <class Key> using FamilyBuilder = std::function<T(Ref&, const Key&)>;
 
     explicit Provider(Builder builder, Lifetime lifetime = Lifetime::persistent, const FamilyBase* family = nullptr)
         : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(builder)))
-    {
-    }
+    {}
 
     std::unique_ptr<ProviderElementBase> createElement(ProviderContainer& container) const override
     {
@@ -94,8 +89,7 @@ public:
     {
         return std::make_unique<Element>(container, provider, std::move(builder));
     }
-    template <class Key>
-    static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
+    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
     {
         return [builder, key = std::move(key)](Ref& ref) { return (*builder)(ref, key); };
     }

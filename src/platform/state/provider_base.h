@@ -37,8 +37,7 @@ class ProviderBase {
 public:
     explicit ProviderBase(Lifetime lifetime, const FamilyBase* family = nullptr)
         : m_lifetime(lifetime), m_family(family)
-    {
-    }
+    {}
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase&) = delete;
     ProviderBase& operator=(const ProviderBase&) = delete;

@@ -51,8 +51,9 @@ ProviderContainer::~ProviderContainer()
     for (auto& [provider, element] : m_elements)
         elements.push_back(element.get());
     // Dependents before what they depend on.
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const ProviderElementBase* a, const ProviderElementBase* b) { return a->m_height > b->m_height; });
+    std::stable_sort(elements.begin(), elements.end(), [](const ProviderElementBase* a, const ProviderElementBase* b) {
+        return a->m_height > b->m_height;
+    });
     for (ProviderElementBase* element : elements)
         dispose(element);
     m_graveyard.clear();
@@ -162,8 +163,8 @@ void ProviderContainer::invalidateElement(ProviderElementBase* element)
 
 bool ProviderContainer::shouldDispose(const ProviderElementBase* element) const
 {
-    return !element->m_disposed && !element->m_building && element->provider().isAutoDispose()
-           && !element->m_keptAlive && !element->hasListeners();
+    return !element->m_disposed && !element->m_building && element->provider().isAutoDispose() && !element->m_keptAlive
+        && !element->hasListeners();
 }
 
 void ProviderContainer::dispose(ProviderElementBase* element)

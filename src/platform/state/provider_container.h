@@ -133,13 +133,10 @@ public:
 
     // The current value of `provider` (built first when needed). A plain or notifier provider
     // whose build threw rethrows that error.
-    template <class P>
-    typename P::Value read(const P& provider);
-    template <class N>
-    N& read(const NotifierOf<N>& notifier);
+    template <class P> typename P::Value read(const P& provider);
+    template <class N> N& read(const NotifierOf<N>& notifier);
     // Waits until the asynchronous `provider` has data and answers it; its final error is thrown.
-    template <class P>
-    QCoro::Task<typename P::Data> readFuture(const P& provider);
+    template <class P> QCoro::Task<typename P::Data> readFuture(const P& provider);
 
     // Disposes the provider's current state; it is rebuilt at once when something listens to it,
     // else on the next read (an auto-disposed one without listeners simply goes).
@@ -147,8 +144,7 @@ public:
     // Invalidates every instance of the family that exists in this container.
     void invalidate(const FamilyBase& family);
     // Invalidates and reads again.
-    template <class P>
-    typename P::Value refresh(const P& provider)
+    template <class P> typename P::Value refresh(const P& provider)
     {
         invalidate(provider);
         return read(provider);
@@ -222,15 +218,13 @@ private:
 
 // ---- templates ----
 
-template <class P>
-typename P::Value ProviderContainer::read(const P& provider)
+template <class P> typename P::Value ProviderContainer::read(const P& provider)
 {
     detail::BatchScope batch(*this);
     return static_cast<typename P::Element*>(obtain(provider))->value();
 }
 
-template <class P>
-QCoro::Task<typename P::Data> ProviderContainer::readFuture(const P& provider)
+template <class P> QCoro::Task<typename P::Data> ProviderContainer::readFuture(const P& provider)
 {
     auto signal = std::make_shared<detail::ChangeSignal>();
     ProviderSubscription subscription;
@@ -274,27 +268,23 @@ ProviderSubscription ProviderContainer::listen(const P& provider, QObject* owner
     return ProviderSubscription(record);
 }
 
-template <class P>
-typename P::Value Ref::watch(const P& provider)
+template <class P> typename P::Value Ref::watch(const P& provider)
 {
     return static_cast<typename P::Element*>(watchElement(provider))->value();
 }
 
-template <class P>
-typename P::Value Ref::read(const P& provider)
+template <class P> typename P::Value Ref::read(const P& provider)
 {
     return static_cast<typename P::Element*>(readElement(provider))->value();
 }
 
-template <class P>
-QCoro::Task<typename P::Data> Ref::watchFuture(const P& provider)
+template <class P> QCoro::Task<typename P::Data> Ref::watchFuture(const P& provider)
 {
     watchElement(provider);
     return container().readFuture(provider);
 }
 
-template <class P>
-QCoro::Task<typename P::Data> Ref::readFuture(const P& provider)
+template <class P> QCoro::Task<typename P::Data> Ref::readFuture(const P& provider)
 {
     return container().readFuture(provider);
 }

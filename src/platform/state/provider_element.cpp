@@ -5,8 +5,8 @@
 #include "clock/clock.h"
 
 #include <QDebug>
-#include <algorithm>
 #include <QLoggingCategory>
+#include <algorithm>
 
 namespace talvine::state {
 
@@ -14,9 +14,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcState, "talvine.state")
 
-
-template <class V, class X>
-bool contains(const V& values, const X& value)
+template <class V, class X> bool contains(const V& values, const X& value)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
@@ -25,8 +23,7 @@ bool contains(const V& values, const X& value)
 
 ProviderElementBase::ProviderElementBase(ProviderContainer& container, const ProviderBase& provider)
     : m_container(&container), m_provider(&provider)
-{
-}
+{}
 
 ProviderElementBase::~ProviderElementBase() = default;
 

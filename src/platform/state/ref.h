@@ -10,8 +10,7 @@
 namespace talvine::state {
 
 class ProviderElementBase;
-template <class N>
-class NotifierOf;
+template <class N> class NotifierOf;
 
 // What a provider's builder receives: access to other providers and to its own lifetime. One Ref
 // belongs to one build; once a newer build starts or the provider is disposed it is no longer
@@ -23,19 +22,14 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     // The current value of `provider`; this provider rebuilds whenever that value changes.
-    template <class P>
-    typename P::Value watch(const P& provider);
+    template <class P> typename P::Value watch(const P& provider);
     // The current value of `provider`, without a dependency.
-    template <class P>
-    typename P::Value read(const P& provider);
-    template <class N>
-    N& read(const NotifierOf<N>& notifier);
+    template <class P> typename P::Value read(const P& provider);
+    template <class N> N& read(const NotifierOf<N>& notifier);
     // Waits until the asynchronous `provider` has data (or fails: the error is thrown), watching it.
-    template <class P>
-    QCoro::Task<typename P::Data> watchFuture(const P& provider);
+    template <class P> QCoro::Task<typename P::Data> watchFuture(const P& provider);
     // As watchFuture(), without a dependency.
-    template <class P>
-    QCoro::Task<typename P::Data> readFuture(const P& provider);
+    template <class P> QCoro::Task<typename P::Data> readFuture(const P& provider);
 
     void invalidate(const ProviderBase& provider);
     void invalidate(const FamilyBase& family);
@@ -58,8 +52,7 @@ private:
 
     Ref(ProviderElementBase* element, ProviderContainer* container, std::weak_ptr<void> containerAlive)
         : m_element(element), m_container(container), m_alive(std::move(containerAlive))
-    {
-    }
+    {}
 
     // The element of `provider`, fresh, with a dependency of this build on it when mounted.
     ProviderElementBase* watchElement(const ProviderBase& provider);

@@ -40,8 +40,7 @@ private:
 
 namespace detail {
 
-template <class T>
-struct StreamCore {
+template <class T> struct StreamCore {
     struct Listener {
         std::function<void(const T&)> onData;
         std::function<void(const std::exception_ptr&)> onError;
@@ -54,8 +53,7 @@ struct StreamCore {
     std::optional<T> latest;
     std::vector<std::shared_ptr<Listener>> listeners;
 
-    template <class F>
-    void dispatch(F&& deliver)
+    template <class F> void dispatch(F&& deliver)
     {
         const auto snapshot = listeners;
         for (const auto& listener : snapshot) {
@@ -69,8 +67,7 @@ struct StreamCore {
 
 // A broadcast stream of events of T (any number of listeners), fed by a StreamController. A
 // default-constructed Stream never yields anything.
-template <class T>
-class Stream {
+template <class T> class Stream {
 public:
     Stream() = default;
     explicit Stream(std::shared_ptr<detail::StreamCore<T>> core) : m_core(std::move(core)) {}
@@ -125,8 +122,7 @@ private:
 
 // Source of a Stream: add() sends an event to every listener, addError() an error, close() ends
 // the stream (also done when the controller is destroyed).
-template <class T>
-class StreamController {
+template <class T> class StreamController {
 public:
     explicit StreamController(bool replayLatest = false) : m_core(std::make_shared<detail::StreamCore<T>>())
     {

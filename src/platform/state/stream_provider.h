@@ -17,15 +17,13 @@ class Ref;
 // State of a stream provider: loading (keeping the last data) until the stream's first event,
 // then the latest event as data, or the latest error. A builder that throws is retried like a
 // failing future.
-template <class T>
-class StreamElement : public ProviderElementBase {
+template <class T> class StreamElement : public ProviderElementBase {
 public:
     using Builder = std::function<Stream<T>(Ref&)>;
 
     StreamElement(ProviderContainer& container, const ProviderBase& provider, std::shared_ptr<const Builder> builder)
         : ProviderElementBase(container, provider), m_builder(std::move(builder))
-    {
-    }
+    {}
 
     AsyncValue<T> value() const { return m_state; }
 
@@ -71,21 +69,18 @@ private:
 
 // A provider whose builder returns a Stream<T>: `Stream<T> build(Ref&)`; its value is the latest
 // event as AsyncValue<T>. Release what the stream needs with ref.onDispose().
-template <class T>
-class StreamProvider : public ProviderBase {
+template <class T> class StreamProvider : public ProviderBase {
 public:
     using Value = AsyncValue<T>;
     using Data = T;
     using Element = StreamElement<T>;
     using Builder = typename Element::Builder;
-    template <class Key>
-    using FamilyBuilder = std::function<Stream<T>(Ref&, const Key&)>;
+    template <class Key> using FamilyBuilder = std::function<Stream<T>(Ref&, const Key&)>;
 
     explicit StreamProvider(Builder builder, Lifetime lifetime = Lifetime::persistent,
                             const FamilyBase* family = nullptr)
         : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(builder)))
-    {
-    }
+    {}
 
     std::unique_ptr<ProviderElementBase> createElement(ProviderContainer& container) const override
     {
@@ -105,8 +100,7 @@ public:
     {
         return std::make_unique<Element>(container, provider, std::move(builder));
     }
-    template <class Key>
-    static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
+    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
     {
         return [builder, key = std::move(key)](Ref& ref) { return (*builder)(ref, key); };
     }

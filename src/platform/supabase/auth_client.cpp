@@ -39,9 +39,9 @@ QString messageOf(const QJsonObject& body)
 [[noreturn]] void throwAuthError(const HttpResponse& response)
 {
     if (response.status == 0)
-        throw AuthRetryableFetchException(
-            response.errorText.isEmpty() ? QLatin1String("Failed to reach the authentication server")
-                                         : response.errorText);
+        throw AuthRetryableFetchException(response.errorText.isEmpty()
+                                              ? QLatin1String("Failed to reach the authentication server")
+                                              : response.errorText);
     const QString status = QString::number(response.status);
     const QJsonDocument doc = QJsonDocument::fromJson(response.body);
     if (isRetryableStatus(response.status)) {
@@ -240,9 +240,7 @@ bool AuthClient::isAuthLink(const QUrl& link)
 QCoro::Task<bool> AuthClient::handleLink(QUrl link)
 {
     const QUrlQuery params = linkParameters(link);
-    const auto value = [&](const char* key) {
-        return params.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
-    };
+    const auto value = [&](const char* key) { return params.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
     if (params.hasQueryItem(QLatin1String("error")) || params.hasQueryItem(QLatin1String("error_code"))
         || params.hasQueryItem(QLatin1String("error_description"))) {
         QString message = value("error_description");
@@ -267,7 +265,7 @@ QCoro::Task<Session> AuthClient::exchangeCodeForSession(QString authCode)
     const std::optional<QString> verifierText = stored ? parseJsonString(*stored) : std::nullopt;
     if (!verifierText || verifierText->isEmpty())
         throw AuthException(QLatin1String("PKCE code verifier not found in storage. This can happen if the "
-                                           "auth flow was initiated in another app or on another device."),
+                                          "auth flow was initiated in another app or on another device."),
                             {}, QLatin1String("pkce_code_verifier_not_found"));
     QString verifier = *verifierText;
     const bool recovery = verifier.endsWith(kRecoverySuffix);
@@ -283,7 +281,8 @@ QCoro::Task<Session> AuthClient::exchangeCodeForSession(QString authCode)
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await m_vault.remove(m_config.storageKey + QLatin1String("-code-verifier"));  // one exchange per verifier, whatever its outcome
+    co_await m_vault.remove(m_config.storageKey
+                            + QLatin1String("-code-verifier"));  // one exchange per verifier, whatever its outcome
     if (failure)
         std::rethrow_exception(failure);
     auto session = Session::fromServer(answer, Clock::instance().epochMs());
@@ -304,11 +303,11 @@ QCoro::Task<> AuthClient::resetPasswordForEmail(QString email, QString redirectT
         query.append({QLatin1String("redirect_to"), redirectTo});
     std::exception_ptr failure;
     try {
-        const QJsonObject body{{QLatin1String("email"), email},
-                               {QLatin1String("code_challenge"), challenge},
-                               {QLatin1String("code_challenge_method"), QString::fromLatin1(Pkce::kMethod)},
-                               {QLatin1String("gotrue_meta_security"),
-                                QJsonObject{{QLatin1String("captcha_token"), QJsonValue::Null}}}};
+        const QJsonObject body{
+            {QLatin1String("email"), email},
+            {QLatin1String("code_challenge"), challenge},
+            {QLatin1String("code_challenge_method"), QString::fromLatin1(Pkce::kMethod)},
+            {QLatin1String("gotrue_meta_security"), QJsonObject{{QLatin1String("captcha_token"), QJsonValue::Null}}}};
         co_await call("POST", QLatin1String("recover"), query, body);
     } catch (...) {
         failure = std::current_exception();
@@ -323,7 +322,8 @@ QCoro::Task<User> AuthClient::updateUser(UserAttributes attributes)
 {
     const auto current = co_await session();
     if (!current)
-        throw AuthException(QLatin1String("Auth session missing!"), QLatin1String("400"), QLatin1String("session_missing"));
+        throw AuthException(QLatin1String("Auth session missing!"), QLatin1String("400"),
+                            QLatin1String("session_missing"));
     QJsonObject body{{QLatin1String("code_challenge"), QJsonValue::Null},
                      {QLatin1String("code_challenge_method"), QJsonValue::Null}};
     if (attributes.password)
@@ -352,8 +352,8 @@ QCoro::Task<> AuthClient::signOut(SignOutScope scope)
     if (m_session) {
         const QString token = m_session->accessToken;
         const QString scopeText = scope == SignOutScope::global ? QLatin1String("global")
-                                  : scope == SignOutScope::local ? QLatin1String("local")
-                                                                 : QLatin1String("others");
+            : scope == SignOutScope::local                      ? QLatin1String("local")
+                                                                : QLatin1String("others");
         try {
             const QueryItems query{{QLatin1String("scope"), scopeText}};
             co_await call("POST", QLatin1String("logout"), query, std::nullopt, token);
@@ -382,7 +382,8 @@ QCoro::Task<Session> AuthClient::refreshAttempts(QString refreshToken)
             const QJsonObject answer = co_await call("POST", QLatin1String("token"), query, body);
             auto session = Session::fromServer(answer, Clock::instance().epochMs());
             if (!session)
-                throw AuthException(QLatin1String("The auth server answered without a session"), {}, QLatin1String("unknown"));
+                throw AuthException(QLatin1String("The auth server answered without a session"), {},
+                                    QLatin1String("unknown"));
             co_return *session;
         } catch (const AuthRetryableFetchException&) {
             const qint64 delay = 200LL << qMin(attempt, 16);
@@ -412,7 +413,8 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
     try {
         Session session = co_await refreshAttempts(refreshToken);
         if (generation != m_generation)
-            throw AuthException(QLatin1String("The session changed during the refresh"), {}, QLatin1String("session_changed"));
+            throw AuthException(QLatin1String("The session changed during the refresh"), {},
+                                QLatin1String("session_changed"));
         if (!session.user && m_session)
             session.user = m_session->user;
         co_await saveSession(session);  // persisted before anyone hears of it
@@ -445,13 +447,13 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
 
 QCoro::Task<Session> AuthClient::refreshSession()
 {
-    if (m_refreshing)
-    {
+    if (m_refreshing) {
         const QString shared;
         co_return co_await refreshWith(shared);
     }
     if (!m_session)
-        throw AuthException(QLatin1String("Auth session missing!"), QLatin1String("400"), QLatin1String("session_missing"));
+        throw AuthException(QLatin1String("Auth session missing!"), QLatin1String("400"),
+                            QLatin1String("session_missing"));
     const QString refreshToken = m_session->refreshToken;
     co_return co_await refreshWith(refreshToken);
 }

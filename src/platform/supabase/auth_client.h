@@ -41,10 +41,10 @@ class AuthClient final : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        QUrl authUrl;              // <project>/auth/v1
+        QUrl authUrl;  // <project>/auth/v1
         QString anonKey;
         QByteArray clientInfo;
-        QString storageKey;        // secret-store key of the session
+        QString storageKey;  // secret-store key of the session
         bool autoRefreshToken = true;
         std::shared_ptr<HttpTransport> transport;
         std::shared_ptr<SecretStore> secretStore;
@@ -52,7 +52,7 @@ public:
     };
 
     static constexpr qint64 kTickMs = 30'000;
-    static constexpr int kTickThreshold = 3;        // refresh once fewer ticks remain (< 120 s)
+    static constexpr int kTickThreshold = 3;  // refresh once fewer ticks remain (< 120 s)
     static constexpr qint64 kExpiryMarginMs = 90'000;
     static constexpr qint64 kRetryWindowMs = 30'000;
     static constexpr qint64 kFailureCooldownMs = 2 * kTickMs;
@@ -138,7 +138,7 @@ private:
     SecretVault m_vault;
     std::optional<Session> m_session;
     std::optional<AuthState> m_latest;
-    quint64 m_generation = 0;      // grows whenever the session is replaced or removed
+    quint64 m_generation = 0;  // grows whenever the session is replaced or removed
     bool m_initialized = false;
     bool m_refreshing = false;
     std::optional<Session> m_refreshResult;

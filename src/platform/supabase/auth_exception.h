@@ -11,8 +11,8 @@ namespace talvine::supabase {
 class AuthException : public SupabaseException {
 public:
     AuthException(QString message, QString statusCode = {}, QString code = {})
-        : SupabaseException(std::move(message)), m_statusCode(std::move(statusCode)),
-          m_code(std::move(code)) {}
+        : SupabaseException(std::move(message)), m_statusCode(std::move(statusCode)), m_code(std::move(code))
+    {}
 
     const QString& statusCode() const noexcept { return m_statusCode; }
     const QString& code() const noexcept { return m_code; }

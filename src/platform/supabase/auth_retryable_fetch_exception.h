@@ -9,7 +9,8 @@ namespace talvine::supabase {
 class AuthRetryableFetchException : public AuthException {
 public:
     explicit AuthRetryableFetchException(QString message, QString statusCode = {})
-        : AuthException(std::move(message), std::move(statusCode), QStringLiteral("retryable_fetch")) {}
+        : AuthException(std::move(message), std::move(statusCode), QStringLiteral("retryable_fetch"))
+    {}
 };
 
 }  // namespace talvine::supabase

@@ -13,10 +13,15 @@ namespace talvine::supabase {
 // of the function failed rather than the function itself.
 class FunctionException : public SupabaseException {
 public:
-    FunctionException(QString message, int status, QJsonValue details, QString reasonPhrase,
-                      bool relayError, QByteArray body)
-        : SupabaseException(std::move(message)), m_status(status), m_details(std::move(details)),
-          m_reasonPhrase(std::move(reasonPhrase)), m_relayError(relayError), m_body(std::move(body)) {}
+    FunctionException(QString message, int status, QJsonValue details, QString reasonPhrase, bool relayError,
+                      QByteArray body)
+        : SupabaseException(std::move(message)),
+          m_status(status),
+          m_details(std::move(details)),
+          m_reasonPhrase(std::move(reasonPhrase)),
+          m_relayError(relayError),
+          m_body(std::move(body))
+    {}
 
     int status() const noexcept { return m_status; }
     const QJsonValue& details() const noexcept { return m_details; }

@@ -63,8 +63,8 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, QJsonValue b
         throw FunctionException(QLatin1String("Relay Error invoking the Edge Function"), response.status, details,
                                 reason, true, response.body);
     if (!response.ok())
-        throw FunctionException(QLatin1String("Edge Function returned a non-2xx status code"), response.status,
-                                details, reason, false, response.body);
+        throw FunctionException(QLatin1String("Edge Function returned a non-2xx status code"), response.status, details,
+                                reason, false, response.body);
     co_return FunctionResponse{response.status, details, response.body, response.header("Content-Type")};
 }
 

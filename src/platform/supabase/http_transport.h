@@ -22,11 +22,11 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;                 // 0: no answer (see errorText)
+    int status = 0;  // 0: no answer (see errorText)
     QByteArray reasonPhrase;
     HttpHeaders headers;
     QByteArray body;
-    QString errorText;              // transport failure, when status is 0
+    QString errorText;  // transport failure, when status is 0
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool ok() const { return status >= 200 && status < 300; }

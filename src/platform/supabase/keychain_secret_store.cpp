@@ -19,8 +19,7 @@ SecretStore::Status statusOf(const QKeychain::Job& job)
     }
 }
 
-template <typename Job>
-QCoro::Task<> run(Job& job)
+template <typename Job> QCoro::Task<> run(Job& job)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

@@ -12,7 +12,7 @@ namespace {
 
 QJsonValue convertScalar(const QString& type, const QString& text)
 {
-    static const QStringList numeric{QStringLiteral("int2"), QStringLiteral("int4"), QStringLiteral("int8"),
+    static const QStringList numeric{QStringLiteral("int2"),   QStringLiteral("int4"),   QStringLiteral("int8"),
                                      QStringLiteral("float4"), QStringLiteral("float8"), QStringLiteral("numeric"),
                                      QStringLiteral("oid")};
     if (type == QLatin1String("bool")) {
@@ -76,8 +76,8 @@ QJsonObject convertRecord(const QJsonObject& record, const QJsonArray& columns)
 QString realtimeQuote(const QString& value)
 {
     const bool needsQuotes = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('('))
-                             || value.contains(QLatin1Char(')')) || value.contains(QLatin1Char('"'))
-                             || value.contains(QLatin1Char('\\')) || value != value.trimmed();
+        || value.contains(QLatin1Char(')')) || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\\'))
+        || value != value.trimmed();
     return needsQuotes ? quoteFilterValue(value) : value;
 }
 
@@ -90,9 +90,9 @@ PostgresChangePayload PostgresChangePayload::fromMessage(const QJsonObject& data
     p.table = data.value(QStringLiteral("table")).toString();
     p.commitTimestamp = data.value(QStringLiteral("commit_timestamp")).toString();
     const QString type = data.value(QStringLiteral("type")).toString().toUpper();
-    p.eventType = type == QLatin1String("UPDATE")   ? PostgresChangeEvent::update
-                  : type == QLatin1String("DELETE") ? PostgresChangeEvent::delete_
-                                                    : PostgresChangeEvent::insert;
+    p.eventType = type == QLatin1String("UPDATE") ? PostgresChangeEvent::update
+        : type == QLatin1String("DELETE")         ? PostgresChangeEvent::delete_
+                                                  : PostgresChangeEvent::insert;
     const QJsonArray columns = data.value(QStringLiteral("columns")).toArray();
     if (p.eventType != PostgresChangeEvent::delete_)
         p.newRecord = convertRecord(data.value(QStringLiteral("record")).toObject(), columns);
@@ -105,10 +105,14 @@ PostgresChangePayload PostgresChangePayload::fromMessage(const QJsonObject& data
 QString PostgresChangePayload::eventName(PostgresChangeEvent event)
 {
     switch (event) {
-    case PostgresChangeEvent::all: return QStringLiteral("*");
-    case PostgresChangeEvent::insert: return QStringLiteral("INSERT");
-    case PostgresChangeEvent::update: return QStringLiteral("UPDATE");
-    case PostgresChangeEvent::delete_: return QStringLiteral("DELETE");
+    case PostgresChangeEvent::all:
+        return QStringLiteral("*");
+    case PostgresChangeEvent::insert:
+        return QStringLiteral("INSERT");
+    case PostgresChangeEvent::update:
+        return QStringLiteral("UPDATE");
+    case PostgresChangeEvent::delete_:
+        return QStringLiteral("DELETE");
     }
     return {};
 }

@@ -17,9 +17,12 @@ constexpr qsizetype kOffThreadDecodeBytes = 64 * 1024;
 QString countName(CountOption c)
 {
     switch (c) {
-    case CountOption::exact: return QLatin1String("count=exact");
-    case CountOption::planned: return QLatin1String("count=planned");
-    case CountOption::estimated: return QLatin1String("count=estimated");
+    case CountOption::exact:
+        return QLatin1String("count=exact");
+    case CountOption::planned:
+        return QLatin1String("count=planned");
+    case CountOption::estimated:
+        return QLatin1String("count=estimated");
     }
     return {};
 }
@@ -71,18 +74,17 @@ QString textOf(const QJsonValue& v)
 
 [[noreturn]] void throwSingleError(qsizetype rows)
 {
-    throw PostgrestException(QLatin1String("JSON object requested, multiple (or no) rows returned"),
-                             QLatin1String("PGRST116"),
-                             QString::fromLatin1("Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row").arg(rows),
-                             QString(), 406);
+    throw PostgrestException(
+        QLatin1String("JSON object requested, multiple (or no) rows returned"), QLatin1String("PGRST116"),
+        QString::fromLatin1("Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row").arg(rows),
+        QString(), 406);
 }
 
 }  // namespace
 
 PostgrestBuilder::PostgrestBuilder(std::shared_ptr<const PostgrestContext> context, QString path, QByteArray method)
     : m_context(std::move(context)), m_path(std::move(path)), m_method(std::move(method))
-{
-}
+{}
 
 void PostgrestBuilder::setQuery(const QString& key, const QString& value)
 {
@@ -147,7 +149,7 @@ PostgrestBuilder& PostgrestBuilder::upsert(const QJsonValue& rows, const QString
 {
     insert(rows);
     m_prefer.prepend(ignoreDuplicates ? QLatin1String("resolution=ignore-duplicates")
-                                              : QLatin1String("resolution=merge-duplicates"));
+                                      : QLatin1String("resolution=merge-duplicates"));
     if (!onConflict.isEmpty())
         setQuery(QLatin1String("on_conflict"), onConflict);
     return *this;
@@ -169,16 +171,56 @@ PostgrestBuilder& PostgrestBuilder::delete_(std::optional<CountOption> count)
     return *this;
 }
 
-PostgrestBuilder& PostgrestBuilder::eq(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("eq.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::neq(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("neq.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::gt(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("gt.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::gte(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("gte.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::lt(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("lt.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::lte(const QString& c, const QVariant& v) { addFilter(c, QLatin1String("lte.") + filterValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::like(const QString& c, const QString& p) { addFilter(c, QLatin1String("like.") + p); return *this; }
-PostgrestBuilder& PostgrestBuilder::ilike(const QString& c, const QString& p) { addFilter(c, QLatin1String("ilike.") + p); return *this; }
-PostgrestBuilder& PostgrestBuilder::is(const QString& c, std::optional<bool> v) { addFilter(c, QLatin1String("is.") + isValueText(v)); return *this; }
-PostgrestBuilder& PostgrestBuilder::in(const QString& c, const QVariantList& v) { addFilter(c, QLatin1String("in.") + encodeInList(v)); return *this; }
+PostgrestBuilder& PostgrestBuilder::eq(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("eq.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::neq(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("neq.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::gt(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("gt.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::gte(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("gte.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::lt(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("lt.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::lte(const QString& c, const QVariant& v)
+{
+    addFilter(c, QLatin1String("lte.") + filterValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::like(const QString& c, const QString& p)
+{
+    addFilter(c, QLatin1String("like.") + p);
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::ilike(const QString& c, const QString& p)
+{
+    addFilter(c, QLatin1String("ilike.") + p);
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::is(const QString& c, std::optional<bool> v)
+{
+    addFilter(c, QLatin1String("is.") + isValueText(v));
+    return *this;
+}
+PostgrestBuilder& PostgrestBuilder::in(const QString& c, const QVariantList& v)
+{
+    addFilter(c, QLatin1String("in.") + encodeInList(v));
+    return *this;
+}
 
 PostgrestBuilder& PostgrestBuilder::not_(const QString& column, FilterOperator op, const QVariant& value)
 {
@@ -198,7 +240,8 @@ PostgrestBuilder& PostgrestBuilder::or_(const QList<PostgrestCondition>& conditi
     QStringList parts;
     for (const auto& c : conditions)
         parts.append(c.encode());
-    addFilter(prefixed(referencedTable, QLatin1String("or")), QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
+    addFilter(prefixed(referencedTable, QLatin1String("or")),
+              QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
     return *this;
 }
 
@@ -296,8 +339,8 @@ QCoro::Task<PostgrestResponse> PostgrestBuilder::run(PostgrestBuilder builder)
             co_return result;
         }
         if (!error.isObject())
-            throw PostgrestException(error.isString() ? error.toString() : QString::fromUtf8(response.body),
-                                     QString(), QString(), QString(), response.status);
+            throw PostgrestException(error.isString() ? error.toString() : QString::fromUtf8(response.body), QString(),
+                                     QString(), QString(), response.status);
         const QJsonObject e = error.toObject();
         throw PostgrestException(textOf(e.value(QLatin1String("message"))), textOf(e.value(QLatin1String("code"))),
                                  textOf(e.value(QLatin1String("details"))), textOf(e.value(QLatin1String("hint"))),

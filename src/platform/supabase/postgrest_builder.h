@@ -17,7 +17,7 @@ namespace talvine::supabase {
 // What a PostgREST builder needs from its client: where the service lives, the schema, and how
 // to send a request with the common headers.
 struct PostgrestContext {
-    QUrl restUrl;                 // <project>/rest/v1
+    QUrl restUrl;  // <project>/rest/v1
     QString schema = QStringLiteral("public");
     std::function<QCoro::Task<HttpResponse>(HttpRequest)> send;
 };

@@ -54,16 +54,26 @@ QString encodeInList(const QVariantList& values)
 QString operatorName(FilterOperator op)
 {
     switch (op) {
-    case FilterOperator::eq: return QStringLiteral("eq");
-    case FilterOperator::neq: return QStringLiteral("neq");
-    case FilterOperator::gt: return QStringLiteral("gt");
-    case FilterOperator::gte: return QStringLiteral("gte");
-    case FilterOperator::lt: return QStringLiteral("lt");
-    case FilterOperator::lte: return QStringLiteral("lte");
-    case FilterOperator::like: return QStringLiteral("like");
-    case FilterOperator::ilike: return QStringLiteral("ilike");
-    case FilterOperator::is: return QStringLiteral("is");
-    case FilterOperator::in: return QStringLiteral("in");
+    case FilterOperator::eq:
+        return QStringLiteral("eq");
+    case FilterOperator::neq:
+        return QStringLiteral("neq");
+    case FilterOperator::gt:
+        return QStringLiteral("gt");
+    case FilterOperator::gte:
+        return QStringLiteral("gte");
+    case FilterOperator::lt:
+        return QStringLiteral("lt");
+    case FilterOperator::lte:
+        return QStringLiteral("lte");
+    case FilterOperator::like:
+        return QStringLiteral("like");
+    case FilterOperator::ilike:
+        return QStringLiteral("ilike");
+    case FilterOperator::is:
+        return QStringLiteral("is");
+    case FilterOperator::in:
+        return QStringLiteral("in");
     }
     return {};
 }
@@ -99,15 +109,42 @@ PostgrestCondition PostgrestCondition::compare(const QString& column, FilterOper
     return PostgrestCondition(column + QLatin1Char('.') + operatorName(op) + QLatin1Char('.') + operand);
 }
 
-PostgrestCondition PostgrestCondition::eq(const QString& c, const QVariant& v) { return compare(c, FilterOperator::eq, v); }
-PostgrestCondition PostgrestCondition::neq(const QString& c, const QVariant& v) { return compare(c, FilterOperator::neq, v); }
-PostgrestCondition PostgrestCondition::gt(const QString& c, const QVariant& v) { return compare(c, FilterOperator::gt, v); }
-PostgrestCondition PostgrestCondition::gte(const QString& c, const QVariant& v) { return compare(c, FilterOperator::gte, v); }
-PostgrestCondition PostgrestCondition::lt(const QString& c, const QVariant& v) { return compare(c, FilterOperator::lt, v); }
-PostgrestCondition PostgrestCondition::lte(const QString& c, const QVariant& v) { return compare(c, FilterOperator::lte, v); }
-PostgrestCondition PostgrestCondition::like(const QString& c, const QString& p) { return compare(c, FilterOperator::like, p); }
-PostgrestCondition PostgrestCondition::ilike(const QString& c, const QString& p) { return compare(c, FilterOperator::ilike, p); }
-PostgrestCondition PostgrestCondition::in(const QString& c, const QVariantList& v) { return compare(c, FilterOperator::in, v); }
+PostgrestCondition PostgrestCondition::eq(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::eq, v);
+}
+PostgrestCondition PostgrestCondition::neq(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::neq, v);
+}
+PostgrestCondition PostgrestCondition::gt(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::gt, v);
+}
+PostgrestCondition PostgrestCondition::gte(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::gte, v);
+}
+PostgrestCondition PostgrestCondition::lt(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::lt, v);
+}
+PostgrestCondition PostgrestCondition::lte(const QString& c, const QVariant& v)
+{
+    return compare(c, FilterOperator::lte, v);
+}
+PostgrestCondition PostgrestCondition::like(const QString& c, const QString& p)
+{
+    return compare(c, FilterOperator::like, p);
+}
+PostgrestCondition PostgrestCondition::ilike(const QString& c, const QString& p)
+{
+    return compare(c, FilterOperator::ilike, p);
+}
+PostgrestCondition PostgrestCondition::in(const QString& c, const QVariantList& v)
+{
+    return compare(c, FilterOperator::in, v);
+}
 
 PostgrestCondition PostgrestCondition::is(const QString& column, std::optional<bool> value)
 {

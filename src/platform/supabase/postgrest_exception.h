@@ -9,8 +9,12 @@ namespace talvine::supabase {
 class PostgrestException : public SupabaseException {
 public:
     PostgrestException(QString message, QString code, QString details, QString hint, int status)
-        : SupabaseException(std::move(message)), m_code(std::move(code)),
-          m_details(std::move(details)), m_hint(std::move(hint)), m_status(status) {}
+        : SupabaseException(std::move(message)),
+          m_code(std::move(code)),
+          m_details(std::move(details)),
+          m_hint(std::move(hint)),
+          m_status(status)
+    {}
 
     const QString& code() const noexcept { return m_code; }
     const QString& details() const noexcept { return m_details; }

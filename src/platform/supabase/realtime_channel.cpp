@@ -19,8 +19,7 @@ QString textOrEmpty(const QJsonValue& v)
 
 RealtimeChannel::RealtimeChannel(RealtimeClient* client, QString name)
     : QObject(nullptr), m_client(client), m_name(std::move(name))
-{
-}
+{}
 
 RealtimeChannel::~RealtimeChannel() = default;
 
@@ -28,7 +27,8 @@ RealtimeChannel& RealtimeChannel::onPostgresChanges(PostgresChangeEvent event, c
                                                     const QString& table, std::optional<PostgresChangeFilter> filter,
                                                     ChangeCallback callback)
 {
-    m_bindings.append(Binding{event, schema, table, filter ? filter->encode() : QString(), std::move(callback), std::nullopt});
+    m_bindings.append(
+        Binding{event, schema, table, filter ? filter->encode() : QString(), std::move(callback), std::nullopt});
     return *this;
 }
 
@@ -71,7 +71,8 @@ QJsonObject RealtimeChannel::joinPayload() const
     }
     const QJsonObject config{
         {QStringLiteral("broadcast"), QJsonObject{{QStringLiteral("ack"), false}, {QStringLiteral("self"), false}}},
-        {QStringLiteral("presence"), QJsonObject{{QStringLiteral("key"), QString()}, {QStringLiteral("enabled"), false}}},
+        {QStringLiteral("presence"),
+         QJsonObject{{QStringLiteral("key"), QString()}, {QStringLiteral("enabled"), false}}},
         {QStringLiteral("postgres_changes"), changes},
         {QStringLiteral("private"), false},
     };
@@ -87,16 +88,19 @@ void RealtimeChannel::join()
     m_joinRef = m_client->push(QString(), topic(), QStringLiteral("phx_join"), joinPayload());
     // push() used a fresh ref for the join: it becomes the join ref of every later message.
     m_joinTimer = Clock::instance().callAfter(kJoinTimeoutMs, [this] {
-        QMetaObject::invokeMethod(this, [this] {
-            if (m_state != State::joining)
-                return;
-            m_joinTimer.reset();
-            if (m_client->isConnected())
-                m_client->push(m_joinRef, topic(), QStringLiteral("phx_leave"), QJsonObject());
-            m_state = State::errored;
-            report(RealtimeSubscribeStatus::timedOut);
-            rejoinLater();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_state != State::joining)
+                    return;
+                m_joinTimer.reset();
+                if (m_client->isConnected())
+                    m_client->push(m_joinRef, topic(), QStringLiteral("phx_leave"), QJsonObject());
+                m_state = State::errored;
+                report(RealtimeSubscribeStatus::timedOut);
+                rejoinLater();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -105,11 +109,14 @@ void RealtimeChannel::rejoinLater()
     if (!m_wanted || m_rejoinTimer.isActive())
         return;
     m_rejoinTimer = Clock::instance().callAfter(RealtimeClient::rejoinDelayMs(m_rejoinTries++), [this] {
-        QMetaObject::invokeMethod(this, [this] {
-            m_rejoinTimer.reset();
-            if (m_wanted && m_state == State::errored && m_client->isConnected())
-                join();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_rejoinTimer.reset();
+                if (m_wanted && m_state == State::errored && m_client->isConnected())
+                    join();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -132,7 +139,8 @@ void RealtimeChannel::socketOpened()
 void RealtimeChannel::pushAccessToken(const QString& token)
 {
     if (m_state == State::joined)
-        m_client->push(m_joinRef, topic(), QStringLiteral("access_token"), QJsonObject{{QStringLiteral("access_token"), token}});
+        m_client->push(m_joinRef, topic(), QStringLiteral("access_token"),
+                       QJsonObject{{QStringLiteral("access_token"), token}});
 }
 
 void RealtimeChannel::report(RealtimeSubscribeStatus status, const QString& error)
@@ -159,9 +167,9 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& payload)
         const QJsonObject entry = server.at(i).toObject();
         const Binding& b = m_bindings.at(i);
         matches = textOrEmpty(entry.value(QStringLiteral("event"))) == PostgresChangePayload::eventName(b.event)
-                  && textOrEmpty(entry.value(QStringLiteral("schema"))) == b.schema
-                  && textOrEmpty(entry.value(QStringLiteral("table"))) == b.table
-                  && textOrEmpty(entry.value(QStringLiteral("filter"))) == b.filter;
+            && textOrEmpty(entry.value(QStringLiteral("schema"))) == b.schema
+            && textOrEmpty(entry.value(QStringLiteral("table"))) == b.table
+            && textOrEmpty(entry.value(QStringLiteral("filter"))) == b.filter;
     }
     if (!matches) {
         m_wanted = false;

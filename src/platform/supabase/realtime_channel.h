@@ -76,7 +76,7 @@ private:
     State m_state = State::closed;
     QList<Binding> m_bindings;
     StatusCallback m_statusCallback;
-    bool m_wanted = false;   // subscribe() called and not unsubscribed
+    bool m_wanted = false;  // subscribe() called and not unsubscribed
     QString m_joinRef;
     QString m_leaveRef;
     int m_rejoinTries = 0;

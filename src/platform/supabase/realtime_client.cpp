@@ -175,11 +175,14 @@ void RealtimeClient::scheduleReconnect()
     const qint64 delay = reconnectDelayMs(m_reconnectTries++);
     // The reconnect runs queued, so that no timer is destroyed inside its own callback.
     m_reconnectTimer = Clock::instance().callAfter(delay, [this] {
-        QMetaObject::invokeMethod(this, [this] {
-            m_reconnectTimer.reset();
-            if (m_wantConnected && !m_socket)
-                connectSocket();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reconnectTimer.reset();
+                if (m_wantConnected && !m_socket)
+                    connectSocket();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -188,7 +191,8 @@ QString RealtimeClient::makeRef()
     return QString::number(++m_ref);
 }
 
-QString RealtimeClient::push(const QString& joinRef, const QString& topic, const QString& event, const QJsonObject& payload)
+QString RealtimeClient::push(const QString& joinRef, const QString& topic, const QString& event,
+                             const QJsonObject& payload)
 {
     const QString ref = makeRef();
     const QJsonArray frame{refValue(joinRef), ref, topic, event, payload};

@@ -24,7 +24,7 @@ class RealtimeClient final : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        QUrl realtimeUrl;          // <project>/realtime/v1 (http/https; the socket uses ws/wss)
+        QUrl realtimeUrl;  // <project>/realtime/v1 (http/https; the socket uses ws/wss)
         QString anonKey;
         // Reads the current access token before each heartbeat (may refresh the session).
         std::function<QCoro::Task<QString>()> accessTokenProvider;

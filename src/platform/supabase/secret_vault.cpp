@@ -10,8 +10,9 @@ void SecretVault::fallBackToMemory()
     if (m_memoryOnly)
         return;
     m_memoryOnly = true;
-    qCWarning(lcNet, "No secret store answered: the sign-in session is kept in memory only and will not "
-               "survive a restart.");
+    qCWarning(lcNet,
+              "No secret store answered: the sign-in session is kept in memory only and will not "
+              "survive a restart.");
 }
 
 QCoro::Task<std::optional<QString>> SecretVault::read(QString key)

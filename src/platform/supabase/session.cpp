@@ -46,10 +46,8 @@ std::optional<Session> Session::fromStored(const QJsonObject& json)
 QJsonObject Session::toJson() const
 {
     QJsonObject json{
-        {QStringLiteral("access_token"), accessToken},
-        {QStringLiteral("refresh_token"), refreshToken},
-        {QStringLiteral("token_type"), tokenType},
-        {QStringLiteral("expires_in"), double(expiresIn)},
+        {QStringLiteral("access_token"), accessToken},     {QStringLiteral("refresh_token"), refreshToken},
+        {QStringLiteral("token_type"), tokenType},         {QStringLiteral("expires_in"), double(expiresIn)},
         {QStringLiteral("expires_at"), double(expiresAt)},
     };
     if (!providerToken.isEmpty())

@@ -14,8 +14,8 @@ public:
     QString accessToken;
     QString refreshToken;
     QString tokenType = QStringLiteral("bearer");
-    qint64 expiresIn = 0;   // seconds, as issued
-    qint64 expiresAt = 0;   // Unix seconds, on the client's clock
+    qint64 expiresIn = 0;  // seconds, as issued
+    qint64 expiresAt = 0;  // Unix seconds, on the client's clock
     QString providerToken;
     QString providerRefreshToken;
     std::optional<User> user;

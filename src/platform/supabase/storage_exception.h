@@ -10,8 +10,12 @@ namespace talvine::supabase {
 class StorageException : public SupabaseException {
 public:
     StorageException(QString message, QString statusCode, QString error, QString code, int httpStatus)
-        : SupabaseException(std::move(message)), m_statusCode(std::move(statusCode)),
-          m_error(std::move(error)), m_code(std::move(code)), m_httpStatus(httpStatus) {}
+        : SupabaseException(std::move(message)),
+          m_statusCode(std::move(statusCode)),
+          m_error(std::move(error)),
+          m_code(std::move(code)),
+          m_httpStatus(httpStatus)
+    {}
 
     const QString& statusCode() const noexcept { return m_statusCode; }
     const QString& error() const noexcept { return m_error; }

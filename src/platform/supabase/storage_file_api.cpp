@@ -11,8 +11,7 @@ namespace talvine::supabase {
 
 StorageFileApi::StorageFileApi(std::shared_ptr<const StorageContext> context, QString bucket)
     : m_context(std::move(context)), m_bucket(std::move(bucket))
-{
-}
+{}
 
 QString StorageFileApi::cleanPath(const QString& path)
 {
@@ -50,8 +49,9 @@ QJsonDocument StorageFileApi::checkedBody(const HttpResponse& response)
     const QJsonDocument doc = QJsonDocument::fromJson(response.body);
     if (!response.ok()) {
         if (!doc.isObject())
-            throw StorageException(response.reasonPhrase.isEmpty() ? QString::fromLatin1("HTTP %1 error").arg(response.status)
-                                                                   : QString::fromUtf8(response.reasonPhrase),
+            throw StorageException(response.reasonPhrase.isEmpty()
+                                       ? QString::fromLatin1("HTTP %1 error").arg(response.status)
+                                       : QString::fromUtf8(response.reasonPhrase),
                                    QString::number(response.status), QString(), QString(), response.status);
         const QJsonObject body = doc.object();
         QString message;

@@ -3,8 +3,8 @@
 #include "supabase/http_transport.h"
 
 #include <QCoroTask>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <functional>
 #include <memory>

@@ -47,10 +47,10 @@ QString SupabaseClient::defaultStorageKey(const QUrl& url)
 SupabaseClient::SupabaseClient(SupabaseOptions options, QObject* parent)
     : QObject(parent),
       m_options(withDefaults(std::move(options))),
-      m_storage(std::make_shared<StorageContext>(
-          StorageContext{serviceUrl(QLatin1String("storage/v1")), [this](HttpRequest r) { return send(std::move(r)); }})),
-      m_functions(std::make_shared<FunctionsContext>(
-          FunctionsContext{serviceUrl(QLatin1String("functions/v1")), [this](HttpRequest r) { return send(std::move(r)); }}))
+      m_storage(std::make_shared<StorageContext>(StorageContext{serviceUrl(QLatin1String("storage/v1")),
+                                                                [this](HttpRequest r) { return send(std::move(r)); }})),
+      m_functions(std::make_shared<FunctionsContext>(FunctionsContext{
+          serviceUrl(QLatin1String("functions/v1")), [this](HttpRequest r) { return send(std::move(r)); }}))
 {
     AuthClient::Config auth;
     auth.authUrl = authUrl();
@@ -97,11 +97,26 @@ QUrl SupabaseClient::serviceUrl(const QString& path) const
     return buildUrl(m_options.url, path);
 }
 
-QUrl SupabaseClient::restUrl() const { return serviceUrl(QLatin1String("rest/v1")); }
-QUrl SupabaseClient::authUrl() const { return serviceUrl(QLatin1String("auth/v1")); }
-QUrl SupabaseClient::realtimeUrl() const { return serviceUrl(QLatin1String("realtime/v1")); }
-QUrl SupabaseClient::storageUrl() const { return serviceUrl(QLatin1String("storage/v1")); }
-QUrl SupabaseClient::functionsUrl() const { return serviceUrl(QLatin1String("functions/v1")); }
+QUrl SupabaseClient::restUrl() const
+{
+    return serviceUrl(QLatin1String("rest/v1"));
+}
+QUrl SupabaseClient::authUrl() const
+{
+    return serviceUrl(QLatin1String("auth/v1"));
+}
+QUrl SupabaseClient::realtimeUrl() const
+{
+    return serviceUrl(QLatin1String("realtime/v1"));
+}
+QUrl SupabaseClient::storageUrl() const
+{
+    return serviceUrl(QLatin1String("storage/v1"));
+}
+QUrl SupabaseClient::functionsUrl() const
+{
+    return serviceUrl(QLatin1String("functions/v1"));
+}
 
 QCoro::Task<> SupabaseClient::initialize()
 {
@@ -170,7 +185,8 @@ PostgrestBuilder SupabaseClient::from(const QString& table) const
 
 PostgrestBuilder SupabaseClient::rpc(const QString& name, const QJsonObject& args) const
 {
-    PostgrestBuilder builder(m_rest, QLatin1String("rpc/") + QString::fromLatin1(QUrl::toPercentEncoding(name)), "POST");
+    PostgrestBuilder builder(m_rest, QLatin1String("rpc/") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                             "POST");
     builder.insert(args);
     return builder;
 }

@@ -13,7 +13,8 @@ public:
     explicit EchoService(QByteArray name) : m_name(std::move(name)) {}
     ApiResponse handle(const ApiRequest& request) override
     {
-        auto response = ApiResponse::bytes(200, m_name + ' ' + request.method + ' ' + request.path.toUtf8(), "text/plain");
+        auto response
+            = ApiResponse::bytes(200, m_name + ' ' + request.method + ' ' + request.path.toUtf8(), "text/plain");
         for (const auto& [key, value] : request.query)
             response.headers.append({"q-" + key.toUtf8(), value.toUtf8()});
         return response;
@@ -40,7 +41,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("below prefix") << "http://h/rest/v1/jobs" << 200 << QByteArray("rest GET jobs");
-        QTest::newRow("nested path") << "http://h/rest/v1/rpc/delete_user" << 200 << QByteArray("rest GET rpc/delete_user");
+        QTest::newRow("nested path") << "http://h/rest/v1/rpc/delete_user" << 200
+                                     << QByteArray("rest GET rpc/delete_user");
         QTest::newRow("prefix itself") << "http://h/rest/v1" << 200 << QByteArray("rest GET ");
         QTest::newRow("longest prefix wins") << "http://h/rest/v1x/y" << 404 << QByteArray();
         QTest::newRow("other service") << "http://h/auth/v1/health" << 200 << QByteArray("auth GET health");
@@ -68,9 +70,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QStringList>("pairs");
-        QTest::newRow("order kept, repeats kept") << QByteArray("b=2&a=1&b=3") << QStringList{"b", "2", "a", "1", "b", "3"};
+        QTest::newRow("order kept, repeats kept")
+            << QByteArray("b=2&a=1&b=3") << QStringList{"b", "2", "a", "1", "b", "3"};
         QTest::newRow("plus is space, %2B is plus") << QByteArray("q=a+b%2Bc") << QStringList{"q", "a b+c"};
-        QTest::newRow("equals in value") << QByteArray("or=(a.eq.1,b.eq.x%3Dy)") << QStringList{"or", "(a.eq.1,b.eq.x=y)"};
+        QTest::newRow("equals in value") << QByteArray("or=(a.eq.1,b.eq.x%3Dy)")
+                                         << QStringList{"or", "(a.eq.1,b.eq.x=y)"};
         QTest::newRow("no value, empty parts") << QByteArray("&flag&&x=") << QStringList{"flag", "", "x", ""};
         QTest::newRow("utf-8") << QByteArray("city=Tamp%C3%A9re") << QStringList{"city", QString::fromUtf8("Tampére")};
     }
@@ -103,7 +107,8 @@ private slots:
         BackendServer server;
         server.addService("/realtime/v1", std::make_shared<EchoService>("plain"));
         server.addUpgradeCheck("/realtime/v1", [](const ApiRequest& request) -> std::optional<ApiResponse> {
-            if (request.path == QLatin1String("/realtime/v1/websocket") && request.queryValue("apikey") == QStringLiteral("good"))
+            if (request.path == QLatin1String("/realtime/v1/websocket")
+                && request.queryValue("apikey") == QStringLiteral("good"))
                 return std::nullopt;
             return ApiResponse::json(401, QJsonObject{{"error", "no"}});
         });

@@ -34,9 +34,14 @@ private slots:
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QString>("timeout");  // the role's statement timeout setting
         const QString sub = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QTest::newRow("no role is anon") << QJsonObject{} << "anon" << "" << "3s";
-        QTest::newRow("signed-in user") << QJsonObject{{"role", "authenticated"}, {"sub", sub}} << "authenticated" << sub << "8s";
-        QTest::newRow("service role") << QJsonObject{{"role", "service_role"}} << "service_role" << "" << "0";
+        QTest::newRow("no role is anon") << QJsonObject{} << "anon"
+                                         << ""
+                                         << "3s";
+        QTest::newRow("signed-in user") << QJsonObject{{"role", "authenticated"}, {"sub", sub}} << "authenticated"
+                                        << sub << "8s";
+        QTest::newRow("service role") << QJsonObject{{"role", "service_role"}} << "service_role"
+                                      << ""
+                                      << "0";
     }
 
     void requestRightsAreApplied()
@@ -46,7 +51,8 @@ private slots:
         QFETCH(QString, uid);
         QFETCH(QString, timeout);
         const auto [current, user, limit] = database->runAsRequest(claims, [](QSqlDatabase& db) {
-            return std::tuple{one(db, QStringLiteral("select current_user")), one(db, QStringLiteral("select auth.uid()::text")),
+            return std::tuple{one(db, QStringLiteral("select current_user")),
+                              one(db, QStringLiteral("select auth.uid()::text")),
                               one(db, QStringLiteral("select current_setting('statement_timeout')"))};
         });
         QCOMPARE(current, role);
@@ -62,7 +68,8 @@ private slots:
     void statementsPastTheRoleTimeoutAreCancelled()
     {
         try {
-            database->runAsRequest(QJsonObject{}, [](QSqlDatabase& db) { return one(db, QStringLiteral("select pg_sleep(30)")); });
+            database->runAsRequest(QJsonObject{},
+                                   [](QSqlDatabase& db) { return one(db, QStringLiteral("select pg_sleep(30)")); });
             QFAIL("an anonymous statement ran past its timeout");
         } catch (const SqlException& error) {
             QCOMPARE(error.error().code, QStringLiteral("57014"));
@@ -81,7 +88,8 @@ private slots:
     {
         QFETCH(QString, role);
         try {
-            database->runAsRequest(QJsonObject{{"role", role}}, [](QSqlDatabase& db) { return one(db, QStringLiteral("select 1")); });
+            database->runAsRequest(QJsonObject{{"role", role}},
+                                   [](QSqlDatabase& db) { return one(db, QStringLiteral("select 1")); });
             QFAIL("a role outside anon, authenticated and service_role ran");
         } catch (const SqlException& error) {
             QCOMPARE(error.error().code, QStringLiteral("22023"));
@@ -90,9 +98,12 @@ private slots:
 
     void throwingRollsBack()
     {
-        const QString marker = QStringLiteral("rollback-%1@example.test").arg(QUuid::createUuid().toString(QUuid::Id128));
+        const QString marker
+            = QStringLiteral("rollback-%1@example.test").arg(QUuid::createUuid().toString(QUuid::Id128));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, database->runAsServer([&](QSqlDatabase& db) {
-            Database::exec(db, QStringLiteral("insert into auth.mail_outbox (recipient, subject, body) values (?, 's', 'b')"), {marker});
+            Database::exec(
+                db, QStringLiteral("insert into auth.mail_outbox (recipient, subject, body) values (?, 's', 'b')"),
+                {marker});
             throw std::runtime_error("abandon");
         }));
         QCOMPARE(database->runAsServer([&](QSqlDatabase& db) {
@@ -105,7 +116,9 @@ private slots:
     {
         try {
             database->runAsRequest(QJsonObject{{"role", "anon"}}, [](QSqlDatabase& db) {
-                Database::exec(db, QStringLiteral("insert into public.saved_jobs (user_id, job_id) values (gen_random_uuid(), gen_random_uuid())"));
+                Database::exec(db,
+                               QStringLiteral("insert into public.saved_jobs (user_id, job_id) values "
+                                              "(gen_random_uuid(), gen_random_uuid())"));
                 return 0;
             });
             QFAIL("anonymous insert went through");
@@ -130,8 +143,7 @@ private slots:
                     Database::exec(db, QStringLiteral("select 1 / 0"));
                     return 0;
                 });
-            } catch (const SqlException&) {
-            }
+            } catch (const SqlException&) {}
         }
         QVERIFY2(statements() <= before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(statements())));
     }

@@ -70,7 +70,10 @@ public:
             m_closed = true;
         });
     }
-    bool connected() { return QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000); }
+    bool connected()
+    {
+        return QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000);
+    }
     void send(const QByteArray& bytes)
     {
         m_socket.write(bytes);
@@ -85,7 +88,10 @@ public:
         return found ? found : parse(bodyExpected);
     }
     // Whether the server closes the connection, waiting for it.
-    bool closedByServer() { return QTest::qWaitFor([&] { return m_closed; }, 15000); }
+    bool closedByServer()
+    {
+        return QTest::qWaitFor([&] { return m_closed; }, 15000);
+    }
     bool closedNow() const { return m_closed; }
     void close() { m_socket.abort(); }
     const QByteArray& pending() const { return m_received; }
@@ -118,8 +124,8 @@ private:
 
 QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extraHeaders = {})
 {
-    return "POST " + path + " HTTP/1.1\r\nHost: h\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
-           + "\r\n" + body;
+    return "POST " + path + " HTTP/1.1\r\nHost: h\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"
+        + extraHeaders + "\r\n" + body;
 }
 
 }  // namespace
@@ -170,25 +176,33 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");  // empty: any
         QTest::newRow("announced body over the route's cap")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 1025\r\n\r\n") << 413 << QByteArray("too big for echo");
-        QTest::newRow("an upload of 250 MB") << QByteArray("POST /spool HTTP/1.1\r\nHost: h\r\nContent-Length: 262144000\r\n\r\n") << 413
-                                             << QByteArray("too big for echo");
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 1025\r\n\r\n") << 413
+            << QByteArray("too big for echo");
+        QTest::newRow("an upload of 250 MB")
+            << QByteArray("POST /spool HTTP/1.1\r\nHost: h\r\nContent-Length: 262144000\r\n\r\n") << 413
+            << QByteArray("too big for echo");
         QTest::newRow("header block over the cap")
-            << "GET /echo HTTP/1.1\r\nHost: h\r\nX-Big: " + QByteArray(40 * 1024, 'a') + "\r\n\r\n" << 431 << QByteArray();
+            << "GET /echo HTTP/1.1\r\nHost: h\r\nX-Big: " + QByteArray(40 * 1024, 'a') + "\r\n\r\n"
+            << 431 << QByteArray();
         QTest::newRow("request line over the cap") << "GET /echo?" + QByteArray(40 * 1024, 'a') << 414 << QByteArray();
         QTest::newRow("length and chunked together")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n") << 400 << QByteArray();
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n")
+            << 400 << QByteArray();
         QTest::newRow("two different lengths")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n") << 400 << QByteArray();
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n") << 400
+            << QByteArray();
         QTest::newRow("a length that is no number")
             << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: -3\r\n\r\n") << 400 << QByteArray();
-        QTest::newRow("folded header") << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\nX-A: 1\r\n  2\r\n\r\n") << 400 << QByteArray();
-        QTest::newRow("space before the colon") << QByteArray("GET /echo HTTP/1.1\r\nHost : h\r\n\r\n") << 400 << QByteArray();
+        QTest::newRow("folded header") << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\nX-A: 1\r\n  2\r\n\r\n") << 400
+                                       << QByteArray();
+        QTest::newRow("space before the colon")
+            << QByteArray("GET /echo HTTP/1.1\r\nHost : h\r\n\r\n") << 400 << QByteArray();
         QTest::newRow("unknown transfer coding")
             << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: gzip\r\n\r\n") << 501 << QByteArray();
         QTest::newRow("not HTTP/1") << QByteArray("GET /echo HTTP/2.0\r\nHost: h\r\n\r\n") << 400 << QByteArray();
         QTest::newRow("an expectation other than continue")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nExpect: magic\r\n\r\n") << 417 << QByteArray();
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nExpect: magic\r\n\r\n") << 417
+            << QByteArray();
     }
     void refusedFromTheHead()
     {
@@ -214,21 +228,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("fixed length") << post("/echo/a", "hello") << 200 << QByteArray("POST a hello");
-        QTest::newRow("exactly the cap") << post("/echo", QByteArray(kCap, 'x')) << 200 << "POST  " + QByteArray(kCap, 'x');
+        QTest::newRow("exactly the cap") << post("/echo", QByteArray(kCap, 'x')) << 200
+                                         << "POST  " + QByteArray(kCap, 'x');
         QTest::newRow("chunked, with an extension and a trailer")
             << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
                           "5;name=x\r\nhello\r\n1\r\n \r\n5\r\nworld\r\n0\r\nX-Trailer: 1\r\n\r\n")
             << 200 << QByteArray("POST  hello world");
         QTest::newRow("chunked past the cap")
-            << "POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n200\r\n" + QByteArray(0x200, 'a') + "\r\n200\r\n"
-                   + QByteArray(0x200, 'b') + "\r\n1\r\nc\r\n0\r\n\r\n"
+            << "POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n200\r\n" + QByteArray(0x200, 'a')
+                + "\r\n200\r\n" + QByteArray(0x200, 'b') + "\r\n1\r\nc\r\n0\r\n\r\n"
             << 413 << QByteArray("too big for echo");
         QTest::newRow("chunk size that is no number")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n") << 400 << QByteArray();
-        QTest::newRow("spooled to a file") << post("/spool", "stored bytes") << 200 << QByteArray("POST  file stored bytes");
-        QTest::newRow("spooled, chunked")
-            << QByteArray("POST /spool HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n")
-            << 200 << QByteArray("POST  file abcdef");
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n")
+            << 400 << QByteArray();
+        QTest::newRow("spooled to a file")
+            << post("/spool", "stored bytes") << 200 << QByteArray("POST  file stored bytes");
+        QTest::newRow("spooled, chunked") << QByteArray(
+            "POST /spool HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n")
+                                          << 200 << QByteArray("POST  file abcdef");
     }
     void bodiesWithinTheirCap()
     {
@@ -295,7 +312,8 @@ private slots:
     {
         RawClient client(m_port);
         QVERIFY(client.connected());
-        client.send("GET /echo?h=a%0D%0AInjected:%201 HTTP/1.1\r\nHost: h\r\n\r\nGET /echo?h=fine HTTP/1.1\r\nHost: h\r\n\r\n");
+        client.send(
+            "GET /echo?h=a%0D%0AInjected:%201 HTTP/1.1\r\nHost: h\r\n\r\nGET /echo?h=fine HTTP/1.1\r\nHost: h\r\n\r\n");
         const auto first = client.answer();
         QVERIFY(first);
         QVERIFY(!first->headers.contains("injected"));
@@ -311,9 +329,10 @@ private slots:
         QTest::addColumn<int>("status");  // 0: closed without an answer
         QTest::newRow("nothing sent") << QByteArray() << 0;
         QTest::newRow("half a head") << QByteArray("GET /echo HTTP/1.1\r\nHost:") << 408;
-        QTest::newRow("half a body") << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc") << 408;
-        QTest::newRow("half a chunked body") << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab")
-                                             << 408;
+        QTest::newRow("half a body") << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc")
+                                     << 408;
+        QTest::newRow("half a chunked body")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab") << 408;
         QTest::newRow("idle after an answer") << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\n\r\n") << 200;
     }
     void silentConnectionsAreClosed()

@@ -74,14 +74,20 @@ private slots:
 
         QTest::newRow("no key") << QByteArray() << QByteArray() << int(ServiceKind::Rest) << 401 << "message"
                                 << "No API key found in request";
-        QTest::newRow("key of another secret") << other.sign({{"role", "anon"}}) << QByteArray() << int(ServiceKind::Rest)
-                                               << 401 << "message" << "Invalid API key";
-        QTest::newRow("user token as key") << jwt.sign({{"role", "authenticated"}}) << QByteArray()
-                                           << int(ServiceKind::Rest) << 401 << "message" << "Invalid API key";
-        QTest::newRow("rest expired") << anon << expired << int(ServiceKind::Rest) << 401 << "code" << "PGRST303";
-        QTest::newRow("rest forged") << anon << forged << int(ServiceKind::Rest) << 401 << "code" << "PGRST301";
-        QTest::newRow("storage expired") << anon << expired << int(ServiceKind::Storage) << 400 << "code" << "InvalidJWT";
-        QTest::newRow("auth forged") << anon << forged << int(ServiceKind::Auth) << 403 << "code" << "bad_jwt";
+        QTest::newRow("key of another secret")
+            << other.sign({{"role", "anon"}}) << QByteArray() << int(ServiceKind::Rest) << 401 << "message"
+            << "Invalid API key";
+        QTest::newRow("user token as key")
+            << jwt.sign({{"role", "authenticated"}}) << QByteArray() << int(ServiceKind::Rest) << 401 << "message"
+            << "Invalid API key";
+        QTest::newRow("rest expired") << anon << expired << int(ServiceKind::Rest) << 401 << "code"
+                                      << "PGRST303";
+        QTest::newRow("rest forged") << anon << forged << int(ServiceKind::Rest) << 401 << "code"
+                                     << "PGRST301";
+        QTest::newRow("storage expired") << anon << expired << int(ServiceKind::Storage) << 400 << "code"
+                                         << "InvalidJWT";
+        QTest::newRow("auth forged") << anon << forged << int(ServiceKind::Auth) << 403 << "code"
+                                     << "bad_jwt";
         QTest::newRow("functions forged") << anon << forged << int(ServiceKind::Functions) << 401 << "message"
                                           << "Invalid JWT";
     }

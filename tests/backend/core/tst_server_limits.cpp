@@ -2,8 +2,8 @@
 // refused before they are read, silent connections closed, and a statement stuck on a lock
 // holding up nothing but itself until its role's timeout ends it.
 
-#include "backend_test_client.h"
 #include "../realtime/phoenix_test_client.h"
+#include "backend_test_client.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,7 +45,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (m_socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeoutMs) {
-            if (m_socket.waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(1000, timeoutMs - clock.elapsed())))))
+            if (m_socket.waitForReadyRead(
+                    int(std::max<qint64>(1, std::min<qint64>(1000, timeoutMs - clock.elapsed())))))
                 m_received += m_socket.readAll();
         }
         m_received += m_socket.readAll();
@@ -115,13 +116,18 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("statusCode");  // the storage body's, when it is storage
         const QByteArray key = "apikey: " + qgetenv("TALVINE_TEST_ANON_KEY") + "\r\n";
-        QTest::newRow("upload of 250 MB")
-            << "POST /storage/v1/object/uploads/x.bin HTTP/1.1\r\nHost: h\r\n" + key + "Content-Length: 262144000\r\n\r\n" << 413 << "413";
-        QTest::newRow("search of 5 MB")
-            << "POST /functions/v1/company-talent-workers HTTP/1.1\r\nHost: h\r\n" + key + "Content-Length: 5242880\r\n\r\n" << 413 << "";
-        QTest::newRow("REST body of 20 MB") << "POST /rest/v1/jobs HTTP/1.1\r\nHost: h\r\n" + key + "Content-Length: 20971520\r\n\r\n" << 413 << "";
-        QTest::newRow("sign-in body of 2 MB")
-            << "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: h\r\n" + key + "Content-Length: 2097152\r\n\r\n" << 413 << "";
+        QTest::newRow("upload of 250 MB") << "POST /storage/v1/object/uploads/x.bin HTTP/1.1\r\nHost: h\r\n" + key
+                + "Content-Length: 262144000\r\n\r\n"
+                                          << 413 << "413";
+        QTest::newRow("search of 5 MB") << "POST /functions/v1/company-talent-workers HTTP/1.1\r\nHost: h\r\n" + key
+                + "Content-Length: 5242880\r\n\r\n"
+                                        << 413 << "";
+        QTest::newRow("REST body of 20 MB")
+            << "POST /rest/v1/jobs HTTP/1.1\r\nHost: h\r\n" + key + "Content-Length: 20971520\r\n\r\n"
+            << 413 << "";
+        QTest::newRow("sign-in body of 2 MB") << "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: h\r\n" + key
+                + "Content-Length: 2097152\r\n\r\n"
+                                              << 413 << "";
         QTest::newRow("header block past the cap")
             << "GET /auth/v1/health HTTP/1.1\r\nHost: h\r\nX-Pad: " + QByteArray(40 * 1024, 'p') << 431 << "";
     }
@@ -198,9 +204,11 @@ private slots:
         socketUrl.setQuery(QStringLiteral("apikey=%1&vsn=2.0.0").arg(QString::fromLatin1(client.anonKey())));
         QVERIFY(realtime.open(socketUrl));
         const QString topic = QStringLiteral("realtime:limits-") + kWorker;
-        const QJsonObject binding{{"event", "INSERT"}, {"schema", "public"}, {"table", "notifications"}, {"filter", "user_id=eq." + kWorker}};
-        realtime.join(topic, {{"config", QJsonObject{{"postgres_changes", QJsonArray{binding}}}},
-                              {"access_token", QString::fromLatin1(userToken(kWorker))}});
+        const QJsonObject binding{
+            {"event", "INSERT"}, {"schema", "public"}, {"table", "notifications"}, {"filter", "user_id=eq." + kWorker}};
+        realtime.join(topic,
+                      {{"config", QJsonObject{{"postgres_changes", QJsonArray{binding}}}},
+                       {"access_token", QString::fromLatin1(userToken(kWorker))}});
         const auto subscribed = realtime.take(topic, "system");
         QVERIFY(subscribed);
         QCOMPARE(subscribed->payload.value("status").toString(), QStringLiteral("ok"));
@@ -218,20 +226,25 @@ private slots:
         patch.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply* stuck = network.sendCustomRequest(patch, "PATCH", R"({"title":"lock test, changed"})");
         QSqlQuery waiting(db);
-        QVERIFY(QTest::qWaitFor([&] {
-            // The server's statement waits on this connection's lock.
-            return waiting.exec(QStringLiteral("select 1 from pg_locks where not granted and pg_backend_pid() = any (pg_blocking_pids(pid))"))
-                   && waiting.next();
-        }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                // The server's statement waits on this connection's lock.
+                return waiting.exec(QStringLiteral("select 1 from pg_locks where not granted and pg_backend_pid() = "
+                                                   "any (pg_blocking_pids(pid))"))
+                    && waiting.next();
+            },
+            20000));
 
         QCOMPARE(client.send("GET", QStringLiteral("/auth/v1/health")).status, 200);
         QCOMPARE(client.send("GET", QStringLiteral("/rest/v1/jobs?select=id&limit=1")).status, 200);
-        const auto message = client.send("POST", QStringLiteral("/rest/v1/messages"),
-                                         R"({"sender_id":")" + kCompany.toLatin1() + R"(","receiver_id":")" + kWorker.toLatin1()
-                                             + R"(","content":"while a statement waits"})",
-                                         {{"Authorization", "Bearer " + company}, {"Content-Type", "application/json"}});
+        const auto message
+            = client.send("POST", QStringLiteral("/rest/v1/messages"),
+                          R"({"sender_id":")" + kCompany.toLatin1() + R"(","receiver_id":")" + kWorker.toLatin1()
+                              + R"(","content":"while a statement waits"})",
+                          {{"Authorization", "Bearer " + company}, {"Content-Type", "application/json"}});
         QCOMPARE(message.status, 201);
-        QVERIFY(realtime.take([&](const PhoenixMessage& m) { return m.topic == topic && m.event == QLatin1String("postgres_changes"); }));
+        QVERIFY(realtime.take(
+            [&](const PhoenixMessage& m) { return m.topic == topic && m.event == QLatin1String("postgres_changes"); }));
         QVERIFY(!stuck->isFinished());
 
         // The lock is still held: the role's timeout ends the statement.
@@ -240,7 +253,8 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(stuck->readAll()).object().value("code").toString(), QStringLiteral("57014"));
         stuck->deleteLater();
         db.rollback();
-        client.send("DELETE", QStringLiteral("/rest/v1/jobs?id=eq.") + jobId, {}, {{"Authorization", "Bearer " + company}});
+        client.send("DELETE", QStringLiteral("/rest/v1/jobs?id=eq.") + jobId, {},
+                    {{"Authorization", "Bearer " + company}});
     }
 };
 

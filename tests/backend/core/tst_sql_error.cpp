@@ -19,15 +19,22 @@ private slots:
         QTest::addColumn<QString>("hint");
 
         QTest::newRow("plain") << "ERROR:  new row violates row-level security policy for table \"jobs\"\n(42501)"
-                               << "42501" << "new row violates row-level security policy for table \"jobs\"" << ""
+                               << "42501"
+                               << "new row violates row-level security policy for table \"jobs\""
+                               << ""
                                << "";
         QTest::newRow("detail") << "ERROR:  duplicate key value violates unique constraint \"saved_jobs_key\"\n"
                                    "DETAIL:  Key (user_id, job_id)=(a, b) already exists.\n(23505)"
-                                << "23505" << "duplicate key value violates unique constraint \"saved_jobs_key\""
-                                << "Key (user_id, job_id)=(a, b) already exists." << "";
+                                << "23505"
+                                << "duplicate key value violates unique constraint \"saved_jobs_key\""
+                                << "Key (user_id, job_id)=(a, b) already exists."
+                                << "";
         QTest::newRow("hint and context") << "ERROR:  not allowed\nHINT:  ask the owner\n"
                                              "CONTEXT:  PL/pgSQL function edge.f(jsonb) line 3 at RAISE\n(PT403)"
-                                          << "PT403" << "not allowed" << "" << "ask the owner";
+                                          << "PT403"
+                                          << "not allowed"
+                                          << ""
+                                          << "ask the owner";
     }
 
     void fieldsFromDriverText()
@@ -37,8 +44,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, detail);
         QFETCH(QString, hint);
-        const auto error = SqlError::fromQSqlError(QSqlError("QPSQL: Unable to create query", text,
-                                                             QSqlError::StatementError, code));
+        const auto error = SqlError::fromQSqlError(
+            QSqlError("QPSQL: Unable to create query", text, QSqlError::StatementError, code));
         QCOMPARE(error.code, code);
         QCOMPARE(error.message, message);
         QCOMPARE(error.detail, detail);

@@ -23,14 +23,21 @@ private slots:
         const QByteArray unknownId = R"({"applicationId":"00000000-0000-4000-8000-00000000ffff"})";
         QTest::newRow("company lists workers") << company << "company-talent-workers" << QByteArray("{}") << 200 << "";
         QTest::newRow("empty body counts as {}") << company << "company-talent-workers" << QByteArray() << 200 << "";
-        QTest::newRow("worker refused") << worker << "company-talent-workers" << QByteArray("{}") << 403 << "Company role required";
-        QTest::newRow("anonymous refused") << "" << "company-talent-workers" << QByteArray("{}") << 401 << "";
-        QTest::newRow("missing member") << company << "company-applicant-detail" << QByteArray("{}") << 400 << "applicationId is required";
-        QTest::newRow("member not an id") << company << "company-applicant-detail" << QByteArray(R"({"applicationId":"1; drop table jobs"})") << 400
-                                          << "applicationId is not a valid id";
-        QTest::newRow("unknown application") << company << "company-applicant-detail" << unknownId << 404 << "Application not found";
-        QTest::newRow("body not json") << company << "company-talent-workers" << QByteArray("{nope") << 400 << "Request body must be a JSON object";
-        QTest::newRow("body an array") << company << "company-talent-workers" << QByteArray("[]") << 400 << "Request body must be a JSON object";
+        QTest::newRow("worker refused") << worker << "company-talent-workers" << QByteArray("{}") << 403
+                                        << "Company role required";
+        QTest::newRow("anonymous refused") << ""
+                                           << "company-talent-workers" << QByteArray("{}") << 401 << "";
+        QTest::newRow("missing member") << company << "company-applicant-detail" << QByteArray("{}") << 400
+                                        << "applicationId is required";
+        QTest::newRow("member not an id")
+            << company << "company-applicant-detail" << QByteArray(R"({"applicationId":"1; drop table jobs"})") << 400
+            << "applicationId is not a valid id";
+        QTest::newRow("unknown application")
+            << company << "company-applicant-detail" << unknownId << 404 << "Application not found";
+        QTest::newRow("body not json") << company << "company-talent-workers" << QByteArray("{nope") << 400
+                                       << "Request body must be a JSON object";
+        QTest::newRow("body an array") << company << "company-talent-workers" << QByteArray("[]") << 400
+                                       << "Request body must be a JSON object";
     }
 
     void answers()
@@ -57,9 +64,11 @@ private slots:
     void unknownFunctionAndKeys()
     {
         QCOMPARE(client.send("POST", QStringLiteral("/functions/v1/drop-everything"), "{}").status, 404);
-        QCOMPARE(client.send("POST", QStringLiteral("/functions/v1/company-talent-workers"), "{}", {}, false).status, 401);
-        QCOMPARE(client.send("POST", QStringLiteral("/functions/v1/company-talent-workers"), "{}",
-                             {{"Authorization", "Bearer forged.token.here"}})
+        QCOMPARE(client.send("POST", QStringLiteral("/functions/v1/company-talent-workers"), "{}", {}, false).status,
+                 401);
+        QCOMPARE(client
+                     .send("POST", QStringLiteral("/functions/v1/company-talent-workers"), "{}",
+                           {{"Authorization", "Bearer forged.token.here"}})
                      .status,
                  401);
     }

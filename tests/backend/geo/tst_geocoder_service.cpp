@@ -58,8 +58,8 @@ private slots:
     void nominatimShape()
     {
         GeocoderService service;
-        const auto response = service.handle(searchRequest(
-            {{"q", "Prizren"}, {"format", "jsonv2"}, {"addressdetails", "1"}, {"limit", "6"}}));
+        const auto response = service.handle(
+            searchRequest({{"q", "Prizren"}, {"format", "jsonv2"}, {"addressdetails", "1"}, {"limit", "6"}}));
         QCOMPARE(response.status, 200);
         QVERIFY(response.header("content-type").startsWith("application/json"));
         const QJsonArray results = QJsonDocument::fromJson(response.body).array();
@@ -85,10 +85,18 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("hasAddress");
         QTest::addColumn<QString>("classKey");
-        QTest::newRow("json names the class") << "json" << "1" << "6" << 2 << true << "class";
-        QTest::newRow("no details") << "jsonv2" << "0" << "6" << 2 << false << "category";
-        QTest::newRow("limit") << "jsonv2" << "1" << "1" << 1 << true << "category";
-        QTest::newRow("limit below one counts as one") << "jsonv2" << "1" << "-5" << 1 << true << "category";
+        QTest::newRow("json names the class") << "json"
+                                              << "1"
+                                              << "6" << 2 << true << "class";
+        QTest::newRow("no details") << "jsonv2"
+                                    << "0"
+                                    << "6" << 2 << false << "category";
+        QTest::newRow("limit") << "jsonv2"
+                               << "1"
+                               << "1" << 1 << true << "category";
+        QTest::newRow("limit below one counts as one") << "jsonv2"
+                                                       << "1"
+                                                       << "-5" << 1 << true << "category";
     }
 
     void parameters()
@@ -131,7 +139,8 @@ private slots:
         request.path = path;
         const auto response = service.handle(request);
         QCOMPARE(response.status, status);
-        QCOMPARE(QJsonDocument::fromJson(response.body).object().value("error").toObject().value("code").toInt(), status);
+        QCOMPARE(QJsonDocument::fromJson(response.body).object().value("error").toObject().value("code").toInt(),
+                 status);
     }
 };
 

@@ -78,7 +78,8 @@ private slots:
         TileService service;
         const QImage light = QImage::fromData(service.handle(tileRequest("light_all/6/35/23.png")).body, "PNG");
         const QImage dark = QImage::fromData(service.handle(tileRequest("dark_all/6/35/23.png")).body, "PNG");
-        const QImage voyager = QImage::fromData(service.handle(tileRequest("rastertiles/voyager/6/35/23.png")).body, "PNG");
+        const QImage voyager
+            = QImage::fromData(service.handle(tileRequest("rastertiles/voyager/6/35/23.png")).body, "PNG");
         QVERIFY(background(light) != background(dark));
         QVERIFY(background(light) != background(voyager));
         QVERIFY(qGray(background(dark)) < 80);

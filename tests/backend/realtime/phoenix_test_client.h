@@ -42,8 +42,12 @@ public:
     bool open(const QUrl& url, int timeoutMs = 10000)
     {
         m_socket.open(url);
-        wait([this] { return m_socket.state() == QAbstractSocket::ConnectedState || m_socket.state() == QAbstractSocket::UnconnectedState; },
-             timeoutMs);
+        wait(
+            [this] {
+                return m_socket.state() == QAbstractSocket::ConnectedState
+                    || m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
         return m_socket.state() == QAbstractSocket::ConnectedState;
     }
     QString errorString() const { return m_socket.errorString(); }
@@ -71,16 +75,17 @@ public:
     std::optional<backend::PhoenixMessage> take(const Predicate& pred, int timeoutMs = 10000)
     {
         std::optional<backend::PhoenixMessage> found;
-        wait([&] {
-            for (qsizetype i = 0; i < m_inbox.size(); ++i) {
-                if (pred(m_inbox.at(i))) {
-                    found = m_inbox.takeAt(i);
-                    return true;
+        wait(
+            [&] {
+                for (qsizetype i = 0; i < m_inbox.size(); ++i) {
+                    if (pred(m_inbox.at(i))) {
+                        found = m_inbox.takeAt(i);
+                        return true;
+                    }
                 }
-            }
-            return !isConnected();
-        },
-             timeoutMs);
+                return !isConnected();
+            },
+            timeoutMs);
         return found;
     }
     std::optional<backend::PhoenixMessage> take(const QString& topic, const QString& event, int timeoutMs = 10000)
@@ -90,8 +95,9 @@ public:
     // The reply to the message with this ref.
     std::optional<backend::PhoenixMessage> reply(const QString& ref, int timeoutMs = 10000)
     {
-        return take([&](const backend::PhoenixMessage& m) { return m.event == QLatin1String("phx_reply") && m.ref == ref; },
-                    timeoutMs);
+        return take(
+            [&](const backend::PhoenixMessage& m) { return m.event == QLatin1String("phx_reply") && m.ref == ref; },
+            timeoutMs);
     }
 
     // Everything received so far that satisfies pred (left in the inbox).

@@ -18,9 +18,7 @@ private slots:
         QTest::addColumn<QStringList>("values");
 
         auto ok = [](const char* name, const QString& text, const QString& column, ChangeFilterOp op,
-                     const QStringList& values) {
-            QTest::newRow(name) << text << true << column << int(op) << values;
-        };
+                     const QStringList& values) { QTest::newRow(name) << text << true << column << int(op) << values; };
         auto bad = [](const char* name, const QString& text) {
             QTest::newRow(name) << text << false << QString() << 0 << QStringList();
         };
@@ -81,19 +79,32 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("uuid") << "id=eq.6F1D2C1E-0000-4000-8000-000000000001" << "uuid" << true;
-        QTest::newRow("uuid in braces") << "id=eq.{6f1d2c1e000040008000000000000001}" << "uuid" << true;
-        QTest::newRow("not a uuid") << "id=eq.42" << "uuid" << false;
-        QTest::newRow("int") << "n=eq.42" << "int8" << true;
-        QTest::newRow("int from decimal") << "n=eq.4.2" << "int4" << false;
-        QTest::newRow("numeric") << "n=eq.4.2" << "numeric" << true;
-        QTest::newRow("bool") << "b=eq.true" << "bool" << true;
-        QTest::newRow("bool word") << "b=eq.maybe" << "bool" << false;
-        QTest::newRow("timestamptz") << "t=gt.2024-05-01 12:00:00+00" << "timestamptz" << true;
-        QTest::newRow("bad timestamp") << "t=gt.yesterday" << "timestamptz" << false;
-        QTest::newRow("bad day") << "t=gt.2024-02-30" << "date" << false;
-        QTest::newRow("text takes anything") << "s=eq.anything at all" << "text" << true;
-        QTest::newRow("one bad item fails in") << "n=in.(1,x)" << "int4" << false;
+        QTest::newRow("uuid") << "id=eq.6F1D2C1E-0000-4000-8000-000000000001"
+                              << "uuid" << true;
+        QTest::newRow("uuid in braces") << "id=eq.{6f1d2c1e000040008000000000000001}"
+                                        << "uuid" << true;
+        QTest::newRow("not a uuid") << "id=eq.42"
+                                    << "uuid" << false;
+        QTest::newRow("int") << "n=eq.42"
+                             << "int8" << true;
+        QTest::newRow("int from decimal") << "n=eq.4.2"
+                                          << "int4" << false;
+        QTest::newRow("numeric") << "n=eq.4.2"
+                                 << "numeric" << true;
+        QTest::newRow("bool") << "b=eq.true"
+                              << "bool" << true;
+        QTest::newRow("bool word") << "b=eq.maybe"
+                                   << "bool" << false;
+        QTest::newRow("timestamptz") << "t=gt.2024-05-01 12:00:00+00"
+                                     << "timestamptz" << true;
+        QTest::newRow("bad timestamp") << "t=gt.yesterday"
+                                       << "timestamptz" << false;
+        QTest::newRow("bad day") << "t=gt.2024-02-30"
+                                 << "date" << false;
+        QTest::newRow("text takes anything") << "s=eq.anything at all"
+                                             << "text" << true;
+        QTest::newRow("one bad item fails in") << "n=in.(1,x)"
+                                               << "int4" << false;
     }
     void acceptsType()
     {
@@ -113,58 +124,97 @@ private slots:
         QTest::addColumn<bool>("passes");
 
         const QByteArray uuidRow = "{\"c\":\"6f1d2c1e-0000-4000-8000-000000000001\"}";
-        QTest::newRow("uuid eq") << "c=eq.6f1d2c1e-0000-4000-8000-000000000001" << "uuid" << uuidRow << true;
-        QTest::newRow("uuid eq other case") << "c=eq.6F1D2C1E-0000-4000-8000-000000000001" << "uuid" << uuidRow << true;
-        QTest::newRow("uuid eq other user") << "c=eq.6f1d2c1e-0000-4000-8000-000000000002" << "uuid" << uuidRow << false;
-        QTest::newRow("uuid neq") << "c=neq.6f1d2c1e-0000-4000-8000-000000000002" << "uuid" << uuidRow << true;
+        QTest::newRow("uuid eq") << "c=eq.6f1d2c1e-0000-4000-8000-000000000001"
+                                 << "uuid" << uuidRow << true;
+        QTest::newRow("uuid eq other case") << "c=eq.6F1D2C1E-0000-4000-8000-000000000001"
+                                            << "uuid" << uuidRow << true;
+        QTest::newRow("uuid eq other user") << "c=eq.6f1d2c1e-0000-4000-8000-000000000002"
+                                            << "uuid" << uuidRow << false;
+        QTest::newRow("uuid neq") << "c=neq.6f1d2c1e-0000-4000-8000-000000000002"
+                                  << "uuid" << uuidRow << true;
         QTest::newRow("uuid in") << "c=in.(6f1d2c1e-0000-4000-8000-000000000002,6f1d2c1e-0000-4000-8000-000000000001)"
                                  << "uuid" << uuidRow << true;
 
-        QTest::newRow("int eq") << "c=eq.7" << "int8" << QByteArray("{\"c\":7}") << true;
-        QTest::newRow("int eq from text") << "c=eq.7" << "int8" << QByteArray("{\"c\":\"7\"}") << true;
-        QTest::newRow("int lt is numeric, not text") << "c=lt.10" << "int4" << QByteArray("{\"c\":9}") << true;
-        QTest::newRow("int gt") << "c=gt.10" << "int4" << QByteArray("{\"c\":9}") << false;
-        QTest::newRow("int lt equal") << "c=lt.9" << "int4" << QByteArray("{\"c\":9}") << false;
-        QTest::newRow("int gt equal") << "c=gt.9" << "int4" << QByteArray("{\"c\":9}") << false;
-        QTest::newRow("int gte equal") << "c=gte.9" << "int4" << QByteArray("{\"c\":9}") << true;
-        QTest::newRow("int lte equal") << "c=lte.9" << "int4" << QByteArray("{\"c\":9}") << true;
-        QTest::newRow("int gte") << "c=gte.10" << "int4" << QByteArray("{\"c\":9}") << false;
-        QTest::newRow("big int8 exact") << "c=eq.9007199254740993" << "int8" << QByteArray("{\"c\":\"9007199254740993\"}") << true;
-        QTest::newRow("big int8 number exact") << "c=eq.9007199254740993" << "int8" << QByteArray("{\"c\":9007199254740993}") << true;
-        QTest::newRow("big int8 number neighbour") << "c=eq.9007199254740992" << "int8" << QByteArray("{\"c\":9007199254740993}") << false;
-        QTest::newRow("big int8 neighbour") << "c=eq.9007199254740992" << "int8" << QByteArray("{\"c\":\"9007199254740993\"}") << false;
-        QTest::newRow("numeric") << "c=gt.2.5" << "numeric" << QByteArray("{\"c\":2.75}") << true;
-        QTest::newRow("numeric equal spelled otherwise") << "c=eq.2.50" << "numeric" << QByteArray("{\"c\":2.5}") << true;
+        QTest::newRow("int eq") << "c=eq.7"
+                                << "int8" << QByteArray("{\"c\":7}") << true;
+        QTest::newRow("int eq from text") << "c=eq.7"
+                                          << "int8" << QByteArray("{\"c\":\"7\"}") << true;
+        QTest::newRow("int lt is numeric, not text") << "c=lt.10"
+                                                     << "int4" << QByteArray("{\"c\":9}") << true;
+        QTest::newRow("int gt") << "c=gt.10"
+                                << "int4" << QByteArray("{\"c\":9}") << false;
+        QTest::newRow("int lt equal") << "c=lt.9"
+                                      << "int4" << QByteArray("{\"c\":9}") << false;
+        QTest::newRow("int gt equal") << "c=gt.9"
+                                      << "int4" << QByteArray("{\"c\":9}") << false;
+        QTest::newRow("int gte equal") << "c=gte.9"
+                                       << "int4" << QByteArray("{\"c\":9}") << true;
+        QTest::newRow("int lte equal") << "c=lte.9"
+                                       << "int4" << QByteArray("{\"c\":9}") << true;
+        QTest::newRow("int gte") << "c=gte.10"
+                                 << "int4" << QByteArray("{\"c\":9}") << false;
+        QTest::newRow("big int8 exact") << "c=eq.9007199254740993"
+                                        << "int8" << QByteArray("{\"c\":\"9007199254740993\"}") << true;
+        QTest::newRow("big int8 number exact") << "c=eq.9007199254740993"
+                                               << "int8" << QByteArray("{\"c\":9007199254740993}") << true;
+        QTest::newRow("big int8 number neighbour") << "c=eq.9007199254740992"
+                                                   << "int8" << QByteArray("{\"c\":9007199254740993}") << false;
+        QTest::newRow("big int8 neighbour") << "c=eq.9007199254740992"
+                                            << "int8" << QByteArray("{\"c\":\"9007199254740993\"}") << false;
+        QTest::newRow("numeric") << "c=gt.2.5"
+                                 << "numeric" << QByteArray("{\"c\":2.75}") << true;
+        QTest::newRow("numeric equal spelled otherwise") << "c=eq.2.50"
+                                                         << "numeric" << QByteArray("{\"c\":2.5}") << true;
 
-        QTest::newRow("bool true") << "c=eq.true" << "bool" << QByteArray("{\"c\":true}") << true;
-        QTest::newRow("bool t") << "c=eq.t" << "bool" << QByteArray("{\"c\":true}") << true;
-        QTest::newRow("bool false vs true") << "c=eq.false" << "bool" << QByteArray("{\"c\":true}") << false;
-        QTest::newRow("bool neq") << "c=neq.false" << "bool" << QByteArray("{\"c\":true}") << true;
+        QTest::newRow("bool true") << "c=eq.true"
+                                   << "bool" << QByteArray("{\"c\":true}") << true;
+        QTest::newRow("bool t") << "c=eq.t"
+                                << "bool" << QByteArray("{\"c\":true}") << true;
+        QTest::newRow("bool false vs true") << "c=eq.false"
+                                            << "bool" << QByteArray("{\"c\":true}") << false;
+        QTest::newRow("bool neq") << "c=neq.false"
+                                  << "bool" << QByteArray("{\"c\":true}") << true;
 
-        QTest::newRow("text eq") << "c=eq.open" << "text" << QByteArray("{\"c\":\"open\"}") << true;
-        QTest::newRow("text eq is case sensitive") << "c=eq.Open" << "text" << QByteArray("{\"c\":\"open\"}") << false;
-        QTest::newRow("text in") << "c=in.(open,paused)" << "text" << QByteArray("{\"c\":\"paused\"}") << true;
-        QTest::newRow("text not in") << "c=in.(open,paused)" << "text" << QByteArray("{\"c\":\"closed\"}") << false;
-        QTest::newRow("text in quoted") << "c=in.(\"on hold\")" << "text" << QByteArray("{\"c\":\"on hold\"}") << true;
-        QTest::newRow("text lt") << "c=lt.b" << "text" << QByteArray("{\"c\":\"a\"}") << true;
-        QTest::newRow("empty in passes nothing") << "c=in.()" << "text" << QByteArray("{\"c\":\"a\"}") << false;
-        QTest::newRow("enum as text") << "c=eq.interview" << "application_status" << QByteArray("{\"c\":\"interview\"}") << true;
+        QTest::newRow("text eq") << "c=eq.open"
+                                 << "text" << QByteArray("{\"c\":\"open\"}") << true;
+        QTest::newRow("text eq is case sensitive") << "c=eq.Open"
+                                                   << "text" << QByteArray("{\"c\":\"open\"}") << false;
+        QTest::newRow("text in") << "c=in.(open,paused)"
+                                 << "text" << QByteArray("{\"c\":\"paused\"}") << true;
+        QTest::newRow("text not in") << "c=in.(open,paused)"
+                                     << "text" << QByteArray("{\"c\":\"closed\"}") << false;
+        QTest::newRow("text in quoted") << "c=in.(\"on hold\")"
+                                        << "text" << QByteArray("{\"c\":\"on hold\"}") << true;
+        QTest::newRow("text lt") << "c=lt.b"
+                                 << "text" << QByteArray("{\"c\":\"a\"}") << true;
+        QTest::newRow("empty in passes nothing") << "c=in.()"
+                                                 << "text" << QByteArray("{\"c\":\"a\"}") << false;
+        QTest::newRow("enum as text") << "c=eq.interview"
+                                      << "application_status" << QByteArray("{\"c\":\"interview\"}") << true;
 
         QTest::newRow("timestamptz across spellings")
-            << "c=eq.2024-05-01 14:00:00+02" << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T12:00:00+00:00\"}") << true;
+            << "c=eq.2024-05-01 14:00:00+02"
+            << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T12:00:00+00:00\"}") << true;
         QTest::newRow("timestamptz microseconds count")
-            << "c=eq.2024-05-01T12:00:00.123456Z" << "timestamptz"
-            << QByteArray("{\"c\":\"2024-05-01T12:00:00.123457+00:00\"}") << false;
-        QTest::newRow("timestamptz gt") << "c=gt.2024-05-01" << "timestamptz"
-                                        << QByteArray("{\"c\":\"2024-05-01T00:00:00.5+00:00\"}") << true;
+            << "c=eq.2024-05-01T12:00:00.123456Z"
+            << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T12:00:00.123457+00:00\"}") << false;
+        QTest::newRow("timestamptz gt") << "c=gt.2024-05-01"
+                                        << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T00:00:00.5+00:00\"}")
+                                        << true;
         QTest::newRow("timestamptz with half-hour zone")
-            << "c=eq.2024-05-01T17:30:00+05:30" << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T12:00:00+00:00\"}") << true;
-        QTest::newRow("date") << "c=lt.2024-05-02" << "date" << QByteArray("{\"c\":\"2024-05-01\"}") << true;
+            << "c=eq.2024-05-01T17:30:00+05:30"
+            << "timestamptz" << QByteArray("{\"c\":\"2024-05-01T12:00:00+00:00\"}") << true;
+        QTest::newRow("date") << "c=lt.2024-05-02"
+                              << "date" << QByteArray("{\"c\":\"2024-05-01\"}") << true;
 
-        QTest::newRow("null never passes eq") << "c=eq.x" << "text" << QByteArray("{\"c\":null}") << false;
-        QTest::newRow("null never passes neq") << "c=neq.x" << "text" << QByteArray("{\"c\":null}") << false;
-        QTest::newRow("missing never passes neq") << "c=neq.x" << "text" << QByteArray("{\"d\":\"x\"}") << false;
-        QTest::newRow("unreadable value passes nothing") << "c=neq.5" << "int4" << QByteArray("{\"c\":\"five\"}") << false;
+        QTest::newRow("null never passes eq") << "c=eq.x"
+                                              << "text" << QByteArray("{\"c\":null}") << false;
+        QTest::newRow("null never passes neq") << "c=neq.x"
+                                               << "text" << QByteArray("{\"c\":null}") << false;
+        QTest::newRow("missing never passes neq") << "c=neq.x"
+                                                  << "text" << QByteArray("{\"d\":\"x\"}") << false;
+        QTest::newRow("unreadable value passes nothing") << "c=neq.5"
+                                                         << "int4" << QByteArray("{\"c\":\"five\"}") << false;
     }
     void matches()
     {

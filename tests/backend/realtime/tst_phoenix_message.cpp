@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QTest>
 
-using talvine::backend::PhoenixMessage;
-using talvine::backend::PhoenixVsn;
 using talvine::backend::decodePhoenixMessage;
 using talvine::backend::encodePhoenixMessage;
+using talvine::backend::PhoenixMessage;
+using talvine::backend::PhoenixVsn;
 using talvine::backend::phoenixVsnFromText;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -48,31 +48,54 @@ private slots:
         const auto v1 = int(PhoenixVsn::v1), v2 = int(PhoenixVsn::v2);
         const std::optional<QString> none;
         QTest::newRow("v2 join") << v2 << R"(["1","1","realtime:chat","phx_join",{"config":{}}])" << true
-                                 << std::optional<QString>("1") << std::optional<QString>("1")
-                                 << "realtime:chat" << "phx_join" << "config";
-        QTest::newRow("v2 heartbeat with null join ref")
-            << v2 << R"([null,"7","phoenix","heartbeat",{}])" << true << none << std::optional<QString>("7")
-            << "phoenix" << "heartbeat" << "";
+                                 << std::optional<QString>("1") << std::optional<QString>("1") << "realtime:chat"
+                                 << "phx_join"
+                                 << "config";
+        QTest::newRow("v2 heartbeat with null join ref") << v2 << R"([null,"7","phoenix","heartbeat",{}])" << true
+                                                         << none << std::optional<QString>("7") << "phoenix"
+                                                         << "heartbeat"
+                                                         << "";
         QTest::newRow("v2 numeric refs") << v2 << R"([3,4,"t","e",{}])" << true << std::optional<QString>("3")
-                                         << std::optional<QString>("4") << "t" << "e" << "";
-        QTest::newRow("v1 object") << v1
-                                   << R"({"topic":"realtime:x","event":"phx_leave","payload":{},"ref":"9","join_ref":"2"})"
-                                   << true << std::optional<QString>("2") << std::optional<QString>("9")
-                                   << "realtime:x" << "phx_leave" << "";
-        QTest::newRow("v1 without refs") << v1 << R"({"topic":"phoenix","event":"heartbeat","payload":{"a":1}})"
-                                         << true << none << none << "phoenix" << "heartbeat" << "a";
+                                         << std::optional<QString>("4") << "t"
+                                         << "e"
+                                         << "";
+        QTest::newRow("v1 object")
+            << v1 << R"({"topic":"realtime:x","event":"phx_leave","payload":{},"ref":"9","join_ref":"2"})" << true
+            << std::optional<QString>("2") << std::optional<QString>("9") << "realtime:x"
+            << "phx_leave"
+            << "";
+        QTest::newRow("v1 without refs") << v1 << R"({"topic":"phoenix","event":"heartbeat","payload":{"a":1}})" << true
+                                         << none << none << "phoenix"
+                                         << "heartbeat"
+                                         << "a";
         QTest::newRow("v2 frame on a v1 socket") << v1 << R"(["1","1","t","e",{}])" << false << none << none << ""
-                                                 << "" << "";
-        QTest::newRow("v1 frame on a v2 socket") << v2 << R"({"topic":"t","event":"e","payload":{}})" << false
-                                                 << none << none << "" << "" << "";
-        QTest::newRow("four elements") << v2 << R"(["1","1","t","e"])" << false << none << none << "" << "" << "";
+                                                 << ""
+                                                 << "";
+        QTest::newRow("v1 frame on a v2 socket")
+            << v2 << R"({"topic":"t","event":"e","payload":{}})" << false << none << none << ""
+            << ""
+            << "";
+        QTest::newRow("four elements") << v2 << R"(["1","1","t","e"])" << false << none << none << ""
+                                       << ""
+                                       << "";
         QTest::newRow("payload not an object") << v2 << R"(["1","1","t","e",[]])" << false << none << none << ""
-                                               << "" << "";
-        QTest::newRow("topic not text") << v2 << R"(["1","1",5,"e",{}])" << false << none << none << "" << "" << "";
-        QTest::newRow("ref an object") << v2 << R"(["1",{},"t","e",{}])" << false << none << none << "" << "" << "";
-        QTest::newRow("negative ref") << v2 << R"(["1",-1,"t","e",{}])" << false << none << none << "" << "" << "";
-        QTest::newRow("not JSON") << v2 << "[\"1\"," << false << none << none << "" << "" << "";
-        QTest::newRow("empty") << v1 << "" << false << none << none << "" << "" << "";
+                                               << ""
+                                               << "";
+        QTest::newRow("topic not text") << v2 << R"(["1","1",5,"e",{}])" << false << none << none << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("ref an object") << v2 << R"(["1",{},"t","e",{}])" << false << none << none << ""
+                                       << ""
+                                       << "";
+        QTest::newRow("negative ref") << v2 << R"(["1",-1,"t","e",{}])" << false << none << none << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("not JSON") << v2 << "[\"1\"," << false << none << none << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("empty") << v1 << "" << false << none << none << ""
+                               << ""
+                               << "";
     }
     void decodes()
     {
@@ -110,8 +133,9 @@ private slots:
         QTest::newRow("v1 leaves out the join ref")
             << int(PhoenixVsn::v1) << std::optional<QString>("1") << std::optional<QString>("2")
             << QByteArray(R"({"event":"phx_reply","payload":{"k":"v"},"ref":"2","topic":"realtime:a"})");
-        QTest::newRow("v1 null ref") << int(PhoenixVsn::v1) << none << none
-                                     << QByteArray(R"({"event":"phx_reply","payload":{"k":"v"},"ref":null,"topic":"realtime:a"})");
+        QTest::newRow("v1 null ref")
+            << int(PhoenixVsn::v1) << none << none
+            << QByteArray(R"({"event":"phx_reply","payload":{"k":"v"},"ref":null,"topic":"realtime:a"})");
     }
     void encodes()
     {
@@ -132,8 +156,8 @@ private slots:
 
     void replyKeepsRefsAndTopic()
     {
-        const PhoenixMessage join{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("realtime:c"),
-                                  QStringLiteral("phx_join"), {}};
+        const PhoenixMessage join{
+            QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("realtime:c"), QStringLiteral("phx_join"), {}};
         const PhoenixMessage reply = join.reply(QStringLiteral("ok"), QJsonObject{{QStringLiteral("x"), 1}});
         QCOMPARE(reply.joinRef, join.joinRef);
         QCOMPARE(reply.ref, join.ref);

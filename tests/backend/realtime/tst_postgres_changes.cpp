@@ -42,7 +42,11 @@ QJsonObject messageRow(const QString& sender, const QString& receiver)
 
 CapturedChange change(const QString& type, const QJsonObject& record, const QJsonObject& old = {})
 {
-    return CapturedChange{QStringLiteral("public"), QStringLiteral("messages"), type, record, old,
+    return CapturedChange{QStringLiteral("public"),
+                          QStringLiteral("messages"),
+                          type,
+                          record,
+                          old,
                           QStringLiteral("2024-05-01T12:00:00.123Z")};
 }
 
@@ -73,7 +77,8 @@ private slots:
 
     void replyEchoesParamsWithId()
     {
-        const QJsonObject params = json(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.1"})");
+        const QJsonObject params
+            = json(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.1"})");
         const auto b = PostgresChangesBinding::fromParams(params);
         QJsonObject entry = b.replyEntry();
         QVERIFY(entry.value(QStringLiteral("id")).isDouble());
@@ -84,10 +89,14 @@ private slots:
 
     void idsFollowTheParams()
     {
-        const auto a = PostgresChangesBinding::fromParams(json(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.1"})"));
-        const auto same = PostgresChangesBinding::fromParams(json(R"({"filter":"sender_id=eq.1","table":"messages","schema":"public","event":"*"})"));
-        const auto otherFilter = PostgresChangesBinding::fromParams(json(R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.1"})"));
-        const auto otherEvent = PostgresChangesBinding::fromParams(json(R"({"event":"INSERT","schema":"public","table":"messages","filter":"sender_id=eq.1"})"));
+        const auto a = PostgresChangesBinding::fromParams(
+            json(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.1"})"));
+        const auto same = PostgresChangesBinding::fromParams(
+            json(R"({"filter":"sender_id=eq.1","table":"messages","schema":"public","event":"*"})"));
+        const auto otherFilter = PostgresChangesBinding::fromParams(
+            json(R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.1"})"));
+        const auto otherEvent = PostgresChangesBinding::fromParams(
+            json(R"({"event":"INSERT","schema":"public","table":"messages","filter":"sender_id=eq.1"})"));
         QCOMPARE(a.id, same.id);
         QVERIFY(a.id != otherFilter.id);
         QVERIFY(a.id != otherEvent.id);
@@ -98,19 +107,28 @@ private slots:
     {
         QTest::addColumn<QByteArray>("params");
         QTest::addColumn<QString>("problem");  // a part of the message; empty: none
-        QTest::newRow("table with filter") << QByteArray(R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.6f1d2c1e-0000-4000-8000-000000000001"})") << "";
+        QTest::newRow("table with filter") << QByteArray(
+            R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.6f1d2c1e-0000-4000-8000-000000000001"})")
+                                           << "";
         QTest::newRow("table alone") << QByteArray(R"({"event":"DELETE","table":"messages"})") << "";
         QTest::newRow("whole schema") << QByteArray(R"({"event":"UPDATE","schema":"public"})") << "";
         QTest::newRow("lower-case event") << QByteArray(R"({"event":"update","schema":"public"})") << "";
         QTest::newRow("unknown event") << QByteArray(R"({"event":"TRUNCATE","schema":"public"})") << "Invalid `event`";
         QTest::newRow("missing event") << QByteArray(R"({"schema":"public"})") << "Invalid `event`";
-        QTest::newRow("table not text") << QByteArray(R"({"event":"*","schema":"public","table":5})") << "Invalid `table`";
-        QTest::newRow("not captured table") << QByteArray(R"({"event":"*","schema":"public","table":"jobs"})") << "Unable to subscribe";
-        QTest::newRow("schema without captured tables") << QByteArray(R"({"event":"*","schema":"auth"})") << "Unable to subscribe";
+        QTest::newRow("table not text") << QByteArray(R"({"event":"*","schema":"public","table":5})")
+                                        << "Invalid `table`";
+        QTest::newRow("not captured table")
+            << QByteArray(R"({"event":"*","schema":"public","table":"jobs"})") << "Unable to subscribe";
+        QTest::newRow("schema without captured tables")
+            << QByteArray(R"({"event":"*","schema":"auth"})") << "Unable to subscribe";
         QTest::newRow("no schema no table") << QByteArray(R"({"event":"*"})") << "Unable to subscribe";
-        QTest::newRow("filter syntax") << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id"})") << "Error parsing `filter` params";
-        QTest::newRow("filter unknown column") << QByteArray(R"({"event":"*","table":"messages","filter":"user_id=eq.1"})") << "no column user_id";
-        QTest::newRow("filter value of the wrong type") << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id=eq.42"})") << "invalid input for type uuid";
+        QTest::newRow("filter syntax") << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id"})")
+                                       << "Error parsing `filter` params";
+        QTest::newRow("filter unknown column")
+            << QByteArray(R"({"event":"*","table":"messages","filter":"user_id=eq.1"})") << "no column user_id";
+        QTest::newRow("filter value of the wrong type")
+            << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id=eq.42"})")
+            << "invalid input for type uuid";
     }
     void problems()
     {
@@ -133,25 +151,39 @@ private slots:
         QTest::addColumn<QByteArray>("params");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("matches");
-        const QByteArray toUser = QStringLiteral(R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.%1"})").arg(kUser).toUtf8();
-        const QByteArray insertsToUser = QStringLiteral(R"({"event":"INSERT","schema":"public","table":"messages","filter":"receiver_id=eq.%1"})").arg(kUser).toUtf8();
-        const QByteArray fromUser = QStringLiteral(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.%1"})").arg(kUser).toUtf8();
+        const QByteArray toUser
+            = QStringLiteral(R"({"event":"*","schema":"public","table":"messages","filter":"receiver_id=eq.%1"})")
+                  .arg(kUser)
+                  .toUtf8();
+        const QByteArray insertsToUser
+            = QStringLiteral(R"({"event":"INSERT","schema":"public","table":"messages","filter":"receiver_id=eq.%1"})")
+                  .arg(kUser)
+                  .toUtf8();
+        const QByteArray fromUser
+            = QStringLiteral(R"({"event":"*","schema":"public","table":"messages","filter":"sender_id=eq.%1"})")
+                  .arg(kUser)
+                  .toUtf8();
         QTest::newRow("insert to the user") << toUser << "INSERT" << true;
         QTest::newRow("update to the user") << toUser << "UPDATE" << true;
         // A DELETE delivers the key alone, and is judged on what it delivers.
         QTest::newRow("delete to the user: judged on the key, passes nothing") << toUser << "DELETE" << false;
         QTest::newRow("delete with a guessed text: passes nothing")
             << QByteArray(R"({"event":"DELETE","table":"messages","filter":"content=eq.hello"})") << "DELETE" << false;
-        QTest::newRow("delete by its key") << QByteArray(R"({"event":"DELETE","table":"messages","filter":"id=eq.a0000000-0000-4000-8000-00000000000a"})")
+        QTest::newRow("delete by its key") << QByteArray(
+            R"({"event":"DELETE","table":"messages","filter":"id=eq.a0000000-0000-4000-8000-00000000000a"})")
                                            << "DELETE" << true;
         QTest::newRow("insert-only binding, update") << insertsToUser << "UPDATE" << false;
         QTest::newRow("insert-only binding, insert") << insertsToUser << "INSERT" << true;
         QTest::newRow("filter on the other column") << fromUser << "INSERT" << false;
-        QTest::newRow("other table") << QByteArray(R"({"event":"*","schema":"public","table":"notifications"})") << "INSERT" << false;
-        QTest::newRow("other schema") << QByteArray(R"({"event":"*","schema":"private","table":"messages"})") << "INSERT" << false;
+        QTest::newRow("other table") << QByteArray(R"({"event":"*","schema":"public","table":"notifications"})")
+                                     << "INSERT" << false;
+        QTest::newRow("other schema") << QByteArray(R"({"event":"*","schema":"private","table":"messages"})")
+                                      << "INSERT" << false;
         QTest::newRow("whole schema") << QByteArray(R"({"event":"*","schema":"public"})") << "DELETE" << true;
-        QTest::newRow("unparsable filter passes nothing") << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id"})") << "INSERT" << false;
-        QTest::newRow("filter on a missing column passes nothing") << QByteArray(R"({"event":"*","schema":"public","filter":"user_id=eq.1"})") << "INSERT" << false;
+        QTest::newRow("unparsable filter passes nothing")
+            << QByteArray(R"({"event":"*","table":"messages","filter":"receiver_id"})") << "INSERT" << false;
+        QTest::newRow("filter on a missing column passes nothing")
+            << QByteArray(R"({"event":"*","schema":"public","filter":"user_id=eq.1"})") << "INSERT" << false;
     }
     void matching()
     {
@@ -162,15 +194,17 @@ private slots:
         // The update moves the row away from the user: its new row still names the user as
         // receiver, while a delete removed a row to the user.
         const CapturedChange c = type == QLatin1String("INSERT") ? change(type, row)
-                                 : type == QLatin1String("UPDATE") ? change(type, row, messageRow(kOther, kOther))
-                                                                   : change(type, {}, row);
+            : type == QLatin1String("UPDATE")                    ? change(type, row, messageRow(kOther, kOther))
+                                                                 : change(type, {}, row);
         QCOMPARE(PostgresChangesBinding::fromParams(json(params)).matches(c, messagesTable()), matches);
     }
 
     void updateIsJudgedOnTheNewRow()
     {
         const auto toUser = PostgresChangesBinding::fromParams(
-            json(QStringLiteral(R"({"event":"UPDATE","table":"messages","filter":"receiver_id=eq.%1"})").arg(kUser).toUtf8()));
+            json(QStringLiteral(R"({"event":"UPDATE","table":"messages","filter":"receiver_id=eq.%1"})")
+                     .arg(kUser)
+                     .toUtf8()));
         QVERIFY(!toUser.matches(change(QStringLiteral("UPDATE"), messageRow(kOther, kOther), messageRow(kOther, kUser)),
                                 messagesTable()));
     }
@@ -184,12 +218,14 @@ private slots:
         QTest::addColumn<QStringList>("oldKeys");  // of the old row, when carried
         const QStringList all{"content", "id", "is_read", "receiver_id", "sender_id"};
         const QStringList key{"id"};
-        QTest::newRow("insert") << "INSERT" << ReplicaIdentity::key << RowSecurity::on << Carried::newRow << QStringList();
+        QTest::newRow("insert") << "INSERT" << ReplicaIdentity::key << RowSecurity::on << Carried::newRow
+                                << QStringList();
         QTest::newRow("update keeps the key of the old row")
             << "UPDATE" << ReplicaIdentity::key << RowSecurity::on << Carried::newAndOldRow << key;
         QTest::newRow("update, whole rows")
             << "UPDATE" << ReplicaIdentity::full << RowSecurity::on << Carried::newAndOldRow << all;
-        QTest::newRow("delete, key only") << "DELETE" << ReplicaIdentity::key << RowSecurity::on << Carried::oldRow << key;
+        QTest::newRow("delete, key only")
+            << "DELETE" << ReplicaIdentity::key << RowSecurity::on << Carried::oldRow << key;
         QTest::newRow("delete with row security never more than the key")
             << "DELETE" << ReplicaIdentity::full << RowSecurity::on << Carried::oldRow << key;
         QTest::newRow("delete without row security, whole rows")
@@ -231,7 +267,9 @@ private slots:
         // A DELETE's filter sees exactly the columns it delivers.
         if (type == QLatin1String("DELETE")) {
             const auto toUser = PostgresChangesBinding::fromParams(
-                json(QStringLiteral(R"({"event":"DELETE","table":"messages","filter":"receiver_id=eq.%1"})").arg(kUser).toUtf8()));
+                json(QStringLiteral(R"({"event":"DELETE","table":"messages","filter":"receiver_id=eq.%1"})")
+                         .arg(kUser)
+                         .toUtf8()));
             QCOMPARE(toUser.matches(c, table), oldKeys.contains(QStringLiteral("receiver_id")));
         }
     }
@@ -240,11 +278,13 @@ private slots:
     {
         CapturedTable table = messagesTable();
         table.primaryKey.clear();
-        const QJsonObject data = postgresChangesPayload(change(QStringLiteral("INSERT"), messageRow(kUser, kOther)), table, {1})
-                                     .value(QStringLiteral("data"))
-                                     .toObject();
+        const QJsonObject data
+            = postgresChangesPayload(change(QStringLiteral("INSERT"), messageRow(kUser, kOther)), table, {1})
+                  .value(QStringLiteral("data"))
+                  .toObject();
         QVERIFY(!data.contains(QStringLiteral("record")));
-        QCOMPARE(data.value(QStringLiteral("errors")).toArray(), QJsonArray{QStringLiteral("Error 400: Bad Request, no primary key")});
+        QCOMPARE(data.value(QStringLiteral("errors")).toArray(),
+                 QJsonArray{QStringLiteral("Error 400: Bad Request, no primary key")});
     }
 };
 

@@ -1,8 +1,8 @@
 // The realtime hub against the backend fixture's database: a hub of the test's own behind a bare
 // HTTP server (so the test can stop and start it), WebSocket clients speaking Phoenix.
 
-#include "realtime/realtime_hub.h"
 #include "phoenix_test_client.h"
+#include "realtime/realtime_hub.h"
 #include "realtime_test_server.h"
 
 #include "supabase/realtime_client.h"
@@ -33,10 +33,11 @@ QJsonObject binding(const QString& event, const QString& table, const QString& f
 
 QJsonObject joinPayload(const QJsonArray& changes, const QString& token)
 {
-    QJsonObject payload{{"config", QJsonObject{{"broadcast", QJsonObject{{"ack", false}, {"self", false}}},
-                                               {"presence", QJsonObject{{"key", ""}, {"enabled", false}}},
-                                               {"postgres_changes", changes},
-                                               {"private", false}}},
+    QJsonObject payload{{"config",
+                         QJsonObject{{"broadcast", QJsonObject{{"ack", false}, {"self", false}}},
+                                     {"presence", QJsonObject{{"key", ""}, {"enabled", false}}},
+                                     {"postgres_changes", changes},
+                                     {"private", false}}},
                         {"version", "realtime-js/2.109.0"}};
     if (!token.isEmpty())
         payload.insert("access_token", token);
@@ -113,13 +114,15 @@ private:
     }
     QString insertMessage(const QString& from, const QString& to, const QString& content)
     {
-        return sql("insert into public.messages (sender_id, receiver_id, content) values (cast(? as uuid), cast(? as uuid), ?) "
+        return sql("insert into public.messages (sender_id, receiver_id, content) values (cast(? as uuid), cast(? as "
+                   "uuid), ?) "
                    "returning id::text",
                    {from, to, content});
     }
 
     // Joins topic and waits for the reply and the subscription; the join ref, or empty on failure.
-    QString subscribe(PhoenixTestClient& client, const QString& topic, const QJsonArray& changes, const QString& accessToken)
+    QString subscribe(PhoenixTestClient& client, const QString& topic, const QJsonArray& changes,
+                      const QString& accessToken)
     {
         const QString ref = client.join(topic, joinPayload(changes, accessToken));
         const auto reply = client.reply(ref);
@@ -218,10 +221,11 @@ private slots:
 
         const auto system = client.take("realtime:chat_" + m_worker, "system");
         QVERIFY(system);
-        QCOMPARE(system->payload, (QJsonObject{{"extension", "postgres_changes"},
-                                               {"status", "ok"},
-                                               {"message", "Subscribed to PostgreSQL"},
-                                               {"channel", "chat_" + m_worker}}));
+        QCOMPARE(system->payload,
+                 (QJsonObject{{"extension", "postgres_changes"},
+                              {"status", "ok"},
+                              {"message", "Subscribed to PostgreSQL"},
+                              {"channel", "chat_" + m_worker}}));
         if (vsn == QLatin1String("2.0.0"))
             QCOMPARE(system->joinRef, std::optional<QString>(ref));
     }
@@ -245,9 +249,10 @@ private slots:
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
         const QString topic = "realtime:chat_" + m_worker;
-        const QString ref = client.join(topic, joinPayload({binding("*", "messages", "sender_id=eq." + m_worker),
-                                                            binding("*", "messages", "receiver_id=eq." + m_worker)},
-                                                           token(m_worker)));
+        const QString ref = client.join(topic,
+                                        joinPayload({binding("*", "messages", "sender_id=eq." + m_worker),
+                                                     binding("*", "messages", "receiver_id=eq." + m_worker)},
+                                                    token(m_worker)));
         const auto reply = client.reply(ref);
         QVERIFY(reply);
         const QList<qint64> ids = replyIds(*reply);
@@ -264,7 +269,9 @@ private slots:
         QCOMPARE(data.value("schema").toString(), QStringLiteral("public"));
         QCOMPARE(data.value("table").toString(), QStringLiteral("messages"));
         QVERIFY(data.value("errors").isNull());
-        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)").match(data.value("commit_timestamp").toString()).hasMatch());
+        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)")
+                    .match(data.value("commit_timestamp").toString())
+                    .hasMatch());
         QVERIFY(data.value("columns").toArray().contains(QJsonObject{{"name", "content"}, {"type", "text"}}));
         QVERIFY(data.value("columns").toArray().contains(QJsonObject{{"name", "is_read"}, {"type", "bool"}}));
         const QJsonObject record = data.value("record").toObject();
@@ -285,7 +292,8 @@ private slots:
         // A DELETE carries the key alone and is judged on it: the key's binding gets it, the
         // bindings on the other columns do not.
         const QString keyTopic = QStringLiteral("realtime:message_") + id;
-        QVERIFY(!subscribe(client, keyTopic, {binding("DELETE", "messages", "id=eq." + id)}, token(m_worker)).isEmpty());
+        QVERIFY(
+            !subscribe(client, keyTopic, {binding("DELETE", "messages", "id=eq." + id)}, token(m_worker)).isEmpty());
         sql("delete from public.messages where id = cast(? as uuid) returning id", {id});
         auto removal = changeOf(client, keyTopic, "DELETE", id);
         QVERIFY(removal);
@@ -293,9 +301,12 @@ private slots:
         QVERIFY(!data.contains("record"));
         QCOMPARE(data.value("old_record").toObject(), (QJsonObject{{"id", id}}));
         // Both channels' deliveries of one change go out together.
-        QVERIFY(client.received([&](const PhoenixMessage& m) {
-                          return m.topic == topic && isChange(m) && dataOf(m).value("type").toString() == QLatin1String("DELETE");
-                      }).isEmpty());
+        QVERIFY(client
+                    .received([&](const PhoenixMessage& m) {
+                        return m.topic == topic && isChange(m)
+                            && dataOf(m).value("type").toString() == QLatin1String("DELETE");
+                    })
+                    .isEmpty());
 
         const QString sent = insertMessage(m_worker, m_company, "realtime test reply");
         auto own = changeOf(client, topic, "INSERT", sent);
@@ -324,22 +335,25 @@ private slots:
         QVERIFY(changeOf(spy, topic, "INSERT", own));
         const auto leaked = spy.received([&](const PhoenixMessage& m) {
             const QJsonObject data = dataOf(m);
-            return isChange(m) && (data.value("table").toString() == QLatin1String("notifications")
-                                   || data.value("record").toObject().value("receiver_id").toString() == m_worker);
+            return isChange(m)
+                && (data.value("table").toString() == QLatin1String("notifications")
+                    || data.value("record").toObject().value("receiver_id").toString() == m_worker);
         });
         QVERIFY2(leaked.isEmpty(), leaked.isEmpty() ? "" : QJsonDocument(leaked.first().payload).toJson().constData());
 
         // A removed row cannot be judged by the rules any more: its DELETE names the key alone,
         // and a filter on any other column, even one guessing the text, does not pass it.
         const QString guess = QStringLiteral("realtime:guess");
-        QVERIFY(!subscribe(spy, guess, {binding("DELETE", "messages", "content=eq.realtime test not for the spy")}, token(m_other))
+        QVERIFY(!subscribe(spy, guess, {binding("DELETE", "messages", "content=eq.realtime test not for the spy")},
+                           token(m_other))
                      .isEmpty());
         sql("delete from public.messages where id = cast(? as uuid) returning id", {theirs});
         const QString after = insertMessage(m_company, m_other, "realtime test after the delete");
         QVERIFY(changeOf(spy, topic, "INSERT", after));
         QVERIFY(spy.received([&](const PhoenixMessage& m) {
                        return isChange(m) && dataOf(m).value("type").toString() == QLatin1String("DELETE");
-                   }).isEmpty());
+                   })
+                    .isEmpty());
     }
 
     void tokensOfOtherRolesSeeNothing_data()
@@ -358,12 +372,19 @@ private slots:
         const QString odd = QString::fromLatin1(m_jwt.sign({{"sub", m_worker}, {"role", role}, {"exp", now + 600}}));
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
-        QVERIFY(!subscribe(client, "realtime:odd", {binding("*", "messages", "receiver_id=eq." + m_worker)}, odd).isEmpty());
-        QVERIFY(!subscribe(client, "realtime:own", {binding("INSERT", "messages", "receiver_id=eq." + m_other)}, token(m_other)).isEmpty());
+        QVERIFY(!subscribe(client, "realtime:odd", {binding("*", "messages", "receiver_id=eq." + m_worker)}, odd)
+                     .isEmpty());
+        QVERIFY(!subscribe(client, "realtime:own", {binding("INSERT", "messages", "receiver_id=eq." + m_other)},
+                           token(m_other))
+                     .isEmpty());
 
         insertMessage(m_company, m_worker, "realtime test for the worker only");
-        QVERIFY(changeOf(client, "realtime:own", "INSERT", insertMessage(m_company, m_other, "realtime test sentinel")));
-        QVERIFY(client.received([](const PhoenixMessage& m) { return m.topic == QLatin1String("realtime:odd") && isChange(m); }).isEmpty());
+        QVERIFY(
+            changeOf(client, "realtime:own", "INSERT", insertMessage(m_company, m_other, "realtime test sentinel")));
+        QVERIFY(client
+                    .received(
+                        [](const PhoenixMessage& m) { return m.topic == QLatin1String("realtime:odd") && isChange(m); })
+                    .isEmpty());
     }
 
     void invalidBindingsAreReported_data()
@@ -375,7 +396,8 @@ private slots:
         QTest::newRow("unknown column") << binding("*", "messages", "nobody_id=eq.1") << "no column nobody_id";
         QTest::newRow("filter syntax") << binding("*", "messages", "receiver_id") << "Error parsing `filter` params";
         QTest::newRow("operator") << binding("*", "messages", "receiver_id=like.x") << "Error parsing `filter` params";
-        QTest::newRow("value for the type") << binding("*", "messages", "receiver_id=eq.me") << "invalid input for type uuid";
+        QTest::newRow("value for the type")
+            << binding("*", "messages", "receiver_id=eq.me") << "invalid input for type uuid";
         QTest::newRow("event") << binding("TRUNCATE", "messages") << "Invalid `event`";
     }
     void invalidBindingsAreReported()
@@ -406,10 +428,10 @@ private slots:
         QTest::newRow("signed elsewhere")
             << QString::fromLatin1(stranger.sign({{"sub", m_worker}, {"role", "authenticated"}, {"exp", now + 600}}))
             << "InvalidJWTToken: The token provided is not a valid JWT";
-        QTest::newRow("not a token") << "abc.def" << "InvalidJWTToken: The token provided is not a valid JWT";
-        QTest::newRow("without exp")
-            << QString::fromLatin1(m_jwt.sign({{"sub", m_worker}, {"role", "authenticated"}}))
-            << "InvalidJWTToken: Fields `role` and `exp` are required in JWT";
+        QTest::newRow("not a token") << "abc.def"
+                                     << "InvalidJWTToken: The token provided is not a valid JWT";
+        QTest::newRow("without exp") << QString::fromLatin1(m_jwt.sign({{"sub", m_worker}, {"role", "authenticated"}}))
+                                     << "InvalidJWTToken: Fields `role` and `exp` are required in JWT";
         QTest::newRow("without role") << QString::fromLatin1(m_jwt.sign({{"sub", m_worker}, {"exp", now + 600}}))
                                       << "InvalidJWTToken: Fields `role` and `exp` are required in JWT";
     }
@@ -419,8 +441,9 @@ private slots:
         QFETCH(QString, reason);
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
-        const QString ref = client.join("realtime:chat_" + m_worker,
-                                        joinPayload({binding("*", "messages", "receiver_id=eq." + m_worker)}, accessToken));
+        const QString ref
+            = client.join("realtime:chat_" + m_worker,
+                          joinPayload({binding("*", "messages", "receiver_id=eq." + m_worker)}, accessToken));
         const auto reply = client.reply(ref);
         QVERIFY(reply);
         QCOMPARE(reply->payload.value("status").toString(), QStringLiteral("error"));
@@ -430,7 +453,8 @@ private slots:
         const QString leave = client.push(ref, "realtime:chat_" + m_worker, "phx_leave");
         const auto left = client.reply(leave);
         QVERIFY(left);
-        QCOMPARE(left->payload.value("response").toObject().value("reason").toString(), QStringLiteral("unmatched topic"));
+        QCOMPARE(left->payload.value("response").toObject().value("reason").toString(),
+                 QStringLiteral("unmatched topic"));
     }
 
     void handshakeRefusals_data()
@@ -447,7 +471,8 @@ private slots:
         for (const bool backend : {false, true}) {
             const auto row = [&](const char* name, const QString& target, const QByteArray& header, int status,
                                  const QString& error) {
-                QTest::newRow(qPrintable((backend ? QStringLiteral("backend: ") : QStringLiteral("own: ")) + QLatin1String(name)))
+                QTest::newRow(
+                    qPrintable((backend ? QStringLiteral("backend: ") : QStringLiteral("own: ")) + QLatin1String(name)))
                     << target << header << status << error << backend;
             };
             row("key", path + "?apikey=" + key + "&vsn=2.0.0", {}, 101, {});
@@ -458,7 +483,8 @@ private slots:
             row("user token as key", path + "?apikey=" + token(m_worker), {}, 401, "Invalid API key");
             row("unknown framing", path + "?apikey=" + key + "&vsn=3.0.0", {}, 400, "Unsupported serializer version");
         }
-        QTest::newRow("own: other path") << "/realtime/v1/other?apikey=" + key << QByteArray() << 404 << "Not found" << false;
+        QTest::newRow("own: other path") << "/realtime/v1/other?apikey=" + key << QByteArray() << 404 << "Not found"
+                                         << false;
     }
 
     void handshakeRefusals()
@@ -471,25 +497,28 @@ private slots:
         QTcpSocket tcp;
         tcp.connectToHost(QHostAddress::LocalHost, backend ? backendPort() : m_port);
         QVERIFY(tcp.waitForConnected(5000));
-        QByteArray request = "GET " + target.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                             "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                             "Sec-WebSocket-Version: 13\r\n";
+        QByteArray request = "GET " + target.toLatin1()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+              "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+              "Sec-WebSocket-Version: 13\r\n";
         if (!extraHeader.isEmpty())
             request += extraHeader + "\r\n";
         tcp.write(request + "\r\n");
         QByteArray response;
-        QVERIFY(QTest::qWaitFor([&] {
-            tcp.waitForReadyRead(100);
-            response += tcp.readAll();
-            const int headerEnd = response.indexOf("\r\n\r\n");
-            if (headerEnd < 0)
-                return false;
-            if (response.startsWith("HTTP/1.1 101"))
-                return true;
-            const QRegularExpression length("content-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
-            const auto m = length.match(QString::fromLatin1(response.left(headerEnd)));
-            return m.hasMatch() && response.size() >= headerEnd + 4 + m.captured(1).toInt();
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                tcp.waitForReadyRead(100);
+                response += tcp.readAll();
+                const int headerEnd = response.indexOf("\r\n\r\n");
+                if (headerEnd < 0)
+                    return false;
+                if (response.startsWith("HTTP/1.1 101"))
+                    return true;
+                const QRegularExpression length("content-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
+                const auto m = length.match(QString::fromLatin1(response.left(headerEnd)));
+                return m.hasMatch() && response.size() >= headerEnd + 4 + m.captured(1).toInt();
+            },
+            5000));
         QVERIFY2(response.startsWith("HTTP/1.1 " + QByteArray::number(status)), response.left(80).constData());
         if (status != 101) {
             const QJsonObject body = QJsonDocument::fromJson(response.mid(response.indexOf("\r\n\r\n") + 4)).object();
@@ -504,7 +533,9 @@ private slots:
         url.setPort(backendPort());
         QVERIFY2(client.open(url), qPrintable(client.errorString()));
         const QString topic = "realtime:notifications:" + m_worker;
-        QVERIFY(!subscribe(client, topic, {binding("INSERT", "notifications", "user_id=eq." + m_worker)}, token(m_worker)).isEmpty());
+        QVERIFY(
+            !subscribe(client, topic, {binding("INSERT", "notifications", "user_id=eq." + m_worker)}, token(m_worker))
+                 .isEmpty());
         // A message makes the backend write the receiver a notification.
         insertMessage(m_company, m_worker, "realtime test through the backend");
         const auto change = client.take([&](const PhoenixMessage& m) { return m.topic == topic && isChange(m); });
@@ -540,11 +571,16 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<bool>("privateChannel");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a realtime topic") << "room:lobby" << "phx_join" << false << "unmatched topic";
-        QTest::newRow("no channel name") << "realtime:" << "phx_join" << false << "TopicNameRequired: You must provide a topic name";
-        QTest::newRow("private channel") << "realtime:secret" << "phx_join" << true
-                                         << "Unauthorized: You do not have permissions to read from this Channel topic: secret";
-        QTest::newRow("token for a channel not joined") << "realtime:nowhere" << "access_token" << false << "unmatched topic";
+        QTest::newRow("not a realtime topic") << "room:lobby"
+                                              << "phx_join" << false << "unmatched topic";
+        QTest::newRow("no channel name") << "realtime:"
+                                         << "phx_join" << false << "TopicNameRequired: You must provide a topic name";
+        QTest::newRow("private channel")
+            << "realtime:secret"
+            << "phx_join" << true
+            << "Unauthorized: You do not have permissions to read from this Channel topic: secret";
+        QTest::newRow("token for a channel not joined") << "realtime:nowhere"
+                                                        << "access_token" << false << "unmatched topic";
     }
     void unmatchedTopics()
     {
@@ -572,7 +608,8 @@ private slots:
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
         const QString topic = "realtime:notifications_stream_" + m_worker;
-        const QString ref = subscribe(client, topic, {binding("*", "messages", "receiver_id=eq." + m_worker)}, token(m_worker, 600));
+        const QString ref
+            = subscribe(client, topic, {binding("*", "messages", "receiver_id=eq." + m_worker)}, token(m_worker, 600));
         QVERIFY(!ref.isEmpty());
 
         client.push(ref, topic, "access_token", {{"access_token", token(m_worker, 7200)}});
@@ -596,7 +633,8 @@ private slots:
         PhoenixTestClient client;
         QVERIFY(client.open(socketUrl()));
         const QString topic = QStringLiteral("realtime:short");
-        QVERIFY(!subscribe(client, topic, {binding("*", "messages", "receiver_id=eq." + m_worker)}, token(m_worker, 2)).isEmpty());
+        QVERIFY(!subscribe(client, topic, {binding("*", "messages", "receiver_id=eq." + m_worker)}, token(m_worker, 2))
+                     .isEmpty());
         const auto system = client.take(topic, "system", 15000);
         QVERIFY(system);
         QCOMPARE(system->payload.value("status").toString(), QStringLiteral("error"));
@@ -624,7 +662,8 @@ private slots:
 
         const QString id = insertMessage(m_company, m_worker, "realtime test after leave");
         QVERIFY(changeOf(client, "realtime:b", "INSERT", id));
-        QVERIFY(client.received([](const PhoenixMessage& m) { return m.topic == QLatin1String("realtime:a"); }).isEmpty());
+        QVERIFY(
+            client.received([](const PhoenixMessage& m) { return m.topic == QLatin1String("realtime:a"); }).isEmpty());
     }
 
     void rejoinAfterTheServerRestarts()

@@ -18,7 +18,8 @@ QString describe(const Field& f)
 {
     QString out = f.name;
     for (const JsonStep& s : f.path)
-        out += (s.asText ? QStringLiteral("->>") : QStringLiteral("->")) + (s.isIndex ? QStringLiteral("#") : QString()) + s.key;
+        out += (s.asText ? QStringLiteral("->>") : QStringLiteral("->")) + (s.isIndex ? QStringLiteral("#") : QString())
+            + s.key;
     return out;
 }
 
@@ -58,9 +59,9 @@ QString describe(const QList<SelectItem>& items)
 
 QString opName(FilterOp op)
 {
-    static const char* names[] = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match", "imatch", "is",
-                                  "isdistinct", "in", "cs", "cd", "ov", "sl", "sr", "nxl", "nxr", "adj", "fts",
-                                  "plfts", "phfts", "wfts"};
+    static const char* names[]
+        = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match", "imatch", "is",    "isdistinct", "in",
+           "cs", "cd",  "ov", "sl",  "sr", "nxl", "nxr",  "adj",   "fts",   "plfts",  "phfts", "wfts"};
     return QString::fromLatin1(names[static_cast<int>(op)]);
 }
 
@@ -94,15 +95,17 @@ QString describe(const Condition& c)
     QStringList parts;
     for (const Condition& child : c.children)
         parts.append(describe(child));
-    return (c.negated ? QStringLiteral("not ") : QString()) + (c.kind == Condition::Kind::all ? QStringLiteral("and") : QStringLiteral("or"))
-           + QStringLiteral("{") + parts.join(QStringLiteral("; ")) + QStringLiteral("}");
+    return (c.negated ? QStringLiteral("not ") : QString())
+        + (c.kind == Condition::Kind::all ? QStringLiteral("and") : QStringLiteral("or")) + QStringLiteral("{")
+        + parts.join(QStringLiteral("; ")) + QStringLiteral("}");
 }
 
 QString describe(const QList<OrderTerm>& terms)
 {
     QStringList parts;
     for (const OrderTerm& t : terms) {
-        QString s = t.relation.isEmpty() ? describe(t.field) : t.relation + QLatin1Char('(') + describe(t.field) + QLatin1Char(')');
+        QString s = t.relation.isEmpty() ? describe(t.field)
+                                         : t.relation + QLatin1Char('(') + describe(t.field) + QLatin1Char(')');
         s += t.descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
         if (t.nullsFirst)
             s += *t.nullsFirst ? QStringLiteral(" nullsfirst") : QStringLiteral(" nullslast");
@@ -144,27 +147,48 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("star") << "*" << "*";
-        QTest::newRow("empty means all") << "" << "*";
-        QTest::newRow("columns") << "id,title" << "id, title";
-        QTest::newRow("alias") << "name:full_name" << "full_name as name";
-        QTest::newRow("cast") << "id::text" << "id::text";
-        QTest::newRow("alias and cast") << "n:id::text" << "id::text as n";
-        QTest::newRow("json path") << "data->a->>b" << "data->a->>b";
-        QTest::newRow("json index") << "data->0,data->-1" << "data->#0, data->#-1";
-        QTest::newRow("quoted name") << "\"my col\",\"a,b\":id" << "my col, id as a,b";
-        QTest::newRow("hyphenated name") << "my-col" << "my-col";
-        QTest::newRow("embed") << "*,jobs(*)" << "*, jobs(*)";
-        QTest::newRow("nested embeds") << "*,applications(id,jobs(title))" << "*, applications(id, jobs(title))";
-        QTest::newRow("embed alias") << "employer:companies(name)" << "companies as employer(name)";
-        QTest::newRow("hint") << "addresses!billing(name)" << "addresses !billing(name)";
-        QTest::newRow("inner") << "jobs!inner(*)" << "jobs inner(*)";
-        QTest::newRow("hint and inner") << "jobs!jobs_company_id_fkey!inner(id)" << "jobs !jobs_company_id_fkey inner(id)";
-        QTest::newRow("inner then hint") << "jobs!inner!company_id(id)" << "jobs !company_id inner(id)";
-        QTest::newRow("left") << "jobs!left(id)" << "jobs(id)";
-        QTest::newRow("empty embed") << "id,jobs()" << "id, jobs()";
-        QTest::newRow("spread") << "id,...companies(name)" << "id, ...companies(name)";
-        QTest::newRow("non-ascii") << "şehir,ünvan:iş" << "şehir, iş as ünvan";
+        QTest::newRow("star") << "*"
+                              << "*";
+        QTest::newRow("empty means all") << ""
+                                         << "*";
+        QTest::newRow("columns") << "id,title"
+                                 << "id, title";
+        QTest::newRow("alias") << "name:full_name"
+                               << "full_name as name";
+        QTest::newRow("cast") << "id::text"
+                              << "id::text";
+        QTest::newRow("alias and cast") << "n:id::text"
+                                        << "id::text as n";
+        QTest::newRow("json path") << "data->a->>b"
+                                   << "data->a->>b";
+        QTest::newRow("json index") << "data->0,data->-1"
+                                    << "data->#0, data->#-1";
+        QTest::newRow("quoted name") << "\"my col\",\"a,b\":id"
+                                     << "my col, id as a,b";
+        QTest::newRow("hyphenated name") << "my-col"
+                                         << "my-col";
+        QTest::newRow("embed") << "*,jobs(*)"
+                               << "*, jobs(*)";
+        QTest::newRow("nested embeds") << "*,applications(id,jobs(title))"
+                                       << "*, applications(id, jobs(title))";
+        QTest::newRow("embed alias") << "employer:companies(name)"
+                                     << "companies as employer(name)";
+        QTest::newRow("hint") << "addresses!billing(name)"
+                              << "addresses !billing(name)";
+        QTest::newRow("inner") << "jobs!inner(*)"
+                               << "jobs inner(*)";
+        QTest::newRow("hint and inner") << "jobs!jobs_company_id_fkey!inner(id)"
+                                        << "jobs !jobs_company_id_fkey inner(id)";
+        QTest::newRow("inner then hint") << "jobs!inner!company_id(id)"
+                                         << "jobs !company_id inner(id)";
+        QTest::newRow("left") << "jobs!left(id)"
+                              << "jobs(id)";
+        QTest::newRow("empty embed") << "id,jobs()"
+                                     << "id, jobs()";
+        QTest::newRow("spread") << "id,...companies(name)"
+                                << "id, ...companies(name)";
+        QTest::newRow("non-ascii") << "şehir,ünvan:iş"
+                                   << "şehir, iş as ünvan";
     }
     void select()
     {
@@ -197,32 +221,84 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("eq") << "status" << "eq.open" << "status eq [open]";
-        QTest::newRow("not") << "status" << "not.eq.closed" << "not status eq [closed]";
-        QTest::newRow("value with dots") << "title" << "eq.a.b.c" << "title eq [a.b.c]";
-        QTest::newRow("empty value") << "title" << "eq." << "title eq []";
-        QTest::newRow("top-level quote is literal") << "title" << "eq.\"x\"" << "title eq [\"x\"]";
-        QTest::newRow("top-level parens are literal") << "title" << "eq.a),or(b" << "title eq [a),or(b]";
-        QTest::newRow("like keeps stars") << "name" << "ilike.*smith*" << "name ilike [*smith*]";
-        QTest::newRow("in") << "id" << "in.(1,2,3)" << "id in [1][2][3]";
-        QTest::newRow("in quoted") << "name" << "in.(\"Hebdon,John\",\"Quote:\\\"\")" << "name in [Hebdon,John][Quote:\"]";
-        QTest::newRow("in empty") << "id" << "in.()" << "id in ";
-        QTest::newRow("not in") << "id" << "not.in.(1,2)" << "not id in [1][2]";
-        QTest::newRow("is null") << "deleted_at" << "is.null" << "deleted_at is null";
-        QTest::newRow("is NULL") << "deleted_at" << "is.NULL" << "deleted_at is null";
-        QTest::newRow("is not_null") << "a" << "is.not_null" << "a is not_null";
-        QTest::newRow("is true") << "a" << "is.true" << "a is true";
-        QTest::newRow("not is null") << "jobs" << "not.is.null" << "not jobs is null";
-        QTest::newRow("contains") << "tags" << "cs.{a,b}" << "tags cs [{a,b}]";
-        QTest::newRow("json contains") << "meta" << "cs.{\"k\":1}" << "meta cs [{\"k\":1}]";
-        QTest::newRow("range overlap") << "during" << "ov.[2017-01-01,2017-06-30]" << "during ov [[2017-01-01,2017-06-30]]";
-        QTest::newRow("text search") << "tsv" << "wfts(english).the query" << "tsv wfts(english) [the query]";
-        QTest::newRow("text search default") << "tsv" << "fts.cat&dog" << "tsv fts [cat&dog]";
-        QTest::newRow("any") << "name" << "like(any).{a*,b*}" << "name like(any) [{a*,b*}]";
-        QTest::newRow("all") << "n" << "gt(all).{1,2}" << "n gt(all) [{1,2}]";
-        QTest::newRow("json path") << "data->>k" << "eq.1" << "data->>k eq [1]";
-        QTest::newRow("isdistinct") << "a" << "isdistinct.x" << "a isdistinct [x]";
-        QTest::newRow("regex") << "a" << "imatch.^ab+$" << "a imatch [^ab+$]";
+        QTest::newRow("eq") << "status"
+                            << "eq.open"
+                            << "status eq [open]";
+        QTest::newRow("not") << "status"
+                             << "not.eq.closed"
+                             << "not status eq [closed]";
+        QTest::newRow("value with dots") << "title"
+                                         << "eq.a.b.c"
+                                         << "title eq [a.b.c]";
+        QTest::newRow("empty value") << "title"
+                                     << "eq."
+                                     << "title eq []";
+        QTest::newRow("top-level quote is literal") << "title"
+                                                    << "eq.\"x\""
+                                                    << "title eq [\"x\"]";
+        QTest::newRow("top-level parens are literal") << "title"
+                                                      << "eq.a),or(b"
+                                                      << "title eq [a),or(b]";
+        QTest::newRow("like keeps stars") << "name"
+                                          << "ilike.*smith*"
+                                          << "name ilike [*smith*]";
+        QTest::newRow("in") << "id"
+                            << "in.(1,2,3)"
+                            << "id in [1][2][3]";
+        QTest::newRow("in quoted") << "name"
+                                   << "in.(\"Hebdon,John\",\"Quote:\\\"\")"
+                                   << "name in [Hebdon,John][Quote:\"]";
+        QTest::newRow("in empty") << "id"
+                                  << "in.()"
+                                  << "id in ";
+        QTest::newRow("not in") << "id"
+                                << "not.in.(1,2)"
+                                << "not id in [1][2]";
+        QTest::newRow("is null") << "deleted_at"
+                                 << "is.null"
+                                 << "deleted_at is null";
+        QTest::newRow("is NULL") << "deleted_at"
+                                 << "is.NULL"
+                                 << "deleted_at is null";
+        QTest::newRow("is not_null") << "a"
+                                     << "is.not_null"
+                                     << "a is not_null";
+        QTest::newRow("is true") << "a"
+                                 << "is.true"
+                                 << "a is true";
+        QTest::newRow("not is null") << "jobs"
+                                     << "not.is.null"
+                                     << "not jobs is null";
+        QTest::newRow("contains") << "tags"
+                                  << "cs.{a,b}"
+                                  << "tags cs [{a,b}]";
+        QTest::newRow("json contains") << "meta"
+                                       << "cs.{\"k\":1}"
+                                       << "meta cs [{\"k\":1}]";
+        QTest::newRow("range overlap") << "during"
+                                       << "ov.[2017-01-01,2017-06-30]"
+                                       << "during ov [[2017-01-01,2017-06-30]]";
+        QTest::newRow("text search") << "tsv"
+                                     << "wfts(english).the query"
+                                     << "tsv wfts(english) [the query]";
+        QTest::newRow("text search default") << "tsv"
+                                             << "fts.cat&dog"
+                                             << "tsv fts [cat&dog]";
+        QTest::newRow("any") << "name"
+                             << "like(any).{a*,b*}"
+                             << "name like(any) [{a*,b*}]";
+        QTest::newRow("all") << "n"
+                             << "gt(all).{1,2}"
+                             << "n gt(all) [{1,2}]";
+        QTest::newRow("json path") << "data->>k"
+                                   << "eq.1"
+                                   << "data->>k eq [1]";
+        QTest::newRow("isdistinct") << "a"
+                                    << "isdistinct.x"
+                                    << "a isdistinct [x]";
+        QTest::newRow("regex") << "a"
+                               << "imatch.^ab+$"
+                               << "a imatch [^ab+$]";
     }
     void filter()
     {
@@ -236,19 +312,32 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("unknown operator") << "a" << "foo.1";
-        QTest::newRow("no operand") << "a" << "eq";
-        QTest::newRow("no operator") << "a" << "";
-        QTest::newRow("bad is") << "a" << "is.maybe";
-        QTest::newRow("is with injection") << "a" << "is.null OR 1=1";
-        QTest::newRow("in without list") << "a" << "in.1,2";
-        QTest::newRow("in unclosed") << "a" << "in.(1,2";
-        QTest::newRow("in trailing text") << "a" << "in.(1,2)x";
-        QTest::newRow("bad quantifier") << "a" << "like(some).x";
-        QTest::newRow("quantifier needs a list") << "a" << "eq(any).x";
-        QTest::newRow("double not") << "a" << "not.not.eq.1";
-        QTest::newRow("bad field") << "a b" << "eq.1";
-        QTest::newRow("field with quote") << "a\"" << "eq.1";
+        QTest::newRow("unknown operator") << "a"
+                                          << "foo.1";
+        QTest::newRow("no operand") << "a"
+                                    << "eq";
+        QTest::newRow("no operator") << "a"
+                                     << "";
+        QTest::newRow("bad is") << "a"
+                                << "is.maybe";
+        QTest::newRow("is with injection") << "a"
+                                           << "is.null OR 1=1";
+        QTest::newRow("in without list") << "a"
+                                         << "in.1,2";
+        QTest::newRow("in unclosed") << "a"
+                                     << "in.(1,2";
+        QTest::newRow("in trailing text") << "a"
+                                          << "in.(1,2)x";
+        QTest::newRow("bad quantifier") << "a"
+                                        << "like(some).x";
+        QTest::newRow("quantifier needs a list") << "a"
+                                                 << "eq(any).x";
+        QTest::newRow("double not") << "a"
+                                    << "not.not.eq.1";
+        QTest::newRow("bad field") << "a b"
+                                   << "eq.1";
+        QTest::newRow("field with quote") << "a\""
+                                          << "eq.1";
     }
     void filterErrors()
     {
@@ -261,19 +350,31 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("or") << "(age.lt.18,age.gt.21)" << "or{age lt [18]; age gt [21]}";
-        QTest::newRow("nested and") << "(a.eq.1,and(b.gt.2,c.lt.3))" << "or{a eq [1]; and{b gt [2]; c lt [3]}}";
-        QTest::newRow("negated subtree") << "(a.not.eq.1,not.and(b.eq.2,c.eq.3))" << "or{not a eq [1]; not and{b eq [2]; c eq [3]}}";
-        QTest::newRow("quoted value") << "(title.ilike.\"*C++, Qt*\",city.eq.Berlin)" << "or{title ilike [*C++, Qt*]; city eq [Berlin]}";
-        QTest::newRow("in list inside") << "(id.in.(1,2),name.eq.x)" << "or{id in [1][2]; name eq [x]}";
-        QTest::newRow("array literal") << "(tags.cs.{a,b},x.is.null)" << "or{tags cs [{a,b}]; x is null}";
-        QTest::newRow("hostile quoted") << "(title.eq.\"x),id.neq.(\")" << "or{title eq [x),id.neq.(]}";
-        QTest::newRow("empty quoted") << "(title.eq.\"\")" << "or{title eq []}";
-        QTest::newRow("unquoted dots") << "(title.eq.a.b)" << "or{title eq [a.b]}";
-        QTest::newRow("pair query") << "(and(sender_id.eq.u1,receiver_id.eq.u2),and(sender_id.eq.u2,receiver_id.eq.u1))"
-                                   << "or{and{sender_id eq [u1]; receiver_id eq [u2]}; and{sender_id eq [u2]; receiver_id eq [u1]}}";
-        QTest::newRow("json path field") << "(data->>k.eq.1)" << "or{data->>k eq [1]}";
-        QTest::newRow("field named and") << "(and.eq.1)" << "or{and eq [1]}";
+        QTest::newRow("or") << "(age.lt.18,age.gt.21)"
+                            << "or{age lt [18]; age gt [21]}";
+        QTest::newRow("nested and") << "(a.eq.1,and(b.gt.2,c.lt.3))"
+                                    << "or{a eq [1]; and{b gt [2]; c lt [3]}}";
+        QTest::newRow("negated subtree") << "(a.not.eq.1,not.and(b.eq.2,c.eq.3))"
+                                         << "or{not a eq [1]; not and{b eq [2]; c eq [3]}}";
+        QTest::newRow("quoted value") << "(title.ilike.\"*C++, Qt*\",city.eq.Berlin)"
+                                      << "or{title ilike [*C++, Qt*]; city eq [Berlin]}";
+        QTest::newRow("in list inside") << "(id.in.(1,2),name.eq.x)"
+                                        << "or{id in [1][2]; name eq [x]}";
+        QTest::newRow("array literal") << "(tags.cs.{a,b},x.is.null)"
+                                       << "or{tags cs [{a,b}]; x is null}";
+        QTest::newRow("hostile quoted") << "(title.eq.\"x),id.neq.(\")"
+                                        << "or{title eq [x),id.neq.(]}";
+        QTest::newRow("empty quoted") << "(title.eq.\"\")"
+                                      << "or{title eq []}";
+        QTest::newRow("unquoted dots") << "(title.eq.a.b)"
+                                       << "or{title eq [a.b]}";
+        QTest::newRow("pair query")
+            << "(and(sender_id.eq.u1,receiver_id.eq.u2),and(sender_id.eq.u2,receiver_id.eq.u1))"
+            << "or{and{sender_id eq [u1]; receiver_id eq [u2]}; and{sender_id eq [u2]; receiver_id eq [u1]}}";
+        QTest::newRow("json path field") << "(data->>k.eq.1)"
+                                         << "or{data->>k eq [1]}";
+        QTest::newRow("field named and") << "(and.eq.1)"
+                                         << "or{and eq [1]}";
     }
     void logicTree()
     {
@@ -305,11 +406,12 @@ private slots:
     void clientQuotingRoundTrip()
     {
         QFETCH(QString, value);
-        const QString tree = QLatin1Char('(') + PostgrestCondition::ilike(QStringLiteral("title"), value).encode() + QLatin1Char(',')
-                             + PostgrestCondition::and_({PostgrestCondition::eq(QStringLiteral("city"), value),
-                                                         PostgrestCondition::not_(PostgrestCondition::eq(QStringLiteral("id"), value))})
-                                   .encode()
-                             + QLatin1Char(')');
+        const QString tree = QLatin1Char('(') + PostgrestCondition::ilike(QStringLiteral("title"), value).encode()
+            + QLatin1Char(',')
+            + PostgrestCondition::and_({PostgrestCondition::eq(QStringLiteral("city"), value),
+                                        PostgrestCondition::not_(PostgrestCondition::eq(QStringLiteral("id"), value))})
+                  .encode()
+            + QLatin1Char(')');
         const Condition c = parseLogicTree(Condition::Kind::any, false, tree);
         QCOMPARE(c.children.size(), 2);
         QCOMPARE(c.children.at(0).filter.field.name, QStringLiteral("title"));
@@ -319,7 +421,10 @@ private slots:
         QCOMPARE(c.children.at(1).children.at(1).filter.value, value);
         QVERIFY(c.children.at(1).children.at(1).filter.negated);
 
-        const Filter in = parseFilter(QStringLiteral("id"), QStringLiteral("in.") + talvine::supabase::encodeInList({value, value + QLatin1Char(','), QStringLiteral("z")}));
+        const Filter in = parseFilter(
+            QStringLiteral("id"),
+            QStringLiteral("in.")
+                + talvine::supabase::encodeInList({value, value + QLatin1Char(','), QStringLiteral("z")}));
         QCOMPARE(in.list, (QStringList{value, value + QLatin1Char(','), QStringLiteral("z")}));
     }
 
@@ -328,11 +433,13 @@ private slots:
     {
         const int depth = 100000;
         const QString tree = QStringLiteral("(") + QStringLiteral("and(").repeated(depth) + QStringLiteral("a.eq.1")
-                             + QStringLiteral(")").repeated(depth) + QStringLiteral(")");
+            + QStringLiteral(")").repeated(depth) + QStringLiteral(")");
         QVERIFY_THROWS_EXCEPTION(RestError, parseLogicTree(Condition::Kind::any, false, tree));
-        const QString select = QStringLiteral("a(").repeated(depth) + QStringLiteral("*") + QStringLiteral(")").repeated(depth);
+        const QString select
+            = QStringLiteral("a(").repeated(depth) + QStringLiteral("*") + QStringLiteral(")").repeated(depth);
         QVERIFY_THROWS_EXCEPTION(RestError, parseSelect(select));
-        const QString moderate = QStringLiteral("a(").repeated(8) + QStringLiteral("*") + QStringLiteral(")").repeated(8);
+        const QString moderate
+            = QStringLiteral("a(").repeated(8) + QStringLiteral("*") + QStringLiteral(")").repeated(8);
         QCOMPARE(parseSelect(moderate).size(), 1);
     }
 
@@ -340,13 +447,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "created_at" << "created_at asc";
-        QTest::newRow("desc") << "created_at.desc" << "created_at desc";
-        QTest::newRow("several") << "created_at.desc,id.desc" << "created_at desc, id desc";
-        QTest::newRow("nulls") << "a.asc.nullsfirst,b.desc.nullslast" << "a asc nullsfirst, b desc nullslast";
-        QTest::newRow("nulls alone") << "a.nullslast" << "a asc nullslast";
-        QTest::newRow("related") << "companies(name).desc" << "companies(name) desc";
-        QTest::newRow("json path") << "data->>x.desc" << "data->>x desc";
+        QTest::newRow("plain") << "created_at"
+                               << "created_at asc";
+        QTest::newRow("desc") << "created_at.desc"
+                              << "created_at desc";
+        QTest::newRow("several") << "created_at.desc,id.desc"
+                                 << "created_at desc, id desc";
+        QTest::newRow("nulls") << "a.asc.nullsfirst,b.desc.nullslast"
+                               << "a asc nullsfirst, b desc nullslast";
+        QTest::newRow("nulls alone") << "a.nullslast"
+                                     << "a asc nullslast";
+        QTest::newRow("related") << "companies(name).desc"
+                                 << "companies(name) desc";
+        QTest::newRow("json path") << "data->>x.desc"
+                                   << "data->>x desc";
     }
     void order()
     {
@@ -445,11 +559,16 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("empty path piece") << "jobs..status" << "eq.1";
-        QTest::newRow("leading dot") << ".status" << "eq.1";
-        QTest::newRow("bad limit") << "limit" << "x";
-        QTest::newRow("bad columns") << "columns" << "a;b";
-        QTest::newRow("bad embedded order") << "jobs.order" << "a.sideways";
+        QTest::newRow("empty path piece") << "jobs..status"
+                                          << "eq.1";
+        QTest::newRow("leading dot") << ".status"
+                                     << "eq.1";
+        QTest::newRow("bad limit") << "limit"
+                                   << "x";
+        QTest::newRow("bad columns") << "columns"
+                                     << "a;b";
+        QTest::newRow("bad embedded order") << "jobs.order"
+                                            << "a.sideways";
     }
     void queryParamErrors()
     {
@@ -464,18 +583,23 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("applied");
         QTest::newRow("none") << QByteArray() << "- none none" << QStringList{};
-        QTest::newRow("representation") << QByteArray("return=representation") << "representation none none" << QStringList{"return=representation"};
-        QTest::newRow("upsert") << QByteArray("resolution=merge-duplicates, return=representation") << "representation merge none"
+        QTest::newRow("representation") << QByteArray("return=representation") << "representation none none"
+                                        << QStringList{"return=representation"};
+        QTest::newRow("upsert") << QByteArray("resolution=merge-duplicates, return=representation")
+                                << "representation merge none"
                                 << QStringList{"resolution=merge-duplicates", "return=representation"};
         QTest::newRow("ignore") << QByteArray("resolution=ignore-duplicates,return=minimal") << "minimal ignore none"
                                 << QStringList{"resolution=ignore-duplicates", "return=minimal"};
         QTest::newRow("count") << QByteArray("count=exact") << "- none exact" << QStringList{"count=exact"};
-        QTest::newRow("first of a kind wins") << QByteArray("return=minimal,return=representation") << "minimal none none" << QStringList{"return=minimal"};
-        QTest::newRow("unknown ignored") << QByteArray("foo=bar, count=planned") << "- none planned" << QStringList{"count=planned"};
+        QTest::newRow("first of a kind wins") << QByteArray("return=minimal,return=representation")
+                                              << "minimal none none" << QStringList{"return=minimal"};
+        QTest::newRow("unknown ignored") << QByteArray("foo=bar, count=planned") << "- none planned"
+                                         << QStringList{"count=planned"};
         QTest::newRow("max-affected needs strict") << QByteArray("max-affected=3") << "- none none" << QStringList{};
         QTest::newRow("max-affected strict") << QByteArray("handling=strict, max-affected=3") << "- none none max3"
                                              << QStringList{"handling=strict", "max-affected=3"};
-        QTest::newRow("missing") << QByteArray("missing=default") << "- none none default" << QStringList{"missing=default"};
+        QTest::newRow("missing") << QByteArray("missing=default") << "- none none default"
+                                 << QStringList{"missing=default"};
     }
     void prefer()
     {
@@ -483,16 +607,16 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, applied);
         const Preferences p = Preferences::parse(header);
-        QString got = !p.returning ? QStringLiteral("-")
-                      : *p.returning == Preferences::Return::minimal ? QStringLiteral("minimal")
-                      : *p.returning == Preferences::Return::representation ? QStringLiteral("representation")
-                                                                             : QStringLiteral("headers");
-        got += p.resolution == Preferences::Resolution::none ? QStringLiteral(" none")
-               : p.resolution == Preferences::Resolution::mergeDuplicates ? QStringLiteral(" merge")
-                                                                          : QStringLiteral(" ignore");
+        QString got = !p.returning                                ? QStringLiteral("-")
+            : *p.returning == Preferences::Return::minimal        ? QStringLiteral("minimal")
+            : *p.returning == Preferences::Return::representation ? QStringLiteral("representation")
+                                                                  : QStringLiteral("headers");
+        got += p.resolution == Preferences::Resolution::none           ? QStringLiteral(" none")
+            : p.resolution == Preferences::Resolution::mergeDuplicates ? QStringLiteral(" merge")
+                                                                       : QStringLiteral(" ignore");
         got += p.count == Preferences::Count::none ? QStringLiteral(" none")
-               : p.count == Preferences::Count::exact ? QStringLiteral(" exact")
-                                                      : QStringLiteral(" planned");
+            : p.count == Preferences::Count::exact ? QStringLiteral(" exact")
+                                                   : QStringLiteral(" planned");
         if (p.maxAffected)
             got += QStringLiteral(" max%1").arg(*p.maxAffected);
         if (p.missingDefault)

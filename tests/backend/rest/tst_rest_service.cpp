@@ -76,7 +76,9 @@ class TestRestService : public QObject {
     Q_OBJECT
 
 public:
-    TestRestService() : m_marker(QStringLiteral("rt") + QUuid::createUuid().toString(QUuid::Id128).left(10) + QLatin1Char('-')) {}
+    TestRestService()
+        : m_marker(QStringLiteral("rt") + QUuid::createUuid().toString(QUuid::Id128).left(10) + QLatin1Char('-'))
+    {}
 
 private:
     NetworkHttpTransport m_transport;
@@ -84,7 +86,7 @@ private:
     QByteArray m_anonKey;
     QByteArray m_companyToken, m_workerToken;
     QString m_marker;
-    QHash<QString, QString> m_jobs;          // "A" -> id
+    QHash<QString, QString> m_jobs;  // "A" -> id
     QHash<QString, QString> m_applications;  // "A" -> id
 
     QByteArray tokenOf(Who who) const
@@ -152,7 +154,10 @@ private slots:
         const Jwt jwt(secretFile.readAll().trimmed());
         const qint64 exp = QDateTime::currentSecsSinceEpoch() + 3600;
         auto userToken = [&](const QString& id) {
-            return jwt.sign(QJsonObject{{"sub", id}, {"role", "authenticated"}, {"aud", "authenticated"}, {"exp", exp},
+            return jwt.sign(QJsonObject{{"sub", id},
+                                        {"role", "authenticated"},
+                                        {"aud", "authenticated"},
+                                        {"exp", exp},
                                         {"email", id + QStringLiteral("@test.local")}});
         };
         m_companyToken = userToken(kCompany);
@@ -163,10 +168,11 @@ private slots:
             m_jobs.insert(key, job.value(QLatin1String("id")).toString());
         }
         for (const QString& key : {QStringLiteral("A"), QStringLiteral("B")}) {
-            const Reply r = send("POST", QStringLiteral("applications"), {}, Who::worker,
-                                 QJsonDocument(QJsonObject{{"job_id", jobId(key)}, {"user_id", kWorker}, {"company_id", kCompany}})
-                                     .toJson(QJsonDocument::Compact),
-                                 {{"Prefer", "return=representation"}});
+            const Reply r = send(
+                "POST", QStringLiteral("applications"), {}, Who::worker,
+                QJsonDocument(QJsonObject{{"job_id", jobId(key)}, {"user_id", kWorker}, {"company_id", kCompany}})
+                    .toJson(QJsonDocument::Compact),
+                {{"Prefer", "return=representation"}});
             QCOMPARE(r.status, 201);
             m_applications.insert(key, r.json().toArray().at(0).toObject().value(QLatin1String("id")).toString());
         }
@@ -174,7 +180,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        send("DELETE", QStringLiteral("jobs"), {{"title", QStringLiteral("like.") + m_marker + QLatin1Char('*')}}, Who::company);
+        send("DELETE", QStringLiteral("jobs"), {{"title", QStringLiteral("like.") + m_marker + QLatin1Char('*')}},
+             Who::company);
     }
 
     void readShapes_data()
@@ -184,42 +191,61 @@ private slots:
         QTest::addColumn<QueryItems>("query");
         QTest::addColumn<QString>("expected");  // JSON with {m} for the marker, {A} for job A's id
         const QString mine = QStringLiteral("like.{m}*");
-        QTest::newRow("to-many embed, empty for none") << Who::company << "jobs"
+        QTest::newRow("to-many embed, empty for none")
+            << Who::company << "jobs"
             << QueryItems{{"select", "title,applications(status)"}, {"title", mine}, {"order", "title"}}
             << R"([{"title":"{m}A","applications":[{"status":"applied"}]},{"title":"{m}B","applications":[{"status":"applied"}]},{"title":"{m}C","applications":[]}])";
-        QTest::newRow("to-one embed, null when its filter fails") << Who::worker << "applications"
-            << QueryItems{{"select", "status,jobs(title)"}, {"job_id", "in.({A},{B})"}, {"jobs.title", "eq.{m}A"}, {"order", "jobs(title)"}}
+        QTest::newRow("to-one embed, null when its filter fails")
+            << Who::worker << "applications"
+            << QueryItems{{"select", "status,jobs(title)"},
+                          {"job_id", "in.({A},{B})"},
+                          {"jobs.title", "eq.{m}A"},
+                          {"order", "jobs(title)"}}
             << R"([{"status":"applied","jobs":{"title":"{m}A"}},{"status":"applied","jobs":null}])";
-        QTest::newRow("inner embed drops the parent") << Who::worker << "applications"
+        QTest::newRow("inner embed drops the parent")
+            << Who::worker << "applications"
             << QueryItems{{"select", "status,jobs!inner(title)"}, {"jobs.title", "eq.{m}A"}}
             << R"([{"status":"applied","jobs":{"title":"{m}A"}}])";
-        QTest::newRow("embed filter is null") << Who::company << "jobs"
+        QTest::newRow("embed filter is null")
+            << Who::company << "jobs"
             << QueryItems{{"select", "title,applications()"}, {"applications", "is.null"}, {"title", mine}}
             << R"([{"title":"{m}C"}])";
         QTest::newRow("embed filter not is null") << Who::company << "jobs"
-            << QueryItems{{"select", "title,applications()"}, {"applications", "not.is.null"}, {"title", mine}, {"order", "title.desc"}}
-            << R"([{"title":"{m}B"},{"title":"{m}A"}])";
-        QTest::newRow("spread with an alias") << Who::worker << "applications"
+                                                  << QueryItems{{"select", "title,applications()"},
+                                                                {"applications", "not.is.null"},
+                                                                {"title", mine},
+                                                                {"order", "title.desc"}}
+                                                  << R"([{"title":"{m}B"},{"title":"{m}A"}])";
+        QTest::newRow("spread with an alias")
+            << Who::worker << "applications"
             << QueryItems{{"select", "status,...jobs(job_title:title)"}, {"job_id", "eq.{A}"}}
             << R"([{"status":"applied","job_title":"{m}A"}])";
         QTest::newRow("alias and cast") << Who::anon << "jobs"
-            << QueryItems{{"select", "name:title,pay:salary::text"}, {"id", "eq.{A}"}}
-            << R"([{"name":"{m}A","pay":"1000"}])";
+                                        << QueryItems{{"select", "name:title,pay:salary::text"}, {"id", "eq.{A}"}}
+                                        << R"([{"name":"{m}A","pay":"1000"}])";
         QTest::newRow("json path select and filter") << Who::company << "notifications"
-            << QueryItems{{"select", "t:payload->>job_title,payload->status"}, {"payload->>application_id", "eq.{appA}"}}
-            << R"([{"t":"{m}A","status":"applied"}])";
-        QTest::newRow("nested embed through a view, hinted") << Who::company << "jobs"
+                                                     << QueryItems{{"select", "t:payload->>job_title,payload->status"},
+                                                                   {"payload->>application_id", "eq.{appA}"}}
+                                                     << R"([{"t":"{m}A","status":"applied"}])";
+        QTest::newRow("nested embed through a view, hinted")
+            << Who::company << "jobs"
             << QueryItems{{"select", "title,applications(worker:public_profiles!user_id(full_name))"}, {"id", "eq.{A}"}}
             << R"([{"title":"{m}A","applications":[{"worker":{"full_name":"Dren Berisha"}}]}])";
         QTest::newRow("or tree and order") << Who::anon << "jobs"
-            << QueryItems{{"select", "title"}, {"or", "(title.eq.{m}A,and(title.eq.{m}C,salary.gt.1500))"}, {"order", "title.desc"}}
-            << R"([{"title":"{m}C"},{"title":"{m}A"}])";
+                                           << QueryItems{{"select", "title"},
+                                                         {"or", "(title.eq.{m}A,and(title.eq.{m}C,salary.gt.1500))"},
+                                                         {"order", "title.desc"}}
+                                           << R"([{"title":"{m}C"},{"title":"{m}A"}])";
         QTest::newRow("not and in") << Who::anon << "jobs"
-            << QueryItems{{"select", "title"}, {"title", mine}, {"id", "not.in.({A},{B})"}}
-            << R"([{"title":"{m}C"}])";
+                                    << QueryItems{{"select", "title"}, {"title", mine}, {"id", "not.in.({A},{B})"}}
+                                    << R"([{"title":"{m}C"}])";
         QTest::newRow("embedded order and limit") << Who::company << "jobs"
-            << QueryItems{{"select", "title,applications(status)"}, {"title", mine}, {"applications.limit", "0"}, {"order", "title"}, {"limit", "1"}}
-            << R"([{"title":"{m}A","applications":[]}])";
+                                                  << QueryItems{{"select", "title,applications(status)"},
+                                                                {"title", mine},
+                                                                {"applications.limit", "0"},
+                                                                {"order", "title"},
+                                                                {"limit", "1"}}
+                                                  << R"([{"title":"{m}A","applications":[]}])";
         QTest::newRow("nothing visible") << Who::anon << "applications" << QueryItems{{"job_id", "eq.{A}"}} << "[]";
     }
     void readShapes()
@@ -229,8 +255,10 @@ private slots:
         QFETCH(QueryItems, query);
         QFETCH(QString, expected);
         auto fill = [&](QString s) {
-            return s.replace(QLatin1String("{m}"), m_marker).replace(QLatin1String("{A}"), jobId(QStringLiteral("A")))
-                .replace(QLatin1String("{B}"), jobId(QStringLiteral("B"))).replace(QLatin1String("{appA}"), m_applications.value(QStringLiteral("A")));
+            return s.replace(QLatin1String("{m}"), m_marker)
+                .replace(QLatin1String("{A}"), jobId(QStringLiteral("A")))
+                .replace(QLatin1String("{B}"), jobId(QStringLiteral("B")))
+                .replace(QLatin1String("{appA}"), m_applications.value(QStringLiteral("A")));
         };
         for (auto& item : query)
             item.second = fill(item.second);
@@ -249,16 +277,19 @@ private slots:
         QTest::addColumn<int>("rows");
         const Headers count{{"Prefer", "count=exact"}};
         QTest::newRow("first page") << QueryItems{{"limit", "2"}} << count << 206 << QByteArray("0-1/3") << 2;
-        QTest::newRow("last page") << QueryItems{{"limit", "2"}, {"offset", "2"}} << count << 206 << QByteArray("2-2/3") << 1;
+        QTest::newRow("last page") << QueryItems{{"limit", "2"}, {"offset", "2"}} << count << 206 << QByteArray("2-2/3")
+                                   << 1;
         QTest::newRow("everything") << QueryItems{} << count << 200 << QByteArray("0-2/3") << 3;
         QTest::newRow("at the end") << QueryItems{{"offset", "3"}} << count << 206 << QByteArray("*/3") << 0;
         QTest::newRow("past the end") << QueryItems{{"offset", "4"}} << count << 416 << QByteArray("*/3") << -1;
         QTest::newRow("no count") << QueryItems{{"limit", "2"}} << Headers{} << 200 << QByteArray("0-1/*") << 2;
-        QTest::newRow("range header") << QueryItems{} << Headers{{"Prefer", "count=exact"}, {"Range-Unit", "items"}, {"Range", "1-5"}}
+        QTest::newRow("range header") << QueryItems{}
+                                      << Headers{{"Prefer", "count=exact"}, {"Range-Unit", "items"}, {"Range", "1-5"}}
                                       << 206 << QByteArray("1-2/3") << 2;
         QTest::newRow("limit zero") << QueryItems{{"limit", "0"}} << count << 206 << QByteArray("*/3") << 0;
         QTest::newRow("no rows") << QueryItems{{"salary", "lt.0"}} << count << 200 << QByteArray("*/0") << 0;
-        QTest::newRow("no rows, no count") << QueryItems{{"salary", "lt.0"}} << Headers{} << 200 << QByteArray("*/*") << 0;
+        QTest::newRow("no rows, no count")
+            << QueryItems{{"salary", "lt.0"}} << Headers{} << 200 << QByteArray("*/*") << 0;
     }
     void paging()
     {
@@ -323,9 +354,11 @@ private slots:
         QVERIFY(r.body.isEmpty());
 
         const QueryItems mineD{{"title", QStringLiteral("like.") + d + QLatin1Char('*')}};
-        r = send("PATCH", QStringLiteral("jobs"), mineD, Who::company, R"({"salary":5})", {{"Accept", "application/vnd.pgrst.object+json"}});
+        r = send("PATCH", QStringLiteral("jobs"), mineD, Who::company, R"({"salary":5})",
+                 {{"Accept", "application/vnd.pgrst.object+json"}});
         QCOMPARE(r.status, 406);
-        r = send("DELETE", QStringLiteral("jobs"), mineD, Who::company, {}, {{"Prefer", "handling=strict, max-affected=1"}});
+        r = send("DELETE", QStringLiteral("jobs"), mineD, Who::company, {},
+                 {{"Prefer", "handling=strict, max-affected=1"}});
         QCOMPARE(r.status, 400);
         QCOMPARE(r.code(), QStringLiteral("PGRST124"));
         r = send("GET", QStringLiteral("jobs"), QueryItems{{"select", "salary"}} + mineD, Who::anon);
@@ -334,18 +367,19 @@ private slots:
         r = send("PATCH", QStringLiteral("jobs"), mineD, Who::company, R"({"salary":7})");
         QCOMPARE(r.status, 204);
         QVERIFY(r.body.isEmpty());
-        r = send("PATCH", QStringLiteral("jobs"), QueryItems{{"select", "salary"}} + mineD, Who::company, R"({"salary":8})",
-                 {{"Prefer", "return=representation,count=exact"}});
+        r = send("PATCH", QStringLiteral("jobs"), QueryItems{{"select", "salary"}} + mineD, Who::company,
+                 R"({"salary":8})", {{"Prefer", "return=representation,count=exact"}});
         QCOMPARE(r.status, 200);
         QCOMPARE(r.json(), parse(R"([{"salary":8},{"salary":8}])"));
         QCOMPARE(r.header("Content-Range"), QByteArray("0-1/2"));
 
-        r = send("PATCH", QStringLiteral("jobs"), mineD, Who::worker, R"({"salary":9})", {{"Prefer", "return=representation"}});
+        r = send("PATCH", QStringLiteral("jobs"), mineD, Who::worker, R"({"salary":9})",
+                 {{"Prefer", "return=representation"}});
         QCOMPARE(r.status, 200);
         QCOMPARE(r.json(), parse("[]"));  // another's rows are not the worker's to change
 
-        r = send("DELETE", QStringLiteral("jobs"), QueryItems{{"select", "title"}, {"order", "title"}} + mineD, Who::company, {},
-                 {{"Prefer", "return=representation"}});
+        r = send("DELETE", QStringLiteral("jobs"), QueryItems{{"select", "title"}, {"order", "title"}} + mineD,
+                 Who::company, {}, {{"Prefer", "return=representation"}});
         QCOMPARE(r.status, 200);
         QCOMPARE(r.json().toArray().size(), 2);
         r = send("GET", QStringLiteral("jobs"), mineD, Who::anon);
@@ -360,10 +394,12 @@ private slots:
         QTest::addColumn<QueryItems>("query");
         QTest::addColumn<QString>("message");
         QTest::newRow("update") << QByteArray("PATCH") << QueryItems{} << "UPDATE requires a WHERE clause";
-        QTest::newRow("update returning rows") << QByteArray("PATCH") << QueryItems{{"select", "id"}} << "UPDATE requires a WHERE clause";
+        QTest::newRow("update returning rows")
+            << QByteArray("PATCH") << QueryItems{{"select", "id"}} << "UPDATE requires a WHERE clause";
         QTest::newRow("delete") << QByteArray("DELETE") << QueryItems{} << "DELETE requires a WHERE clause";
         QTest::newRow("delete filtering an embed only")
-            << QByteArray("DELETE") << QueryItems{{"select", "id,applications(id)"}, {"applications.status", "eq.pending"}}
+            << QByteArray("DELETE")
+            << QueryItems{{"select", "id,applications(id)"}, {"applications.status", "eq.pending"}}
             << "DELETE requires a WHERE clause";
     }
     void unfilteredWritesAreRefused()
@@ -371,10 +407,12 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QueryItems, query);
         QFETCH(QString, message);
-        const QueryItems mine{{"select", "id,salary"}, {"title", QStringLiteral("like.") + m_marker + QLatin1Char('*')}, {"order", "id"}};
+        const QueryItems mine{
+            {"select", "id,salary"}, {"title", QStringLiteral("like.") + m_marker + QLatin1Char('*')}, {"order", "id"}};
         const Reply before = send("GET", QStringLiteral("jobs"), mine, Who::company);
         QVERIFY(!before.json().toArray().isEmpty());
-        const Reply r = send(method, QStringLiteral("jobs"), query, Who::company, method == "PATCH" ? QByteArray(R"({"salary":1})") : QByteArray(),
+        const Reply r = send(method, QStringLiteral("jobs"), query, Who::company,
+                             method == "PATCH" ? QByteArray(R"({"salary":1})") : QByteArray(),
                              {{"Prefer", "return=representation"}});
         QCOMPARE(r.status, 400);
         QCOMPARE(r.code(), QStringLiteral("21000"));
@@ -392,7 +430,10 @@ private slots:
         QJsonArray many;
         for (int i = 0; i < 110; ++i)
             many.append(QJsonObject{{"company_id", kCompany}, {"title", prefix + QString::number(i)}});
-        QCOMPARE(send("POST", QStringLiteral("jobs"), {}, Who::company, QJsonDocument(many).toJson(QJsonDocument::Compact)).status, 201);
+        QCOMPARE(
+            send("POST", QStringLiteral("jobs"), {}, Who::company, QJsonDocument(many).toJson(QJsonDocument::Compact))
+                .status,
+            201);
         const QString mine = QStringLiteral("like.") + prefix + QLatin1Char('*');
 
         const Reply r = send("GET", QStringLiteral("public_profiles"),
@@ -405,8 +446,9 @@ private slots:
         QCOMPARE(r.code(), QStringLiteral("PT400"));
         QVERIFY(r.json().toObject().value(QLatin1String("message")).toString().contains(QLatin1String("10000")));
         // One level of the same stays under it.
-        const Reply fine = send("GET", QStringLiteral("public_profiles"),
-                                {{"select", "id,jobs(id)"}, {"id", QStringLiteral("eq.") + kCompany}, {"jobs.title", mine}}, Who::anon);
+        const Reply fine = send(
+            "GET", QStringLiteral("public_profiles"),
+            {{"select", "id,jobs(id)"}, {"id", QStringLiteral("eq.") + kCompany}, {"jobs.title", mine}}, Who::anon);
         QCOMPARE(fine.status, 200);
         QCOMPARE(fine.json().toArray().at(0).toObject().value(QLatin1String("jobs")).toArray().size(), 110);
         send("DELETE", QStringLiteral("jobs"), {{"title", mine}}, Who::company);
@@ -432,10 +474,11 @@ private slots:
             const QDateTime at = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
             return at.isValid() && std::abs(at.secsTo(QDateTime::currentDateTimeUtc())) < 600;
         };
-        QVERIFY2(near(message.value(QLatin1String("created_at"))), qPrintable(message.value(QLatin1String("created_at")).toString()));
+        QVERIFY2(near(message.value(QLatin1String("created_at"))),
+                 qPrintable(message.value(QLatin1String("created_at")).toString()));
         const Reply notification = send("GET", QStringLiteral("notifications"),
-                                        {{"select", "created_at"}, {"content", QStringLiteral("eq.") + content}}, Who::worker, {},
-                                        {{"Accept", "application/vnd.pgrst.object+json"}});
+                                        {{"select", "created_at"}, {"content", QStringLiteral("eq.") + content}},
+                                        Who::worker, {}, {{"Accept", "application/vnd.pgrst.object+json"}});
         QCOMPARE(notification.status, 200);
         QVERIFY(near(notification.json().toObject().value(QLatin1String("created_at"))));
     }
@@ -446,7 +489,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing keys take the default") << QByteArray("return=representation,missing=default") << 201
-                                                        << R"([{"status":"open"},{"status":"closed"}])";
+                                                       << R"([{"status":"open"},{"status":"closed"}])";
         QTest::newRow("missing keys are null") << QByteArray("return=representation") << 400 << "23502";
     }
     void insertColumns()
@@ -455,11 +498,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, expected);
         const QString title = m_marker + QStringLiteral("E");
-        const QByteArray rows = QJsonDocument(QJsonArray{QJsonObject{{"company_id", kCompany}, {"title", title}},
-                                                         QJsonObject{{"company_id", kCompany}, {"title", title}, {"status", "closed"}}})
-                                    .toJson(QJsonDocument::Compact);
-        const Reply r = send("POST", QStringLiteral("jobs"), {{"columns", "\"company_id\",\"title\",\"status\""}, {"select", "status"}},
-                             Who::company, rows, {{"Prefer", prefer}});
+        const QByteArray rows
+            = QJsonDocument(QJsonArray{QJsonObject{{"company_id", kCompany}, {"title", title}},
+                                       QJsonObject{{"company_id", kCompany}, {"title", title}, {"status", "closed"}}})
+                  .toJson(QJsonDocument::Compact);
+        const Reply r = send("POST", QStringLiteral("jobs"),
+                             {{"columns", "\"company_id\",\"title\",\"status\""}, {"select", "status"}}, Who::company,
+                             rows, {{"Prefer", prefer}});
         send("DELETE", QStringLiteral("jobs"), {{"title", QStringLiteral("eq.") + title}}, Who::company);
         QCOMPARE(r.status, status);
         if (status == 201)
@@ -473,8 +518,10 @@ private slots:
         QTest::addColumn<QByteArray>("prefer");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("rows");
-        QTest::newRow("merge into the existing row") << QByteArray("resolution=merge-duplicates,return=representation") << 200 << 1;
-        QTest::newRow("ignore the existing row") << QByteArray("resolution=ignore-duplicates,return=representation") << 201 << 0;
+        QTest::newRow("merge into the existing row")
+            << QByteArray("resolution=merge-duplicates,return=representation") << 200 << 1;
+        QTest::newRow("ignore the existing row")
+            << QByteArray("resolution=ignore-duplicates,return=representation") << 201 << 0;
         QTest::newRow("plain insert of an existing row") << QByteArray("return=representation") << 409 << -1;
     }
     void upsert()
@@ -482,13 +529,15 @@ private slots:
         QFETCH(QByteArray, prefer);
         QFETCH(int, status);
         QFETCH(int, rows);
-        const Reply current = send("GET", QStringLiteral("users"), {{"select", "full_name"}, {"id", QStringLiteral("eq.") + kWorker}},
-                                   Who::worker, {}, {{"Accept", "application/vnd.pgrst.object+json"}});
+        const Reply current
+            = send("GET", QStringLiteral("users"), {{"select", "full_name"}, {"id", QStringLiteral("eq.") + kWorker}},
+                   Who::worker, {}, {{"Accept", "application/vnd.pgrst.object+json"}});
         QCOMPARE(current.status, 200);
         const QString name = current.json().toObject().value(QLatin1String("full_name")).toString();
-        const Reply r = send("POST", QStringLiteral("users"), {{"on_conflict", "id"}, {"select", "id,full_name"}}, Who::worker,
-                             QJsonDocument(QJsonObject{{"id", kWorker}, {"full_name", name}}).toJson(QJsonDocument::Compact),
-                             {{"Prefer", prefer}});
+        const Reply r
+            = send("POST", QStringLiteral("users"), {{"on_conflict", "id"}, {"select", "id,full_name"}}, Who::worker,
+                   QJsonDocument(QJsonObject{{"id", kWorker}, {"full_name", name}}).toJson(QJsonDocument::Compact),
+                   {{"Prefer", prefer}});
         QCOMPARE(r.status, status);
         if (rows >= 0)
             QCOMPARE(r.json().toArray().size(), rows);
@@ -506,31 +555,61 @@ private slots:
         QTest::addColumn<Headers>("headers");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        const QByteArray saveOther = QJsonDocument(QJsonObject{{"user_id", kOtherWorker}, {"job_id", "{A}"}}).toJson(QJsonDocument::Compact);
-        QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QueryItems{} << Who::anon << QByteArray() << Headers{} << 404 << "PGRST205";
-        QTest::newRow("unknown column") << QByteArray("GET") << "jobs" << QueryItems{{"select", "nope"}} << Who::anon << QByteArray() << Headers{} << 400 << "42703";
-        QTest::newRow("unknown operator") << QByteArray("GET") << "jobs" << QueryItems{{"title", "is.maybe"}} << Who::anon << QByteArray() << Headers{} << 400 << "PGRST100";
-        QTest::newRow("no relationship") << QByteArray("GET") << "jobs" << QueryItems{{"select", "*,profiles(*)"}} << Who::anon << QByteArray() << Headers{} << 400 << "PGRST200";
-        QTest::newRow("ambiguous relationship") << QByteArray("GET") << "applications" << QueryItems{{"select", "*,users(*)"}} << Who::anon << QByteArray() << Headers{} << 300 << "PGRST201";
-        QTest::newRow("bad uuid") << QByteArray("GET") << "jobs" << QueryItems{{"id", "eq.not-a-uuid"}} << Who::anon << QByteArray() << Headers{} << 400 << "22P02";
-        QTest::newRow("unexposed schema") << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray() << Headers{{"Accept-Profile", "auth"}} << 406 << "PGRST106";
-        QTest::newRow("unknown media type") << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray() << Headers{{"Accept", "image/png"}} << 406 << "PGRST107";
-        QTest::newRow("anonymous write") << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::anon << saveOther << Headers{} << 401 << "42501";
-        QTest::newRow("write for another user") << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::worker << saveOther << Headers{} << 403 << "42501";
+        const QByteArray saveOther
+            = QJsonDocument(QJsonObject{{"user_id", kOtherWorker}, {"job_id", "{A}"}}).toJson(QJsonDocument::Compact);
+        QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QueryItems{} << Who::anon << QByteArray()
+                                       << Headers{} << 404 << "PGRST205";
+        QTest::newRow("unknown column") << QByteArray("GET") << "jobs" << QueryItems{{"select", "nope"}} << Who::anon
+                                        << QByteArray() << Headers{} << 400 << "42703";
+        QTest::newRow("unknown operator") << QByteArray("GET") << "jobs" << QueryItems{{"title", "is.maybe"}}
+                                          << Who::anon << QByteArray() << Headers{} << 400 << "PGRST100";
+        QTest::newRow("no relationship") << QByteArray("GET") << "jobs" << QueryItems{{"select", "*,profiles(*)"}}
+                                         << Who::anon << QByteArray() << Headers{} << 400 << "PGRST200";
+        QTest::newRow("ambiguous relationship")
+            << QByteArray("GET") << "applications" << QueryItems{{"select", "*,users(*)"}} << Who::anon << QByteArray()
+            << Headers{} << 300 << "PGRST201";
+        QTest::newRow("bad uuid") << QByteArray("GET") << "jobs" << QueryItems{{"id", "eq.not-a-uuid"}} << Who::anon
+                                  << QByteArray() << Headers{} << 400 << "22P02";
+        QTest::newRow("unexposed schema") << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray()
+                                          << Headers{{"Accept-Profile", "auth"}} << 406 << "PGRST106";
+        QTest::newRow("unknown media type") << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray()
+                                            << Headers{{"Accept", "image/png"}} << 406 << "PGRST107";
+        QTest::newRow("anonymous write") << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::anon << saveOther
+                                         << Headers{} << 401 << "42501";
+        QTest::newRow("write for another user") << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::worker
+                                                << saveOther << Headers{} << 403 << "42501";
         QTest::newRow("duplicate") << QByteArray("POST") << "applications" << QueryItems{} << Who::worker
-                                   << QJsonDocument(QJsonObject{{"job_id", "{A}"}, {"user_id", kWorker}, {"company_id", kCompany}}).toJson(QJsonDocument::Compact)
+                                   << QJsonDocument(QJsonObject{{"job_id", "{A}"},
+                                                                {"user_id", kWorker},
+                                                                {"company_id", kCompany}})
+                                          .toJson(QJsonDocument::Compact)
                                    << Headers{} << 409 << "23505";
-        QTest::newRow("missing referenced row") << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::worker
-                                                << QJsonDocument(QJsonObject{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"user_id", kWorker}}).toJson(QJsonDocument::Compact)
-                                                << Headers{} << 409 << "23503";
-        QTest::newRow("unknown body column") << QByteArray("POST") << "jobs" << QueryItems{} << Who::company << QByteArray(R"({"nope":1})") << Headers{} << 400 << "PGRST204";
-        QTest::newRow("invalid json") << QByteArray("POST") << "jobs" << QueryItems{} << Who::company << QByteArray(R"({"title":)") << Headers{} << 400 << "PGRST102";
-        QTest::newRow("strict unknown preference") << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray() << Headers{{"Prefer", "handling=strict, nope"}} << 400 << "PGRST122";
-        QTest::newRow("unknown function") << QByteArray("POST") << "rpc/nope" << QueryItems{} << Who::worker << QByteArray("{}") << Headers{} << 404 << "PGRST202";
-        QTest::newRow("function with unknown argument") << QByteArray("POST") << "rpc/mark_conversation_read" << QueryItems{} << Who::worker << QByteArray(R"({"x":1})") << Headers{} << 404 << "PGRST202";
-        QTest::newRow("volatile function by GET") << QByteArray("GET") << "rpc/mark_conversation_read" << QueryItems{{"other_user_id", kCompany}} << Who::worker << QByteArray() << Headers{} << 405 << "25006";
-        QTest::newRow("unsupported method") << QByteArray("PUT") << "jobs" << QueryItems{} << Who::anon << QByteArray("{}") << Headers{} << 405 << "PGRST117";
-        QTest::newRow("NUL in a value") << QByteArray("GET") << "jobs" << QueryItems{{"title", QStringLiteral("eq.a") + QChar(0) + QStringLiteral("b")}} << Who::anon << QByteArray() << Headers{} << 400 << "22021";
+        QTest::newRow("missing referenced row")
+            << QByteArray("POST") << "saved_jobs" << QueryItems{} << Who::worker
+            << QJsonDocument(
+                   QJsonObject{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"user_id", kWorker}})
+                   .toJson(QJsonDocument::Compact)
+            << Headers{} << 409 << "23503";
+        QTest::newRow("unknown body column") << QByteArray("POST") << "jobs" << QueryItems{} << Who::company
+                                             << QByteArray(R"({"nope":1})") << Headers{} << 400 << "PGRST204";
+        QTest::newRow("invalid json") << QByteArray("POST") << "jobs" << QueryItems{} << Who::company
+                                      << QByteArray(R"({"title":)") << Headers{} << 400 << "PGRST102";
+        QTest::newRow("strict unknown preference")
+            << QByteArray("GET") << "jobs" << QueryItems{} << Who::anon << QByteArray()
+            << Headers{{"Prefer", "handling=strict, nope"}} << 400 << "PGRST122";
+        QTest::newRow("unknown function") << QByteArray("POST") << "rpc/nope" << QueryItems{} << Who::worker
+                                          << QByteArray("{}") << Headers{} << 404 << "PGRST202";
+        QTest::newRow("function with unknown argument")
+            << QByteArray("POST") << "rpc/mark_conversation_read" << QueryItems{} << Who::worker
+            << QByteArray(R"({"x":1})") << Headers{} << 404 << "PGRST202";
+        QTest::newRow("volatile function by GET")
+            << QByteArray("GET") << "rpc/mark_conversation_read" << QueryItems{{"other_user_id", kCompany}}
+            << Who::worker << QByteArray() << Headers{} << 405 << "25006";
+        QTest::newRow("unsupported method") << QByteArray("PUT") << "jobs" << QueryItems{} << Who::anon
+                                            << QByteArray("{}") << Headers{} << 405 << "PGRST117";
+        QTest::newRow("NUL in a value") << QByteArray(
+            "GET") << "jobs" << QueryItems{{"title", QStringLiteral("eq.a") + QChar(0) + QStringLiteral("b")}}
+                                        << Who::anon << QByteArray() << Headers{} << 400 << "22021";
     }
     void errors()
     {
@@ -547,7 +626,8 @@ private slots:
         QCOMPARE(r.status, status);
         const QJsonObject e = r.json().toObject();
         QCOMPARE(e.value(QLatin1String("code")).toString(), code);
-        QVERIFY(e.contains(QLatin1String("message")) && e.contains(QLatin1String("details")) && e.contains(QLatin1String("hint")));
+        QVERIFY(e.contains(QLatin1String("message")) && e.contains(QLatin1String("details"))
+                && e.contains(QLatin1String("hint")));
         if (status == 401)
             QCOMPARE(r.header("WWW-Authenticate"), QByteArray("Bearer"));
     }
@@ -558,7 +638,8 @@ private slots:
         QCOMPARE(r.status, 200);
         QVERIFY(r.json().isArray());
         const QJsonArray viaPost = r.json().toArray();
-        r = send("GET", QStringLiteral("rpc/list_chat_conversations"), {{"select", "other_user_id,has_unread"}}, Who::worker);
+        r = send("GET", QStringLiteral("rpc/list_chat_conversations"), {{"select", "other_user_id,has_unread"}},
+                 Who::worker);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.json().toArray().size(), viaPost.size());
         for (const QJsonValue& row : r.json().toArray())
@@ -575,16 +656,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         const QStringList texts{
-            QStringLiteral("x'); DROP TABLE jobs; --"),
-            QStringLiteral("' OR '1'='1"),
-            QStringLiteral("\"quoted\", (parens)"),
-            QStringLiteral("a),or(title.neq.(b"),
-            QStringLiteral("back\\slash \\\" end\\"),
-            QStringLiteral("dots.eq.and*stars*"),
-            QStringLiteral("İş ilanı: Çalışan 中文 🚀"),
-            QStringLiteral(":name ?1 $1 $$x$$"),
-            QStringLiteral("line\nbreak\ttab"),
-            QStringLiteral("  spaced  "),
+            QStringLiteral("x'); DROP TABLE jobs; --"), QStringLiteral("' OR '1'='1"),
+            QStringLiteral("\"quoted\", (parens)"),     QStringLiteral("a),or(title.neq.(b"),
+            QStringLiteral("back\\slash \\\" end\\"),   QStringLiteral("dots.eq.and*stars*"),
+            QStringLiteral("İş ilanı: Çalışan 中文 🚀"), QStringLiteral(":name ?1 $1 $$x$$"),
+            QStringLiteral("line\nbreak\ttab"),         QStringLiteral("  spaced  "),
         };
         for (qsizetype i = 0; i < texts.size(); ++i)
             QTest::newRow(qPrintable(QString::number(i))) << texts.at(i);
@@ -601,12 +677,21 @@ private slots:
                 out.append(v.toObject().value(QLatin1String("title")).toString());
             return out;
         };
-        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title")).eq(QStringLiteral("title"), title)), QStringList{title});
-        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title")).in(QStringLiteral("title"), {title, other})), QStringList{title});
-        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title"))
-                            .or_({PostgrestCondition::eq(QStringLiteral("title"), title), PostgrestCondition::eq(QStringLiteral("title"), other)})),
+        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon)
+                            .select(QStringLiteral("title"))
+                            .eq(QStringLiteral("title"), title)),
                  QStringList{title});
-        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title"))
+        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon)
+                            .select(QStringLiteral("title"))
+                            .in(QStringLiteral("title"), {title, other})),
+                 QStringList{title});
+        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon)
+                            .select(QStringLiteral("title"))
+                            .or_({PostgrestCondition::eq(QStringLiteral("title"), title),
+                                  PostgrestCondition::eq(QStringLiteral("title"), other)})),
+                 QStringList{title});
+        QCOMPARE(titles(from(QStringLiteral("jobs"), Who::anon)
+                            .select(QStringLiteral("title"))
                             .not_(QStringLiteral("title"), FilterOperator::in, QVariantList{title})
                             .eq(QStringLiteral("title"), title)),
                  QStringList{});
@@ -627,15 +712,24 @@ private slots:
 
     void clientSingleAndMaybeSingle()
     {
-        const PostgrestResponse one = waitForTask(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title"))
-                                                      .eq(QStringLiteral("id"), jobId(QStringLiteral("B"))).single().execute());
+        const PostgrestResponse one = waitForTask(from(QStringLiteral("jobs"), Who::anon)
+                                                      .select(QStringLiteral("title"))
+                                                      .eq(QStringLiteral("id"), jobId(QStringLiteral("B")))
+                                                      .single()
+                                                      .execute());
         QCOMPARE(one.data.toObject().value(QLatin1String("title")).toString(), jobTitle(QStringLiteral("B")));
-        const PostgrestResponse none = waitForTask(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title"))
-                                                       .eq(QStringLiteral("title"), m_marker + QStringLiteral("none")).maybeSingle().execute());
+        const PostgrestResponse none = waitForTask(from(QStringLiteral("jobs"), Who::anon)
+                                                       .select(QStringLiteral("title"))
+                                                       .eq(QStringLiteral("title"), m_marker + QStringLiteral("none"))
+                                                       .maybeSingle()
+                                                       .execute());
         QVERIFY(none.data.isNull());
         try {
-            waitForTask(from(QStringLiteral("jobs"), Who::anon).select(QStringLiteral("title"))
-                            .eq(QStringLiteral("title"), m_marker + QStringLiteral("none")).single().execute());
+            waitForTask(from(QStringLiteral("jobs"), Who::anon)
+                            .select(QStringLiteral("title"))
+                            .eq(QStringLiteral("title"), m_marker + QStringLiteral("none"))
+                            .single()
+                            .execute());
             QFAIL("no error");
         } catch (const PostgrestException& e) {
             QCOMPARE(e.status(), 406);

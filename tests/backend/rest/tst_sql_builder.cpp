@@ -31,10 +31,12 @@ Relation table(const char* name, QList<Column> columns, QStringList pk = {QStrin
     return r;
 }
 
-ForeignKey fk(const char* name, const char* from, QStringList fromCols, const char* to, QStringList toCols = {QStringLiteral("id")})
+ForeignKey fk(const char* name, const char* from, QStringList fromCols, const char* to,
+              QStringList toCols = {QStringLiteral("id")})
 {
-    return ForeignKey{QString::fromLatin1(name), QStringLiteral("public"), QString::fromLatin1(from), std::move(fromCols),
-                      QStringLiteral("public"), QString::fromLatin1(to), std::move(toCols)};
+    return ForeignKey{QString::fromLatin1(name), QStringLiteral("public"), QString::fromLatin1(from),
+                      std::move(fromCols),       QStringLiteral("public"), QString::fromLatin1(to),
+                      std::move(toCols)};
 }
 
 // users 1-n jobs 1-n applications n-1 users (twice); saved: users n-n jobs; settings: users 1-1;
@@ -44,11 +46,15 @@ SchemaCatalogue makeCatalogue()
     SchemaCatalogue c;
     c.setSchemas({QStringLiteral("public")});
     c.addRelation(table("users", {col("id", "uuid"), col("full_name"), col("Odd Name")}));
-    c.addRelation(table("jobs", {col("id", "uuid"), col("company_id", "uuid"), col("title"), col("status"), col("data", "jsonb"),
-                                 col("tags", "text[]"), col("tsv", "tsvector"), col("created_at", "timestamp with time zone")}));
-    c.addRelation(table("applications", {col("id", "uuid"), col("job_id", "uuid"), col("user_id", "uuid"),
-                                         col("company_id", "uuid"), col("status"), col("created_at", "timestamp with time zone")}));
-    c.addRelation(table("saved", {col("user_id", "uuid"), col("job_id", "uuid")}, {QStringLiteral("user_id"), QStringLiteral("job_id")}));
+    c.addRelation(
+        table("jobs",
+              {col("id", "uuid"), col("company_id", "uuid"), col("title"), col("status"), col("data", "jsonb"),
+               col("tags", "text[]"), col("tsv", "tsvector"), col("created_at", "timestamp with time zone")}));
+    c.addRelation(table("applications",
+                        {col("id", "uuid"), col("job_id", "uuid"), col("user_id", "uuid"), col("company_id", "uuid"),
+                         col("status"), col("created_at", "timestamp with time zone")}));
+    c.addRelation(table("saved", {col("user_id", "uuid"), col("job_id", "uuid")},
+                        {QStringLiteral("user_id"), QStringLiteral("job_id")}));
     c.addRelation(table("settings", {col("user_id", "uuid"), col("theme")}, {QStringLiteral("user_id")}));
     c.addRelation(table("profiles", {col("id", "uuid"), col("full_name")}, {}, Relation::Kind::view));
     c.addForeignKey(fk("jobs_company_id_fkey", "jobs", {"company_id"}, "users"));
@@ -58,7 +64,8 @@ SchemaCatalogue makeCatalogue()
     c.addForeignKey(fk("saved_user_id_fkey", "saved", {"user_id"}, "users"));
     c.addForeignKey(fk("saved_job_id_fkey", "saved", {"job_id"}, "jobs"));
     c.addForeignKey(fk("settings_user_id_fkey", "settings", {"user_id"}, "users"));
-    c.inferViewKeys({{"public", "profiles", "public", "users", "id"}, {"public", "profiles", "public", "users", "full_name"}});
+    c.inferViewKeys(
+        {{"public", "profiles", "public", "users", "id"}, {"public", "profiles", "public", "users", "full_name"}});
     c.addType(QStringLiteral("pg_catalog"), QStringLiteral("text"));
     c.addType(QStringLiteral("pg_catalog"), QStringLiteral("int4"));
     return c;
@@ -67,10 +74,14 @@ SchemaCatalogue makeCatalogue()
 QString cardinality(Relationship::Cardinality c)
 {
     switch (c) {
-    case Relationship::Cardinality::manyToOne: return QStringLiteral("m2o");
-    case Relationship::Cardinality::oneToMany: return QStringLiteral("o2m");
-    case Relationship::Cardinality::oneToOne: return QStringLiteral("o2o");
-    case Relationship::Cardinality::manyToMany: return QStringLiteral("m2m");
+    case Relationship::Cardinality::manyToOne:
+        return QStringLiteral("m2o");
+    case Relationship::Cardinality::oneToMany:
+        return QStringLiteral("o2m");
+    case Relationship::Cardinality::oneToOne:
+        return QStringLiteral("o2o");
+    case Relationship::Cardinality::manyToMany:
+        return QStringLiteral("m2m");
     }
     return {};
 }
@@ -138,7 +149,8 @@ Statement build(const SchemaCatalogue& cat, Operation op, const QList<std::pair<
                 const QByteArray& body = {}, ReadOptions ro = {})
 {
     const QueryBuilder b(cat);
-    const Relation* rel = cat.relation(QStringLiteral("public"), op == Operation::read ? QStringLiteral("applications") : QStringLiteral("jobs"));
+    const Relation* rel = cat.relation(QStringLiteral("public"),
+                                       op == Operation::read ? QStringLiteral("applications") : QStringLiteral("jobs"));
     if (op == Operation::read && query.size() && query.first().first == QLatin1String("@jobs"))
         rel = cat.relation(QStringLiteral("public"), QStringLiteral("jobs"));
     QList<std::pair<QString, QString>> q = query;
@@ -175,14 +187,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "full_name" << "\"full_name\"";
-        QTest::newRow("capitals") << "Odd" << "\"Odd\"";
-        QTest::newRow("space") << "Odd Name" << "U&\"Odd\\0020Name\"";
-        QTest::newRow("quote") << "a\"b" << "U&\"a\\0022b\"";
-        QTest::newRow("backslash") << "a\\b" << "U&\"a\\005cb\"";
-        QTest::newRow("colon and question mark") << "a:b?" << "U&\"a\\003ab\\003f\"";
-        QTest::newRow("non-ascii") << "İş" << "U&\"\\0130\\015f\"";
-        QTest::newRow("outside the basic plane") << "🚀" << "U&\"\\+01f680\"";
+        QTest::newRow("plain") << "full_name"
+                               << "\"full_name\"";
+        QTest::newRow("capitals") << "Odd"
+                                  << "\"Odd\"";
+        QTest::newRow("space") << "Odd Name"
+                               << "U&\"Odd\\0020Name\"";
+        QTest::newRow("quote") << "a\"b"
+                               << "U&\"a\\0022b\"";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "U&\"a\\005cb\"";
+        QTest::newRow("colon and question mark") << "a:b?"
+                                                 << "U&\"a\\003ab\\003f\"";
+        QTest::newRow("non-ascii") << "İş"
+                                   << "U&\"\\0130\\015f\"";
+        QTest::newRow("outside the basic plane") << "🚀"
+                                                 << "U&\"\\+01f680\"";
     }
     void quoting()
     {
@@ -197,25 +217,55 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("many-to-one") << "applications" << "jobs" << "" << QStringList{"m2o jobs applications_job_id_fkey"};
-        QTest::newRow("one-to-many") << "jobs" << "applications" << "" << QStringList{"o2m applications applications_job_id_fkey"};
-        QTest::newRow("two keys to one table") << "applications" << "users" << ""
-                                               << QStringList{"m2o users applications_user_id_fkey", "m2o users applications_company_id_fkey"};
-        QTest::newRow("hint by column") << "applications" << "users" << "user_id" << QStringList{"m2o users applications_user_id_fkey"};
-        QTest::newRow("hint by constraint") << "applications" << "users" << "applications_company_id_fkey"
-                                            << QStringList{"m2o users applications_company_id_fkey"};
-        QTest::newRow("by column name") << "applications" << "job_id" << "" << QStringList{"m2o jobs applications_job_id_fkey"};
-        QTest::newRow("to a table and a view over it") << "jobs" << "company_id" << ""
-                                                       << QStringList{"m2o users jobs_company_id_fkey", "m2o profiles jobs_company_id_fkey"};
-        QTest::newRow("one-to-one") << "users" << "settings" << "" << QStringList{"o2o settings settings_user_id_fkey"};
-        QTest::newRow("one-to-one back") << "settings" << "users" << "" << QStringList{"o2o users settings_user_id_fkey"};
-        QTest::newRow("direct and through a junction") << "users" << "jobs" << ""
-                                                       << QStringList{"o2m jobs jobs_company_id_fkey", "m2m jobs saved"};
-        QTest::newRow("junction hint") << "users" << "jobs" << "saved" << QStringList{"m2m jobs saved"};
-        QTest::newRow("view keys") << "applications" << "profiles" << "user_id" << QStringList{"m2o profiles applications_user_id_fkey"};
-        QTest::newRow("view to table") << "profiles" << "jobs" << "jobs_company_id_fkey" << QStringList{"o2m jobs jobs_company_id_fkey"};
-        QTest::newRow("unrelated") << "saved" << "settings" << "" << QStringList{};
-        QTest::newRow("wrong hint") << "applications" << "jobs" << "user_id" << QStringList{};
+        QTest::newRow("many-to-one") << "applications"
+                                     << "jobs"
+                                     << "" << QStringList{"m2o jobs applications_job_id_fkey"};
+        QTest::newRow("one-to-many") << "jobs"
+                                     << "applications"
+                                     << "" << QStringList{"o2m applications applications_job_id_fkey"};
+        QTest::newRow("two keys to one table")
+            << "applications"
+            << "users"
+            << "" << QStringList{"m2o users applications_user_id_fkey", "m2o users applications_company_id_fkey"};
+        QTest::newRow("hint by column") << "applications"
+                                        << "users"
+                                        << "user_id" << QStringList{"m2o users applications_user_id_fkey"};
+        QTest::newRow("hint by constraint")
+            << "applications"
+            << "users"
+            << "applications_company_id_fkey" << QStringList{"m2o users applications_company_id_fkey"};
+        QTest::newRow("by column name") << "applications"
+                                        << "job_id"
+                                        << "" << QStringList{"m2o jobs applications_job_id_fkey"};
+        QTest::newRow("to a table and a view over it")
+            << "jobs"
+            << "company_id"
+            << "" << QStringList{"m2o users jobs_company_id_fkey", "m2o profiles jobs_company_id_fkey"};
+        QTest::newRow("one-to-one") << "users"
+                                    << "settings"
+                                    << "" << QStringList{"o2o settings settings_user_id_fkey"};
+        QTest::newRow("one-to-one back") << "settings"
+                                         << "users"
+                                         << "" << QStringList{"o2o users settings_user_id_fkey"};
+        QTest::newRow("direct and through a junction")
+            << "users"
+            << "jobs"
+            << "" << QStringList{"o2m jobs jobs_company_id_fkey", "m2m jobs saved"};
+        QTest::newRow("junction hint") << "users"
+                                       << "jobs"
+                                       << "saved" << QStringList{"m2m jobs saved"};
+        QTest::newRow("view keys") << "applications"
+                                   << "profiles"
+                                   << "user_id" << QStringList{"m2o profiles applications_user_id_fkey"};
+        QTest::newRow("view to table") << "profiles"
+                                       << "jobs"
+                                       << "jobs_company_id_fkey" << QStringList{"o2m jobs jobs_company_id_fkey"};
+        QTest::newRow("unrelated") << "saved"
+                                   << "settings"
+                                   << "" << QStringList{};
+        QTest::newRow("wrong hint") << "applications"
+                                    << "jobs"
+                                    << "user_id" << QStringList{};
     }
     void relationships()
     {
@@ -226,7 +276,8 @@ private slots:
         const SchemaCatalogue cat = makeCatalogue();
         QStringList got;
         for (const Relationship& r : cat.relationships(*cat.relation(QStringLiteral("public"), parent), name, hint))
-            got.append(cardinality(r.cardinality) + QLatin1Char(' ') + r.target->name + QLatin1Char(' ') + r.constraintName());
+            got.append(cardinality(r.cardinality) + QLatin1Char(' ') + r.target->name + QLatin1Char(' ')
+                       + r.constraintName());
         QCOMPARE(got, expected);
     }
 
@@ -244,24 +295,44 @@ private slots:
         QTest::addColumn<Query>("query");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("hostile");  // must not appear in the statement's text
-        QTest::addColumn<QString>("bound");    // must appear in a bound value ("" for a name)
+        QTest::addColumn<QString>("bound");  // must appear in a bound value ("" for a name)
         using Q = Query;
         int i = 0;
         for (const QString& h : hostileTexts()) {
-            const QString quoted = QLatin1Char('"') + QString(h).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")) + QLatin1Char('"');
-            const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("title"), h}}).toJson(QJsonDocument::Compact);
+            const QString quoted = QLatin1Char('"')
+                + QString(h)
+                      .replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                      .replace(QLatin1Char('"'), QLatin1String("\\\""))
+                + QLatin1Char('"');
+            const QByteArray json
+                = QJsonDocument(QJsonObject{{QStringLiteral("title"), h}}).toJson(QJsonDocument::Compact);
             const QString language = QString(h).remove(u')');
-            auto row = [&](const char* what) { return qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(what)).arg(i)); };
+            auto row = [&](const char* what) {
+                return qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(what)).arg(i));
+            };
             QTest::newRow(row("eq")) << Operation::read << Q{{"status", "eq." + h}} << QByteArray() << h << h;
-            QTest::newRow(row("not like")) << Operation::read << Q{{"status", "not.like." + h}} << QByteArray() << h << QString(h).replace(u'*', u'%');
-            QTest::newRow(row("in")) << Operation::read << Q{{"status", "in.(" + quoted + ",x)"}} << QByteArray() << h << h;
-            QTest::newRow(row("or")) << Operation::read << Q{{"or", "(status.eq." + quoted + ",id.is.null)"}} << QByteArray() << h << h;
-            QTest::newRow(row("embedded filter")) << Operation::read << Q{{"select", "id,jobs(title)"}, {"jobs.title", "eq." + h}} << QByteArray() << h << h;
-            QTest::newRow(row("embedded or")) << Operation::read << Q{{"select", "id,jobs!inner(title)"}, {"jobs.or", "(title.eq." + quoted + ")"}} << QByteArray() << h << h;
-            QTest::newRow(row("json key")) << Operation::read << Q{{"@jobs", ""}, {"select", "data->" + quoted}, {"data->>" + quoted, "eq.1"}} << QByteArray() << h << h;
-            QTest::newRow(row("alias")) << Operation::read << Q{{"select", quoted + ":id," + quoted + ":jobs(id)"}} << QByteArray() << h << QString();
-            QTest::newRow(row("text search")) << Operation::read << Q{{"@jobs", ""}, {"tsv", "wfts(" + language + ")." + h}} << QByteArray() << language << language;
-            QTest::newRow(row("contains")) << Operation::read << Q{{"@jobs", ""}, {"tags", "cs.{" + quoted + "}"}} << QByteArray() << h << quoted;
+            QTest::newRow(row("not like")) << Operation::read << Q{{"status", "not.like." + h}} << QByteArray() << h
+                                           << QString(h).replace(u'*', u'%');
+            QTest::newRow(row("in")) << Operation::read << Q{{"status", "in.(" + quoted + ",x)"}} << QByteArray() << h
+                                     << h;
+            QTest::newRow(row("or")) << Operation::read << Q{{"or", "(status.eq." + quoted + ",id.is.null)"}}
+                                     << QByteArray() << h << h;
+            QTest::newRow(row("embedded filter"))
+                << Operation::read << Q{{"select", "id,jobs(title)"}, {"jobs.title", "eq." + h}} << QByteArray() << h
+                << h;
+            QTest::newRow(row("embedded or"))
+                << Operation::read << Q{{"select", "id,jobs!inner(title)"}, {"jobs.or", "(title.eq." + quoted + ")"}}
+                << QByteArray() << h << h;
+            QTest::newRow(row("json key"))
+                << Operation::read << Q{{"@jobs", ""}, {"select", "data->" + quoted}, {"data->>" + quoted, "eq.1"}}
+                << QByteArray() << h << h;
+            QTest::newRow(row("alias")) << Operation::read << Q{{"select", quoted + ":id," + quoted + ":jobs(id)"}}
+                                        << QByteArray() << h << QString();
+            QTest::newRow(row("text search"))
+                << Operation::read << Q{{"@jobs", ""}, {"tsv", "wfts(" + language + ")." + h}} << QByteArray()
+                << language << language;
+            QTest::newRow(row("contains"))
+                << Operation::read << Q{{"@jobs", ""}, {"tags", "cs.{" + quoted + "}"}} << QByteArray() << h << quoted;
             QTest::newRow(row("insert")) << Operation::insert << Q{} << json << h << QString::fromUtf8(json);
             QTest::newRow(row("update")) << Operation::update << Q{{"title", "eq." + h}} << json << h << h;
             QTest::newRow(row("delete")) << Operation::remove << Q{{"title", "neq." + h}} << QByteArray() << h << h;
@@ -301,32 +372,55 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         using Q = Query;
-        QTest::newRow("unknown column") << Operation::read << Q{{"select", "id,nope"}} << QByteArray() << 400 << "42703";
-        QTest::newRow("unknown filter column") << Operation::read << Q{{"nope", "eq.1"}} << QByteArray() << 400 << "42703";
-        QTest::newRow("unknown order column") << Operation::read << Q{{"order", "nope.desc"}} << QByteArray() << 400 << "42703";
-        QTest::newRow("column of the embed on the parent") << Operation::read << Q{{"select", "id,title"}} << QByteArray() << 400 << "42703";
-        QTest::newRow("unknown embed") << Operation::read << Q{{"select", "*,nope(*)"}} << QByteArray() << 400 << "PGRST200";
-        QTest::newRow("ambiguous embed") << Operation::read << Q{{"select", "*,users(*)"}} << QByteArray() << 300 << "PGRST201";
-        QTest::newRow("unknown embedded column") << Operation::read << Q{{"select", "*,jobs(nope)"}} << QByteArray() << 400 << "42703";
-        QTest::newRow("filter on an unselected embed") << Operation::read << Q{{"jobs.status", "eq.open"}} << QByteArray() << 400 << "PGRST108";
-        QTest::newRow("order on an unselected embed") << Operation::read << Q{{"order", "jobs(title)"}} << QByteArray() << 400 << "PGRST108";
-        QTest::newRow("spread of many") << Operation::read << Q{{"@jobs", ""}, {"select", "...applications(id)"}} << QByteArray() << 400 << "PGRST119";
-        QTest::newRow("related order on many") << Operation::read << Q{{"@jobs", ""}, {"select", "*,applications(id)"}, {"order", "applications(id)"}}
-                                               << QByteArray() << 400 << "PGRST118";
-        QTest::newRow("unknown cast") << Operation::read << Q{{"select", "id::nosuchtype"}} << QByteArray() << 400 << "42704";
-        QTest::newRow("cast by a hostile type") << Operation::read << Q{{"select", "id::text1"}} << QByteArray() << 400 << "42704";
-        QTest::newRow("same embed twice") << Operation::read << Q{{"select", "jobs(id),jobs(title)"}} << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("alias with a control character") << Operation::read << Q{{"select", "\"a\nb\":id"}} << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("insert unknown column") << Operation::insert << Q{} << QByteArray("{\"nope\":1}") << 400 << "PGRST204";
-        QTest::newRow("insert keys differ") << Operation::insert << Q{} << QByteArray("[{\"title\":\"a\"},{\"status\":\"b\"}]") << 400 << "PGRST102";
+        QTest::newRow("unknown column") << Operation::read << Q{{"select", "id,nope"}} << QByteArray() << 400
+                                        << "42703";
+        QTest::newRow("unknown filter column")
+            << Operation::read << Q{{"nope", "eq.1"}} << QByteArray() << 400 << "42703";
+        QTest::newRow("unknown order column")
+            << Operation::read << Q{{"order", "nope.desc"}} << QByteArray() << 400 << "42703";
+        QTest::newRow("column of the embed on the parent")
+            << Operation::read << Q{{"select", "id,title"}} << QByteArray() << 400 << "42703";
+        QTest::newRow("unknown embed") << Operation::read << Q{{"select", "*,nope(*)"}} << QByteArray() << 400
+                                       << "PGRST200";
+        QTest::newRow("ambiguous embed") << Operation::read << Q{{"select", "*,users(*)"}} << QByteArray() << 300
+                                         << "PGRST201";
+        QTest::newRow("unknown embedded column")
+            << Operation::read << Q{{"select", "*,jobs(nope)"}} << QByteArray() << 400 << "42703";
+        QTest::newRow("filter on an unselected embed")
+            << Operation::read << Q{{"jobs.status", "eq.open"}} << QByteArray() << 400 << "PGRST108";
+        QTest::newRow("order on an unselected embed")
+            << Operation::read << Q{{"order", "jobs(title)"}} << QByteArray() << 400 << "PGRST108";
+        QTest::newRow("spread of many") << Operation::read << Q{{"@jobs", ""}, {"select", "...applications(id)"}}
+                                        << QByteArray() << 400 << "PGRST119";
+        QTest::newRow("related order on many")
+            << Operation::read << Q{{"@jobs", ""}, {"select", "*,applications(id)"}, {"order", "applications(id)"}}
+            << QByteArray() << 400 << "PGRST118";
+        QTest::newRow("unknown cast") << Operation::read << Q{{"select", "id::nosuchtype"}} << QByteArray() << 400
+                                      << "42704";
+        QTest::newRow("cast by a hostile type")
+            << Operation::read << Q{{"select", "id::text1"}} << QByteArray() << 400 << "42704";
+        QTest::newRow("same embed twice")
+            << Operation::read << Q{{"select", "jobs(id),jobs(title)"}} << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("alias with a control character")
+            << Operation::read << Q{{"select", "\"a\nb\":id"}} << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("insert unknown column")
+            << Operation::insert << Q{} << QByteArray("{\"nope\":1}") << 400 << "PGRST204";
+        QTest::newRow("insert keys differ")
+            << Operation::insert << Q{} << QByteArray("[{\"title\":\"a\"},{\"status\":\"b\"}]") << 400 << "PGRST102";
         QTest::newRow("insert not json") << Operation::insert << Q{} << QByteArray("{title:") << 400 << "PGRST102";
         QTest::newRow("insert scalar") << Operation::insert << Q{} << QByteArray("[1]") << 400 << "PGRST102";
-        QTest::newRow("insert unknown columns parameter") << Operation::insert << Q{{"columns", "title,nope"}} << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST204";
-        QTest::newRow("update with an array") << Operation::update << Q{} << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST102";
-        QTest::newRow("update unknown column") << Operation::update << Q{} << QByteArray("{\"nope\":1}") << 400 << "PGRST204";
-        QTest::newRow("delete with a limit") << Operation::remove << Q{{"status", "eq.open"}, {"limit", "1"}} << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("update with an offset") << Operation::update << Q{{"offset", "1"}} << QByteArray("{\"title\":\"a\"}") << 400 << "PGRST100";
-        QTest::newRow("delete unknown filter column") << Operation::remove << Q{{"nope", "eq.1"}} << QByteArray() << 400 << "42703";
+        QTest::newRow("insert unknown columns parameter") << Operation::insert << Q{{"columns", "title,nope"}}
+                                                          << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST204";
+        QTest::newRow("update with an array")
+            << Operation::update << Q{} << QByteArray("[{\"title\":\"a\"}]") << 400 << "PGRST102";
+        QTest::newRow("update unknown column")
+            << Operation::update << Q{} << QByteArray("{\"nope\":1}") << 400 << "PGRST204";
+        QTest::newRow("delete with a limit")
+            << Operation::remove << Q{{"status", "eq.open"}, {"limit", "1"}} << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("update with an offset")
+            << Operation::update << Q{{"offset", "1"}} << QByteArray("{\"title\":\"a\"}") << 400 << "PGRST100";
+        QTest::newRow("delete unknown filter column")
+            << Operation::remove << Q{{"nope", "eq.1"}} << QByteArray() << 400 << "42703";
     }
     void refusals()
     {
@@ -352,10 +446,12 @@ private slots:
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<QVariantList>("paging");  // the last bound values: limit, offset
         using Q = Query;
-        QTest::newRow("limit and offset") << Q{{"limit", "20"}, {"offset", "40"}} << QByteArray() << qint64(40) << QVariantList{20, 40};
+        QTest::newRow("limit and offset")
+            << Q{{"limit", "20"}, {"offset", "40"}} << QByteArray() << qint64(40) << QVariantList{20, 40};
         QTest::newRow("range header") << Q{} << QByteArray("10-19") << qint64(10) << QVariantList{10, 10};
         QTest::newRow("open range") << Q{} << QByteArray("5-") << qint64(5) << QVariantList{5};
-        QTest::newRow("both: the overlap") << Q{{"limit", "10"}} << QByteArray("5-30") << qint64(5) << QVariantList{5, 5};
+        QTest::newRow("both: the overlap")
+            << Q{{"limit", "10"}} << QByteArray("5-30") << qint64(5) << QVariantList{5, 5};
         QTest::newRow("limit zero") << Q{{"limit", "0"}} << QByteArray() << qint64(0) << QVariantList{0};
     }
     void pagingMeetsTheRangeHeader()
@@ -370,7 +466,8 @@ private slots:
             ro.range = parseRangeHeader(range);
         ro.count = false;
         const QueryBuilder b(cat);
-        const Statement st = b.read(*cat.relation(QStringLiteral("public"), QStringLiteral("jobs")), parseQueryParams(query), ro);
+        const Statement st
+            = b.read(*cat.relation(QStringLiteral("public"), QStringLiteral("jobs")), parseQueryParams(query), ro);
         QCOMPARE(st.offset, offset);
         QVariantList tail = st.sql.params.mid(st.sql.params.size() - paging.size());
         for (QVariant& v : tail)

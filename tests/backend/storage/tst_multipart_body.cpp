@@ -12,13 +12,13 @@ private slots:
     {
         // As a fetch FormData body: the cache field, then the file part with an empty field name.
         static const char raw[] = "--b0und\r\n"
-                                "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n"
-                                "3600\r\n"
-                                "--b0und\r\n"
-                                "Content-Disposition: form-data; name=\"\"; filename=\"cv;1.pdf\"\r\n"
-                                "Content-Type: application/pdf\r\n\r\n"
-                                "%PDF\r\n--not-the-boundary\r\nbinary\x00tail\r\n"
-                                "--b0und--\r\n";
+                                  "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n"
+                                  "3600\r\n"
+                                  "--b0und\r\n"
+                                  "Content-Disposition: form-data; name=\"\"; filename=\"cv;1.pdf\"\r\n"
+                                  "Content-Type: application/pdf\r\n\r\n"
+                                  "%PDF\r\n--not-the-boundary\r\nbinary\x00tail\r\n"
+                                  "--b0und--\r\n";
         static const char content[] = "%PDF\r\n--not-the-boundary\r\nbinary\x00tail";
         const QByteArray body(raw, sizeof(raw) - 1);
         const auto parts = parseMultipart("multipart/form-data; boundary=\"b0und\"", body);
@@ -40,8 +40,9 @@ private slots:
         QTest::newRow("no boundary") << QByteArray("multipart/form-data") << QByteArray("--x\r\n\r\n--x--");
         QTest::newRow("not multipart") << QByteArray("application/json; boundary=x") << QByteArray("{}");
         QTest::newRow("boundary never appears") << QByteArray("multipart/form-data; boundary=x") << QByteArray("hello");
-        QTest::newRow("unterminated part") << QByteArray("multipart/form-data; boundary=x")
-                                           << QByteArray("--x\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nabc");
+        QTest::newRow("unterminated part")
+            << QByteArray("multipart/form-data; boundary=x")
+            << QByteArray("--x\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nabc");
         QTest::newRow("headers never end") << QByteArray("multipart/form-data; boundary=x")
                                            << QByteArray("--x\r\nContent-Disposition: form-data; name=\"a\"");
         QTest::newRow("part without disposition") << QByteArray("multipart/form-data; boundary=x")

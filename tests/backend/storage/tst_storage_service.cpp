@@ -56,9 +56,10 @@ private slots:
     void rawUploadServesStoredTypeAndLifetime()
     {
         const QString name = QStringLiteral("cv/") + userId + QStringLiteral(".PDF");
-        const auto upload = client.send("POST", QStringLiteral("/storage/v1/object/uploads/") + name, "%PDF-1.4 first",
-                                        as(session, {{"Content-Type", "application/pdf"}, {"cache-control", "max-age=3600"},
-                                                     {"x-upsert", "true"}}));
+        const auto upload = client.send(
+            "POST", QStringLiteral("/storage/v1/object/uploads/") + name, "%PDF-1.4 first",
+            as(session,
+               {{"Content-Type", "application/pdf"}, {"cache-control", "max-age=3600"}, {"x-upsert", "true"}}));
         QCOMPARE(upload.status, 200);
         QCOMPARE(upload.json().value("Key").toString(), QStringLiteral("uploads/") + name);
         const QString id = upload.json().value("Id").toString();
@@ -121,10 +122,18 @@ private slots:
         QTest::addColumn<QString>("who");
         QTest::addColumn<QString>("nameKind");
         QTest::addColumn<QString>("statusCode");
-        QTest::newRow("another user's cv name") << "self" << "other-cv" << "403";
-        QTest::newRow("another user's folder") << "self" << "other-folder" << "403";
-        QTest::newRow("a name of nobody's") << "self" << "loose" << "403";
-        QTest::newRow("anonymous") << "anon" << "own-folder" << "403";
+        QTest::newRow("another user's cv name") << "self"
+                                                << "other-cv"
+                                                << "403";
+        QTest::newRow("another user's folder") << "self"
+                                               << "other-folder"
+                                               << "403";
+        QTest::newRow("a name of nobody's") << "self"
+                                            << "loose"
+                                            << "403";
+        QTest::newRow("anonymous") << "anon"
+                                   << "own-folder"
+                                   << "403";
     }
 
     void writesOutsideOwnNamesAreRefused()
@@ -133,10 +142,11 @@ private slots:
         QFETCH(QString, nameKind);
         QFETCH(QString, statusCode);
         const QString otherId = client.signIn(kOtherWorker).value("user").toObject().value("id").toString();
-        const QString name = nameKind == QLatin1String("other-cv")       ? QStringLiteral("cv/") + otherId + QStringLiteral(".pdf")
-                             : nameKind == QLatin1String("other-folder") ? otherId + QStringLiteral("/x.png")
-                             : nameKind == QLatin1String("loose")        ? QStringLiteral("shared.png")
-                                                                         : ownName(".png");
+        const QString name = nameKind == QLatin1String("other-cv")
+            ? QStringLiteral("cv/") + otherId + QStringLiteral(".pdf")
+            : nameKind == QLatin1String("other-folder") ? otherId + QStringLiteral("/x.png")
+            : nameKind == QLatin1String("loose")        ? QStringLiteral("shared.png")
+                                                        : ownName(".png");
         BackendTestClient::Headers headers{{"Content-Type", "image/png"}, {"x-upsert", "true"}};
         if (who == QLatin1String("self"))
             headers = as(session, headers);
@@ -150,10 +160,14 @@ private slots:
         const QString otherId = other.value("user").toObject().value("id").toString();
         const QString name = otherId + QStringLiteral("/keep.txt");
         const auto path = QStringLiteral("/storage/v1/object/uploads/") + name;
-        QCOMPARE(client.send("POST", path, "theirs", as(other, {{"Content-Type", "text/plain"}, {"x-upsert", "true"}})).status, 200);
-        compareError(client.send("PUT", path, "mine", as(session, {{"Content-Type", "text/plain"}})), "404", "NoSuchKey");
-        compareError(client.send("POST", path, "mine", as(session, {{"Content-Type", "text/plain"}, {"x-upsert", "true"}})), "403",
-                     "AccessDenied");
+        QCOMPARE(client.send("POST", path, "theirs", as(other, {{"Content-Type", "text/plain"}, {"x-upsert", "true"}}))
+                     .status,
+                 200);
+        compareError(client.send("PUT", path, "mine", as(session, {{"Content-Type", "text/plain"}})), "404",
+                     "NoSuchKey");
+        compareError(
+            client.send("POST", path, "mine", as(session, {{"Content-Type", "text/plain"}, {"x-upsert", "true"}})),
+            "403", "AccessDenied");
         QCOMPARE(readPublic(name).body, QByteArray("theirs"));
     }
 
@@ -165,15 +179,33 @@ private slots:
         QTest::addColumn<QString>("statusCode");
         QTest::addColumn<QString>("code");
         // Sent as written: clients would resolve the dot segments themselves.
-        QTest::newRow("parent segment") << QByteArray("POST") << "uploads/OWN/../../../etc/passwd" << QByteArray("text/plain") << "400" << "InvalidKey";
-        QTest::newRow("encoded parent segment") << QByteArray("POST") << "uploads/%2E%2E/x" << QByteArray("text/plain") << "400" << "InvalidKey";
-        QTest::newRow("absolute name") << QByteArray("POST") << "uploads//etc/passwd" << QByteArray("text/plain") << "400" << "InvalidKey";
-        QTest::newRow("missing bucket") << QByteArray("POST") << "nobucket/OWN/x.txt" << QByteArray("text/plain") << "404" << "NoSuchBucket";
-        QTest::newRow("multipart without file") << QByteArray("POST") << "uploads/OWN/y.txt" << QByteArray("multipart/form-data; boundary=q") << "400" << "InvalidRequest";
-        QTest::newRow("header injection type") << QByteArray("POST") << "uploads/OWN/z.txt" << QByteArray("text/html\x01") << "415" << "InvalidMimeType";
-        QTest::newRow("public read of a parent segment") << QByteArray("GET") << "public/uploads/a/%2e%2E/b" << QByteArray() << "400" << "InvalidKey";
-        QTest::newRow("public read of a missing object") << QByteArray("GET") << "public/uploads/nothing/here.png" << QByteArray() << "404" << "NoSuchKey";
-        QTest::newRow("public read of a missing bucket") << QByteArray("GET") << "public/secret/a.png" << QByteArray() << "404" << "NoSuchBucket";
+        QTest::newRow("parent segment") << QByteArray("POST") << "uploads/OWN/../../../etc/passwd"
+                                        << QByteArray("text/plain") << "400"
+                                        << "InvalidKey";
+        QTest::newRow("encoded parent segment")
+            << QByteArray("POST") << "uploads/%2E%2E/x" << QByteArray("text/plain") << "400"
+            << "InvalidKey";
+        QTest::newRow("absolute name") << QByteArray("POST") << "uploads//etc/passwd" << QByteArray("text/plain")
+                                       << "400"
+                                       << "InvalidKey";
+        QTest::newRow("missing bucket") << QByteArray("POST") << "nobucket/OWN/x.txt" << QByteArray("text/plain")
+                                        << "404"
+                                        << "NoSuchBucket";
+        QTest::newRow("multipart without file")
+            << QByteArray("POST") << "uploads/OWN/y.txt" << QByteArray("multipart/form-data; boundary=q") << "400"
+            << "InvalidRequest";
+        QTest::newRow("header injection type")
+            << QByteArray("POST") << "uploads/OWN/z.txt" << QByteArray("text/html\x01") << "415"
+            << "InvalidMimeType";
+        QTest::newRow("public read of a parent segment")
+            << QByteArray("GET") << "public/uploads/a/%2e%2E/b" << QByteArray() << "400"
+            << "InvalidKey";
+        QTest::newRow("public read of a missing object")
+            << QByteArray("GET") << "public/uploads/nothing/here.png" << QByteArray() << "404"
+            << "NoSuchKey";
+        QTest::newRow("public read of a missing bucket")
+            << QByteArray("GET") << "public/secret/a.png" << QByteArray() << "404"
+            << "NoSuchBucket";
     }
 
     void badAddressesAndBodies()
@@ -188,9 +220,12 @@ private slots:
         if (!contentType.isEmpty())
             headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
         headers.append(BackendTestClient::bearer(session));
-        const auto reply = client.sendRaw(method, "/storage/v1/object/" + path.toUtf8(),
-                                       contentType.startsWith("multipart") ? QByteArray("--q\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n1\r\n--q--") : QByteArray("x"),
-                                          headers);
+        const auto reply = client.sendRaw(
+            method, "/storage/v1/object/" + path.toUtf8(),
+            contentType.startsWith("multipart")
+                ? QByteArray("--q\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n1\r\n--q--")
+                : QByteArray("x"),
+            headers);
         compareError(reply, qPrintable(statusCode), qPrintable(code));
     }
 
@@ -201,7 +236,8 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QByteArray>("served");
         QTest::newRow("html") << QByteArray("text/html") << QByteArray("text/plain; charset=utf-8");
-        QTest::newRow("html with a charset, upper case") << QByteArray("TEXT/HTML; charset=utf-8") << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("html with a charset, upper case")
+            << QByteArray("TEXT/HTML; charset=utf-8") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("xhtml") << QByteArray("application/xhtml+xml") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("svg") << QByteArray("image/svg+xml") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("pdf keeps its type") << QByteArray("application/pdf") << QByteArray("application/pdf");
@@ -213,7 +249,10 @@ private slots:
         QFETCH(QByteArray, served);
         const QString name = ownName(".html");
         const QByteArray page = "<html><script>alert(document.cookie)</script></html>";
-        QCOMPARE(client.send("POST", QStringLiteral("/storage/v1/object/uploads/") + name, page, as(session, {{"Content-Type", stored}})).status,
+        QCOMPARE(client
+                     .send("POST", QStringLiteral("/storage/v1/object/uploads/") + name, page,
+                           as(session, {{"Content-Type", stored}}))
+                     .status,
                  200);
         const auto read = readPublic(name);
         QCOMPARE(read.status, 200);
@@ -230,32 +269,44 @@ private slots:
         const QJsonObject other = client.signIn(kOtherWorker);
         const QString otherId = other.value("user").toObject().value("id").toString();
         const QString mine = ownName(".txt");
-        const QString theirs = otherId + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::Id128).left(10) + QStringLiteral(".txt");
+        const QString theirs = otherId + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::Id128).left(10)
+            + QStringLiteral(".txt");
         const auto upload = [&](const QJsonObject& who, const QString& name) {
-            return client.send("POST", QStringLiteral("/storage/v1/object/uploads/") + name, "x", as(who, {{"Content-Type", "text/plain"}})).status;
+            return client
+                .send("POST", QStringLiteral("/storage/v1/object/uploads/") + name, "x",
+                      as(who, {{"Content-Type", "text/plain"}}))
+                .status;
         };
         QCOMPARE(upload(session, mine), 200);
         QCOMPARE(upload(other, theirs), 200);
 
-        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, as(session)), "403", "AccessDenied");
-        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, {}), "403", "AccessDenied");
+        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, as(session)),
+                     "403", "AccessDenied");
+        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, {}), "403",
+                     "AccessDenied");
         QCOMPARE(readPublic(theirs).status, 200);
 
-        const auto removed = client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + mine, {}, as(session));
+        const auto removed
+            = client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + mine, {}, as(session));
         QCOMPARE(removed.status, 200);
         QCOMPARE(removed.json(), (QJsonObject{{"message", "Successfully deleted"}}));
         compareError(readPublic(mine), "404", "NoSuchKey");
-        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + mine, {}, as(session)), "404", "NoSuchKey");
-        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/nobucket/") + mine, {}, as(session)), "404", "NoSuchBucket");
+        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + mine, {}, as(session)),
+                     "404", "NoSuchKey");
+        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/nobucket/") + mine, {}, as(session)),
+                     "404", "NoSuchBucket");
 
         // A list: the caller's own go, anyone else's and missing names stay out of the answer.
         const QString first = ownName("-1.txt");
         const QString second = ownName("-2.txt");
         QCOMPARE(upload(session, first), 200);
         QCOMPARE(upload(session, second), 200);
-        const QByteArray names =
-            QJsonDocument(QJsonObject{{"prefixes", QJsonArray{first, second, theirs, userId + QStringLiteral("/missing.txt")}}}).toJson();
-        const auto anonymous = client.send("DELETE", QStringLiteral("/storage/v1/object/uploads"), names, {{"Content-Type", "application/json"}});
+        const QByteArray names
+            = QJsonDocument(
+                  QJsonObject{{"prefixes", QJsonArray{first, second, theirs, userId + QStringLiteral("/missing.txt")}}})
+                  .toJson();
+        const auto anonymous = client.send("DELETE", QStringLiteral("/storage/v1/object/uploads"), names,
+                                           {{"Content-Type", "application/json"}});
         QCOMPARE(anonymous.status, 200);
         QCOMPARE(anonymous.array(), QJsonArray());
         const auto listed = client.send("DELETE", QStringLiteral("/storage/v1/object/uploads"), names,
@@ -274,7 +325,8 @@ private slots:
         compareError(readPublic(first), "404", "NoSuchKey");
         compareError(readPublic(second), "404", "NoSuchKey");
         QCOMPARE(readPublic(theirs).status, 200);
-        QCOMPARE(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, as(other)).status, 200);
+        QCOMPARE(client.send("DELETE", QStringLiteral("/storage/v1/object/uploads/") + theirs, {}, as(other)).status,
+                 200);
     }
 
     void listDeletesCheckTheirBody_data()
@@ -283,11 +335,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("statusCode");
         QTest::addColumn<QString>("code");
-        QTest::newRow("no list") << "uploads" << QByteArray(R"({"names":["a"]})") << "400" << "InvalidRequest";
-        QTest::newRow("empty list") << "uploads" << QByteArray(R"({"prefixes":[]})") << "400" << "InvalidRequest";
-        QTest::newRow("not names") << "uploads" << QByteArray(R"({"prefixes":[1]})") << "400" << "InvalidRequest";
-        QTest::newRow("not json") << "uploads" << QByteArray("prefixes") << "400" << "InvalidRequest";
-        QTest::newRow("missing bucket") << "nobucket" << QByteArray(R"({"prefixes":["a"]})") << "404" << "NoSuchBucket";
+        QTest::newRow("no list") << "uploads" << QByteArray(R"({"names":["a"]})") << "400"
+                                 << "InvalidRequest";
+        QTest::newRow("empty list") << "uploads" << QByteArray(R"({"prefixes":[]})") << "400"
+                                    << "InvalidRequest";
+        QTest::newRow("not names") << "uploads" << QByteArray(R"({"prefixes":[1]})") << "400"
+                                   << "InvalidRequest";
+        QTest::newRow("not json") << "uploads" << QByteArray("prefixes") << "400"
+                                  << "InvalidRequest";
+        QTest::newRow("missing bucket") << "nobucket" << QByteArray(R"({"prefixes":["a"]})") << "404"
+                                        << "NoSuchBucket";
     }
     void listDeletesCheckTheirBody()
     {
@@ -295,7 +352,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, statusCode);
         QFETCH(QString, code);
-        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/") + bucket, body, as(session, {{"Content-Type", "application/json"}})),
+        compareError(client.send("DELETE", QStringLiteral("/storage/v1/object/") + bucket, body,
+                                 as(session, {{"Content-Type", "application/json"}})),
                      qPrintable(statusCode), qPrintable(code));
     }
 
@@ -319,8 +377,9 @@ private slots:
         QByteArray body = bytes;
         QByteArray type = "application/octet-stream";
         if (multipart) {
-            body = "--bnd\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\nContent-Type: application/pdf\r\n\r\n" + bytes
-                   + "\r\n--bnd--\r\n";
+            body = "--bnd\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\nContent-Type: "
+                   "application/pdf\r\n\r\n"
+                + bytes + "\r\n--bnd--\r\n";
             type = "multipart/form-data; boundary=bnd";
         }
         const QString name = ownName(".bin");
@@ -328,9 +387,9 @@ private slots:
         QTcpSocket socket;
         socket.connectToHost(base.host(), quint16(base.port()));
         QVERIFY(socket.waitForConnected(10000));
-        QByteArray head = "POST /storage/v1/object/uploads/" + name.toUtf8() + " HTTP/1.1\r\nHost: h\r\nConnection: close\r\napikey: "
-                          + client.anonKey() + "\r\nAuthorization: Bearer " + session.value("access_token").toString().toLatin1()
-                          + "\r\nContent-Type: " + type + "\r\n";
+        QByteArray head = "POST /storage/v1/object/uploads/" + name.toUtf8()
+            + " HTTP/1.1\r\nHost: h\r\nConnection: close\r\napikey: " + client.anonKey() + "\r\nAuthorization: Bearer "
+            + session.value("access_token").toString().toLatin1() + "\r\nContent-Type: " + type + "\r\n";
         if (chunked) {
             socket.write(head + "Transfer-Encoding: chunked\r\n\r\n");
             for (qsizetype at = 0; at < body.size(); at += 100000) {
@@ -350,7 +409,8 @@ private slots:
         QCOMPARE(read.status, 200);
         QCOMPARE(read.body.size(), bytes.size());
         QVERIFY(read.body == bytes);
-        QCOMPARE(read.header("content-type"), multipart ? QByteArray("application/pdf") : QByteArray("application/octet-stream"));
+        QCOMPARE(read.header("content-type"),
+                 multipart ? QByteArray("application/pdf") : QByteArray("application/octet-stream"));
     }
 
     void keysAreChecked()

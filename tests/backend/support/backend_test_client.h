@@ -47,8 +47,7 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
     BackendTestClient()
-        : m_base(qEnvironmentVariable("TALVINE_TEST_BACKEND_URL")),
-          m_anonKey(qgetenv("TALVINE_TEST_ANON_KEY"))
+        : m_base(qEnvironmentVariable("TALVINE_TEST_BACKEND_URL")), m_anonKey(qgetenv("TALVINE_TEST_ANON_KEY"))
     {
         if (m_base.isEmpty() || m_anonKey.isEmpty())
             throw std::runtime_error("TALVINE_TEST_BACKEND_URL / TALVINE_TEST_ANON_KEY not set");
@@ -113,7 +112,7 @@ public:
         if (!socket.waitForConnected(10000))
             throw std::runtime_error("cannot connect to the backend");
         QByteArray request = method + ' ' + rawPath + " HTTP/1.1\r\nHost: " + base.host().toLatin1()
-                             + "\r\nConnection: close\r\napikey: " + m_anonKey + "\r\n";
+            + "\r\nConnection: close\r\napikey: " + m_anonKey + "\r\n";
         for (const auto& [name, value] : headers)
             request += name + ": " + value + "\r\n";
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
@@ -149,7 +148,8 @@ public:
         return result;
     }
 
-    HttpReply sendJson(const QByteArray& method, const QString& pathAndQuery, const QJsonObject& body, Headers headers = {})
+    HttpReply sendJson(const QByteArray& method, const QString& pathAndQuery, const QJsonObject& body,
+                       Headers headers = {})
     {
         headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json;charset=UTF-8"));
         return send(method, pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(headers));

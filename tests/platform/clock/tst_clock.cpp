@@ -90,7 +90,9 @@ void TestClock::aTimerCancelsItsCallWhenResetOrGone()
     ClockTimer kept = clock.callAfter(10, [&] { calls += 1; });
     ClockTimer reset = clock.callAfter(10, [&] { calls += 10; });
     ClockTimer overwritten = clock.callAfter(10, [&] { calls += 100; });
-    { const ClockTimer gone = clock.callAfter(10, [&] { calls += 1000; }); }
+    {
+        const ClockTimer gone = clock.callAfter(10, [&] { calls += 1000; });
+    }
     ClockTimer moved = std::move(kept);
     reset.reset();
     overwritten = clock.callAfter(20, [&] { calls += 10000; });  // replaces the earlier call

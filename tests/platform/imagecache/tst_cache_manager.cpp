@@ -1,5 +1,5 @@
-#include "wait_for_task.h"
 #include "image_test_server.h"
+#include "wait_for_task.h"
 
 #include "clock/manual_clock.h"
 #include "fake_plugins.h"
@@ -25,15 +25,13 @@ namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
-template <class T>
-T await(QCoro::Task<T>&& task)
+template <class T> T await(QCoro::Task<T>&& task)
 {
     return talvine::testing::waitForTask(std::move(task));
 }
 
 // Runs the task and returns the error it ends with (the test fails when it succeeds).
-template <class T>
-std::optional<CacheError> failure(QCoro::Task<T>&& task)
+template <class T> std::optional<CacheError> failure(QCoro::Task<T>&& task)
 {
     try {
         talvine::testing::waitForTask(std::move(task));
@@ -77,7 +75,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_server = std::make_unique<ImageTestServer>();
         QVERIFY(m_server->port() != 0);
-        m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+        m_clock
+            = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
         ImageMemoryCache::instance().clear();
     }
 
@@ -202,7 +201,8 @@ private slots:
         auto cache = makeCache();
         const quint16 closedPort = m_server->port();
         m_server.reset();
-        const auto error = failure(cache->getSingleFile(QUrl(QStringLiteral("http://127.0.0.1:%1/image/x.png").arg(closedPort))));
+        const auto error
+            = failure(cache->getSingleFile(QUrl(QStringLiteral("http://127.0.0.1:%1/image/x.png").arg(closedPort))));
         QVERIFY(error);
         QCOMPARE(error->kind(), CacheError::Kind::Network);
     }
@@ -323,7 +323,8 @@ private slots:
     void fileNamesNeverComeFromTheAddress()
     {
         auto cache = makeCache();
-        const CachedFile f = await(cache->getSingleFile(QUrl(m_server->url(QStringLiteral("escape.png")).toString() + QStringLiteral("?name=../../escape"))));
+        const CachedFile f = await(cache->getSingleFile(
+            QUrl(m_server->url(QStringLiteral("escape.png")).toString() + QStringLiteral("?name=../../escape"))));
         QCOMPARE(QFileInfo(f.path).absolutePath(), QDir(cache->directory()).absolutePath());
         QVERIFY(!QFileInfo(f.path).fileName().contains(QStringLiteral("escape")));
     }

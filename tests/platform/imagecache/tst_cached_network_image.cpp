@@ -1,8 +1,8 @@
 #include "image_test_server.h"
 
 #include "fake_plugins.h"
-#include "imagecache/cached_network_image.h"
 #include "imagecache/cached_image_loader.h"
+#include "imagecache/cached_network_image.h"
 #include "imagecache/image_memory_cache.h"
 
 #include <QLabel>
@@ -47,9 +47,10 @@ private slots:
         QTest::newRow("contain tall") << QSizeF(10, 50) << contain << int(Qt::AlignCenter) << QRectF(45, 0, 10, 50);
         QTest::newRow("cover tall, top") << QSizeF(50, 100) << cover << int(Qt::AlignTop | Qt::AlignHCenter)
                                          << QRectF(0, 0, 100, 200);
-        QTest::newRow("cover tall, centre") << QSizeF(50, 100) << cover << int(Qt::AlignCenter) << QRectF(0, -75, 100, 200);
-        QTest::newRow("cover wide, left") << QSizeF(400, 100) << cover << int(Qt::AlignLeft | Qt::AlignVCenter)
-                                          << QRectF(0, 0, 200, 50);
+        QTest::newRow("cover tall, centre")
+            << QSizeF(50, 100) << cover << int(Qt::AlignCenter) << QRectF(0, -75, 100, 200);
+        QTest::newRow("cover wide, left")
+            << QSizeF(400, 100) << cover << int(Qt::AlignLeft | Qt::AlignVCenter) << QRectF(0, 0, 200, 50);
         QTest::newRow("empty image") << QSizeF() << cover << int(Qt::AlignCenter) << QRectF();
     }
 

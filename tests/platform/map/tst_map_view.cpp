@@ -67,8 +67,8 @@ private slots:
     void markersAreHitWhereTheyAreDrawn()
     {
         // b overlaps a and is drawn later, so it is on top.
-        m_view->setMarkers({marker("a", m_base), marker("b", offset(m_base, 10, 0, 10)),
-                            marker("c", offset(m_base, 200, 0, 10))});
+        m_view->setMarkers(
+            {marker("a", m_base), marker("b", offset(m_base, 10, 0, 10)), marker("c", offset(m_base, 200, 0, 10))});
         const QPointF at = m_view->camera().toScreen(m_base);
         // Anchored at the bottom centre: the marker stands above its point.
         QCOMPARE(m_view->hitTest(at + QPointF(-8, -25)).kind, MapView::Hit::Kind::Marker);
@@ -78,7 +78,8 @@ private slots:
 
         QSignalSpy tapped(m_view.get(), &MapView::markerTapped);
         QSignalSpy mapTapped(m_view.get(), &MapView::mapTapped);
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, (m_view->camera().toScreen(offset(m_base, 200, 0, 10)) + QPointF(0, -15)).toPoint());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                          (m_view->camera().toScreen(offset(m_base, 200, 0, 10)) + QPointF(0, -15)).toPoint());
         QCOMPARE(tapped.count(), 1);
         QCOMPARE(tapped.first().first().toString(), QStringLiteral("c"));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(700, 550));

@@ -163,7 +163,8 @@ private slots:
             clusterer.setPoints(scattered(3000, 2));
         QTRY_VERIFY(clusterer.isPrepared());
         for (int level = 0; level <= 15; ++level)
-            QVERIFY2(sameLevel(clusterer.clustersAt(level), clusterer.compute(level)), qPrintable(QString::number(level)));
+            QVERIFY2(sameLevel(clusterer.clustersAt(level), clusterer.compute(level)),
+                     qPrintable(QString::number(level)));
         QCOMPARE(clusterer.clustersAt(14).size(), clusterer.pointCount());
         QCOMPARE(clusterer.clustersAt(13).size() == clusterer.pointCount(), changeOptions);
     }

@@ -105,18 +105,41 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("hasAvatar");
 
-        QTest::newRow("conversation with name") << "/chat/u-1?name=Ann%20Lee" << "/chat/:otherUserId" << "/chat/u-1"
-                                                << "u-1" << "Ann Lee" << false;
+        QTest::newRow("conversation with name") << "/chat/u-1?name=Ann%20Lee"
+                                                << "/chat/:otherUserId"
+                                                << "/chat/u-1"
+                                                << "u-1"
+                                                << "Ann Lee" << false;
         QTest::newRow("plus reads as space") << "/chat/u-2?name=Ann+Lee&avatarUrl=http%3A%2F%2Fx%2Fa.png"
-                                             << "/chat/:otherUserId" << "/chat/u-2" << "u-2" << "Ann Lee" << true;
-        QTest::newRow("repeated name keeps last") << "/chat/u-3?name=A&name=B" << "/chat/:otherUserId" << "/chat/u-3"
-                                                  << "u-3" << "B" << false;
-        QTest::newRow("encoded path parameter") << "/company/applicants/a%20b" << "/company/applicants/:applicationId"
-                                                << "/company/applicants/a%20b" << "a b" << "" << false;
-        QTest::newRow("trailing slash") << "/login/" << "/login" << "/login" << "" << "" << false;
-        QTest::newRow("empty is root") << "" << "/" << "/" << "" << "" << false;
-        QTest::newRow("no query: missing name") << "/chat/u-4" << "/chat/:otherUserId" << "/chat/u-4" << "u-4" << ""
-                                                << false;
+                                             << "/chat/:otherUserId"
+                                             << "/chat/u-2"
+                                             << "u-2"
+                                             << "Ann Lee" << true;
+        QTest::newRow("repeated name keeps last") << "/chat/u-3?name=A&name=B"
+                                                  << "/chat/:otherUserId"
+                                                  << "/chat/u-3"
+                                                  << "u-3"
+                                                  << "B" << false;
+        QTest::newRow("encoded path parameter") << "/company/applicants/a%20b"
+                                                << "/company/applicants/:applicationId"
+                                                << "/company/applicants/a%20b"
+                                                << "a b"
+                                                << "" << false;
+        QTest::newRow("trailing slash") << "/login/"
+                                        << "/login"
+                                        << "/login"
+                                        << ""
+                                        << "" << false;
+        QTest::newRow("empty is root") << ""
+                                       << "/"
+                                       << "/"
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("no query: missing name") << "/chat/u-4"
+                                                << "/chat/:otherUserId"
+                                                << "/chat/u-4"
+                                                << "u-4"
+                                                << "" << false;
     }
     void parsesPathAndQuery()
     {

@@ -56,25 +56,29 @@ const Provider<int> readerProvider{[](Ref& ref) {
 }};
 
 const Provider<int> autoProvider{[](Ref& ref) {
-    probe.log << QStringLiteral("auto build");
-    ref.onDispose([] { probe.log << QStringLiteral("auto dispose"); });
-    return 7;
-}, Lifetime::autoDispose};
+                                     probe.log << QStringLiteral("auto build");
+                                     ref.onDispose([] { probe.log << QStringLiteral("auto dispose"); });
+                                     return 7;
+                                 },
+                                 Lifetime::autoDispose};
 const Provider<int> keptProvider{[](Ref& ref) {
-    probe.log << QStringLiteral("kept build");
-    ref.keepAlive();
-    ref.onDispose([] { probe.log << QStringLiteral("kept dispose"); });
-    return 8;
-}, Lifetime::autoDispose};
+                                     probe.log << QStringLiteral("kept build");
+                                     ref.keepAlive();
+                                     ref.onDispose([] { probe.log << QStringLiteral("kept dispose"); });
+                                     return 8;
+                                 },
+                                 Lifetime::autoDispose};
 // An auto-disposed provider that watches another: both go together.
 const Provider<int> autoChildProvider{[](Ref& ref) { return ref.watch(autoProvider) + 1; }, Lifetime::autoDispose};
 
-const Provider<int> disposeOrderProvider{[](Ref& ref) {
-    const int build = ++probe.futureBuilds;
-    for (int i = 1; i <= 3; ++i)
-        ref.onDispose([build, i] { probe.log << QStringLiteral("b%1 cb%2").arg(build).arg(i); });
-    return build;
-}, Lifetime::autoDispose};
+const Provider<int> disposeOrderProvider{
+    [](Ref& ref) {
+        const int build = ++probe.futureBuilds;
+        for (int i = 1; i <= 3; ++i)
+            ref.onDispose([build, i] { probe.log << QStringLiteral("b%1 cb%2").arg(build).arg(i); });
+        return build;
+    },
+    Lifetime::autoDispose};
 
 QCoro::Task<int> gatedBuild(Ref&)
 {
@@ -124,13 +128,12 @@ const Family<Filter, Provider<QString>> filterProvider{
     },
     Lifetime::autoDispose};
 
-const Family<QString, FutureProvider<QString>> keptFamily{
-    [](Ref& ref, const QString& key) -> QCoro::Task<QString> {
-        ref.keepAlive();
-        probe.log << QStringLiteral("kept %1").arg(key);
-        co_return key.toUpper();
-    },
-    Lifetime::autoDispose};
+const Family<QString, FutureProvider<QString>> keptFamily{[](Ref& ref, const QString& key) -> QCoro::Task<QString> {
+                                                              ref.keepAlive();
+                                                              probe.log << QStringLiteral("kept %1").arg(key);
+                                                              co_return key.toUpper();
+                                                          },
+                                                          Lifetime::autoDispose};
 
 class CounterNotifier : public Notifier<int> {
 public:
@@ -152,16 +155,16 @@ public:
 
 StreamController<int>* liveController = nullptr;
 const StreamProvider<int> streamProvider{[](Ref& ref) {
-    auto* controller = new StreamController<int>();
-    liveController = controller;
-    ref.onDispose([controller] {
-        if (liveController == controller)
-            liveController = nullptr;
-        delete controller;
-    });
-    return controller->stream();
-}, Lifetime::autoDispose};
-
+                                             auto* controller = new StreamController<int>();
+                                             liveController = controller;
+                                             ref.onDispose([controller] {
+                                                 if (liveController == controller)
+                                                     liveController = nullptr;
+                                                 delete controller;
+                                             });
+                                             return controller->stream();
+                                         },
+                                         Lifetime::autoDispose};
 
 // Depends on itself through a second provider.
 extern const Provider<int> cycleB;
@@ -200,7 +203,6 @@ QCoro::Task<int> lateCleanupBuild(Ref& ref)
     co_return build;
 }
 const FutureProvider<int> lateCleanupProvider{lateCleanupBuild};
-
 
 }  // namespace
 
@@ -363,8 +365,8 @@ private slots:
         ProviderContainer container;
         auto* owner = new QObject;
         QList<int> seen;
-        auto subscription = container.listen(counterProvider, owner, [&](int v) { seen << v; },
-                                              ListenOptions{.fireImmediately = true});
+        auto subscription = container.listen(
+            counterProvider, owner, [&](int v) { seen << v; }, ListenOptions{.fireImmediately = true});
         container.read(counterProvider.notifier()).increment();
         delete owner;
         QVERIFY(!subscription.isActive());
@@ -582,8 +584,7 @@ private slots:
     void overridesReplaceValuesBuildersAndFamilies()
     {
         ProviderContainer container(ContainerOptions{
-            {sourceProvider.overrideWithValue(50),
-             gatedProvider.overrideWithValue(7),
+            {sourceProvider.overrideWithValue(50), gatedProvider.overrideWithValue(7),
              counterProvider.overrideWith([] { return std::make_unique<FakeCounter>(); }),
              filterProvider.overrideWith([](Ref&, const Filter& f) { return QStringLiteral("fake ") + f.category; })},
             {}});
@@ -628,7 +629,7 @@ private slots:
         probe.log.clear();
         container.invalidate(keptFamily);
         QVERIFY(!container.exists(keptFamily("a")));  // unwatched: gone
-        QCOMPARE(probe.log, QStringList{"kept b"});   // watched: rebuilt at once
+        QCOMPARE(probe.log, QStringList{"kept b"});  // watched: rebuilt at once
     }
 
     void circularDependencyIsReported()
@@ -695,8 +696,8 @@ private slots:
         QList<int> seen;
         container.listen(counterProvider, nullptr, [&](int value) {
             seen << value;
-            other.close();                          // ends a sibling subscription
-            container.invalidate(sourceProvider);   // and invalidates something else
+            other.close();  // ends a sibling subscription
+            container.invalidate(sourceProvider);  // and invalidates something else
             if (value < 3)
                 container.read(counterProvider.notifier()).increment();  // and changes itself again
         });

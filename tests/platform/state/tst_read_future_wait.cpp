@@ -1,7 +1,7 @@
 // readFuture() waiting for a provider that is still loading: the wait ends with the data (or
 // the error) and leaves its own state intact, however often it waits.
-#include "state/future_provider.h"
 #include "clock/manual_clock.h"
+#include "state/future_provider.h"
 #include "state/provider_container.h"
 
 #include <QCoroSignal>

@@ -1,12 +1,12 @@
-#include "wait_for_task.h"
+#include "clock/manual_clock.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
-#include "clock/manual_clock.h"
 #include "supabase/auth_client.h"
 #include "supabase/auth_exception.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/pkce.h"
+#include "wait_for_task.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -29,7 +29,7 @@ struct AuthServer {
     ManualClock* clock = nullptr;
     int issued = 0;
     std::deque<int> refreshAnswers;
-    QList<qint64> refreshTimes;   // clock times of refresh requests
+    QList<qint64> refreshTimes;  // clock times of refresh requests
     qint64 expiresIn = 3600;
 
     QJsonObject session()
@@ -59,8 +59,10 @@ struct AuthServer {
                 if (!refreshAnswers.empty())
                     refreshAnswers.pop_front();
                 if (code != 200)
-                    return jsonResponse(code, QJsonObject{{QStringLiteral("code"), QStringLiteral("refresh_token_not_found")},
-                                                          {QStringLiteral("message"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found")}},
+                    return jsonResponse(code,
+                                        QJsonObject{{QStringLiteral("code"), QStringLiteral("refresh_token_not_found")},
+                                                    {QStringLiteral("message"),
+                                                     QStringLiteral("Invalid Refresh Token: Refresh Token Not Found")}},
                                         version);
             }
             return jsonResponse(200, session());
@@ -120,7 +122,10 @@ struct Fixture {
     }
     QString storedRefreshToken() const
     {
-        return QJsonDocument::fromJson(store->values.value(kKey).toUtf8()).object().value(QStringLiteral("refresh_token")).toString();
+        return QJsonDocument::fromJson(store->values.value(kKey).toUtf8())
+            .object()
+            .value(QStringLiteral("refresh_token"))
+            .toString();
     }
 };
 
@@ -192,17 +197,20 @@ private slots:
         waitForTask(f.auth->refreshSession());
         waitForTask(f.auth->updateUser(UserAttributes{QStringLiteral("new-secret"), std::nullopt}));
         waitForTask(f.auth->signOut());
-        waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("ada@example.com"), QStringLiteral("talvine://auth/password-recovery")));
+        waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("ada@example.com"),
+                                                  QStringLiteral("talvine://auth/password-recovery")));
         QVERIFY(f.store->values.value(kVerifierKey).endsWith(QLatin1String("/recovery\"")));
         waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth/password-recovery?code=rec"))));
-        QCOMPARE(f.events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,
-                                                   AuthChangeEvent::tokenRefreshed, AuthChangeEvent::userUpdated,
-                                                   AuthChangeEvent::signedOut, AuthChangeEvent::passwordRecovery}));
+        QCOMPARE(f.events,
+                 (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,
+                                         AuthChangeEvent::tokenRefreshed, AuthChangeEvent::userUpdated,
+                                         AuthChangeEvent::signedOut, AuthChangeEvent::passwordRecovery}));
         // The verifier went to the server without its marker.
         const auto exchange = f.transport->requestsTo(QStringLiteral("/token")).last();
         QVERIFY(!bodyOf(exchange).value(QStringLiteral("code_verifier")).toString().contains(QLatin1Char('/')));
         const auto recover = f.transport->requestsTo(QStringLiteral("/recover")).last();
-        QCOMPARE(queryValue(recover, QStringLiteral("redirect_to")), QStringLiteral("talvine://auth/password-recovery"));
+        QCOMPARE(queryValue(recover, QStringLiteral("redirect_to")),
+                 QStringLiteral("talvine://auth/password-recovery"));
         QCOMPARE(bodyOf(recover).value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
 
         // A listener that arrives now hears the password recovery first, with its session.
@@ -244,15 +252,17 @@ private slots:
 
     void restoreAtStart_data()
     {
-        QTest::addColumn<QString>("stored");       // "valid", "expiring", "garbage", "none"
+        QTest::addColumn<QString>("stored");  // "valid", "expiring", "garbage", "none"
         QTest::addColumn<bool>("sessionAfterInit");
         QTest::addColumn<QList<AuthChangeEvent>>("events");
         QTest::addColumn<QString>("refreshTokenAfter");
-        QTest::newRow("valid") << "valid" << true << QList<AuthChangeEvent>{AuthChangeEvent::initialSession} << "stored-refresh";
+        QTest::newRow("valid") << "valid" << true << QList<AuthChangeEvent>{AuthChangeEvent::initialSession}
+                               << "stored-refresh";
         QTest::newRow("expiring: refreshed in the background")
             << "expiring" << true
             << QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::tokenRefreshed} << "refresh-1";
-        QTest::newRow("garbage is dropped") << "garbage" << false << QList<AuthChangeEvent>{AuthChangeEvent::initialSession} << "";
+        QTest::newRow("garbage is dropped")
+            << "garbage" << false << QList<AuthChangeEvent>{AuthChangeEvent::initialSession} << "";
         QTest::newRow("none") << "none" << false << QList<AuthChangeEvent>{AuthChangeEvent::initialSession} << "";
     }
 
@@ -280,7 +290,8 @@ private slots:
         QCOMPARE(f.storedRefreshToken(), refreshTokenAfter);
         if (stored == QLatin1String("expiring")) {
             const auto refresh = f.transport->requestsTo(QStringLiteral("/token")).first();
-            QCOMPARE(bodyOf(refresh).value(QStringLiteral("refresh_token")).toString(), QStringLiteral("stored-refresh"));
+            QCOMPARE(bodyOf(refresh).value(QStringLiteral("refresh_token")).toString(),
+                     QStringLiteral("stored-refresh"));
         }
         if (stored == QLatin1String("garbage"))
             QVERIFY(!f.store->values.contains(kKey));
@@ -453,19 +464,31 @@ private slots:
         QTest::addColumn<QString>("statusCode");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("500 is retryable") << 500 << QByteArray("{\"code\":\"unexpected_failure\",\"message\":\"Error sending recovery email\"}")
-                                          << ApiVersion::versioned << Failure::retryable << "500" << "retryable_fetch"
-                                          << "Error sending recovery email";
+        QTest::newRow("500 is retryable")
+            << 500 << QByteArray("{\"code\":\"unexpected_failure\",\"message\":\"Error sending recovery email\"}")
+            << ApiVersion::versioned << Failure::retryable << "500"
+            << "retryable_fetch"
+            << "Error sending recovery email";
         QTest::newRow("no answer") << 0 << QByteArray() << ApiVersion::legacy << Failure::retryable << ""
-                                   << "retryable_fetch" << "boom";
-        QTest::newRow("versioned 429") << 429 << QByteArray("{\"code\":\"over_email_send_rate_limit\",\"message\":\"Too many\"}")
+                                   << "retryable_fetch"
+                                   << "boom";
+        QTest::newRow("versioned 429") << 429
+                                       << QByteArray(
+                                              "{\"code\":\"over_email_send_rate_limit\",\"message\":\"Too many\"}")
                                        << ApiVersion::versioned << Failure::final << "429"
-                                       << "over_email_send_rate_limit" << "Too many";
-        QTest::newRow("legacy body") << 400 << QByteArray("{\"code\":400,\"error_code\":\"validation_failed\",\"msg\":\"Password recovery requires an email\"}")
-                                     << ApiVersion::legacy << Failure::final << "400" << "validation_failed"
+                                       << "over_email_send_rate_limit"
+                                       << "Too many";
+        QTest::newRow("legacy body") << 400
+                                     << QByteArray("{\"code\":400,\"error_code\":\"validation_failed\",\"msg\":"
+                                                   "\"Password recovery requires an email\"}")
+                                     << ApiVersion::legacy << Failure::final << "400"
+                                     << "validation_failed"
                                      << "Password recovery requires an email";
-        QTest::newRow("oauth style") << 400 << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad grant\"}")
-                                     << ApiVersion::legacy << Failure::final << "400" << "" << "Bad grant";
+        QTest::newRow("oauth style") << 400
+                                     << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad grant\"}")
+                                     << ApiVersion::legacy << Failure::final << "400"
+                                     << ""
+                                     << "Bad grant";
     }
 
     void authErrorsMapToTypedExceptions()
@@ -490,7 +513,8 @@ private slots:
             return r;
         };
         try {
-            waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("a@b.c"), QStringLiteral("talvine://auth/password-recovery")));
+            waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("a@b.c"),
+                                                      QStringLiteral("talvine://auth/password-recovery")));
             QFAIL("no exception");
         } catch (const AuthRetryableFetchException& e) {
             QCOMPARE(failure, Failure::retryable);
@@ -529,8 +553,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AuthRetryableFetchException, waitForTask(f.auth->signOut()));
         QVERIFY(f.auth->currentSession());
         f.transport->handler = [](const HttpRequest&) {
-            return jsonResponse(404, QJsonObject{{QStringLiteral("code"), QStringLiteral("user_not_found")},
-                                                 {QStringLiteral("message"), QStringLiteral("User not found")}});
+            return jsonResponse(404,
+                                QJsonObject{{QStringLiteral("code"), QStringLiteral("user_not_found")},
+                                            {QStringLiteral("message"), QStringLiteral("User not found")}});
         };
         waitForTask(f.auth->signOut());
         QVERIFY(!f.auth->currentSession());

@@ -172,7 +172,8 @@ private slots:
         QCOMPARE(rotated.user->id(), issued.user->id());
         // Persisted: a restart would resume with the rotated tokens.
         auto* store = static_cast<MemorySecretStore*>(c.store.get());
-        const QJsonObject stored = QJsonDocument::fromJson(store->values.value(c->options().storageKey).toUtf8()).object();
+        const QJsonObject stored
+            = QJsonDocument::fromJson(store->values.value(c->options().storageKey).toUtf8()).object();
         QCOMPARE(stored.value(QStringLiteral("refresh_token")).toString(), rotated.refreshToken);
         QCOMPARE(requestUserId(*c), issued.user->id());
     }
@@ -187,8 +188,8 @@ private slots:
         auto* store = static_cast<MemorySecretStore*>(c.store.get());
         QVERIFY(!store->values.contains(c->options().storageKey));
         // The server forgot the session: its refresh token no longer works.
-        const HttpResponse refresh = rawTokenGrant(QStringLiteral("refresh_token"),
-                                                   QJsonObject{{QStringLiteral("refresh_token"), session.refreshToken}});
+        const HttpResponse refresh = rawTokenGrant(
+            QStringLiteral("refresh_token"), QJsonObject{{QStringLiteral("refresh_token"), session.refreshToken}});
         QVERIFY2(refresh.status >= 400 && refresh.status < 500, refresh.body.constData());
         // Requests go out anonymously again.
         QCOMPARE(requestUserId(*c), QString());
@@ -220,18 +221,21 @@ private slots:
         QCOMPARE(updated.id(), userId);
         QCOMPARE(c->auth().latestState()->event, AuthChangeEvent::userUpdated);
 
-        const HttpResponse withNew = rawTokenGrant(QStringLiteral("password"),
-                                                   QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+        const HttpResponse withNew
+            = rawTokenGrant(QStringLiteral("password"),
+                            QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
         QCOMPARE(withNew.status, 200);
-        const HttpResponse withOther = rawTokenGrant(QStringLiteral("password"),
-                                                     QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password + "x"}});
+        const HttpResponse withOther = rawTokenGrant(
+            QStringLiteral("password"),
+            QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password + "x"}});
         QCOMPARE(withOther.status, 400);
     }
 
     void resetRequestForAnUnknownAddressSucceedsQuietly()
     {
         BackendClient c;
-        waitForTask(c->auth().resetPasswordForEmail(freshEmail(QStringLiteral("nobody")), QStringLiteral("talvine://auth/password-recovery")));
+        waitForTask(c->auth().resetPasswordForEmail(freshEmail(QStringLiteral("nobody")),
+                                                    QStringLiteral("talvine://auth/password-recovery")));
     }
 };
 

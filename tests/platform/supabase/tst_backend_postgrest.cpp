@@ -33,8 +33,10 @@ QStringList titlesOf(const QJsonValue& data)
 QJsonObject job(const QString& title, const QJsonValue& salary, const QJsonValue& category, const QJsonValue& lat,
                 const QString& status = QStringLiteral("open"))
 {
-    return QJsonObject{{QStringLiteral("title"), title},    {QStringLiteral("salary"), salary},
-                       {QStringLiteral("category"), category}, {QStringLiteral("lat"), lat},
+    return QJsonObject{{QStringLiteral("title"), title},
+                       {QStringLiteral("salary"), salary},
+                       {QStringLiteral("category"), category},
+                       {QStringLiteral("lat"), lat},
                        {QStringLiteral("status"), status}};
 }
 
@@ -85,7 +87,8 @@ class TestBackendPostgrest : public QObject {
                     job(QStringLiteral("B"), 2000, QStringLiteral("design"), QJsonValue::Null),
                     job(QStringLiteral("C"), 3000, QStringLiteral("Construction"), 42.0, QStringLiteral("closed")),
                     job(kHostile, 4000, QJsonValue::Null, 40.0),
-                    QJsonObject{{QStringLiteral("title"), QStringLiteral("E")}, {QStringLiteral("category"), QStringLiteral("Design")},
+                    QJsonObject{{QStringLiteral("title"), QStringLiteral("E")},
+                                {QStringLiteral("category"), QStringLiteral("Design")},
                                 {QStringLiteral("status"), QStringLiteral("open")}}});
     }
 
@@ -119,30 +122,38 @@ private slots:
         row("like is case-sensitive", [=](auto& b) { b.like(cat, QStringLiteral("Des*")); }, {"A", "E"});
         row("ilike", [=](auto& b) { b.ilike(cat, QStringLiteral("des%")); }, {"A", "B", "E"});
         row("is null", [=](auto& b) { b.is(QStringLiteral("lat"), std::nullopt); }, {"B", "E"});
-        row("not is null", [=](auto& b) { b.not_(QStringLiteral("lat"), FilterOperator::is, QVariant()); }, {"A", "C", kHostile});
+        row("not is null", [=](auto& b) { b.not_(QStringLiteral("lat"), FilterOperator::is, QVariant()); },
+            {"A", "C", kHostile});
         row("in numbers", [=](auto& b) { b.in(s, {1000, 3000}); }, {"A", "C"});
         row("in hostile texts", [=](auto& b) { b.in(title, {kHostile, QStringLiteral("A")}); }, {"A", kHostile});
         row("eq hostile text", [=](auto& b) { b.eq(title, kHostile); }, {kHostile});
-        row("not eq", [=](auto& b) { b.not_(QStringLiteral("status"), FilterOperator::eq, QStringLiteral("open")); }, {"C"});
+        row("not eq", [=](auto& b) { b.not_(QStringLiteral("status"), FilterOperator::eq, QStringLiteral("open")); },
+            {"C"});
         row("not in", [=](auto& b) { b.not_(cat, FilterOperator::in, QVariantList{"Design", "design"}); }, {"C"});
         row("or", [=](auto& b) { b.or_({C::eq(s, 1000), C::eq(title, kHostile)}); }, {"A", kHostile});
-        row("or with and inside", [=](auto& b) {
-            b.or_({C::and_({C::eq(cat, QStringLiteral("Design")), C::lt(s, 2000)}), C::eq(s, 3000)});
-        }, {"A", "C"});
-        row("or of ilike and is", [=](auto& b) {
-            b.or_({C::ilike(cat, QStringLiteral("*sign")), C::is(QStringLiteral("lat"), std::nullopt)});
-        }, {"A", "B", "E"});
+        row("or with and inside",
+            [=](auto& b) {
+                b.or_({C::and_({C::eq(cat, QStringLiteral("Design")), C::lt(s, 2000)}), C::eq(s, 3000)});
+            },
+            {"A", "C"});
+        row("or of ilike and is",
+            [=](auto& b) {
+                b.or_({C::ilike(cat, QStringLiteral("*sign")), C::is(QStringLiteral("lat"), std::nullopt)});
+            },
+            {"A", "B", "E"});
         row("not inside or", [=](auto& b) { b.or_({C::not_(C::gte(s, 2000))}); }, {"A"});
-        row("text that would close the or tree", [=](auto& b) {
-            b.or_({C::eq(title, QStringLiteral("x),salary.gt.(0"))});
-        }, {});
+        row("text that would close the or tree",
+            [=](auto& b) { b.or_({C::eq(title, QStringLiteral("x),salary.gt.(0"))}); }, {});
         row("text that would add a parameter", [=](auto& b) { b.eq(title, QStringLiteral("A&salary=gt.0")); }, {});
-        row("order desc nulls first", [=](auto& b) { b.order(s, false, true); }, {"E", kHostile, "C", "B", "A"}, true);
-        row("order asc nulls last", [=](auto& b) { b.order(s, true, false); }, {"A", "B", "C", kHostile, "E"}, true);
-        row("two orders and limit", [=](auto& b) {
-            b.order(QStringLiteral("lat"), true, true).order(title).limit(2);
-        }, {"B", "E"}, true);
-        row("range", [=](auto& b) { b.order(title).range(1, 3); }, {"B", "C", kHostile}, true);
+        row(
+            "order desc nulls first", [=](auto& b) { b.order(s, false, true); }, {"E", kHostile, "C", "B", "A"}, true);
+        row(
+            "order asc nulls last", [=](auto& b) { b.order(s, true, false); }, {"A", "B", "C", kHostile, "E"}, true);
+        row(
+            "two orders and limit", [=](auto& b) { b.order(QStringLiteral("lat"), true, true).order(title).limit(2); },
+            {"B", "E"}, true);
+        row(
+            "range", [=](auto& b) { b.order(title).range(1, 3); }, {"B", "C", kHostile}, true);
     }
     void readForms()
     {
@@ -162,9 +173,9 @@ private slots:
     void hostileTextsStayOneValue_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* text : {"a,b", "(x)", "x)", "\"quoted\"", "back\\slash", "trailing\\", "dot.ted", "star*",
-                                 "per%cent", "\u00fcn\u00efc\u00f6de \u0130stanbul", " leading and trailing ",
-                                 "x),title.neq.(", "null", "a&b=c#d"})
+        for (const char* text :
+             {"a,b", "(x)", "x)", "\"quoted\"", "back\\slash", "trailing\\", "dot.ted", "star*", "per%cent",
+              "\u00fcn\u00efc\u00f6de \u0130stanbul", " leading and trailing ", "x),title.neq.(", "null", "a&b=c#d"})
             QTest::newRow(text) << QString::fromUtf8(text);
     }
     void hostileTextsStayOneValue()
@@ -172,8 +183,10 @@ private slots:
         QFETCH(QString, text);
         const QString marker = m_marker + QStringLiteral(" hostile");
         const QString title = QStringLiteral("title");
-        const QJsonObject row{{title, text}, {QStringLiteral("company_id"), m_companyId},
-                              {QStringLiteral("location"), marker}, {QStringLiteral("category"), QStringLiteral("Hostile")}};
+        const QJsonObject row{{title, text},
+                              {QStringLiteral("company_id"), m_companyId},
+                              {QStringLiteral("location"), marker},
+                              {QStringLiteral("category"), QStringLiteral("Hostile")}};
         waitForTask(db().from(QStringLiteral("jobs")).insert(row).execute());
         const auto read = [&](const BuilderStep& step) {
             PostgrestBuilder builder = db().from(QStringLiteral("jobs")).select(title);
@@ -191,11 +204,14 @@ private slots:
 
     void singleAndMaybeSingle()
     {
-        const QJsonValue one = waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("A")).single().execute()).data;
+        const QJsonValue one
+            = waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("A")).single().execute()).data;
         QCOMPARE(one.toObject().value(QStringLiteral("title")).toString(), QStringLiteral("A"));
-        const QJsonValue maybe = waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("B")).maybeSingle().execute()).data;
+        const QJsonValue maybe
+            = waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("B")).maybeSingle().execute()).data;
         QCOMPARE(maybe.toObject().value(QStringLiteral("title")).toString(), QStringLiteral("B"));
-        QVERIFY(waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("none")).maybeSingle().execute()).data.isNull());
+        QVERIFY(waitForTask(ownJobs().eq(QStringLiteral("title"), QStringLiteral("none")).maybeSingle().execute())
+                    .data.isNull());
         for (bool single : {true, false}) {
             PostgrestBuilder many = ownJobs().eq(QStringLiteral("category"), QStringLiteral("Design"));
             single ? many.single() : many.maybeSingle();
@@ -227,8 +243,10 @@ private slots:
         QFETCH(CountOption, option);
         QFETCH(bool, head);
         PostgrestBuilder builder = db().from(QStringLiteral("jobs")).select(QStringLiteral("title"), option, head);
-        builder.eq(QStringLiteral("company_id"), m_companyId).eq(QStringLiteral("location"), m_marker)
-            .eq(QStringLiteral("category"), QStringLiteral("Design")).limit(1);
+        builder.eq(QStringLiteral("company_id"), m_companyId)
+            .eq(QStringLiteral("location"), m_marker)
+            .eq(QStringLiteral("category"), QStringLiteral("Design"))
+            .limit(1);
         const PostgrestResponse response = waitForTask(builder.execute());
         QCOMPARE(response.count, std::optional<qint64>(2));
         QCOMPARE(response.data.toArray().size(), head ? 0 : 1);
@@ -237,8 +255,11 @@ private slots:
     void embeds()
     {
         // To-one: the job's company row (the company may read its own users row).
-        const QJsonValue withCompany = waitForTask(
-            ownJobs(QStringLiteral("title, users ( full_name, role )")).eq(QStringLiteral("title"), QStringLiteral("A")).single().execute()).data;
+        const QJsonValue withCompany = waitForTask(ownJobs(QStringLiteral("title, users ( full_name, role )"))
+                                                       .eq(QStringLiteral("title"), QStringLiteral("A"))
+                                                       .single()
+                                                       .execute())
+                                           .data;
         const QJsonObject company = withCompany.toObject().value(QStringLiteral("users")).toObject();
         QCOMPARE(company.value(QStringLiteral("full_name")).toString(), QStringLiteral("Rest Test Co"));
         QCOMPARE(company.value(QStringLiteral("role")).toString(), QStringLiteral("company"));
@@ -261,47 +282,69 @@ private slots:
                                                                          {QStringLiteral("location"), m_marker + " w"}})
                                                      .select(QStringLiteral("id,title,status"))
                                                      .single()
-                                                     .execute()).data.toObject();
+                                                     .execute())
+                                         .data.toObject();
         const QString id = inserted.value(QStringLiteral("id")).toString();
         QVERIFY(!id.isEmpty());
         QCOMPARE(inserted.value(QStringLiteral("status")).toString(), QStringLiteral("open"));  // backend default
 
         // Update without a representation answers no rows; with one, the changed row.
-        const PostgrestResponse quiet = waitForTask(
-            db().from(QStringLiteral("jobs")).update(QJsonObject{{QStringLiteral("salary"), 10}}).eq(QStringLiteral("id"), id).execute());
+        const PostgrestResponse quiet = waitForTask(db().from(QStringLiteral("jobs"))
+                                                        .update(QJsonObject{{QStringLiteral("salary"), 10}})
+                                                        .eq(QStringLiteral("id"), id)
+                                                        .execute());
         QVERIFY(quiet.data.isNull());
-        const QJsonArray updated = waitForTask(db().from(QStringLiteral("jobs"))
-                                                   .update(QJsonObject{{QStringLiteral("status"), QStringLiteral("closed")}})
-                                                   .eq(QStringLiteral("id"), id)
-                                                   .select(QStringLiteral("salary,status"))
-                                                   .execute()).data.toArray();
+        const QJsonArray updated
+            = waitForTask(db().from(QStringLiteral("jobs"))
+                              .update(QJsonObject{{QStringLiteral("status"), QStringLiteral("closed")}})
+                              .eq(QStringLiteral("id"), id)
+                              .select(QStringLiteral("salary,status"))
+                              .execute())
+                  .data.toArray();
         QCOMPARE(updated.size(), 1);
         QCOMPARE(updated[0].toObject().value(QStringLiteral("salary")).toInt(), 10);
         QCOMPARE(updated[0].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("closed"));
 
         // Upsert merging into the existing row, then one that leaves it alone.
-        const QJsonObject merge{{QStringLiteral("id"), id}, {QStringLiteral("company_id"), m_companyId},
+        const QJsonObject merge{{QStringLiteral("id"), id},
+                                {QStringLiteral("company_id"), m_companyId},
                                 {QStringLiteral("title"), QStringLiteral("W2")}};
         waitForTask(db().from(QStringLiteral("jobs")).upsert(merge, QStringLiteral("id")).execute());
         QJsonObject ignored = merge;
         ignored.insert(QStringLiteral("title"), QStringLiteral("W3"));
         waitForTask(db().from(QStringLiteral("jobs")).upsert(ignored, QStringLiteral("id"), true).execute());
-        const QJsonValue afterUpserts = waitForTask(
-            db().from(QStringLiteral("jobs")).select(QStringLiteral("title")).eq(QStringLiteral("id"), id).single().execute()).data;
+        const QJsonValue afterUpserts = waitForTask(db().from(QStringLiteral("jobs"))
+                                                        .select(QStringLiteral("title"))
+                                                        .eq(QStringLiteral("id"), id)
+                                                        .single()
+                                                        .execute())
+                                            .data;
         QCOMPARE(afterUpserts.toObject().value(QStringLiteral("title")).toString(), QStringLiteral("W2"));
 
         // Delete returning the deleted row; afterwards it is gone.
-        const QJsonArray deleted = waitForTask(
-            db().from(QStringLiteral("jobs")).delete_().eq(QStringLiteral("id"), id).select(QStringLiteral("id")).execute()).data.toArray();
+        const QJsonArray deleted = waitForTask(db().from(QStringLiteral("jobs"))
+                                                   .delete_()
+                                                   .eq(QStringLiteral("id"), id)
+                                                   .select(QStringLiteral("id"))
+                                                   .execute())
+                                       .data.toArray();
         QCOMPARE(deleted.size(), 1);
-        QVERIFY(waitForTask(db().from(QStringLiteral("jobs")).select(QStringLiteral("id")).eq(QStringLiteral("id"), id).maybeSingle().execute()).data.isNull());
+        QVERIFY(waitForTask(db().from(QStringLiteral("jobs"))
+                                .select(QStringLiteral("id"))
+                                .eq(QStringLiteral("id"), id)
+                                .maybeSingle()
+                                .execute())
+                    .data.isNull());
     }
 
     void upsertOnAUniqueConstraint()
     {
-        const QJsonObject bookmark{{QStringLiteral("company_id"), m_companyId}, {QStringLiteral("worker_id"), demo::workerArta.id}};
+        const QJsonObject bookmark{{QStringLiteral("company_id"), m_companyId},
+                                   {QStringLiteral("worker_id"), demo::workerArta.id}};
         for (int i = 0; i < 2; ++i)
-            waitForTask(db().from(QStringLiteral("saved_workers")).upsert(bookmark, QStringLiteral("company_id,worker_id"), true).execute());
+            waitForTask(db().from(QStringLiteral("saved_workers"))
+                            .upsert(bookmark, QStringLiteral("company_id,worker_id"), true)
+                            .execute());
         const PostgrestResponse saved = waitForTask(db().from(QStringLiteral("saved_workers"))
                                                         .select(QStringLiteral("worker_id"), CountOption::exact)
                                                         .eq(QStringLiteral("company_id"), m_companyId)
@@ -353,24 +396,29 @@ private slots:
                                             {QStringLiteral("receiver_id"), demo::workerBlerim.id},
                                             {QStringLiteral("content"), QStringLiteral("Hello from the REST test")}})
                         .execute());
-        const QJsonArray conversations = waitForTask(db().rpc(QStringLiteral("list_chat_conversations")).execute()).data.toArray();
+        const QJsonArray conversations
+            = waitForTask(db().rpc(QStringLiteral("list_chat_conversations")).execute()).data.toArray();
         QCOMPARE(conversations.size(), 1);
         QCOMPARE(conversations[0].toObject().value(QStringLiteral("other_user_id")).toString(), demo::workerBlerim.id);
         // Filters apply to a procedure's rows as to a table's.
         const QJsonArray filtered = waitForTask(db().rpc(QStringLiteral("list_chat_conversations"))
                                                     .eq(QStringLiteral("other_user_id"), demo::workerArta.id)
-                                                    .execute()).data.toArray();
+                                                    .execute())
+                                        .data.toArray();
         QVERIFY(filtered.isEmpty());
         // A procedure with an argument and no result.
-        const PostgrestResponse marked = waitForTask(
-            db().rpc(QStringLiteral("mark_conversation_read"), QJsonObject{{QStringLiteral("other_user_id"), demo::workerBlerim.id}}).execute());
+        const PostgrestResponse marked
+            = waitForTask(db().rpc(QStringLiteral("mark_conversation_read"),
+                                   QJsonObject{{QStringLiteral("other_user_id"), demo::workerBlerim.id}})
+                              .execute());
         QVERIFY(marked.data.isNull());
     }
 
     void cleanupTestCase()
     {
         if (m_company)
-            waitForTask(db().from(QStringLiteral("jobs")).delete_().eq(QStringLiteral("company_id"), m_companyId).execute());
+            waitForTask(
+                db().from(QStringLiteral("jobs")).delete_().eq(QStringLiteral("company_id"), m_companyId).execute());
     }
 };
 

@@ -21,9 +21,11 @@ QString channelName(const QString& what)
 RealtimeChannel* listenToInbox(SupabaseClient& client, const QString& receiverId, RealtimeInbox& inbox)
 {
     RealtimeChannel* channel = client.channel(channelName(QStringLiteral("inbox")));
-    channel->onPostgresChanges(PostgresChangeEvent::all, QStringLiteral("public"), QStringLiteral("messages"),
-                               PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"), receiverId},
-                               inbox.changeCallback())
+    channel
+        ->onPostgresChanges(
+            PostgresChangeEvent::all, QStringLiteral("public"), QStringLiteral("messages"),
+            PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"), receiverId},
+            inbox.changeCallback())
         .subscribe(inbox.statusCallback());
     return channel;
 }
@@ -36,7 +38,8 @@ QString sendMessage(SupabaseClient& sender, const QString& senderId, const QStri
                                                                {QStringLiteral("content"), content}})
                                            .select(QStringLiteral("id"))
                                            .single()
-                                           .execute()).data;
+                                           .execute())
+                               .data;
     return row.toObject().value(QStringLiteral("id")).toString();
 }
 
@@ -51,7 +54,8 @@ private slots:
         BackendClient company;
         const QString companyId = company.signIn(freshEmail(QStringLiteral("realtime"))).user->id();
         waitForTask(company->from(QStringLiteral("users"))
-                        .upsert(QJsonObject{{QStringLiteral("id"), companyId}, {QStringLiteral("role"), QStringLiteral("company")}})
+                        .upsert(QJsonObject{{QStringLiteral("id"), companyId},
+                                            {QStringLiteral("role"), QStringLiteral("company")}})
                         .execute());
 
         BackendClient receiver;
@@ -68,12 +72,14 @@ private slots:
         QVERIFY(otherInbox.waitForSubscribed());
         QVERIFY(otherSpying.waitForSubscribed());
 
-        const QString messageId = sendMessage(*company, companyId, demo::workerArta.id, QStringLiteral("Can you start Monday?"));
+        const QString messageId
+            = sendMessage(*company, companyId, demo::workerArta.id, QStringLiteral("Can you start Monday?"));
         QVERIFY(inbox.waitForChanges(1));
         QCOMPARE(inbox.changes[0].eventType, PostgresChangeEvent::insert);
         QCOMPARE(inbox.changes[0].table, QStringLiteral("messages"));
         QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("id")).toString(), messageId);
-        QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("content")).toString(), QStringLiteral("Can you start Monday?"));
+        QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Can you start Monday?"));
         QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("is_read")), QJsonValue(false));
 
         waitForTask(receiver->from(QStringLiteral("messages"))
@@ -105,7 +111,8 @@ private slots:
         // A pair whose conversation no other test reads.
         BackendClient marker;
         marker.signIn(demo::companyDardania.email);
-        const QString markerId = sendMessage(*marker, demo::companyDardania.id, demo::workerElif.id, QStringLiteral("marker"));
+        const QString markerId
+            = sendMessage(*marker, demo::companyDardania.id, demo::workerElif.id, QStringLiteral("marker"));
         QVERIFY(otherInbox.waitForChanges(1));
         QCOMPARE(otherInbox.changes.size(), 1);
         QCOMPARE(otherInbox.changes[0].newRecord.value(QStringLiteral("id")).toString(), markerId);
@@ -124,15 +131,18 @@ private slots:
 
         RealtimeInbox updatesOnly, all;
         RealtimeChannel* channel = receiver->channel(channelName(QStringLiteral("updates")));
-        const PostgresChangeFilter mine{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"), demo::workerJonas.id};
-        channel->onPostgresChanges(PostgresChangeEvent::update, QStringLiteral("public"), QStringLiteral("messages"), mine,
-                                   updatesOnly.changeCallback())
+        const PostgresChangeFilter mine{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"),
+                                        demo::workerJonas.id};
+        channel
+            ->onPostgresChanges(PostgresChangeEvent::update, QStringLiteral("public"), QStringLiteral("messages"), mine,
+                                updatesOnly.changeCallback())
             .onPostgresChanges(PostgresChangeEvent::all, QStringLiteral("public"), QStringLiteral("messages"), mine,
                                all.changeCallback())
             .subscribe(all.statusCallback());
         QVERIFY(all.waitForSubscribed());
 
-        const QString id = sendMessage(*company, demo::companyBosphorus.id, demo::workerJonas.id, QStringLiteral("update me"));
+        const QString id
+            = sendMessage(*company, demo::companyBosphorus.id, demo::workerJonas.id, QStringLiteral("update me"));
         waitForTask(receiver->from(QStringLiteral("messages"))
                         .update(QJsonObject{{QStringLiteral("is_read"), true}})
                         .eq(QStringLiteral("id"), id)

@@ -36,7 +36,8 @@ private slots:
         RealtimeInbox inbox;
         receiver->channel(QStringLiteral("inbox-") + QUuid::createUuid().toString(QUuid::Id128))
             ->onPostgresChanges(PostgresChangeEvent::insert, QStringLiteral("public"), QStringLiteral("messages"),
-                                PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"), demo::workerBlerim.id},
+                                PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"),
+                                                     demo::workerBlerim.id},
                                 inbox.changeCallback())
             .subscribe(inbox.statusCallback());
         QVERIFY(inbox.waitForSubscribed(1));
@@ -45,8 +46,9 @@ private slots:
         const QString state = QStringLiteral(TALVINE_TEST_STATE_DIR);
         localBackend({QStringLiteral("stop"), QStringLiteral("--state-dir"), state});
         localBackend({QStringLiteral("start"), QStringLiteral("--port"), QStringLiteral(TALVINE_TEST_BACKEND_PORT_TEXT),
-                      QStringLiteral("--pg-port"), QStringLiteral(TALVINE_TEST_PG_PORT_TEXT), QStringLiteral("--state-dir"), state,
-                      QStringLiteral("--server"), QStringLiteral(TALVINE_LOCAL_BACKEND_SERVER)});
+                      QStringLiteral("--pg-port"), QStringLiteral(TALVINE_TEST_PG_PORT_TEXT),
+                      QStringLiteral("--state-dir"), state, QStringLiteral("--server"),
+                      QStringLiteral(TALVINE_LOCAL_BACKEND_SERVER)});
 
         // Reconnect back-off tops out at 10 s between attempts.
         QVERIFY(inbox.waitForSubscribed(2, 60000));
@@ -60,13 +62,15 @@ private slots:
                                             {QStringLiteral("content"), QStringLiteral("after the restart")}})
                         .execute());
         QVERIFY(inbox.waitForChanges(1));
-        QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("content")).toString(), QStringLiteral("after the restart"));
+        QCOMPARE(inbox.changes[0].newRecord.value(QStringLiteral("content")).toString(),
+                 QStringLiteral("after the restart"));
         // The session kept from before the restart still reads.
         const QJsonValue own = waitForTask(receiver->from(QStringLiteral("users"))
                                                .select(QStringLiteral("id"))
                                                .eq(QStringLiteral("id"), demo::workerBlerim.id)
                                                .maybeSingle()
-                                               .execute()).data;
+                                               .execute())
+                                   .data;
         QCOMPARE(own.toObject().value(QStringLiteral("id")).toString(), demo::workerBlerim.id);
     }
 };

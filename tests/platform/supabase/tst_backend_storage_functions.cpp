@@ -75,8 +75,12 @@ private slots:
 
     void publicAddressOfAMissingObjectIsNotFound()
     {
-        const QUrl address = (*m_worker)->storage().from(QStringLiteral("uploads")).getPublicUrl(
-            QStringLiteral("cv/") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".pdf"));
+        const QUrl address
+            = (*m_worker)
+                  ->storage()
+                  .from(QStringLiteral("uploads"))
+                  .getPublicUrl(QStringLiteral("cv/") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                + QStringLiteral(".pdf"));
         const HttpResponse read = rawRequest("GET", address);
         QCOMPARE(read.status / 100, 4);
     }
@@ -85,10 +89,11 @@ private slots:
     {
         BackendClient company;
         company.signIn(demo::companyDardania.email);
-        const FunctionResponse talent = waitForTask(company->functions().invoke(
-            QStringLiteral("company-talent-workers"),
-            QJsonObject{{QStringLiteral("search"), QString()}, {QStringLiteral("savedOnly"), false},
-                        {QStringLiteral("filters"), QJsonObject()}}));
+        const FunctionResponse talent
+            = waitForTask(company->functions().invoke(QStringLiteral("company-talent-workers"),
+                                                      QJsonObject{{QStringLiteral("search"), QString()},
+                                                                  {QStringLiteral("savedOnly"), false},
+                                                                  {QStringLiteral("filters"), QJsonObject()}}));
         QCOMPARE(talent.status, 200);
         QVERIFY(talent.data.toObject().value(QStringLiteral("items")).isArray());
 

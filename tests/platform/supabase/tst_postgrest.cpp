@@ -1,15 +1,15 @@
-#include "wait_for_task.h"
 #include "fake_transport.h"
 #include "supabase/postgrest_builder.h"
 #include "supabase/postgrest_exception.h"
+#include "wait_for_task.h"
 
 #include <QCoroTask>
 #include <QtTest>
 
 using namespace talvine::supabase;
 using talvine::supabase::testing::FakeTransport;
-using talvine::testing::waitForTask;
 using talvine::supabase::testing::jsonResponse;
+using talvine::testing::waitForTask;
 
 namespace {
 
@@ -155,7 +155,8 @@ private slots:
         builder.select(QStringLiteral("id"))
             .eq(QStringLiteral("title"), text)
             .in(QStringLiteral("city"), QVariantList{text, QStringLiteral("Berlin")})
-            .or_({PostgrestCondition::ilike(QStringLiteral("title"), text), PostgrestCondition::eq(QStringLiteral("city"), text),
+            .or_({PostgrestCondition::ilike(QStringLiteral("title"), text),
+                  PostgrestCondition::eq(QStringLiteral("city"), text),
                   PostgrestCondition::in(QStringLiteral("id"), QVariantList{text})})
             .not_(QStringLiteral("status"), FilterOperator::in, QVariantList{text});
         const HttpRequest request = builder.buildRequest();
@@ -201,38 +202,43 @@ private slots:
     {
         QTest::addColumn<std::function<void(PostgrestBuilder&)>>("shape");
         QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("query");    // decoded, '&'-joined
+        QTest::addColumn<QString>("query");  // decoded, '&'-joined
         QTest::addColumn<QByteArray>("prefer");
         QTest::addColumn<QByteArray>("accept");
         using B = PostgrestBuilder;
-        QTest::newRow("select with embeds, whitespace stripped")
-            << std::function<void(B&)>([](B& b) { b.select(QStringLiteral("id, title, companies ( name ), \"odd name\"")); })
-            << QByteArray("GET") << "select=id,title,companies(name),\"odd name\"" << QByteArray() << QByteArray();
+        QTest::newRow("select with embeds, whitespace stripped") << std::function<void(B&)>([](B& b) {
+            b.select(QStringLiteral("id, title, companies ( name ), \"odd name\""));
+        }) << QByteArray("GET") << "select=id,title,companies(name),\"odd name\""
+                                                                 << QByteArray() << QByteArray();
         QTest::newRow("comparisons")
             << std::function<void(B&)>([](B& b) {
-                   b.select().neq(QStringLiteral("a"), 1).gt(QStringLiteral("b"), 2.5).gte(QStringLiteral("c"), 3)
+                   b.select()
+                       .neq(QStringLiteral("a"), 1)
+                       .gt(QStringLiteral("b"), 2.5)
+                       .gte(QStringLiteral("c"), 3)
                        .lt(QStringLiteral("d"), QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC))
-                       .lte(QStringLiteral("e"), true).like(QStringLiteral("f"), QStringLiteral("*x*"))
+                       .lte(QStringLiteral("e"), true)
+                       .like(QStringLiteral("f"), QStringLiteral("*x*"))
                        .ilike(QStringLiteral("g"), QStringLiteral("%y%"));
                })
             << QByteArray("GET")
             << "select=*&a=neq.1&b=gt.2.5&c=gte.3&d=lt.2024-05-01T12:00:00.000Z&e=lte.true&f=like.*x*&g=ilike.%y%"
             << QByteArray() << QByteArray();
-        QTest::newRow("is and not")
-            << std::function<void(B&)>([](B& b) {
-                   b.select().is(QStringLiteral("deleted_at"), std::nullopt).is(QStringLiteral("open"), true)
-                       .not_(QStringLiteral("status"), FilterOperator::eq, QStringLiteral("closed"))
-                       .not_(QStringLiteral("x"), FilterOperator::is, QVariant());
-               })
-            << QByteArray("GET") << "select=*&deleted_at=is.null&open=is.true&status=not.eq.closed&x=not.is.null"
-            << QByteArray() << QByteArray();
-        QTest::newRow("nested or with and and not")
-            << std::function<void(B&)>([](B& b) {
-                   b.select().or_({PostgrestCondition::lt(QStringLiteral("age"), 18),
-                                   PostgrestCondition::and_({PostgrestCondition::gt(QStringLiteral("b"), 2),
-                                                             PostgrestCondition::not_(PostgrestCondition::is(QStringLiteral("c"), std::nullopt))})});
-               })
-            << QByteArray("GET") << "select=*&or=(age.lt.\"18\",and(b.gt.\"2\",c.not.is.null))" << QByteArray() << QByteArray();
+        QTest::newRow("is and not") << std::function<void(B&)>([](B& b) {
+            b.select()
+                .is(QStringLiteral("deleted_at"), std::nullopt)
+                .is(QStringLiteral("open"), true)
+                .not_(QStringLiteral("status"), FilterOperator::eq, QStringLiteral("closed"))
+                .not_(QStringLiteral("x"), FilterOperator::is, QVariant());
+        }) << QByteArray("GET") << "select=*&deleted_at=is.null&open=is.true&status=not.eq.closed&x=not.is.null"
+                                    << QByteArray() << QByteArray();
+        QTest::newRow("nested or with and and not") << std::function<void(B&)>([](B& b) {
+            b.select().or_({PostgrestCondition::lt(QStringLiteral("age"), 18),
+                            PostgrestCondition::and_({PostgrestCondition::gt(QStringLiteral("b"), 2),
+                                                      PostgrestCondition::not_(PostgrestCondition::is(
+                                                          QStringLiteral("c"), std::nullopt))})});
+        }) << QByteArray("GET") << "select=*&or=(age.lt.\"18\",and(b.gt.\"2\",c.not.is.null))"
+                                                    << QByteArray() << QByteArray();
         QTest::newRow("order, limit, range, embed options")
             << std::function<void(B&)>([](B& b) {
                    b.select(QStringLiteral("*,jobs(*)"))
@@ -244,38 +250,39 @@ private slots:
                        .range(10, 19);
                })
             << QByteArray("GET")
-            << "select=*,jobs(*)&order=created_at.desc,id.asc.nullsfirst&jobs.order=title.asc.nullslast&jobs.limit=5&jobs.status=eq.open&offset=10&limit=10"
+            << "select=*,jobs(*)&order=created_at.desc,id.asc.nullsfirst&jobs.order=title.asc.nullslast&jobs.limit=5&"
+               "jobs.status=eq.open&offset=10&limit=10"
             << QByteArray() << QByteArray();
-        QTest::newRow("single")
-            << std::function<void(B&)>([](B& b) { b.select().eq(QStringLiteral("id"), 7).single(); })
-            << QByteArray("GET") << "select=*&id=eq.7" << QByteArray() << QByteArray("application/vnd.pgrst.object+json");
-        QTest::newRow("count only")
-            << std::function<void(B&)>([](B& b) { b.select(QStringLiteral("*"), CountOption::exact, true); })
-            << QByteArray("HEAD") << "select=*" << QByteArray("count=exact") << QByteArray();
-        QTest::newRow("insert returning")
-            << std::function<void(B&)>([](B& b) {
-                   b.insert(QJsonArray{QJsonObject{{QStringLiteral("a"), 1}}, QJsonObject{{QStringLiteral("b"), 2}}})
-                       .select(QStringLiteral("id"));
-               })
-            << QByteArray("POST") << "columns=\"a\",\"b\"&select=id" << QByteArray("return=representation") << QByteArray();
-        QTest::newRow("upsert on conflict")
-            << std::function<void(B&)>([](B& b) {
-                   b.upsert(QJsonObject{{QStringLiteral("id"), 1}}, QStringLiteral("user_id,job_id"));
-               })
-            << QByteArray("POST") << "on_conflict=user_id,job_id" << QByteArray("resolution=merge-duplicates") << QByteArray();
-        QTest::newRow("upsert ignoring duplicates, returning")
-            << std::function<void(B&)>([](B& b) {
-                   b.upsert(QJsonObject{{QStringLiteral("id"), 1}}, QString(), true).select();
-               })
-            << QByteArray("POST") << "select=*" << QByteArray("resolution=ignore-duplicates,return=representation") << QByteArray();
-        QTest::newRow("update with filters")
-            << std::function<void(B&)>([](B& b) {
-                   b.update(QJsonObject{{QStringLiteral("status"), QStringLiteral("closed")}}).eq(QStringLiteral("id"), 3).eq(QStringLiteral("company_id"), 4);
-               })
-            << QByteArray("PATCH") << "id=eq.3&company_id=eq.4" << QByteArray() << QByteArray();
+        QTest::newRow("single") << std::function<void(B&)>([](B& b) {
+            b.select().eq(QStringLiteral("id"), 7).single();
+        }) << QByteArray("GET") << "select=*&id=eq.7"
+                                << QByteArray() << QByteArray("application/vnd.pgrst.object+json");
+        QTest::newRow("count only") << std::function<void(B&)>(
+            [](B& b) { b.select(QStringLiteral("*"), CountOption::exact, true); })
+                                    << QByteArray("HEAD") << "select=*" << QByteArray("count=exact") << QByteArray();
+        QTest::newRow("insert returning") << std::function<void(B&)>([](B& b) {
+            b.insert(QJsonArray{QJsonObject{{QStringLiteral("a"), 1}}, QJsonObject{{QStringLiteral("b"), 2}}})
+                .select(QStringLiteral("id"));
+        }) << QByteArray("POST") << "columns=\"a\",\"b\"&select=id"
+                                          << QByteArray("return=representation") << QByteArray();
+        QTest::newRow("upsert on conflict") << std::function<void(B&)>([](B& b) {
+            b.upsert(QJsonObject{{QStringLiteral("id"), 1}}, QStringLiteral("user_id,job_id"));
+        }) << QByteArray("POST") << "on_conflict=user_id,job_id"
+                                            << QByteArray("resolution=merge-duplicates") << QByteArray();
+        QTest::newRow("upsert ignoring duplicates, returning") << std::function<void(B&)>([](B& b) {
+            b.upsert(QJsonObject{{QStringLiteral("id"), 1}}, QString(), true).select();
+        }) << QByteArray("POST") << "select=*" << QByteArray("resolution=ignore-duplicates,return=representation")
+                                                               << QByteArray();
+        QTest::newRow("update with filters") << std::function<void(B&)>([](B& b) {
+            b.update(QJsonObject{{QStringLiteral("status"), QStringLiteral("closed")}})
+                .eq(QStringLiteral("id"), 3)
+                .eq(QStringLiteral("company_id"), 4);
+        }) << QByteArray("PATCH") << "id=eq.3&company_id=eq.4"
+                                             << QByteArray() << QByteArray();
         QTest::newRow("delete returning with count")
             << std::function<void(B&)>([](B& b) { b.delete_(CountOption::exact).eq(QStringLiteral("id"), 3).select(); })
-            << QByteArray("DELETE") << "id=eq.3&select=*" << QByteArray("count=exact,return=representation") << QByteArray();
+            << QByteArray("DELETE") << "id=eq.3&select=*" << QByteArray("count=exact,return=representation")
+            << QByteArray();
     }
 
     void requestForms()
@@ -357,10 +364,12 @@ private slots:
 
         // The REST error's fields reach the exception.
         transport->handler = [](const HttpRequest&) {
-            return jsonResponse(409, QJsonObject{{QStringLiteral("code"), QStringLiteral("23505")},
-                                                 {QStringLiteral("message"), QStringLiteral("duplicate key value violates unique constraint \"x\"")},
-                                                 {QStringLiteral("details"), QStringLiteral("Key (id)=(1) already exists.")},
-                                                 {QStringLiteral("hint"), QJsonValue::Null}});
+            return jsonResponse(409,
+                                QJsonObject{{QStringLiteral("code"), QStringLiteral("23505")},
+                                            {QStringLiteral("message"),
+                                             QStringLiteral("duplicate key value violates unique constraint \"x\"")},
+                                            {QStringLiteral("details"), QStringLiteral("Key (id)=(1) already exists.")},
+                                            {QStringLiteral("hint"), QJsonValue::Null}});
         };
         try {
             auto insert = table();
@@ -407,7 +416,8 @@ private slots:
     {
         QJsonArray rows;
         for (int i = 0; i < 10000; ++i)
-            rows.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("title"), QStringLiteral("Qt developer %1").arg(i)}});
+            rows.append(QJsonObject{{QStringLiteral("id"), i},
+                                    {QStringLiteral("title"), QStringLiteral("Qt developer %1").arg(i)}});
         const QByteArray body = QJsonDocument(rows).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() > 256 * 1024);
         const QJsonValue decoded = waitForTask(PostgrestBuilder::decodeBody(body));

@@ -1,12 +1,12 @@
-#include "wait_for_task.h"
+#include "clock/manual_clock.h"
 #include "fake_plugins.h"
 #include "fake_transport.h"
-#include "clock/manual_clock.h"
 #include "supabase/function_exception.h"
 #include "supabase/keychain_secret_store.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/storage_exception.h"
 #include "supabase/supabase_client.h"
+#include "wait_for_task.h"
 
 #include <QtTest>
 
@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(f.client->functionsUrl().toString(), QStringLiteral("http://127.0.0.1:54321/functions/v1"));
         QCOMPARE(f.client->realtime().socketUrl().toString(),
                  QStringLiteral("ws://127.0.0.1:54321/realtime/v1/websocket?apikey=anon-key&vsn=2.0.0"));
-        QCOMPARE(SupabaseClient::defaultStorageKey(QUrl(QStringLiteral("https://abcd.supabase.co"))), QStringLiteral("sb-abcd-auth-token"));
+        QCOMPARE(SupabaseClient::defaultStorageKey(QUrl(QStringLiteral("https://abcd.supabase.co"))),
+                 QStringLiteral("sb-abcd-auth-token"));
         QCOMPARE(f.client->options().storageKey, QStringLiteral("sb-127-auth-token"));
     }
 
@@ -93,8 +94,11 @@ private slots:
             return jsonResponse(200, QJsonArray());
         };
         waitForTask(f.client->from(QStringLiteral("jobs")).select().execute());
-        waitForTask(f.client->rpc(QStringLiteral("mark_conversation_read"), QJsonObject{{QStringLiteral("p_other"), 1}}).execute());
-        waitForTask(f.client->storage().from(QStringLiteral("uploads")).upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
+        waitForTask(f.client->rpc(QStringLiteral("mark_conversation_read"), QJsonObject{{QStringLiteral("p_other"), 1}})
+                        .execute());
+        waitForTask(f.client->storage()
+                        .from(QStringLiteral("uploads"))
+                        .upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
         waitForTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
         QCOMPARE(f.transport->requests.size(), 4);
         const QByteArray expected = signedIn ? "Bearer user-token" : "Bearer anon-key";
@@ -116,10 +120,13 @@ private slots:
         f.make();
         waitForTask(f.client->initialize());
         f.transport->handler = [](const HttpRequest&) {
-            return jsonResponse(200, QJsonObject{{QStringLiteral("Id"), QStringLiteral("x")}, {QStringLiteral("Key"), QStringLiteral("uploads/cv/u 1.pdf")}});
+            return jsonResponse(200,
+                                QJsonObject{{QStringLiteral("Id"), QStringLiteral("x")},
+                                            {QStringLiteral("Key"), QStringLiteral("uploads/cv/u 1.pdf")}});
         };
         const auto bucket = f.client->storage().from(QStringLiteral("uploads"));
-        QCOMPARE(waitForTask(bucket.upload(QStringLiteral("/cv//u 1.pdf/"), "%PDF", QStringLiteral("application/pdf"), true)),
+        QCOMPARE(waitForTask(
+                     bucket.upload(QStringLiteral("/cv//u 1.pdf/"), "%PDF", QStringLiteral("application/pdf"), true)),
                  QStringLiteral("uploads/cv/u 1.pdf"));
         const auto r = f.transport->requests.last();
         QCOMPARE(r.method, QByteArray("POST"));
@@ -132,10 +139,12 @@ private slots:
                  QStringLiteral("http://127.0.0.1:54321/storage/v1/object/public/uploads/cv/u%201.pdf"));
 
         f.transport->handler = [](const HttpRequest&) {
-            return jsonResponse(400, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("409")},
-                                                 {QStringLiteral("error"), QStringLiteral("Duplicate")},
-                                                 {QStringLiteral("code"), QStringLiteral("ResourceAlreadyExists")},
-                                                 {QStringLiteral("message"), QStringLiteral("The resource already exists")}});
+            return jsonResponse(
+                400,
+                QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("409")},
+                            {QStringLiteral("error"), QStringLiteral("Duplicate")},
+                            {QStringLiteral("code"), QStringLiteral("ResourceAlreadyExists")},
+                            {QStringLiteral("message"), QStringLiteral("The resource already exists")}});
         };
         try {
             waitForTask(bucket.upload(QStringLiteral("cv/u.pdf"), "x", QStringLiteral("application/pdf")));
@@ -156,12 +165,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("relay");
         QTest::addColumn<QJsonValue>("details");
-        QTest::newRow("json error") << 403 << QByteArray("application/json; charset=utf-8") << QByteArray("{\"error\":\"Not your applicant\"}")
-                                    << false << QJsonValue(QJsonObject{{QStringLiteral("error"), QStringLiteral("Not your applicant")}});
-        QTest::newRow("text error") << 500 << QByteArray("text/plain") << QByteArray(" worker crashed ")
-                                    << false << QJsonValue(QStringLiteral(" worker crashed "));
-        QTest::newRow("relay error") << 502 << QByteArray("application/json") << QByteArray("{\"message\":\"boot failure\"}")
-                                     << true << QJsonValue(QJsonObject{{QStringLiteral("message"), QStringLiteral("boot failure")}});
+        QTest::newRow("json error") << 403 << QByteArray("application/json; charset=utf-8")
+                                    << QByteArray("{\"error\":\"Not your applicant\"}") << false
+                                    << QJsonValue(QJsonObject{
+                                           {QStringLiteral("error"), QStringLiteral("Not your applicant")}});
+        QTest::newRow("text error") << 500 << QByteArray("text/plain") << QByteArray(" worker crashed ") << false
+                                    << QJsonValue(QStringLiteral(" worker crashed "));
+        QTest::newRow("relay error") << 502 << QByteArray("application/json")
+                                     << QByteArray("{\"message\":\"boot failure\"}") << true
+                                     << QJsonValue(
+                                            QJsonObject{{QStringLiteral("message"), QStringLiteral("boot failure")}});
     }
 
     void functionErrors()
@@ -184,8 +197,9 @@ private slots:
             return r;
         };
         try {
-            waitForTask(f.client->functions().invoke(QStringLiteral("company-applicant-detail"),
-                                                   QJsonObject{{QStringLiteral("application_id"), QStringLiteral("a-1")}}));
+            waitForTask(
+                f.client->functions().invoke(QStringLiteral("company-applicant-detail"),
+                                             QJsonObject{{QStringLiteral("application_id"), QStringLiteral("a-1")}}));
             QFAIL("no exception");
         } catch (const FunctionException& e) {
             QCOMPARE(e.status(), status);
@@ -213,8 +227,11 @@ private slots:
         Fixture f;
         f.make();
         waitForTask(f.client->initialize());
-        f.transport->handler = [](const HttpRequest&) { return jsonResponse(200, QJsonObject{{QStringLiteral("workers"), QJsonArray{1, 2}}}); };
-        const auto response = waitForTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
+        f.transport->handler = [](const HttpRequest&) {
+            return jsonResponse(200, QJsonObject{{QStringLiteral("workers"), QJsonArray{1, 2}}});
+        };
+        const auto response
+            = waitForTask(f.client->functions().invoke(QStringLiteral("company-talent-workers"), QJsonObject()));
         QCOMPARE(response.data.toObject().value(QStringLiteral("workers")).toArray().size(), 2);
     }
 
@@ -226,10 +243,12 @@ private slots:
         f.store->values.insert(QStringLiteral("sb-127-auth-token-code-verifier"), QStringLiteral("\"v-123\""));
         f.links.startLink = QUrl(QStringLiteral("talvine://auth?code=c-1"));
         f.transport->handler = [&](const HttpRequest& r) {
-            return jsonResponse(200, QJsonObject{{QStringLiteral("access_token"), QStringLiteral("a")},
-                                                 {QStringLiteral("refresh_token"), QStringLiteral("r")},
-                                                 {QStringLiteral("expires_in"), 3600},
-                                                 {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u-9")}}}});
+            return jsonResponse(
+                200,
+                QJsonObject{{QStringLiteral("access_token"), QStringLiteral("a")},
+                            {QStringLiteral("refresh_token"), QStringLiteral("r")},
+                            {QStringLiteral("expires_in"), 3600},
+                            {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u-9")}}}});
             Q_UNUSED(r);
         };
         f.make();
@@ -239,7 +258,8 @@ private slots:
         QVERIFY(f.transport->requests.isEmpty());
         waitForTask(f.client->initialize());
         QTRY_COMPARE(events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn}));
-        QCOMPARE(bodyOf(f.transport->requests.first()).value(QStringLiteral("code_verifier")).toString(), QStringLiteral("v-123"));
+        QCOMPARE(bodyOf(f.transport->requests.first()).value(QStringLiteral("code_verifier")).toString(),
+                 QStringLiteral("v-123"));
         QCOMPARE(f.client->realtime().accessToken(), QStringLiteral("a"));
 
         // Later links that are not auth answers are left alone; a failed one is reported.

@@ -8,16 +8,16 @@ namespace talvine {
 // The raster tile styles of the job map and its attribution. Tiles come from the tile host of
 // the build settings.
 class MapTileConfig {
- public:
-  static map::TileLayer lightTileLayer();
-  static map::TileLayer darkTileLayer();
-  static map::TileLayer voyagerTileLayer();
+public:
+    static map::TileLayer lightTileLayer();
+    static map::TileLayer darkTileLayer();
+    static map::TileLayer voyagerTileLayer();
 
-  // The map's attribution for the dark or the light look.
-  static map::AttributionOptions attribution(bool isDark);
+    // The map's attribution for the dark or the light look.
+    static map::AttributionOptions attribution(bool isDark);
 
- private:
-  static map::TileLayer createTileLayer(const QString& path);
+private:
+    static map::TileLayer createTileLayer(const QString& path);
 };
 
 }  // namespace talvine

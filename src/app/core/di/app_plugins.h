@@ -14,11 +14,7 @@ public:
     static plugins::PluginRegistry* registry() { return s_registry; }
 
     // The plugin of interface T, or nullptr when none is installed.
-    template <class T>
-    static T* get()
-    {
-        return s_registry ? s_registry->get<T>() : nullptr;
-    }
+    template <class T> static T* get() { return s_registry ? s_registry->get<T>() : nullptr; }
 
 private:
     static inline plugins::PluginRegistry* s_registry = nullptr;

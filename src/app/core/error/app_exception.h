@@ -14,8 +14,7 @@ class AppException : public std::exception {
 public:
     explicit AppException(QString message)
         : m_message(std::move(message)), m_what(QStringLiteral("Exception: %1").arg(m_message).toUtf8())
-    {
-    }
+    {}
 
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }

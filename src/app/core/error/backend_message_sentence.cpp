@@ -2,8 +2,7 @@
 
 namespace talvine {
 
-QString describeBackendMessage(const QString& message, const QList<MessageSentenceRule>& rules,
-                               const QString& fallback)
+QString describeBackendMessage(const QString& message, const QList<MessageSentenceRule>& rules, const QString& fallback)
 {
     const QString lower = message.toLower();
     for (const MessageSentenceRule& rule : rules) {

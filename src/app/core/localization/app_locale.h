@@ -12,8 +12,7 @@ struct AppLocale {
     AppLocale() = default;
     explicit AppLocale(QString language, QString country = {})
         : languageCode(std::move(language)), countryCode(std::move(country))
-    {
-    }
+    {}
 
     // False for the empty locale, which stands for "no choice: the system's languages decide".
     bool isSet() const { return !languageCode.isEmpty(); }

@@ -10,8 +10,8 @@ AppLocale LocaleNotifier::build(state::Ref&)
 {
     // The preferences store answers at once, so the stored choice is the first state.
     auto* preferences = AppPlugins::get<plugins::Preferences>();
-    const std::optional<QString> stored =
-        preferences ? preferences->getString(QString::fromLatin1(LocaleKeys::kSelectedLocale)) : std::nullopt;
+    const std::optional<QString> stored
+        = preferences ? preferences->getString(QString::fromLatin1(LocaleKeys::kSelectedLocale)) : std::nullopt;
     if (!stored || stored->isEmpty())
         return AppLocale();
     return AppLocale(*stored);

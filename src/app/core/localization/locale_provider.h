@@ -3,7 +3,6 @@
 #include "core/localization/app_locale.h"
 #include "state/notifier_provider.h"
 
-
 namespace talvine {
 
 // The chosen UI language, remembered under "selected_locale". An unset locale (isSet() false)

@@ -14,7 +14,7 @@ QString buildAppLocation(const QStringList& segments, const AppLocationQuery& qu
     QChar separator = QLatin1Char('?');
     for (const auto& [name, value] : query) {
         location += separator + QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=')
-                    + QString::fromLatin1(QUrl::toPercentEncoding(value));
+            + QString::fromLatin1(QUrl::toPercentEncoding(value));
         separator = QLatin1Char('&');
     }
     return location;

@@ -36,8 +36,7 @@ using router::StatefulShellRoute;
 namespace {
 
 // A page of the screen; one that reads providers is given the route table's container.
-template <class Screen>
-router::PageBuilder page(state::ProviderContainer& container)
+template <class Screen> router::PageBuilder page(state::ProviderContainer& container)
 {
     return [container = &container](const RouterState&) -> QWidget* {
         if constexpr (std::is_constructible_v<Screen, state::ProviderContainer&>)
@@ -72,8 +71,7 @@ bool isOneOf(const QString& location, std::initializer_list<const char*> paths)
 RedirectGate::RedirectGate(std::shared_ptr<SessionRoleCache> cache, const AuthChangeNotifier* notifier,
                            RedirectGateSources sources)
     : m_cache(std::move(cache)), m_notifier(notifier), m_sources(std::move(sources))
-{
-}
+{}
 
 QCoro::Task<std::optional<QString>> RedirectGate::redirect(QString location)
 {
@@ -148,12 +146,14 @@ std::vector<router::RouteEntry> appRouteTable(state::ProviderContainer& containe
                                     state.queryParameter(QStringLiteral("avatarUrl")),
                                     state.queryParameter(QStringLiteral("updatedAt")));
     }));
-    routes.emplace_back(route("/company/applicants/:applicationId", [container = &container](const RouterState& state) -> QWidget* {
-        return new CompanyApplicantDetailScreen(*container, state.pathParameter(QStringLiteral("applicationId")));
-    }));
-    routes.emplace_back(route("/company/workers/:workerId", [container = &container](const RouterState& state) -> QWidget* {
-        return new CompanyWorkerProfileScreen(*container, state.pathParameter(QStringLiteral("workerId")));
-    }));
+    routes.emplace_back(
+        route("/company/applicants/:applicationId", [container = &container](const RouterState& state) -> QWidget* {
+            return new CompanyApplicantDetailScreen(*container, state.pathParameter(QStringLiteral("applicationId")));
+        }));
+    routes.emplace_back(
+        route("/company/workers/:workerId", [container = &container](const RouterState& state) -> QWidget* {
+            return new CompanyWorkerProfileScreen(*container, state.pathParameter(QStringLiteral("workerId")));
+        }));
     routes.emplace_back(StatefulShellRoute{
         [](router::StatefulNavigationShell* shell) -> QWidget* { return new WorkerDashboardShell(shell); },
         {

@@ -28,9 +28,12 @@ QString dashboardHomeForRole(const QString& role)
 QString normalizeDashboardLocationForRole(const QString& location, const QString& role)
 {
     static const QStringList entryLocations{
-        QString(),           QStringLiteral("/"),
-        QStringLiteral("/login"), QStringLiteral("/forgot-password"),
-        QStringLiteral("/password-recovery"), QStringLiteral("/role-selection"),
+        QString(),
+        QStringLiteral("/"),
+        QStringLiteral("/login"),
+        QStringLiteral("/forgot-password"),
+        QStringLiteral("/password-recovery"),
+        QStringLiteral("/role-selection"),
     };
     if (entryLocations.contains(location))
         return dashboardHomeForRole(role);

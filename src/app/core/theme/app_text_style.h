@@ -18,17 +18,17 @@ class QWidget;
 namespace talvine {
 
 enum class TextRole {
-    display,       // 28, bold, primary text: the title of a screen of its own
-    heading,       // 26, bold, primary text: the title of a sign-in page
-    cardHeading,   // 20, bold, primary text: the heading inside a card or dialog
-    title,         // 18, bold, primary text: the title of an option or tile
+    display,  // 28, bold, primary text: the title of a screen of its own
+    heading,  // 26, bold, primary text: the title of a sign-in page
+    cardHeading,  // 20, bold, primary text: the heading inside a card or dialog
+    title,  // 18, bold, primary text: the title of an option or tile
     sectionTitle,  // 17, semibold, primary text: the title over a section
-    lead,          // 15, line height 1.4, secondary text: the line under a screen title
-    body,          // 14, line height 1.4, secondary text: a paragraph under a heading
-    secondary,     // 14, secondary text: a single secondary line
-    label,         // 13, secondary text: a row's label or a description
-    caption,       // 12, secondary text: the small line under a value
-    finePrint,     // 12, line height 1.4, subtle text: terms and notes
+    lead,  // 15, line height 1.4, secondary text: the line under a screen title
+    body,  // 14, line height 1.4, secondary text: a paragraph under a heading
+    secondary,  // 14, secondary text: a single secondary line
+    label,  // 13, secondary text: a row's label or a description
+    caption,  // 12, secondary text: the small line under a value
+    finePrint,  // 12, line height 1.4, subtle text: terms and notes
 };
 
 enum class TextColorRole { primary, secondary, tertiary, subtle };

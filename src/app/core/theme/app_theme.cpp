@@ -275,8 +275,7 @@ const AppThemeData& AppTheme::of(const QWidget* widget)
 Brightness AppTheme::brightnessOf(const QWidget* widget)
 {
     const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5 ? Brightness::dark
-                                                                               : Brightness::light;
+    return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5 ? Brightness::dark : Brightness::light;
 }
 
 const KitTheme& AppTheme::fTheme(Brightness brightness)
@@ -293,9 +292,15 @@ void AppTheme::apply(Brightness brightness)
     QApplication::setFont(theme.font());
 }
 
-#define TALVINE_COLOR_FUNCTION(name, lightValue, darkValue)                                     \
-    QColor AppTheme::name(Brightness b) { return pick(Pair{lightValue, darkValue}, b); }       \
-    QColor AppTheme::name(const QWidget* context) { return name(brightnessOf(context)); }
+#define TALVINE_COLOR_FUNCTION(name, lightValue, darkValue)                                                            \
+    QColor AppTheme::name(Brightness b)                                                                                \
+    {                                                                                                                  \
+        return pick(Pair{lightValue, darkValue}, b);                                                                   \
+    }                                                                                                                  \
+    QColor AppTheme::name(const QWidget* context)                                                                      \
+    {                                                                                                                  \
+        return name(brightnessOf(context));                                                                            \
+    }
 
 TALVINE_COLOR_FUNCTION(primaryTextColorOf, 0xFF152033, 0xFFE7EEFF)
 TALVINE_COLOR_FUNCTION(secondaryTextColorOf, 0xFF56657E, 0xFFA5B4CF)

@@ -10,7 +10,7 @@ bool didAuthUserChange(const std::optional<QString>& previous, const std::option
 QString sessionGenerationKey(int generation, const std::optional<QString>& userId)
 {
     return QStringLiteral("session-") + QString::number(generation) + QLatin1Char('-')
-           + userId.value_or(QStringLiteral("signed-out"));
+        + userId.value_or(QStringLiteral("signed-out"));
 }
 
 }  // namespace talvine

@@ -39,15 +39,15 @@ QCoro::Task<ProfilesById> fetchProfilesByIds(supabase::SupabaseClient& client, Q
 // fetchProfilesByIds does. The rows, their company ids and their normalising are worked out off
 // the calling thread, so a list of any size costs the UI thread little more than the two
 // requests. Backend errors propagate.
-QCoro::Task<QList<QJsonObject>> fetchNormalizedJobs(supabase::SupabaseClient& client,
-                                                    supabase::PostgrestBuilder query);
+QCoro::Task<QList<QJsonObject>> fetchNormalizedJobs(supabase::SupabaseClient& client, supabase::PostgrestBuilder query);
 
 // Which of the counterparts already have a conversation the company opened: for a company, the
 // workers it has written to; for a worker, the counterparts that have written to it. No request
 // when no id is left after trimming. Backend errors propagate.
-QCoro::Task<QSet<QString>> fetchCounterpartIdsWithCompanyStartedConversation(
-    supabase::SupabaseClient& client, QStringList counterpartIds, QString currentUserId,
-    QString currentUserRole);
+QCoro::Task<QSet<QString>> fetchCounterpartIdsWithCompanyStartedConversation(supabase::SupabaseClient& client,
+                                                                             QStringList counterpartIds,
+                                                                             QString currentUserId,
+                                                                             QString currentUserRole);
 
 // Normalises every row and indexes it by its id; rows without an id are skipped, a later row
 // with the same id replaces an earlier one.
@@ -55,8 +55,7 @@ ProfilesById indexProfilesById(const QList<QJsonObject>& rows);
 
 // Each application row with the profile of its `user_id` attached under `users` (rows without a
 // matching profile stay as they are).
-QList<QJsonObject> attachProfilesToApplications(const QList<QJsonObject>& applications,
-                                                const ProfilesById& profiles);
+QList<QJsonObject> attachProfilesToApplications(const QList<QJsonObject>& applications, const ProfilesById& profiles);
 
 // A copy of the job row with the company's name, avatar and update time, the type, work mode,
 // status and coordinates added.
@@ -66,8 +65,7 @@ QList<QJsonObject> normalizeJobs(const QList<QJsonObject>& jobs, const ProfilesB
 // A copy of the application row with its embedded job and applicant normalised and its status
 // reduced to one of the four words.
 QJsonObject normalizeApplicationRow(const QJsonObject& application, const ProfilesById& profiles);
-QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
-                                         const ProfilesById& profiles);
+QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications, const ProfilesById& profiles);
 
 // indexProfilesById, normalizeJobs and normalizeApplications off the calling thread, so that a
 // list of any size keeps the UI responsive: the work runs on Qt's global thread pool and the
@@ -76,8 +74,7 @@ QList<QJsonObject> normalizeApplications(const QList<QJsonObject>& applications,
 // reference to them, and they are freed there too.
 QCoro::Task<ProfilesById> indexProfilesByIdAsync(QList<QJsonObject> rows);
 QCoro::Task<QList<QJsonObject>> normalizeJobsAsync(QList<QJsonObject> jobs, ProfilesById profiles);
-QCoro::Task<QList<QJsonObject>> normalizeApplicationsAsync(QList<QJsonObject> applications,
-                                                           ProfilesById profiles);
+QCoro::Task<QList<QJsonObject>> normalizeApplicationsAsync(QList<QJsonObject> applications, ProfilesById profiles);
 
 // "open" or "closed".
 QString normalizeJobStatus(const QJsonValue& value);

@@ -42,14 +42,12 @@ using PublicUserRowUpsert = std::function<QCoro::Task<void>(QJsonObject payload)
 // Makes sure the user has a `users` row: reads it, and upserts the new-row payload when there is
 // none. True when it created the row, false when the row existed; read and upsert errors
 // propagate.
-QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert,
-                                      AuthUserFields user);
+QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user);
 
 // ensurePublicUserRow shared by concurrent callers: while an ensure for the user's id is
 // pending, every further call awaits that same operation. The entry is dropped when the
 // operation ends, successfully or not, so the next call after a failure tries again.
-QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read,
-                                             PublicUserRowUpsert upsert);
+QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert);
 
 // ensureCurrentPublicUserRow against the backend: the read is a single-row query of `users`
 // with all columns by id, the upsert sends the new-row payload into `users`.
@@ -58,17 +56,14 @@ QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, s
 // The signed-in user's normalised profile: the row is ensured first (errors ignored), then read;
 // with no row the map is built from the auth user alone. Nothing without a session. Errors of
 // the read propagate.
-QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(
-    supabase::SupabaseClient& client);
+QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supabase::SupabaseClient& client);
 
 // The role of the given signed-in user: the row is ensured first (errors ignored), then the
 // `users` row's role is read, with the metadata role as fallback. Errors of the read propagate.
-QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client,
-                                                         supabase::User user);
+QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client, supabase::User user);
 
 // The `role` of the user's public profile as stored, or nothing when there is no such profile.
-QCoro::Task<std::optional<QString>> fetchPublicUserRole(supabase::SupabaseClient& client,
-                                                        QString userId);
+QCoro::Task<std::optional<QString>> fetchPublicUserRole(supabase::SupabaseClient& client, QString userId);
 
 // The update map of a profile edit: `updated_at` and one column per field that was set.
 QJsonObject buildUserProfileUpdatePayload(const UserProfileUpdate& fields);
@@ -79,8 +74,7 @@ std::optional<QString> normalizeAvatarUrl(const QString& address, const QString&
 
 // The avatar as a source of the cached network image view: the versioned address, cached in
 // the app's image cache under that full address; nothing when the address is unusable.
-std::optional<CachedImageSource> avatarImageProviderForProfile(const QString& address,
-                                                               const QString& updatedAt);
+std::optional<CachedImageSource> avatarImageProviderForProfile(const QString& address, const QString& updatedAt);
 
 // The first user-perceived character of the trimmed name, upper-cased; nothing for a blank name.
 std::optional<QString> avatarLabelFromName(const QString& name);

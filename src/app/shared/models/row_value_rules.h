@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAnyStringView>
-#include <QJsonArray>
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -61,6 +61,9 @@ QJsonValue toJson(const std::optional<double>& value);
 QJsonValue toJson(const std::optional<QJsonObject>& value);
 
 // The value is the JSON boolean true (the text "true" or the number 1 are not).
-inline bool isTrue(const QJsonValue& value) { return value.isBool() && value.toBool(); }
+inline bool isTrue(const QJsonValue& value)
+{
+    return value.isBool() && value.toBool();
+}
 
 }  // namespace talvine::rowrules

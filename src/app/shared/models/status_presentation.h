@@ -10,10 +10,10 @@ enum class ColorCode { applied = 0, interview = 1, offer = 2, rejected = 3 };
 
 // How a status is shown: its colour and its display label.
 struct StatusPresentation {
-  ColorCode colorCode = ColorCode::applied;
-  QString label;
+    ColorCode colorCode = ColorCode::applied;
+    QString label;
 
-  friend bool operator==(const StatusPresentation&, const StatusPresentation&) = default;
+    friend bool operator==(const StatusPresentation&, const StatusPresentation&) = default;
 };
 
 }  // namespace talvine

@@ -6,15 +6,16 @@
 
 namespace talvine {
 
-imagecache::CacheManager& AppImageCacheManager::instance() {
-  static imagecache::CacheManager& cache = []() -> imagecache::CacheManager& {
-    imagecache::CacheConfig config;
-    config.key = QStringLiteral("talvine_image_cache_v1");
-    config.stalePeriod = std::chrono::days(14);
-    config.maxObjects = 400;
-    return imagecache::CacheManager::shared(config);
-  }();
-  return cache;
+imagecache::CacheManager& AppImageCacheManager::instance()
+{
+    static imagecache::CacheManager& cache = []() -> imagecache::CacheManager& {
+        imagecache::CacheConfig config;
+        config.key = QStringLiteral("talvine_image_cache_v1");
+        config.stalePeriod = std::chrono::days(14);
+        config.maxObjects = 400;
+        return imagecache::CacheManager::shared(config);
+    }();
+    return cache;
 }
 
 }  // namespace talvine

@@ -10,9 +10,9 @@ namespace talvine {
 // files, under the name "talvine_image_cache_v1". The session boundary empties it when the
 // signed-in user changes; other network images use the default cache.
 class AppImageCacheManager {
- public:
-  // The shared cache, created on first use.
-  static imagecache::CacheManager& instance();
+public:
+    // The shared cache, created on first use.
+    static imagecache::CacheManager& instance();
 };
 
 }  // namespace talvine

@@ -4,8 +4,9 @@
 
 namespace talvine {
 
-void CachedImageSource::applyTo(imagecache::CachedNetworkImage& view) const {
-  view.setSource(url, cacheKey, cache);
+void CachedImageSource::applyTo(imagecache::CachedNetworkImage& view) const
+{
+    view.setSource(url, cacheKey, cache);
 }
 
 }  // namespace talvine

@@ -26,40 +26,40 @@ namespace talvine {
 // wins: a newer call to search() answers a query that is still waiting with an empty list,
 // without a request. A request already sent is answered as usual.
 class JobLocationSearchService {
- public:
-  static constexpr std::chrono::milliseconds kMinRequestSpacing{1000};
+public:
+    static constexpr std::chrono::milliseconds kMinRequestSpacing{1000};
 
-  // The shared service, asking the geocoder of the build settings.
-  static JobLocationSearchService& instance();
+    // The shared service, asking the geocoder of the build settings.
+    static JobLocationSearchService& instance();
 
-  // A service asking the geocoder at `baseUrl` (its "/search" path is appended), spacing its
-  // requests on Clock::instance().
-  explicit JobLocationSearchService(QUrl baseUrl);
-  ~JobLocationSearchService();
+    // A service asking the geocoder at `baseUrl` (its "/search" path is appended), spacing its
+    // requests on Clock::instance().
+    explicit JobLocationSearchService(QUrl baseUrl);
+    ~JobLocationSearchService();
 
-  JobLocationSearchService(const JobLocationSearchService&) = delete;
-  JobLocationSearchService& operator=(const JobLocationSearchService&) = delete;
+    JobLocationSearchService(const JobLocationSearchService&) = delete;
+    JobLocationSearchService& operator=(const JobLocationSearchService&) = delete;
 
-  // The places for the query; empty without a request when the trimmed query has two characters
-  // or fewer or a newer query took its turn, and empty when the reply is not a list. Throws
-  // LocationSearchException when the geocoder answers with a non-success status, the network
-  // fails or the body is not JSON.
-  QCoro::Task<QList<JobLocationSelection>> search(QString query);
+    // The places for the query; empty without a request when the trimmed query has two characters
+    // or fewer or a newer query took its turn, and empty when the reply is not a list. Throws
+    // LocationSearchException when the geocoder answers with a non-success status, the network
+    // fails or the body is not JSON.
+    QCoro::Task<QList<JobLocationSelection>> search(QString query);
 
-  // The request address for a trimmed query: "/search" with q, format, addressdetails, limit.
-  QUrl searchUrl(const QString& trimmedQuery) const;
+    // The request address for a trimmed query: "/search" with q, format, addressdetails, limit.
+    QUrl searchUrl(const QString& trimmedQuery) const;
 
- private:
-  struct Turn;
+private:
+    struct Turn;
 
-  QNetworkAccessManager& network();
-  // Starts the pause after a request; at its end the waiting query, if any, is sent.
-  void startSpacing();
+    QNetworkAccessManager& network();
+    // Starts the pause after a request; at its end the waiting query, if any, is sent.
+    void startSpacing();
 
-  QUrl baseUrl_;
-  std::unique_ptr<QNetworkAccessManager> network_;
-  std::shared_ptr<Turn> waiting_;
-  ClockTimer spacingTimer_;  // the pause after the last request, while it runs
+    QUrl baseUrl_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::shared_ptr<Turn> waiting_;
+    ClockTimer spacingTimer_;  // the pause after the last request, while it runs
 };
 
 }  // namespace talvine

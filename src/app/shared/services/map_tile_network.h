@@ -12,9 +12,9 @@ namespace talvine {
 // carries the tile layer's User-Agent) and a file cache of tiles, "talvine_map_tiles_v1", in the
 // XDG cache directory. Both are created on first use and live for the rest of the process.
 class MapTileNetwork {
- public:
-  static QNetworkAccessManager& network();
-  static imagecache::CacheManager& diskCache();
+public:
+    static QNetworkAccessManager& network();
+    static imagecache::CacheManager& diskCache();
 };
 
 }  // namespace talvine

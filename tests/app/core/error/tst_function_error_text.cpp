@@ -38,15 +38,18 @@ void TestFunctionErrorText::functionErrors_data()
     QTest::newRow("error member, untrimmed")
         << QJsonValue(QJsonObject{{"error", " Application not found "}}) << " Application not found "
         << R"({"error":" Application not found "})";
-    QTest::newRow("error member not text") << QJsonValue(QJsonObject{{"error", 3}})
-                                           << "Edge Function returned a non-2xx status code" << R"({"error":3})";
-    QTest::newRow("text details, trimmed") << QJsonValue(QStringLiteral("  Company role required \n"))
-                                           << "Company role required" << "  Company role required \n";
+    QTest::newRow("error member not text")
+        << QJsonValue(QJsonObject{{"error", 3}}) << "Edge Function returned a non-2xx status code"
+        << R"({"error":3})";
+    QTest::newRow("text details, trimmed")
+        << QJsonValue(QStringLiteral("  Company role required \n")) << "Company role required"
+        << "  Company role required \n";
     QTest::newRow("blank text") << QJsonValue(QStringLiteral("   ")) << "Edge Function returned a non-2xx status code"
                                 << "   ";
     QTest::newRow("array") << QJsonValue(QJsonArray{1, 2}) << "Edge Function returned a non-2xx status code"
                            << "[1,2]";
-    QTest::newRow("null") << QJsonValue() << "Edge Function returned a non-2xx status code" << "";
+    QTest::newRow("null") << QJsonValue() << "Edge Function returned a non-2xx status code"
+                          << "";
 }
 
 void TestFunctionErrorText::functionErrors()
@@ -62,7 +65,8 @@ void TestFunctionErrorText::functionErrors()
 
 void TestFunctionErrorText::otherErrors()
 {
-    QCOMPARE(functionErrorText(std::make_exception_ptr(std::runtime_error("  timed out  "))), QStringLiteral("timed out"));
+    QCOMPARE(functionErrorText(std::make_exception_ptr(std::runtime_error("  timed out  "))),
+             QStringLiteral("timed out"));
     QCOMPARE(functionErrorText(std::make_exception_ptr(42)), QString());
     QCOMPARE(functionErrorText(std::exception_ptr()), QString());
 }

@@ -58,18 +58,35 @@ void TestAppLocalizations::translate_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("tr welcome_back") << "tr" << "welcome_back" << u"Tekrar Hoş Geldiniz"_qs;
-    QTest::newRow("en welcome_back") << "en" << "welcome_back" << "Welcome Back";
-    QTest::newRow("tr dotted capital") << "tr" << "english" << u"İngilizce"_qs;
-    QTest::newRow("tr apostrophe") << "tr" << "choose_usage" << u"Talvine'yu nasıl kullanmak istediğinizi seçin"_qs;
-    QTest::newRow("tr key without getter") << "tr" << "logout" << u"Çıkış Yap"_qs;
-    QTest::newRow("en last key") << "en" << "could_not_update_hiring" << "Could not update hiring status";
-    QTest::newRow("tr long text") << "tr" << "delete_account_confirm_body"
+    QTest::newRow("tr welcome_back") << "tr"
+                                     << "welcome_back" << u"Tekrar Hoş Geldiniz"_qs;
+    QTest::newRow("en welcome_back") << "en"
+                                     << "welcome_back"
+                                     << "Welcome Back";
+    QTest::newRow("tr dotted capital") << "tr"
+                                       << "english" << u"İngilizce"_qs;
+    QTest::newRow("tr apostrophe") << "tr"
+                                   << "choose_usage" << u"Talvine'yu nasıl kullanmak istediğinizi seçin"_qs;
+    QTest::newRow("tr key without getter") << "tr"
+                                           << "logout" << u"Çıkış Yap"_qs;
+    QTest::newRow("en last key") << "en"
+                                 << "could_not_update_hiring"
+                                 << "Could not update hiring status";
+    QTest::newRow("tr long text")
+        << "tr"
+        << "delete_account_confirm_body"
         << u"Hesabınızı silmek istediğinizden emin misiniz? Bu işlem geri alınamaz ve tüm verileriniz kalıcı olarak silinecektir."_qs;
-    QTest::newRow("en missing key") << "en" << "no_such_key" << "no_such_key";
-    QTest::newRow("tr missing key") << "tr" << "no_such_key" << "no_such_key";
-    QTest::newRow("language without a table falls back to English") << "de" << "cancel" << "Cancel";
-    QTest::newRow("country code is ignored") << "tr_TR" << "cancel" << u"İptal"_qs;
+    QTest::newRow("en missing key") << "en"
+                                    << "no_such_key"
+                                    << "no_such_key";
+    QTest::newRow("tr missing key") << "tr"
+                                    << "no_such_key"
+                                    << "no_such_key";
+    QTest::newRow("language without a table falls back to English") << "de"
+                                                                    << "cancel"
+                                                                    << "Cancel";
+    QTest::newRow("country code is ignored") << "tr_TR"
+                                             << "cancel" << u"İptal"_qs;
 }
 
 void TestAppLocalizations::translate()
@@ -188,15 +205,24 @@ void TestAppLocalizations::canonicalCodes_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("canonical");
-    QTest::newRow("in") << "in" << "id";
-    QTest::newRow("iw") << "iw" << "he";
-    QTest::newRow("ji") << "ji" << "yi";
-    QTest::newRow("jw") << "jw" << "jv";
-    QTest::newRow("mo") << "mo" << "ro";
-    QTest::newRow("three letters") << "yuu" << "yug";
-    QTest::newRow("en unchanged") << "en" << "en";
-    QTest::newRow("tr unchanged") << "tr" << "tr";
-    QTest::newRow("unknown unchanged") << "xx" << "xx";
+    QTest::newRow("in") << "in"
+                        << "id";
+    QTest::newRow("iw") << "iw"
+                        << "he";
+    QTest::newRow("ji") << "ji"
+                        << "yi";
+    QTest::newRow("jw") << "jw"
+                        << "jv";
+    QTest::newRow("mo") << "mo"
+                        << "ro";
+    QTest::newRow("three letters") << "yuu"
+                                   << "yug";
+    QTest::newRow("en unchanged") << "en"
+                                  << "en";
+    QTest::newRow("tr unchanged") << "tr"
+                                  << "tr";
+    QTest::newRow("unknown unchanged") << "xx"
+                                       << "xx";
 }
 
 void TestAppLocalizations::canonicalCodes()

@@ -55,11 +55,14 @@ void TestBackgroundTask::failureIsLoggedUnderItsCategory()
 
     // A failure that is not a std::exception is caught and logged too.
     LogCapture other;
-    runInBackground([]() -> QCoro::Task<void> {
-        throw 42;
-        co_return;
-    }(), lcApp, "Cleaning up");
-    QVERIFY(other.contains(QStringLiteral("talvine.app"), QtWarningMsg, QStringLiteral("Cleaning up failed: Unknown error")));
+    runInBackground(
+        []() -> QCoro::Task<void> {
+            throw 42;
+            co_return;
+        }(),
+        lcApp, "Cleaning up");
+    QVERIFY(other.contains(QStringLiteral("talvine.app"), QtWarningMsg,
+                           QStringLiteral("Cleaning up failed: Unknown error")));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundTask)

@@ -21,11 +21,26 @@ void TestAppLocation::conversationRoundTrips_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("avatarUrl");
     QTest::addColumn<QString>("updatedAt");
-    QTest::newRow("plain") << "7b0c" << "Ann" << "" << "";
-    QTest::newRow("ampersand and hash") << "42" << "Smith & Sons #1" << "https://x.test/a.png?size=64&v=1" << "";
-    QTest::newRow("plus and spaces") << "42" << "C++  Guild + Co" << "" << "2024-05-01T10:00:00+00:00";
-    QTest::newRow("non-ASCII") << "42" << "Şirket Çalışanı 東京" << "" << "";
-    QTest::newRow("equals and percent") << "42" << "a=b%20c" << "" << "";
+    QTest::newRow("plain") << "7b0c"
+                           << "Ann"
+                           << ""
+                           << "";
+    QTest::newRow("ampersand and hash") << "42"
+                                        << "Smith & Sons #1"
+                                        << "https://x.test/a.png?size=64&v=1"
+                                        << "";
+    QTest::newRow("plus and spaces") << "42"
+                                     << "C++  Guild + Co"
+                                     << ""
+                                     << "2024-05-01T10:00:00+00:00";
+    QTest::newRow("non-ASCII") << "42"
+                               << "Şirket Çalışanı 東京"
+                               << ""
+                               << "";
+    QTest::newRow("equals and percent") << "42"
+                                        << "a=b%20c"
+                                        << ""
+                                        << "";
 }
 
 void TestAppLocation::conversationRoundTrips()

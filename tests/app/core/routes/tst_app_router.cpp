@@ -1,9 +1,8 @@
-#include "core/routes/app_router.h"
 #include "core/di/supabase_client_provider.h"
-#include "fake_backend_client.h"
-#include "state/provider_container.h"
-#include "features/auth/presentation/controllers/auth_controller.h"
 #include "core/localization/locale_provider.h"
+#include "core/routes/app_router.h"
+#include "fake_backend_client.h"
+#include "features/auth/presentation/controllers/auth_controller.h"
 #include "features/chat/presentation/screens/chat_detail_screen.h"
 #include "features/dashboard/presentation/screens/company/company_applicant_detail_screen.h"
 #include "features/dashboard/presentation/screens/company/company_worker_profile_screen.h"
@@ -12,6 +11,7 @@
 #include "router/router_view.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/app/route_placeholder_page.h"
+#include "state/provider_container.h"
 #include "wait_for_task.h"
 
 #include <QJsonObject>
@@ -33,8 +33,8 @@ supabase::User userWithId(const QString& id)
 // The world as one redirect sees it, with counters of what the gate asked of it.
 struct World {
     bool languageStored = true;
-    QString sessionUserId;                  // empty: no session
-    std::optional<QString> profileRole;     // what the profile read answers
+    QString sessionUserId;  // empty: no session
+    std::optional<QString> profileRole;  // what the profile read answers
     bool profileReadFails = false;
     int ensures = 0;
     int profileReads = 0;
@@ -84,10 +84,25 @@ std::optional<QString> run(RedirectGate& gate, const QString& location)
 }
 
 const QStringList kEveryRoute{
-    "/", "/login", "/forgot-password", "/password-recovery", "/role-selection", "/language-selection",
-    "/chat/u-9", "/company/applicants/a-1", "/company/workers/w-1",
-    "/worker", "/worker/jobs", "/worker/applications", "/worker/chat", "/worker/profile",
-    "/company", "/company/jobs", "/company/talent", "/company/chat", "/company/profile",
+    "/",
+    "/login",
+    "/forgot-password",
+    "/password-recovery",
+    "/role-selection",
+    "/language-selection",
+    "/chat/u-9",
+    "/company/applicants/a-1",
+    "/company/workers/w-1",
+    "/worker",
+    "/worker/jobs",
+    "/worker/applications",
+    "/worker/chat",
+    "/worker/profile",
+    "/company",
+    "/company/jobs",
+    "/company/talent",
+    "/company/chat",
+    "/company/profile",
 };
 
 // Whether a language is stored, and whether a password recovery is under way, in a table row.
@@ -130,83 +145,127 @@ void TestAppRouter::gate_data()
     QTest::addColumn<QString>("expected");  // empty: no redirection
 
     // Language first, whatever else holds.
-    QTest::newRow("no language: launch") << Language::unset << "" << Recovery::none << "" << "/"
+    QTest::newRow("no language: launch") << Language::unset << "" << Recovery::none << ""
+                                         << "/"
                                          << "/language-selection";
     QTest::newRow("no language: stays on its screen") << Language::unset << "" << Recovery::none << ""
-                                                      << "/language-selection" << "";
+                                                      << "/language-selection"
+                                                      << "";
     QTest::newRow("no language beats a session") << Language::unset << "u1" << Recovery::none << "worker"
-                                                 << "/worker" << "/language-selection";
+                                                 << "/worker"
+                                                 << "/language-selection";
     QTest::newRow("no language beats the recovery") << Language::unset << "u1" << Recovery::pending << "worker"
                                                     << "/password-recovery"
-                                                   << "/language-selection";
+                                                    << "/language-selection";
     // No session: only the three exempt screens stay.
-    QTest::newRow("no session: launch") << Language::stored << "" << Recovery::none << "" << "/" << "/login";
-    QTest::newRow("no session: login") << Language::stored << "" << Recovery::none << "" << "/login" << "";
+    QTest::newRow("no session: launch") << Language::stored << "" << Recovery::none << ""
+                                        << "/"
+                                        << "/login";
+    QTest::newRow("no session: login") << Language::stored << "" << Recovery::none << ""
+                                       << "/login"
+                                       << "";
     QTest::newRow("no session: forgot password") << Language::stored << "" << Recovery::none << ""
-                                                 << "/forgot-password" << "";
+                                                 << "/forgot-password"
+                                                 << "";
     QTest::newRow("no session: recovery screen") << Language::stored << "" << Recovery::none << ""
-                                                 << "/password-recovery" << "";
-    QTest::newRow("no session: worker tab") << Language::stored << "" << Recovery::none << "" << "/worker/jobs"
+                                                 << "/password-recovery"
+                                                 << "";
+    QTest::newRow("no session: worker tab") << Language::stored << "" << Recovery::none << ""
+                                            << "/worker/jobs"
                                             << "/login";
     QTest::newRow("no session: role selection") << Language::stored << "" << Recovery::none << ""
-                                                << "/role-selection" << "/login";
+                                                << "/role-selection"
+                                                << "/login";
     QTest::newRow("no session: language screen") << Language::stored << "" << Recovery::none << ""
-                                                 << "/language-selection" << "/login";
-    QTest::newRow("no session: conversation") << Language::stored << "" << Recovery::none << "" << "/chat/u2"
+                                                 << "/language-selection"
+                                                 << "/login";
+    QTest::newRow("no session: conversation") << Language::stored << "" << Recovery::none << ""
+                                              << "/chat/u2"
                                               << "/login";
     QTest::newRow("no session: recovery flag alone") << Language::stored << "" << Recovery::pending << ""
-                                                     << "/worker" << "/login";
+                                                     << "/worker"
+                                                     << "/login";
     // A recovery holds the user on its screen, "/login" included.
-    QTest::newRow("recovery: login") << Language::stored << "u1" << Recovery::pending << "worker" << "/login"
+    QTest::newRow("recovery: login") << Language::stored << "u1" << Recovery::pending << "worker"
+                                     << "/login"
                                      << "/password-recovery";
-    QTest::newRow("recovery: worker home") << Language::stored << "u1" << Recovery::pending << "worker" << "/worker"
+    QTest::newRow("recovery: worker home") << Language::stored << "u1" << Recovery::pending << "worker"
+                                           << "/worker"
                                            << "/password-recovery";
     QTest::newRow("recovery: its screen") << Language::stored << "u1" << Recovery::pending << "worker"
-                                          << "/password-recovery" << "";
+                                          << "/password-recovery"
+                                          << "";
     QTest::newRow("recovery: no role yet") << Language::stored << "u1" << Recovery::pending << ""
-                                           << "/role-selection" << "/password-recovery";
+                                           << "/role-selection"
+                                           << "/password-recovery";
     // No role: role selection.
-    QTest::newRow("no role: worker home") << Language::stored << "u1" << Recovery::none << "" << "/worker"
+    QTest::newRow("no role: worker home") << Language::stored << "u1" << Recovery::none << ""
+                                          << "/worker"
                                           << "/role-selection";
-    QTest::newRow("no role: its screen") << Language::stored << "u1" << Recovery::none << "" << "/role-selection" << "";
-    QTest::newRow("no role: conversation") << Language::stored << "u1" << Recovery::none << "" << "/chat/u2"
+    QTest::newRow("no role: its screen") << Language::stored << "u1" << Recovery::none << ""
+                                         << "/role-selection"
+                                         << "";
+    QTest::newRow("no role: conversation") << Language::stored << "u1" << Recovery::none << ""
+                                           << "/chat/u2"
                                            << "/role-selection";
     // A known role: the role's side.
-    QTest::newRow("worker: launch") << Language::stored << "u1" << Recovery::none << "worker" << "/" << "/worker";
-    QTest::newRow("worker: login") << Language::stored << "u1" << Recovery::none << "worker" << "/login" << "/worker";
+    QTest::newRow("worker: launch") << Language::stored << "u1" << Recovery::none << "worker"
+                                    << "/"
+                                    << "/worker";
+    QTest::newRow("worker: login") << Language::stored << "u1" << Recovery::none << "worker"
+                                   << "/login"
+                                   << "/worker";
     QTest::newRow("worker: role selection") << Language::stored << "u1" << Recovery::none << "worker"
-                                            << "/role-selection" << "/worker";
+                                            << "/role-selection"
+                                            << "/worker";
     QTest::newRow("worker: recovery screen") << Language::stored << "u1" << Recovery::none << "worker"
-                                             << "/password-recovery" << "/worker";
+                                             << "/password-recovery"
+                                             << "/worker";
     QTest::newRow("worker: forgot password") << Language::stored << "u1" << Recovery::none << "worker"
-                                             << "/forgot-password" << "/worker";
+                                             << "/forgot-password"
+                                             << "/worker";
     QTest::newRow("worker: own tab") << Language::stored << "u1" << Recovery::none << "worker"
-                                     << "/worker/applications" << "";
+                                     << "/worker/applications"
+                                     << "";
     QTest::newRow("worker: company talent") << Language::stored << "u1" << Recovery::none << "worker"
-                                            << "/company/talent" << "/worker";
+                                            << "/company/talent"
+                                            << "/worker";
     QTest::newRow("worker: applicant detail") << Language::stored << "u1" << Recovery::none << "worker"
                                               << "/company/applicants/a1"
                                               << "/worker";
     QTest::newRow("worker: worker profile") << Language::stored << "u1" << Recovery::none << "worker"
-                                            << "/company/workers/w1" << "/worker";
+                                            << "/company/workers/w1"
+                                            << "/worker";
     QTest::newRow("worker: company jobs") << Language::stored << "u1" << Recovery::none << "worker"
-                                          << "/company/jobs" << "/worker/jobs";
-    QTest::newRow("worker: conversation") << Language::stored << "u1" << Recovery::none << "worker" << "/chat/u2" << "";
+                                          << "/company/jobs"
+                                          << "/worker/jobs";
+    QTest::newRow("worker: conversation") << Language::stored << "u1" << Recovery::none << "worker"
+                                          << "/chat/u2"
+                                          << "";
     QTest::newRow("worker: language screen") << Language::stored << "u1" << Recovery::none << "worker"
-                                             << "/language-selection" << "";
-    QTest::newRow("company: launch") << Language::stored << "u1" << Recovery::none << "company" << "/" << "/company";
+                                             << "/language-selection"
+                                             << "";
+    QTest::newRow("company: launch") << Language::stored << "u1" << Recovery::none << "company"
+                                     << "/"
+                                     << "/company";
     QTest::newRow("company: worker applications") << Language::stored << "u1" << Recovery::none << "company"
                                                   << "/worker/applications"
                                                   << "/company";
     QTest::newRow("company: worker jobs") << Language::stored << "u1" << Recovery::none << "company"
-                                          << "/worker/jobs" << "/company/jobs";
+                                          << "/worker/jobs"
+                                          << "/company/jobs";
     QTest::newRow("company: applicant detail") << Language::stored << "u1" << Recovery::none << "company"
-                                               << "/company/applicants/a1" << "";
-    QTest::newRow("company: conversation") << Language::stored << "u1" << Recovery::none << "company" << "/chat/u2"
+                                               << "/company/applicants/a1"
+                                               << "";
+    QTest::newRow("company: conversation") << Language::stored << "u1" << Recovery::none << "company"
+                                           << "/chat/u2"
                                            << "";
     QTest::newRow("unknown role counts as worker") << Language::stored << "u1" << Recovery::none << "admin"
-                                                   << "/company" << "/worker";
-    QTest::newRow("unknown role: launch") << Language::stored << "u1" << Recovery::none << "admin" << "/" << "/worker";
+                                                   << "/company"
+                                                   << "/worker";
+    QTest::newRow("unknown role: launch") << Language::stored << "u1" << Recovery::none << "admin"
+                                          << "/"
+                                          << "/worker";
 }
 
 void TestAppRouter::gate()
@@ -323,7 +382,8 @@ void TestAppRouter::failedProfileReadFailsTheRedirect()
     failing.sessionUserId = QStringLiteral("u1");
     failing.profileReadFails = true;
     state::ProviderContainer container;
-    std::unique_ptr<router::Router> router(createRouter(container, std::make_shared<SessionRoleCache>(), nullptr, failing.sources()));
+    std::unique_ptr<router::Router> router(
+        createRouter(container, std::make_shared<SessionRoleCache>(), nullptr, failing.sources()));
     QTRY_VERIFY(router->error().has_value());
 }
 
@@ -372,26 +432,44 @@ void TestAppRouter::routeTableShowsEachScreen_data()
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("branch");  // -1 outside the shells
-    QTest::newRow("/") << "/" << "AppLaunchScreen" << -1;
-    QTest::newRow("/login") << "/login" << "LoginScreen" << -1;
-    QTest::newRow("/forgot-password") << "/forgot-password" << "ForgotPasswordScreen" << -1;
-    QTest::newRow("/password-recovery") << "/password-recovery" << "PasswordRecoveryScreen" << -1;
-    QTest::newRow("/role-selection") << "/role-selection" << "RoleSelectionScreen" << -1;
-    QTest::newRow("/language-selection") << "/language-selection" << "LanguageSelectionScreen" << -1;
-    QTest::newRow("/chat/:otherUserId") << "/chat/u-9" << "ChatDetailScreen" << -1;
-    QTest::newRow("/company/applicants/:applicationId") << "/company/applicants/a-1" << "CompanyApplicantDetailScreen"
-                                                         << -1;
-    QTest::newRow("/company/workers/:workerId") << "/company/workers/w-1" << "CompanyWorkerProfileScreen" << -1;
-    QTest::newRow("/worker") << "/worker" << "WorkerHomeScreen" << 0;
-    QTest::newRow("/worker/jobs") << "/worker/jobs" << "WorkerJobsScreen" << 1;
-    QTest::newRow("/worker/applications") << "/worker/applications" << "WorkerAppsScreen" << 2;
-    QTest::newRow("/worker/chat") << "/worker/chat" << "ChatScreen" << 3;
-    QTest::newRow("/worker/profile") << "/worker/profile" << "SettingsScreen" << 4;
-    QTest::newRow("/company") << "/company" << "CompanyHomeScreen" << 0;
-    QTest::newRow("/company/jobs") << "/company/jobs" << "CompanyJobsScreen" << 1;
-    QTest::newRow("/company/talent") << "/company/talent" << "CompanyTalentScreen" << 2;
-    QTest::newRow("/company/chat") << "/company/chat" << "ChatScreen" << 3;
-    QTest::newRow("/company/profile") << "/company/profile" << "SettingsScreen" << 4;
+    QTest::newRow("/") << "/"
+                       << "AppLaunchScreen" << -1;
+    QTest::newRow("/login") << "/login"
+                            << "LoginScreen" << -1;
+    QTest::newRow("/forgot-password") << "/forgot-password"
+                                      << "ForgotPasswordScreen" << -1;
+    QTest::newRow("/password-recovery") << "/password-recovery"
+                                        << "PasswordRecoveryScreen" << -1;
+    QTest::newRow("/role-selection") << "/role-selection"
+                                     << "RoleSelectionScreen" << -1;
+    QTest::newRow("/language-selection") << "/language-selection"
+                                         << "LanguageSelectionScreen" << -1;
+    QTest::newRow("/chat/:otherUserId") << "/chat/u-9"
+                                        << "ChatDetailScreen" << -1;
+    QTest::newRow("/company/applicants/:applicationId") << "/company/applicants/a-1"
+                                                        << "CompanyApplicantDetailScreen" << -1;
+    QTest::newRow("/company/workers/:workerId") << "/company/workers/w-1"
+                                                << "CompanyWorkerProfileScreen" << -1;
+    QTest::newRow("/worker") << "/worker"
+                             << "WorkerHomeScreen" << 0;
+    QTest::newRow("/worker/jobs") << "/worker/jobs"
+                                  << "WorkerJobsScreen" << 1;
+    QTest::newRow("/worker/applications") << "/worker/applications"
+                                          << "WorkerAppsScreen" << 2;
+    QTest::newRow("/worker/chat") << "/worker/chat"
+                                  << "ChatScreen" << 3;
+    QTest::newRow("/worker/profile") << "/worker/profile"
+                                     << "SettingsScreen" << 4;
+    QTest::newRow("/company") << "/company"
+                              << "CompanyHomeScreen" << 0;
+    QTest::newRow("/company/jobs") << "/company/jobs"
+                                   << "CompanyJobsScreen" << 1;
+    QTest::newRow("/company/talent") << "/company/talent"
+                                     << "CompanyTalentScreen" << 2;
+    QTest::newRow("/company/chat") << "/company/chat"
+                                   << "ChatScreen" << 3;
+    QTest::newRow("/company/profile") << "/company/profile"
+                                      << "SettingsScreen" << 4;
 }
 
 void TestAppRouter::routeTableShowsEachScreen()
@@ -415,7 +493,8 @@ void TestAppRouter::routeTableShowsEachScreen()
     QVERIFY(page);
     // A placeholder names its screen; a finished screen carries its class name.
     auto* placeholder = dynamic_cast<RoutePlaceholderPage*>(page);
-    const QString shown = placeholder ? placeholder->details().value(0) : QString::fromLatin1(page->metaObject()->className()).section("::", -1);
+    const QString shown = placeholder ? placeholder->details().value(0)
+                                      : QString::fromLatin1(page->metaObject()->className()).section("::", -1);
     QCOMPARE(shown, screen);
     const router::StackEntry& top = router.stack().back();
     QCOMPARE(top.kind == router::StackEntry::Kind::shell ? top.shell->currentIndex : -1, branch);
@@ -428,11 +507,15 @@ void TestAppRouter::conversationAddressParameters_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<std::optional<QString>>("avatar");
     QTest::addColumn<std::optional<QString>>("updatedAt");
-    QTest::newRow("no query") << "/chat/u-9" << "u-9" << "Chat" << std::optional<QString>() << std::optional<QString>();
-    QTest::newRow("name only") << "/chat/u-9?name=Ann%20Lee" << "u-9" << "Ann Lee" << std::optional<QString>()
-                               << std::optional<QString>();
+    QTest::newRow("no query") << "/chat/u-9"
+                              << "u-9"
+                              << "Chat" << std::optional<QString>() << std::optional<QString>();
+    QTest::newRow("name only") << "/chat/u-9?name=Ann%20Lee"
+                               << "u-9"
+                               << "Ann Lee" << std::optional<QString>() << std::optional<QString>();
     QTest::newRow("all") << "/chat/u-9?name=Ann&avatarUrl=https%3A%2F%2Fa.test%2Fa.png&updatedAt=2024-01-01"
-                         << "u-9" << "Ann" << std::optional<QString>("https://a.test/a.png")
+                         << "u-9"
+                         << "Ann" << std::optional<QString>("https://a.test/a.png")
                          << std::optional<QString>("2024-01-01");
 }
 
@@ -472,7 +555,8 @@ void TestAppRouter::refreshReRunsTheGate()
     World world;
     world.profileRole = QStringLiteral("company");
     state::ProviderContainer container;
-    std::unique_ptr<router::Router> router(createRouter(container, std::make_shared<SessionRoleCache>(), &notifier, world.sources()));
+    std::unique_ptr<router::Router> router(
+        createRouter(container, std::make_shared<SessionRoleCache>(), &notifier, world.sources()));
     QTRY_COMPARE(router->matchedLocation(), QStringLiteral("/login"));
 
     world.sessionUserId = QStringLiteral("c1");

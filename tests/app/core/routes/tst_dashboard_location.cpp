@@ -19,11 +19,16 @@ void TestDashboardLocation::homeForRole_data()
 {
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("home");
-    QTest::newRow("company") << "company" << "/company";
-    QTest::newRow("worker") << "worker" << "/worker";
-    QTest::newRow("unknown role") << "admin" << "/worker";
-    QTest::newRow("case matters") << "Company" << "/worker";
-    QTest::newRow("empty") << "" << "/worker";
+    QTest::newRow("company") << "company"
+                             << "/company";
+    QTest::newRow("worker") << "worker"
+                            << "/worker";
+    QTest::newRow("unknown role") << "admin"
+                                  << "/worker";
+    QTest::newRow("case matters") << "Company"
+                                  << "/worker";
+    QTest::newRow("empty") << ""
+                           << "/worker";
 }
 
 void TestDashboardLocation::homeForRole()
@@ -37,32 +42,66 @@ void TestDashboardLocation::normalize_data()
 {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("company");  // answer for the role "company"
-    QTest::addColumn<QString>("worker");   // answer for "worker" (and any other role)
+    QTest::addColumn<QString>("worker");  // answer for "worker" (and any other role)
 
     // Entry screens lead home.
     for (const char* entry : {"", "/", "/login", "/forgot-password", "/password-recovery", "/role-selection"})
-        QTest::newRow(qPrintable(QStringLiteral("entry '%1'").arg(QLatin1String(entry))))
-            << entry << "/company" << "/worker";
+        QTest::newRow(qPrintable(QStringLiteral("entry '%1'").arg(QLatin1String(entry)))) << entry << "/company"
+                                                                                          << "/worker";
     // Worker side.
-    QTest::newRow("/worker") << "/worker" << "/company" << "/worker";
-    QTest::newRow("/worker/jobs") << "/worker/jobs" << "/company/jobs" << "/worker/jobs";
-    QTest::newRow("/worker/chat") << "/worker/chat" << "/company/chat" << "/worker/chat";
-    QTest::newRow("/worker/profile") << "/worker/profile" << "/company/profile" << "/worker/profile";
-    QTest::newRow("/worker/applications") << "/worker/applications" << "/company" << "/worker/applications";
-    QTest::newRow("other /worker path") << "/worker/jobs/42" << "/company" << "/worker/jobs/42";
-    QTest::newRow("plain prefix /workers") << "/workers" << "/company" << "/workers";
+    QTest::newRow("/worker") << "/worker"
+                             << "/company"
+                             << "/worker";
+    QTest::newRow("/worker/jobs") << "/worker/jobs"
+                                  << "/company/jobs"
+                                  << "/worker/jobs";
+    QTest::newRow("/worker/chat") << "/worker/chat"
+                                  << "/company/chat"
+                                  << "/worker/chat";
+    QTest::newRow("/worker/profile") << "/worker/profile"
+                                     << "/company/profile"
+                                     << "/worker/profile";
+    QTest::newRow("/worker/applications") << "/worker/applications"
+                                          << "/company"
+                                          << "/worker/applications";
+    QTest::newRow("other /worker path") << "/worker/jobs/42"
+                                        << "/company"
+                                        << "/worker/jobs/42";
+    QTest::newRow("plain prefix /workers") << "/workers"
+                                           << "/company"
+                                           << "/workers";
     // Company side.
-    QTest::newRow("/company") << "/company" << "/company" << "/worker";
-    QTest::newRow("/company/jobs") << "/company/jobs" << "/company/jobs" << "/worker/jobs";
-    QTest::newRow("/company/chat") << "/company/chat" << "/company/chat" << "/worker/chat";
-    QTest::newRow("/company/profile") << "/company/profile" << "/company/profile" << "/worker/profile";
-    QTest::newRow("/company/talent") << "/company/talent" << "/company/talent" << "/worker";
-    QTest::newRow("applicant detail") << "/company/applicants/a1" << "/company/applicants/a1" << "/worker";
-    QTest::newRow("worker profile") << "/company/workers/w1" << "/company/workers/w1" << "/worker";
+    QTest::newRow("/company") << "/company"
+                              << "/company"
+                              << "/worker";
+    QTest::newRow("/company/jobs") << "/company/jobs"
+                                   << "/company/jobs"
+                                   << "/worker/jobs";
+    QTest::newRow("/company/chat") << "/company/chat"
+                                   << "/company/chat"
+                                   << "/worker/chat";
+    QTest::newRow("/company/profile") << "/company/profile"
+                                      << "/company/profile"
+                                      << "/worker/profile";
+    QTest::newRow("/company/talent") << "/company/talent"
+                                     << "/company/talent"
+                                     << "/worker";
+    QTest::newRow("applicant detail") << "/company/applicants/a1"
+                                      << "/company/applicants/a1"
+                                      << "/worker";
+    QTest::newRow("worker profile") << "/company/workers/w1"
+                                    << "/company/workers/w1"
+                                    << "/worker";
     // Anything else stays.
-    QTest::newRow("/language-selection") << "/language-selection" << "/language-selection" << "/language-selection";
-    QTest::newRow("conversation") << "/chat/u2" << "/chat/u2" << "/chat/u2";
-    QTest::newRow("unknown") << "/nowhere" << "/nowhere" << "/nowhere";
+    QTest::newRow("/language-selection") << "/language-selection"
+                                         << "/language-selection"
+                                         << "/language-selection";
+    QTest::newRow("conversation") << "/chat/u2"
+                                  << "/chat/u2"
+                                  << "/chat/u2";
+    QTest::newRow("unknown") << "/nowhere"
+                             << "/nowhere"
+                             << "/nowhere";
 }
 
 void TestDashboardLocation::normalize()

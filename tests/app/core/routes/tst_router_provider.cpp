@@ -1,8 +1,8 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/router_provider.h"
-#include "features/auth/presentation/controllers/auth_controller.h"
 #include "fake_backend_client.h"
 #include "fake_plugins_test_case.h"
+#include "features/auth/presentation/controllers/auth_controller.h"
 #include "state/provider_container.h"
 
 #include <QPointer>
@@ -34,7 +34,8 @@ void TestRouterProvider::disposesTheRouterBeforeItsNotifier()
     QVERIFY(notifier);
 
     std::optional<bool> routerDisposedFirst;
-    connect(notifier, &AuthChangeNotifier::disposed, this, [&] { routerDisposedFirst = router && router->isDisposed(); });
+    connect(notifier, &AuthChangeNotifier::disposed, this,
+            [&] { routerDisposedFirst = router && router->isDisposed(); });
     container.invalidate(appRouterProvider);
     QCOMPARE(routerDisposedFirst, std::optional<bool>(true));
     QVERIFY(notifier->isDisposed());

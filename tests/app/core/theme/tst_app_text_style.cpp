@@ -81,9 +81,9 @@ void TestAppTextStyle::colourRolesAnswerByTheWidgetsTheme()
 void TestAppTextStyle::rolesRankFromTitleToFinePrint()
 {
     // Each role is at most as large as the one above it, and headings are bolder than text.
-    const TextRole order[] = {TextRole::display, TextRole::heading,   TextRole::cardHeading, TextRole::title,
-                              TextRole::sectionTitle, TextRole::lead, TextRole::body,        TextRole::secondary,
-                              TextRole::label,   TextRole::caption,   TextRole::finePrint};
+    const TextRole order[] = {TextRole::display,      TextRole::heading, TextRole::cardHeading, TextRole::title,
+                              TextRole::sectionTitle, TextRole::lead,    TextRole::body,        TextRole::secondary,
+                              TextRole::label,        TextRole::caption, TextRole::finePrint};
     for (size_t i = 1; i < std::size(order); ++i)
         QVERIFY2(AppTextStyle(order[i]).size <= AppTextStyle(order[i - 1]).size, qPrintable(QString::number(i)));
     for (TextRole heading : {TextRole::display, TextRole::heading, TextRole::cardHeading, TextRole::title})

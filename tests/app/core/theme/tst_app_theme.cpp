@@ -105,9 +105,9 @@ void TestAppTheme::textStandsOutFromItsSurface_data()
         const auto row = [b](const QString& pair, const QColor& text, const QColor& surface, Legibility legibility) {
             QTest::addRow("%s %s", nameOf(b), qPrintable(pair)) << text << surface << legibility;
         };
-        for (const auto& [name, surface] : {std::pair{"background", AppTheme::backgroundColorOf(b)},
-                                            std::pair{"surface", s.surface},
-                                            std::pair{"card", AppTheme::of(b).cardColor}}) {
+        for (const auto& [name, surface] :
+             {std::pair{"background", AppTheme::backgroundColorOf(b)}, std::pair{"surface", s.surface},
+              std::pair{"card", AppTheme::of(b).cardColor}}) {
             const QString on = QStringLiteral(" on ") + QLatin1String(name);
             row("primary text" + on, AppTheme::primaryTextColorOf(b), surface, Legibility::glance);
             row("secondary text" + on, AppTheme::secondaryTextColorOf(b), surface, Legibility::body);
@@ -125,15 +125,15 @@ void TestAppTheme::textStandsOutFromItsSurface_data()
         row("on tertiary container", s.onTertiaryContainer, s.tertiaryContainer, Legibility::body);
         row("on error container", s.onErrorContainer, s.errorContainer, Legibility::body);
         row("on inverse surface", s.onInverseSurface, s.inverseSurface, Legibility::body);
-        const std::pair<const char*, Role> surfaces[] = {
-            {"surface", &AppColorScheme::surface},
-            {"surface dim", &AppColorScheme::surfaceDim},
-            {"surface bright", &AppColorScheme::surfaceBright},
-            {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
-            {"surface container low", &AppColorScheme::surfaceContainerLow},
-            {"surface container", &AppColorScheme::surfaceContainer},
-            {"surface container high", &AppColorScheme::surfaceContainerHigh},
-            {"surface container highest", &AppColorScheme::surfaceContainerHighest}};
+        const std::pair<const char*, Role> surfaces[]
+            = {{"surface", &AppColorScheme::surface},
+               {"surface dim", &AppColorScheme::surfaceDim},
+               {"surface bright", &AppColorScheme::surfaceBright},
+               {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
+               {"surface container low", &AppColorScheme::surfaceContainerLow},
+               {"surface container", &AppColorScheme::surfaceContainer},
+               {"surface container high", &AppColorScheme::surfaceContainerHigh},
+               {"surface container highest", &AppColorScheme::surfaceContainerHighest}};
         for (const auto& [name, role] : surfaces)
             row(QStringLiteral("on surface on ") + QLatin1String(name), s.onSurface, s.*role, Legibility::glance);
     }
@@ -165,8 +165,8 @@ void TestAppTheme::textFollowsTheBrightness()
     QFETCH(ColorFn, text);
     QVERIFY(luminance(text(Brightness::light)) < luminance(AppTheme::backgroundColorOf(Brightness::light)));
     QVERIFY(luminance(text(Brightness::dark)) > luminance(AppTheme::backgroundColorOf(Brightness::dark)));
-    QVERIFY(luminance(AppTheme::backgroundColorOf(Brightness::light)) >
-            luminance(AppTheme::backgroundColorOf(Brightness::dark)));
+    QVERIFY(luminance(AppTheme::backgroundColorOf(Brightness::light))
+            > luminance(AppTheme::backgroundColorOf(Brightness::dark)));
 }
 
 // The glass overlays: nothing at rest, the hover tint between that and the press tint, both of
@@ -217,38 +217,38 @@ void TestAppTheme::lightAndDarkDiffer_data()
     function("read-state border", &AppTheme::readStateBorderColorOf, AcrossThemes::same);
     const AppColorScheme& l = AppTheme::light().colorScheme;
     const AppColorScheme& d = AppTheme::dark().colorScheme;
-    const std::pair<const char*, Role> roles[] = {
-        {"primary", &AppColorScheme::primary},
-        {"on primary", &AppColorScheme::onPrimary},
-        {"primary container", &AppColorScheme::primaryContainer},
-        {"on primary container", &AppColorScheme::onPrimaryContainer},
-        {"secondary", &AppColorScheme::secondary},
-        {"on secondary", &AppColorScheme::onSecondary},
-        {"secondary container", &AppColorScheme::secondaryContainer},
-        {"on secondary container", &AppColorScheme::onSecondaryContainer},
-        {"tertiary", &AppColorScheme::tertiary},
-        {"on tertiary", &AppColorScheme::onTertiary},
-        {"tertiary container", &AppColorScheme::tertiaryContainer},
-        {"on tertiary container", &AppColorScheme::onTertiaryContainer},
-        {"error", &AppColorScheme::error},
-        {"on error", &AppColorScheme::onError},
-        {"error container", &AppColorScheme::errorContainer},
-        {"on error container", &AppColorScheme::onErrorContainer},
-        {"surface", &AppColorScheme::surface},
-        {"on surface", &AppColorScheme::onSurface},
-        {"surface dim", &AppColorScheme::surfaceDim},
-        {"surface bright", &AppColorScheme::surfaceBright},
-        {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
-        {"surface container low", &AppColorScheme::surfaceContainerLow},
-        {"surface container", &AppColorScheme::surfaceContainer},
-        {"surface container high", &AppColorScheme::surfaceContainerHigh},
-        {"surface container highest", &AppColorScheme::surfaceContainerHighest},
-        {"outline", &AppColorScheme::outline},
-        {"outline variant", &AppColorScheme::outlineVariant},
-        {"shadow", &AppColorScheme::shadow},
-        {"scrim", &AppColorScheme::scrim},
-        {"inverse surface", &AppColorScheme::inverseSurface},
-        {"on inverse surface", &AppColorScheme::onInverseSurface}};
+    const std::pair<const char*, Role> roles[]
+        = {{"primary", &AppColorScheme::primary},
+           {"on primary", &AppColorScheme::onPrimary},
+           {"primary container", &AppColorScheme::primaryContainer},
+           {"on primary container", &AppColorScheme::onPrimaryContainer},
+           {"secondary", &AppColorScheme::secondary},
+           {"on secondary", &AppColorScheme::onSecondary},
+           {"secondary container", &AppColorScheme::secondaryContainer},
+           {"on secondary container", &AppColorScheme::onSecondaryContainer},
+           {"tertiary", &AppColorScheme::tertiary},
+           {"on tertiary", &AppColorScheme::onTertiary},
+           {"tertiary container", &AppColorScheme::tertiaryContainer},
+           {"on tertiary container", &AppColorScheme::onTertiaryContainer},
+           {"error", &AppColorScheme::error},
+           {"on error", &AppColorScheme::onError},
+           {"error container", &AppColorScheme::errorContainer},
+           {"on error container", &AppColorScheme::onErrorContainer},
+           {"surface", &AppColorScheme::surface},
+           {"on surface", &AppColorScheme::onSurface},
+           {"surface dim", &AppColorScheme::surfaceDim},
+           {"surface bright", &AppColorScheme::surfaceBright},
+           {"surface container lowest", &AppColorScheme::surfaceContainerLowest},
+           {"surface container low", &AppColorScheme::surfaceContainerLow},
+           {"surface container", &AppColorScheme::surfaceContainer},
+           {"surface container high", &AppColorScheme::surfaceContainerHigh},
+           {"surface container highest", &AppColorScheme::surfaceContainerHighest},
+           {"outline", &AppColorScheme::outline},
+           {"outline variant", &AppColorScheme::outlineVariant},
+           {"shadow", &AppColorScheme::shadow},
+           {"scrim", &AppColorScheme::scrim},
+           {"inverse surface", &AppColorScheme::inverseSurface},
+           {"on inverse surface", &AppColorScheme::onInverseSurface}};
     for (const auto& [name, role] : roles)
         QTest::addRow("scheme %s", name) << l.*role << d.*role << AcrossThemes::differs;
 }

@@ -33,17 +33,31 @@ private:
 
 void TestThemeProvider::restore_data()
 {
-    QTest::addColumn<QString>("user");         // session user, empty for none
-    QTest::addColumn<QString>("machine");      // "theme_mode", empty for unset
-    QTest::addColumn<QString>("userChoice");   // "theme_mode_<user>", empty for unset
+    QTest::addColumn<QString>("user");  // session user, empty for none
+    QTest::addColumn<QString>("machine");  // "theme_mode", empty for unset
+    QTest::addColumn<QString>("userChoice");  // "theme_mode_<user>", empty for unset
     QTest::addColumn<ThemeMode>("expected");
-    QTest::newRow("nothing stored") << "u1" << "" << "" << ThemeMode::system;
-    QTest::newRow("machine choice for a new user") << "u1" << "dark" << "" << ThemeMode::dark;
-    QTest::newRow("the user's own choice wins") << "u1" << "dark" << "light" << ThemeMode::light;
-    QTest::newRow("signed out: machine choice") << "" << "light" << "" << ThemeMode::light;
-    QTest::newRow("unknown value ignored") << "u1" << "sepia" << "" << ThemeMode::system;
-    QTest::newRow("unknown user value ignored, no fallback") << "u1" << "dark" << "Dark" << ThemeMode::system;
-    QTest::newRow("explicit system") << "u1" << "dark" << "system" << ThemeMode::system;
+    QTest::newRow("nothing stored") << "u1"
+                                    << ""
+                                    << "" << ThemeMode::system;
+    QTest::newRow("machine choice for a new user") << "u1"
+                                                   << "dark"
+                                                   << "" << ThemeMode::dark;
+    QTest::newRow("the user's own choice wins") << "u1"
+                                                << "dark"
+                                                << "light" << ThemeMode::light;
+    QTest::newRow("signed out: machine choice") << ""
+                                                << "light"
+                                                << "" << ThemeMode::light;
+    QTest::newRow("unknown value ignored") << "u1"
+                                           << "sepia"
+                                           << "" << ThemeMode::system;
+    QTest::newRow("unknown user value ignored, no fallback") << "u1"
+                                                             << "dark"
+                                                             << "Dark" << ThemeMode::system;
+    QTest::newRow("explicit system") << "u1"
+                                     << "dark"
+                                     << "system" << ThemeMode::system;
 }
 
 void TestThemeProvider::restore()

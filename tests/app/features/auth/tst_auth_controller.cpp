@@ -1,6 +1,6 @@
 #include "core/di/supabase_client_provider.h"
-#include "features/auth/presentation/controllers/auth_controller.h"
 #include "fake_backend_client.h"
+#include "features/auth/presentation/controllers/auth_controller.h"
 #include "state/provider_container.h"
 
 #include <QJsonObject>
@@ -83,7 +83,7 @@ void TestAuthController::events_data()
     QTest::addColumn<AuthChangeEvent>("event");
     QTest::addColumn<Listeners>("listeners");
     QTest::addColumn<RecoveryFlag>("recovery");  // the flag afterwards, starting from set
-    QTest::addColumn<UserRow>("row");            // with a signed-in user
+    QTest::addColumn<UserRow>("row");  // with a signed-in user
     QTest::newRow("initial session") << AuthChangeEvent::initialSession << Listeners::told << RecoveryFlag::cleared
                                      << UserRow::ensured;
     QTest::newRow("password recovery") << AuthChangeEvent::passwordRecovery << Listeners::told << RecoveryFlag::set
@@ -188,10 +188,12 @@ void TestAuthController::authStateProviderStartsWithTheLatestState()
     testing::FakeBackendClient backend(QStringLiteral("u1"));
     state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
     std::optional<AuthState> seen;
-    auto subscription = container.listen(authStateProvider, nullptr, [&seen](const state::AsyncValue<AuthState>& value) {
-        if (const AuthState* state = value.value())
-            seen = *state;
-    }, {.fireImmediately = true});
+    auto subscription = container.listen(authStateProvider, nullptr,
+                                         [&seen](const state::AsyncValue<AuthState>& value) {
+                                             if (const AuthState* state = value.value())
+                                                 seen = *state;
+                                         },
+                                         {.fireImmediately = true});
     QVERIFY(seen);
     QCOMPARE(seen->event, AuthChangeEvent::initialSession);
     QVERIFY(seen->session && seen->session->user);

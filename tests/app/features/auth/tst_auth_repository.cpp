@@ -1,6 +1,6 @@
 #include "core/error/auth_error_message.h"
-#include "features/auth/data/repositories/auth_repository.h"
 #include "fake_backend_client.h"
+#include "features/auth/data/repositories/auth_repository.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/postgrest_exception.h"
 
@@ -37,9 +37,9 @@ private slots:
 
 void TestAuthRepository::resetPassword_data()
 {
-    QTest::addColumn<QList<int>>("answers");   // status of each /recover answer, in order
-    QTest::addColumn<int>("requests");         // /recover requests made
-    QTest::addColumn<QString>("error");        // the error the caller sees, empty for success
+    QTest::addColumn<QList<int>>("answers");  // status of each /recover answer, in order
+    QTest::addColumn<int>("requests");  // /recover requests made
+    QTest::addColumn<QString>("error");  // the error the caller sees, empty for success
     QTest::newRow("first answer succeeds") << QList<int>{200} << 1 << "";
     QTest::newRow("500 then success: one retry") << QList<int>{500, 200} << 2 << "";
     QTest::newRow("500 twice: the second error") << QList<int>{500, 500} << 2 << "second";
@@ -147,8 +147,12 @@ void TestAuthRepository::getUserRole_data()
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("table");  // the table the role is read from
     QTest::addColumn<QString>("role");
-    QTest::newRow("own id: the users row") << "u1" << "users" << "company";
-    QTest::newRow("another id: the public profile") << "u2" << "public_profiles" << "worker";
+    QTest::newRow("own id: the users row") << "u1"
+                                           << "users"
+                                           << "company";
+    QTest::newRow("another id: the public profile") << "u2"
+                                                    << "public_profiles"
+                                                    << "worker";
 }
 
 void TestAuthRepository::getUserRole()
@@ -168,7 +172,8 @@ void TestAuthRepository::getUserRole()
     };
     AuthRepository repository(*backend.get());
     QCOMPARE(testing::waitForTask(repository.getUserRole(userId)), std::optional<QString>(role));
-    const QString other = table == QLatin1String("users") ? QStringLiteral("/public_profiles") : QStringLiteral("/users");
+    const QString other
+        = table == QLatin1String("users") ? QStringLiteral("/public_profiles") : QStringLiteral("/users");
     QVERIFY(!backend.transport->requestsTo("/" + table).isEmpty());
     QVERIFY(backend.transport->requestsTo(other).isEmpty());
     QCOMPARE(queryValue(backend.transport->requestsTo("/" + table).last(), "id"), "eq." + userId);
@@ -189,10 +194,13 @@ void TestAuthRepository::describeAuthError_data()
     QTest::newRow("retryable without answer, blank")
         << std::make_exception_ptr(supabase::AuthRetryableFetchException("   ", "")) << generic;
     QTest::newRow("auth error: trimmed message")
-        << std::make_exception_ptr(supabase::AuthException("\tEmail rate limit exceeded \n", "429")) << "Email rate limit exceeded";
-    QTest::newRow("auth error, blank message") << std::make_exception_ptr(supabase::AuthException("  ", "400")) << generic;
-    QTest::newRow("not an auth error")
-        << std::make_exception_ptr(supabase::PostgrestException("row refused", "42501", "", "", 403)) << generic;
+        << std::make_exception_ptr(supabase::AuthException("\tEmail rate limit exceeded \n", "429"))
+        << "Email rate limit exceeded";
+    QTest::newRow("auth error, blank message")
+        << std::make_exception_ptr(supabase::AuthException("  ", "400")) << generic;
+    QTest::newRow("not an auth error") << std::make_exception_ptr(
+        supabase::PostgrestException("row refused", "42501", "", "", 403))
+                                       << generic;
     QTest::newRow("plain exception") << std::make_exception_ptr(std::runtime_error("x")) << generic;
     QTest::newRow("not an exception") << std::make_exception_ptr(42) << generic;
 }

@@ -30,11 +30,16 @@ void TestForgotPasswordScreen::emailValidation_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error");  // empty: valid, and sent trimmed
-    QTest::newRow("empty") << "" << "Email is required";
-    QTest::newRow("spaces only") << "   " << "Email is required";
-    QTest::newRow("no at sign") << "ada.example.com" << "Enter a valid email";
-    QTest::newRow("spaces around a valid address") << "  ada@example.com " << "";
-    QTest::newRow("an at sign is enough") << "a@b" << "";
+    QTest::newRow("empty") << ""
+                           << "Email is required";
+    QTest::newRow("spaces only") << "   "
+                                 << "Email is required";
+    QTest::newRow("no at sign") << "ada.example.com"
+                                << "Enter a valid email";
+    QTest::newRow("spaces around a valid address") << "  ada@example.com "
+                                                   << "";
+    QTest::newRow("an at sign is enough") << "a@b"
+                                          << "";
 }
 
 void TestForgotPasswordScreen::emailValidation()
@@ -87,7 +92,8 @@ void TestForgotPasswordScreen::sendThenResend()
     QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
     QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/recover")).size(), 2);
     QTRY_VERIFY(!screen->isBusy());
-    QCOMPARE(screen->statusMessage(), std::optional<QString>(QStringLiteral("Reset link sent again. Check your inbox.")));
+    QCOMPARE(screen->statusMessage(),
+             std::optional<QString>(QStringLiteral("Reset link sent again. Check your inbox.")));
     QVERIFY(screen->isLinkSent());
 }
 
@@ -95,8 +101,10 @@ void TestForgotPasswordScreen::failureShowsTheAuthSentence()
 {
     testing::GateScreenHost host(QString(), QStringLiteral("/forgot-password"));
     host.transport->handler = [](const supabase::HttpRequest&) {
-        return jsonResponse(429, QJsonObject{{"code", 429}, {"error_code", "over_email_send_rate_limit"},
-                                             {"msg", "  email rate limit exceeded  "}});
+        return jsonResponse(429,
+                            QJsonObject{{"code", 429},
+                                        {"error_code", "over_email_send_rate_limit"},
+                                        {"msg", "  email rate limit exceeded  "}});
     };
     auto* screen = host.show<ForgotPasswordScreen>();
     screen->emailField()->setText(QStringLiteral("ada@example.com"));

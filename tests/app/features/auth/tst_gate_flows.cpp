@@ -5,12 +5,12 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/locale_keys.h"
 #include "core/theme/app_theme.h"
+#include "fake_plugins_test_case.h"
 #include "features/auth/presentation/screens/forgot_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/auth/presentation/screens/password_recovery_screen.h"
 #include "features/auth/presentation/screens/role_selection_screen.h"
 #include "features/settings/presentation/screens/language_selection_screen.h"
-#include "fake_plugins_test_case.h"
 #include "local_backend.h"
 #include "shared/widgets/app/session_boundary.h"
 #include "shared/widgets/button/app_button.h"
@@ -65,8 +65,7 @@ struct AppWindow {
         return a && a->router() ? a->router()->matchedLocation() : QString();
     }
     // The screen of type S once it is the page shown.
-    template <class S>
-    S* waitFor()
+    template <class S> S* waitFor()
     {
         S* screen = nullptr;
         const bool shown = QTest::qWaitFor(
@@ -195,8 +194,8 @@ void TestGateFlows::resetLinkRecoveryAndHome()
     QTRY_VERIFY_WITH_TIMEOUT(toastShown(), kStepMs);
     QTRY_COMPARE_WITH_TIMEOUT(app.location(), QStringLiteral("/worker"), kStepMs);
     // The new password signs in.
-    const supabase::HttpResponse grant =
-        testing::rawTokenGrant(QStringLiteral("password"), QJsonObject{{"email", email}, {"password", password}});
+    const supabase::HttpResponse grant
+        = testing::rawTokenGrant(QStringLiteral("password"), QJsonObject{{"email", email}, {"password", password}});
     QCOMPARE(grant.status, 200);
 }
 

@@ -63,7 +63,8 @@ void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
     const QUrl page = host.plugins->urlLauncher->launched.last();
     QVERIFY(page.path().endsWith(QLatin1String("/authorize")));
     QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("provider")), QStringLiteral("google"));
-    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), QStringLiteral("talvine://auth"));
+    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded),
+             QStringLiteral("talvine://auth"));
 
     browserOpened.open();
     QTRY_VERIFY(!screen->isBusy());

@@ -40,13 +40,31 @@ void TestPasswordRecoveryScreen::validation_data()
     QTest::addColumn<QString>("passwordError");
     QTest::addColumn<QString>("confirmationError");
     QTest::addColumn<QString>("sent");  // empty: nothing sent
-    QTest::newRow("both empty") << "" << "" << "Password is required" << "Password is required" << "";
-    QTest::newRow("seven and spaces") << "  abcdefg  " << "  abcdefg  " << "Use at least 8 characters"
-                                      << "Use at least 8 characters" << "";
-    QTest::newRow("short confirmation reports the length") << "abcdefgh" << "abc" << ""
-                                                            << "Use at least 8 characters" << "";
-    QTest::newRow("mismatch") << "abcdefgh" << "abcdefgX" << "" << "Passwords do not match" << "";
-    QTest::newRow("trimmed texts match") << "abcdefgh " << " abcdefgh" << "" << "" << "abcdefgh";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "Password is required"
+                                << "Password is required"
+                                << "";
+    QTest::newRow("seven and spaces") << "  abcdefg  "
+                                      << "  abcdefg  "
+                                      << "Use at least 8 characters"
+                                      << "Use at least 8 characters"
+                                      << "";
+    QTest::newRow("short confirmation reports the length") << "abcdefgh"
+                                                           << "abc"
+                                                           << ""
+                                                           << "Use at least 8 characters"
+                                                           << "";
+    QTest::newRow("mismatch") << "abcdefgh"
+                              << "abcdefgX"
+                              << ""
+                              << "Passwords do not match"
+                              << "";
+    QTest::newRow("trimmed texts match") << "abcdefgh "
+                                         << " abcdefgh"
+                                         << ""
+                                         << ""
+                                         << "abcdefgh";
 }
 
 void TestPasswordRecoveryScreen::validation()
@@ -71,7 +89,8 @@ void TestPasswordRecoveryScreen::validation()
         return;
     }
     QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/auth/v1/user")).size(), 1);
-    QCOMPARE(bodyOf(host.transport->requestsTo(QStringLiteral("/auth/v1/user")).at(0)).value("password").toString(), sent);
+    QCOMPARE(bodyOf(host.transport->requestsTo(QStringLiteral("/auth/v1/user")).at(0)).value("password").toString(),
+             sent);
 }
 
 void TestPasswordRecoveryScreen::submittingTheConfirmationRunsTheUpdate()
@@ -101,8 +120,10 @@ void TestPasswordRecoveryScreen::failureKeepsTheUserOnTheScreen()
 {
     testing::GateScreenHost host(QStringLiteral("user-3"), QStringLiteral("/password-recovery"));
     host.transport->handler = [](const supabase::HttpRequest&) {
-        return jsonResponse(422, QJsonObject{{"code", 422}, {"error_code", "same_password"},
-                                             {"msg", "New password should be different from the old password."}});
+        return jsonResponse(422,
+                            QJsonObject{{"code", 422},
+                                        {"error_code", "same_password"},
+                                        {"msg", "New password should be different from the old password."}});
     };
     auto* screen = host.show<PasswordRecoveryScreen>();
     screen->newPasswordField()->setText(QStringLiteral("abcdefgh"));

@@ -51,7 +51,8 @@ void TestRoleSelectionScreen::choosingARole()
             return supabase::testing::jsonResponse(
                 200, rowBack ? QJsonArray{QJsonObject{{"id", "user-7"}, {"role", storedRole}}} : QJsonArray{});
         }
-        return supabase::testing::jsonResponse(answer, QJsonObject{{"code", "42501"}, {"message", "permission denied"}});
+        return supabase::testing::jsonResponse(answer,
+                                               QJsonObject{{"code", "42501"}, {"message", "permission denied"}});
     };
     auto* screen = host.show<RoleSelectionScreen>();
     const std::shared_ptr<SessionRoleCache> cache = host.scope->container().read(sessionRoleCacheProvider);
@@ -95,7 +96,8 @@ void TestRoleSelectionScreen::optionsIgnoreTapsWhileSaving()
     QCOMPARE(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).size(), 1);
     saved.open();
     QTRY_VERIFY(!screen->isBusy());
-    QCOMPARE(bodyOf(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).at(0)), (QJsonObject{{"role", "worker"}}));
+    QCOMPARE(bodyOf(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).at(0)),
+             (QJsonObject{{"role", "worker"}}));
     // Usable again afterwards.
     QTest::mouseClick(screen->companyOption(), Qt::LeftButton);
     QTRY_COMPARE(host.transport->requestsTo(QStringLiteral("/rest/v1/users")).size(), 2);

@@ -39,9 +39,8 @@ struct ChatScreenHost {
         router::RouterConfig config;
         config.initialLocation = location;
         for (const char* path : {"/worker/chat", "/company/chat", "/chat/:otherUserId"}) {
-            config.routes.emplace_back(router::Route(QString::fromLatin1(path), [](const router::RouterState& s) {
-                return new QLabel(s.uri);
-            }));
+            config.routes.emplace_back(router::Route(QString::fromLatin1(path),
+                                                     [](const router::RouterState& s) { return new QLabel(s.uri); }));
         }
         router = std::make_unique<router::Router>(std::move(config));
         if (!QTest::qWaitFor([this] { return router->hasPage(); }, 5000))
@@ -77,8 +76,7 @@ struct ChatScreenHost {
 
     // Places the screen, built with container(), under the scope (as the router would) and shows
     // the window at `size`.
-    template <class Screen>
-    Screen* show(Screen* screen, QSize size = QSize(1000, 760))
+    template <class Screen> Screen* show(Screen* screen, QSize size = QSize(1000, 760))
     {
         scope->setChild(screen);
         window->resize(size);

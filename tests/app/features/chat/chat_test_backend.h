@@ -43,7 +43,7 @@ inline const QString kThird = QStringLiteral("33333333-3333-4333-8333-3333333333
 inline QString routeOf(const HttpRequest& request)
 {
     return QString::fromLatin1(request.method) + QLatin1Char(' ')
-           + request.url.path().section(QStringLiteral("/rest/v1/"), 1);
+        + request.url.path().section(QStringLiteral("/rest/v1/"), 1);
 }
 
 class RouteTransport final : public HttpTransport {
@@ -100,15 +100,17 @@ inline HttpResponse rows(const QJsonArray& body)
 
 inline HttpResponse failure(int code, const QString& message, const QString& sqlState = QStringLiteral("42501"))
 {
-    return jsonResponse(code, QJsonObject{{"code", sqlState}, {"message", message}, {"details", QJsonValue::Null},
-                                          {"hint", QJsonValue::Null}});
+    return jsonResponse(
+        code,
+        QJsonObject{
+            {"code", sqlState}, {"message", message}, {"details", QJsonValue::Null}, {"hint", QJsonValue::Null}});
 }
 
 inline QJsonObject message(const QString& id, const QString& sender, const QString& receiver, const QString& createdAt,
                            const QString& content = QStringLiteral("Hello"), bool isRead = false)
 {
-    return QJsonObject{{"id", id},           {"sender_id", sender}, {"receiver_id", receiver}, {"content", content},
-                       {"type", "text"},     {"is_read", isRead},   {"created_at", createdAt}};
+    return QJsonObject{{"id", id},       {"sender_id", sender}, {"receiver_id", receiver}, {"content", content},
+                       {"type", "text"}, {"is_read", isRead},   {"created_at", createdAt}};
 }
 
 inline QString at(int minute)
@@ -124,9 +126,10 @@ inline QJsonArray pageOf(int count, int firstMinute = 0)
         const bool mine = i % 2 == 0;
         const int minute = firstMinute + i;
         rows.append(message(QStringLiteral("m%1").arg(minute, 3, 10, QLatin1Char('0')), mine ? kOwn : kOther,
-                            mine ? kOther : kOwn, QStringLiteral("2024-05-01T%1:%2:00+00:00")
-                                                      .arg(10 + minute / 60, 2, 10, QLatin1Char('0'))
-                                                      .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                            mine ? kOther : kOwn,
+                            QStringLiteral("2024-05-01T%1:%2:00+00:00")
+                                .arg(10 + minute / 60, 2, 10, QLatin1Char('0'))
+                                .arg(minute % 60, 2, 10, QLatin1Char('0')),
                             QStringLiteral("Text %1").arg(minute), true));
     }
     return rows;
@@ -204,8 +207,8 @@ struct ChatTestBackend {
                 return feed;
             }));
         // The bell of the list's header without a realtime socket: its list never arrives.
-        overrides.push_back(notificationsProvider.overrideWith(
-            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
+        overrides.push_back(
+            notificationsProvider.overrideWith([](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
         state::ContainerOptions options;
         options.overrides = std::move(overrides);
         return options;

@@ -12,8 +12,8 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 using namespace talvine;
 using namespace talvine::supabase;
@@ -97,7 +97,8 @@ struct Person {
     void write(const QString& to, const QString& content)
     {
         waitForTask(db().from(QStringLiteral("messages"))
-                        .insert(QJsonObject{{QStringLiteral("sender_id"), id()}, {QStringLiteral("receiver_id"), to},
+                        .insert(QJsonObject{{QStringLiteral("sender_id"), id()},
+                                            {QStringLiteral("receiver_id"), to},
                                             {QStringLiteral("content"), content}})
                         .execute());
     }
@@ -171,11 +172,11 @@ private slots:
             << demo::companyDardania.email << demo::workerDren.id << chatAccess(true, true, true, "company", true)
             << ChatAccessState::writable;
         QTest::newRow("company facing a company")
-            << demo::companyAlpine.email << demo::companyDardania.id << chatAccess(false, false, false, "company", false)
-            << ChatAccessState::unavailable;
+            << demo::companyAlpine.email << demo::companyDardania.id
+            << chatAccess(false, false, false, "company", false) << ChatAccessState::unavailable;
         QTest::newRow("account without a role")
-            << freshEmail(QStringLiteral("norole")) << demo::companyAlpine.id << chatAccess(false, false, false, "", false)
-            << ChatAccessState::unavailable;
+            << freshEmail(QStringLiteral("norole")) << demo::companyAlpine.id
+            << chatAccess(false, false, false, "", false) << ChatAccessState::unavailable;
     }
     void whoMayWriteFirst()
     {
@@ -211,10 +212,12 @@ private slots:
 
         company.write(worker.id(), QStringLiteral("Welcome aboard"));
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*workerChat, QStringLiteral("Welcome aboard")); }, kWaitMs));
-        QVERIFY(QTest::qWaitFor([&] {
-            const auto summary = worker.summaryWith(company.id());
-            return summary && summary->value("preview").toString() == QStringLiteral("Welcome aboard");
-        }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto summary = worker.summaryWith(company.id());
+                return summary && summary->value("preview").toString() == QStringLiteral("Welcome aboard");
+            },
+            kWaitMs));
         QCOMPARE(workerChat->accessState(), ChatAccessState::writable);
 
         // The worker answers; the company's open conversation shows it.
@@ -236,19 +239,26 @@ private slots:
         QCOMPARE(worker.summaryWith(company.id())->value("has_unread"), QJsonValue(true));
 
         std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
-        QVERIFY(QTest::qWaitFor([&] {
-            const auto summary = worker.summaryWith(company.id());
-            return summary && summary->value("has_unread") == QJsonValue(false);
-        }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto summary = worker.summaryWith(company.id());
+                return summary && summary->value("has_unread") == QJsonValue(false);
+            },
+            kWaitMs));
         // The feed brings the rows' new read flags.
-        QVERIFY(QTest::qWaitFor([&] {
-            return std::all_of(chat->messages().cbegin(), chat->messages().cend(),
-                               [](const QJsonObject& row) { return row.value("is_read") == QJsonValue(true); });
-        }, kWaitMs));
-        const QJsonArray unread = waitForTask(worker.db().from(QStringLiteral("messages")).select(QStringLiteral("id"))
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(chat->messages().cbegin(), chat->messages().cend(),
+                                   [](const QJsonObject& row) { return row.value("is_read") == QJsonValue(true); });
+            },
+            kWaitMs));
+        const QJsonArray unread = waitForTask(worker.db()
+                                                  .from(QStringLiteral("messages"))
+                                                  .select(QStringLiteral("id"))
                                                   .eq(QStringLiteral("receiver_id"), worker.id())
                                                   .eq(QStringLiteral("is_read"), false)
-                                                  .execute()).data.toArray();
+                                                  .execute())
+                                      .data.toArray();
         QVERIFY(unread.isEmpty());
     }
 

@@ -23,9 +23,12 @@ using Summaries = QList<QJsonObject>;
 QJsonObject conversationRow(const QString& other, const QString& content, bool unread,
                             const QString& type = QStringLiteral("text"))
 {
-    return QJsonObject{{"other_user_id", other},      {"last_message_id", other + "-m"},
-                       {"last_message_content", content}, {"last_message_type", type},
-                       {"last_message_created_at", "2024-05-01T10:00:00+00:00"}, {"has_unread", unread}};
+    return QJsonObject{{"other_user_id", other},
+                       {"last_message_id", other + "-m"},
+                       {"last_message_content", content},
+                       {"last_message_type", type},
+                       {"last_message_created_at", "2024-05-01T10:00:00+00:00"},
+                       {"has_unread", unread}};
 }
 
 // Watches the conversation list for the test's lifetime and keeps every value it shows.
@@ -66,30 +69,51 @@ private slots:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QJsonObject>("profile");
         QTest::addColumn<QJsonObject>("expected");
-        const QJsonObject ada{{"id", kOther}, {"full_name", "Ada Lovelace"}, {"avatar_url", "https://x/a.png"},
+        const QJsonObject ada{{"id", kOther},
+                              {"full_name", "Ada Lovelace"},
+                              {"avatar_url", "https://x/a.png"},
                               {"updated_at", "2024-04-01T00:00:00Z"}};
         QTest::newRow("with the counterpart's profile")
             << conversationRow(kOther, "Hi there", true) << ada
-            << QJsonObject{{"id", kOther + "-m"}, {"other_id", kOther}, {"other_name", "Ada Lovelace"},
-                           {"other_avatar_url", "https://x/a.png"}, {"other_avatar_updated_at", "2024-04-01T00:00:00Z"},
-                           {"created_at", "2024-05-01T10:00:00+00:00"}, {"has_unread", true}, {"preview", "Hi there"}};
-        QTest::newRow("no profile found")
-            << conversationRow(kOther, "Hi", false) << QJsonObject()
-            << QJsonObject{{"id", kOther + "-m"}, {"other_id", kOther}, {"other_name", "User"},
-                           {"other_avatar_url", QJsonValue::Null}, {"other_avatar_updated_at", QJsonValue::Null},
-                           {"created_at", "2024-05-01T10:00:00+00:00"}, {"has_unread", false}, {"preview", "Hi"}};
+            << QJsonObject{{"id", kOther + "-m"},
+                           {"other_id", kOther},
+                           {"other_name", "Ada Lovelace"},
+                           {"other_avatar_url", "https://x/a.png"},
+                           {"other_avatar_updated_at", "2024-04-01T00:00:00Z"},
+                           {"created_at", "2024-05-01T10:00:00+00:00"},
+                           {"has_unread", true},
+                           {"preview", "Hi there"}};
+        QTest::newRow("no profile found") << conversationRow(kOther, "Hi", false) << QJsonObject()
+                                          << QJsonObject{{"id", kOther + "-m"},
+                                                         {"other_id", kOther},
+                                                         {"other_name", "User"},
+                                                         {"other_avatar_url", QJsonValue::Null},
+                                                         {"other_avatar_updated_at", QJsonValue::Null},
+                                                         {"created_at", "2024-05-01T10:00:00+00:00"},
+                                                         {"has_unread", false},
+                                                         {"preview", "Hi"}};
         QJsonObject textUnread = conversationRow(kOther, "Hi", false);
         textUnread.insert("has_unread", "true");
         QTest::newRow("has_unread as text counts as false")
             << textUnread << ada
-            << QJsonObject{{"id", kOther + "-m"}, {"other_id", kOther}, {"other_name", "Ada Lovelace"},
-                           {"other_avatar_url", "https://x/a.png"}, {"other_avatar_updated_at", "2024-04-01T00:00:00Z"},
-                           {"created_at", "2024-05-01T10:00:00+00:00"}, {"has_unread", false}, {"preview", "Hi"}};
+            << QJsonObject{{"id", kOther + "-m"},
+                           {"other_id", kOther},
+                           {"other_name", "Ada Lovelace"},
+                           {"other_avatar_url", "https://x/a.png"},
+                           {"other_avatar_updated_at", "2024-04-01T00:00:00Z"},
+                           {"created_at", "2024-05-01T10:00:00+00:00"},
+                           {"has_unread", false},
+                           {"preview", "Hi"}};
         QTest::newRow("a row without counterpart or message")
             << QJsonObject{{"last_message_type", " IMAGE "}} << ada
-            << QJsonObject{{"id", QJsonValue::Null}, {"other_id", ""}, {"other_name", "User"},
-                           {"other_avatar_url", QJsonValue::Null}, {"other_avatar_updated_at", QJsonValue::Null},
-                           {"created_at", QJsonValue::Null}, {"has_unread", false}, {"preview", "Image attachment"}};
+            << QJsonObject{{"id", QJsonValue::Null},
+                           {"other_id", ""},
+                           {"other_name", "User"},
+                           {"other_avatar_url", QJsonValue::Null},
+                           {"other_avatar_updated_at", QJsonValue::Null},
+                           {"created_at", QJsonValue::Null},
+                           {"has_unread", false},
+                           {"preview", "Image attachment"}};
     }
     void summaryOfAConversationRow()
     {
@@ -107,7 +131,8 @@ private slots:
         QTest::addColumn<QJsonValue>("content");
         QTest::addColumn<QJsonValue>("type");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("image in capitals with blanks") << QJsonValue("x") << QJsonValue(" IMAGE ") << "Image attachment";
+        QTest::newRow("image in capitals with blanks")
+            << QJsonValue("x") << QJsonValue(" IMAGE ") << "Image attachment";
         QTest::newRow("voice") << QJsonValue("x") << QJsonValue("voice") << "Voice note";
         QTest::newRow("file") << QJsonValue("x") << QJsonValue("file") << "File attachment";
         QTest::newRow("call log") << QJsonValue("x") << QJsonValue("call_log") << "Call activity";
@@ -148,12 +173,13 @@ private slots:
             << "You do not have permission to send this message";
         QTest::newRow("other backend message, first letter raised")
             << postgrestError("  network is unreachable ") << std::optional<ChatAccess>() << "Network is unreachable";
-        QTest::newRow("empty message") << postgrestError("   ") << std::optional<ChatAccess>() << "Could not send message";
+        QTest::newRow("empty message") << postgrestError("   ") << std::optional<ChatAccess>()
+                                       << "Could not send message";
         QTest::newRow("app failure in its text form")
             << std::make_exception_ptr(AppException("reply of the wrong shape")) << std::optional<ChatAccess>()
             << "Exception: reply of the wrong shape";
-        QTest::newRow("not an exception") << std::make_exception_ptr(42) << std::optional<ChatAccess>()
-                                          << "Could not send message";
+        QTest::newRow("not an exception")
+            << std::make_exception_ptr(42) << std::optional<ChatAccess>() << "Could not send message";
     }
     void sentenceOfAFailedSend()
     {
@@ -171,19 +197,26 @@ private slots:
         QTest::addColumn<bool>("companyWrote");
         QTest::addColumn<ChatAccess>("expected");
         QTest::newRow("company facing a worker")
-            << "company" << "worker" << false << false << chatAccess(true, true, false, "company", false);
+            << "company"
+            << "worker" << false << false << chatAccess(true, true, false, "company", false);
         QTest::newRow("company facing its applicant it wrote to")
-            << "company" << "worker" << true << true << chatAccess(true, true, true, "company", true);
+            << "company"
+            << "worker" << true << true << chatAccess(true, true, true, "company", true);
         QTest::newRow("company facing a company")
-            << "company" << "company" << false << false << chatAccess(false, false, false, "company", false);
+            << "company"
+            << "company" << false << false << chatAccess(false, false, false, "company", false);
         QTest::newRow("company facing a user without a public role")
-            << "company" << "" << false << false << chatAccess(false, false, false, "company", false);
+            << "company"
+            << "" << false << false << chatAccess(false, false, false, "company", false);
         QTest::newRow("worker written to, without an application")
-            << "worker" << "company" << false << true << chatAccess(false, true, true, "worker", false);
+            << "worker"
+            << "company" << false << true << chatAccess(false, true, true, "worker", false);
         QTest::newRow("worker who applied, not written to")
-            << "worker" << "company" << true << false << chatAccess(false, false, false, "worker", true);
+            << "worker"
+            << "company" << true << false << chatAccess(false, false, false, "worker", true);
         QTest::newRow("worker neither applied nor written to")
-            << "worker" << "company" << false << false << chatAccess(false, false, false, "worker", false);
+            << "worker"
+            << "company" << false << false << chatAccess(false, false, false, "worker", false);
     }
     void accessFollowsRolesApplicationsAndFirstMessages()
     {
@@ -196,7 +229,8 @@ private slots:
         backend.answer("GET users", rows({QJsonObject{{"id", kOwn}, {"role", ownRole}}}));
         backend.answer("GET public_profiles",
                        rows(otherRole.isEmpty() ? QJsonArray{} : QJsonArray{QJsonObject{{"role", otherRole}}}));
-        backend.answer("GET applications", rows(applied ? QJsonArray{QJsonObject{{"status", "applied"}}} : QJsonArray{}));
+        backend.answer("GET applications",
+                       rows(applied ? QJsonArray{QJsonObject{{"status", "applied"}}} : QJsonArray{}));
         const QString counterpartColumn = ownRole == "company" ? "receiver_id" : "sender_id";
         backend.answer("GET messages",
                        rows(companyWrote ? QJsonArray{QJsonObject{{counterpartColumn, kOther}}} : QJsonArray{}));
@@ -219,8 +253,7 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("admin") << "admin" << QJsonObject() << "admin";
         QTest::newRow("no role anywhere") << "" << QJsonObject() << "";
-        QTest::newRow("metadata role when the row has none")
-            << "" << QJsonObject{{"role", "Manager"}} << "Manager";
+        QTest::newRow("metadata role when the row has none") << "" << QJsonObject{{"role", "Manager"}} << "Manager";
     }
     void accessWithoutARoleOfTheTwoAsksNothingMore()
     {
@@ -271,8 +304,9 @@ private slots:
 
         backend.answer("POST rpc/list_chat_conversations",
                        rows({conversationRow(kThird, "New", true), conversationRow(kOther, "First", false)}));
-        backend.answer("GET public_profiles", rows({QJsonObject{{"id", kOther}, {"full_name", "Ada"}},
-                                                    QJsonObject{{"id", kThird}, {"full_name", "Grace"}}}));
+        backend.answer("GET public_profiles",
+                       rows({QJsonObject{{"id", kOther}, {"full_name", "Ada"}},
+                             QJsonObject{{"id", kThird}, {"full_name", "Grace"}}}));
         feed->deliver(change(PostgresChangeEvent::insert, message("m9", kThird, kOwn, "2024-05-02T00:00:00Z")));
         ChatTestBackend::settle();
         QCOMPARE(watch.lastNames(), (QStringList{"Grace", "Ada"}));

@@ -75,10 +75,12 @@ private slots:
         conversation.open();
         const QList<HttpRequest> pages = conversation.backend.transport->requestsTo("GET messages");
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(queryItem(pages[0], "or"),
-                 QStringLiteral(R"((and(sender_id.eq."%1",receiver_id.eq."%2"),and(sender_id.eq."%2",receiver_id.eq."%1")))")
-                     .arg(kOwn, kOther));
-        QCOMPARE(queryItem(pages[0], "select"), QStringLiteral("id,sender_id,receiver_id,content,type,is_read,created_at"));
+        QCOMPARE(
+            queryItem(pages[0], "or"),
+            QStringLiteral(R"((and(sender_id.eq."%1",receiver_id.eq."%2"),and(sender_id.eq."%2",receiver_id.eq."%1")))")
+                .arg(kOwn, kOther));
+        QCOMPARE(queryItem(pages[0], "select"),
+                 QStringLiteral("id,sender_id,receiver_id,content,type,is_read,created_at"));
         QCOMPARE(queryItem(pages[0], "order"), QStringLiteral("created_at.desc,id.desc"));
         QCOMPARE(queryItem(pages[0], "limit"), QStringLiteral("50"));
     }
@@ -121,12 +123,14 @@ private slots:
         Conversation conversation;
         conversation.backend.transport->held.insert("GET messages");
         ChatDetailController& chat = conversation.open();
-        conversation.deliver(PostgresChangeEvent::insert, message("m3", kOther, kOwn, at(3), "Arrived meanwhile", true));
+        conversation.deliver(PostgresChangeEvent::insert,
+                             message("m3", kOther, kOwn, at(3), "Arrived meanwhile", true));
         conversation.deliver(PostgresChangeEvent::insert, message("m2", kOwn, kOther, at(2), "Also in the page", true));
         QCOMPARE(idsOf(chat.messages()), (QStringList{"m2", "m3"}));
 
-        conversation.backend.transport->release(0, rows({message("m2", kOwn, kOther, at(2), "Also in the page", true),
-                                                          message("m1", kOther, kOwn, at(1), "Oldest", true)}));
+        conversation.backend.transport->release(0,
+                                                rows({message("m2", kOwn, kOther, at(2), "Also in the page", true),
+                                                      message("m1", kOther, kOwn, at(1), "Oldest", true)}));
         QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2", "m3"}));
         QCOMPARE(chat.loadState(), ChatLoadState::loaded);
         QVERIFY(!chat.hasMore());
@@ -163,18 +167,18 @@ private slots:
             << change(PostgresChangeEvent::insert, message("m4", kOther, kOwn, at(4), "New", true))
             << QStringList{"m1", "m2", "m4"} << "Two";
         QTest::newRow("insert between the user and a third user is ignored")
-            << change(PostgresChangeEvent::insert, message("m4", kOwn, kThird, at(4)))
-            << QStringList{"m1", "m2"} << "Two";
+            << change(PostgresChangeEvent::insert, message("m4", kOwn, kThird, at(4))) << QStringList{"m1", "m2"}
+            << "Two";
         QTest::newRow("update of a known row keeps the fields it lacks")
-            << change(PostgresChangeEvent::update, QJsonObject{{"id", "m2"}, {"sender_id", kOwn}, {"receiver_id", kOther},
-                                                                {"content", "Edited"}})
+            << change(PostgresChangeEvent::update,
+                      QJsonObject{{"id", "m2"}, {"sender_id", kOwn}, {"receiver_id", kOther}, {"content", "Edited"}})
             << QStringList{"m1", "m2"} << "Edited";
         QTest::newRow("update of an unknown row adds it")
             << change(PostgresChangeEvent::update, message("m0", kOther, kOwn, at(0), "Older", true))
             << QStringList{"m0", "m1", "m2"} << "Two";
-        QTest::newRow("update without an id is ignored")
-            << change(PostgresChangeEvent::update, QJsonObject{{"sender_id", kOwn}, {"receiver_id", kOther}, {"content", "X"}})
-            << QStringList{"m1", "m2"} << "Two";
+        QTest::newRow("update without an id is ignored") << change(
+            PostgresChangeEvent::update, QJsonObject{{"sender_id", kOwn}, {"receiver_id", kOther}, {"content", "X"}})
+                                                         << QStringList{"m1", "m2"} << "Two";
         QTest::newRow("delete carrying only the id removes it")
             << change(PostgresChangeEvent::delete_, QJsonObject{{"id", "m2"}}) << QStringList{"m1"} << QString();
         QTest::newRow("delete of an id not in the list")
@@ -187,8 +191,9 @@ private slots:
         QFETCH(supabase::PostgresChangePayload, payload);
         QFETCH(QStringList, ids);
         QFETCH(QString, contentOfM2);
-        Conversation conversation(kCompanyToWorker, {message("m2", kOwn, kOther, at(2), "Two", true),
-                                                     message("m1", kOther, kOwn, at(1), "One", true)});
+        Conversation conversation(
+            kCompanyToWorker,
+            {message("m2", kOwn, kOther, at(2), "Two", true), message("m1", kOther, kOwn, at(1), "One", true)});
         ChatDetailController& chat = conversation.open();
         conversation.feed()->deliver(payload);
         QCOMPARE(idsOf(chat.messages()), ids);
@@ -229,7 +234,8 @@ private slots:
             return;
         }
         const HttpRequest older = conversation.backend.transport->requestsTo("GET messages").last();
-        QCOMPARE(queryItem(older, "created_at"), "lte." + chat.messages().at(olderPage - 1).value("created_at").toString());
+        QCOMPARE(queryItem(older, "created_at"),
+                 "lte." + chat.messages().at(olderPage - 1).value("created_at").toString());
         QCOMPARE(queryItem(older, "limit"), QStringLiteral("51"));
         QCOMPARE(chat.messages().size(), firstPage + olderPage - 1);
         QStringList sorted = idsOf(chat.messages());
@@ -297,8 +303,9 @@ private slots:
         QVERIFY(!chat.isMarkingRead());
 
         // Local rows change only through the feed; an own message asks nothing.
-        conversation.deliver(PostgresChangeEvent::update, QJsonObject{{"id", "m1"}, {"sender_id", kOther},
-                                                                      {"receiver_id", kOwn}, {"is_read", true}});
+        conversation.deliver(
+            PostgresChangeEvent::update,
+            QJsonObject{{"id", "m1"}, {"sender_id", kOther}, {"receiver_id", kOwn}, {"is_read", true}});
         conversation.deliver(PostgresChangeEvent::insert, message("m2", kOwn, kOther, at(2)));
         QCOMPARE(conversation.requests("POST rpc/mark_conversation_read"), 1);
         conversation.deliver(PostgresChangeEvent::insert, message("m3", kOther, kOwn, at(3)));
@@ -344,8 +351,12 @@ private slots:
         QCOMPARE(outcome.result, ChatSendResult::sent);
         const QList<HttpRequest> inserts = conversation.backend.transport->requestsTo("POST messages");
         QCOMPARE(inserts.size(), 1);
-        QCOMPARE(bodyOf(inserts[0]), (QJsonObject{{"sender_id", kOwn}, {"receiver_id", kOther}, {"content", "Hello there"},
-                                                  {"type", "text"}, {"is_read", false}}));
+        QCOMPARE(bodyOf(inserts[0]),
+                 (QJsonObject{{"sender_id", kOwn},
+                              {"receiver_id", kOther},
+                              {"content", "Hello there"},
+                              {"type", "text"},
+                              {"is_read", false}}));
         QCOMPARE(jumps.size(), 1);
         QVERIFY(chat.isNearBottom());
         QVERIFY(!chat.isSending());
@@ -378,7 +389,9 @@ private slots:
         QVERIFY(chat.isSending());
         QCOMPARE(waitForTask(chat.send("Second")).result, ChatSendResult::ignored);
         conversation.backend.transport->release(
-            0, answer == 201 ? status(201) : failure(403, "new row violates row-level security policy for table \"messages\""));
+            0,
+            answer == 201 ? status(201)
+                          : failure(403, "new row violates row-level security policy for table \"messages\""));
         waitForTask(std::move(task));
         QVERIFY(outcome);
         QCOMPARE(outcome->fieldText, QStringLiteral("Hello "));
@@ -434,8 +447,8 @@ private slots:
         QFETCH(ChatAccess, record);
         QFETCH(bool, withMessages);
         QFETCH(ChatAccessState, expected);
-        Conversation conversation(record, withMessages ? QJsonArray{message("m1", kOther, kOwn, at(1), "Hi", true)}
-                                                       : QJsonArray{});
+        Conversation conversation(
+            record, withMessages ? QJsonArray{message("m1", kOther, kOwn, at(1), "Hi", true)} : QJsonArray{});
         ChatDetailController& chat = conversation.open();
         QCOMPARE(chat.access(), std::optional<ChatAccess>(record));
         QCOMPARE(chat.accessState(), expected);
@@ -463,12 +476,13 @@ private slots:
         chat.handleScrollPosition(73, 100);
         QVERIFY(!chat.isNearBottom());
         for (int minute : {3, 4, 5})
-            conversation.deliver(PostgresChangeEvent::insert, message(QString("m%1").arg(minute), kOther, kOwn, at(minute), "x", true));
+            conversation.deliver(PostgresChangeEvent::insert,
+                                 message(QString("m%1").arg(minute), kOther, kOwn, at(minute), "x", true));
         QCOMPARE(chat.unseenCount(), 3);
         QCOMPARE(chatJumpToLatestLabel(chat.unseenCount()), QStringLiteral("3 new messages"));
         conversation.deliver(PostgresChangeEvent::insert, message("m6", kOwn, kOther, at(6)));
-        conversation.deliver(PostgresChangeEvent::update, QJsonObject{{"id", "m5"}, {"sender_id", kOther},
-                                                                      {"receiver_id", kOwn}, {"content", "y"}});
+        conversation.deliver(PostgresChangeEvent::update,
+                             QJsonObject{{"id", "m5"}, {"sender_id", kOther}, {"receiver_id", kOwn}, {"content", "y"}});
         conversation.deliver(PostgresChangeEvent::delete_, QJsonObject{{"id", "m2"}});
         QCOMPARE(chat.unseenCount(), 3);
         conversation.deliver(PostgresChangeEvent::insert, message("m7", kOther, kOwn, at(7), "x", true));
@@ -566,7 +580,8 @@ private slots:
         QTest::addColumn<QString>("contentOfA");
         const QJsonObject a{{"id", "a"}, {"created_at", at(2)}, {"content", "first"}};
         const QJsonObject b{{"id", "b"}, {"created_at", at(1)}, {"content", "b"}};
-        QTest::newRow("sorted by time") << QList<QJsonObject>{a} << QList<QJsonObject>{b} << QStringList{"b", "a"} << "first";
+        QTest::newRow("sorted by time") << QList<QJsonObject>{a} << QList<QJsonObject>{b} << QStringList{"b", "a"}
+                                        << "first";
         QTest::newRow("later fields win, missing ones survive")
             << QList<QJsonObject>{a} << QList<QJsonObject>{QJsonObject{{"id", "a"}, {"content", "second"}}}
             << QStringList{"a"} << "second";
@@ -576,8 +591,8 @@ private slots:
         QTest::newRow("equal times ordered by id")
             << QList<QJsonObject>{QJsonObject{{"id", "c"}, {"created_at", at(2)}}} << QList<QJsonObject>{a}
             << QStringList{"a", "c"} << "first";
-        QTest::newRow("no time sorts first")
-            << QList<QJsonObject>{a} << QList<QJsonObject>{QJsonObject{{"id", "z"}}} << QStringList{"z", "a"} << "first";
+        QTest::newRow("no time sorts first") << QList<QJsonObject>{a} << QList<QJsonObject>{QJsonObject{{"id", "z"}}}
+                                             << QStringList{"z", "a"} << "first";
     }
     void mergeKeepsOneRowPerIdInOrder()
     {
@@ -596,8 +611,9 @@ private slots:
 
     void scrollHelpers()
     {
-        QCOMPARE(chatMessageKey(QJsonObject{{"id", "m1"}, {"created_at", at(1)}, {"sender_id", kOwn}, {"content", "Hi"}}),
-                 QStringLiteral("m1|%1|%2|Hi").arg(at(1), kOwn));
+        QCOMPARE(
+            chatMessageKey(QJsonObject{{"id", "m1"}, {"created_at", at(1)}, {"sender_id", kOwn}, {"content", "Hi"}}),
+            QStringLiteral("m1|%1|%2|Hi").arg(at(1), kOwn));
         QCOMPARE(chatMessageKey(QJsonObject{{"id", 7}}), QStringLiteral("7|null|null|null"));
 
         const QList<QJsonObject> previous{message("m1", kOther, kOwn, at(1))};

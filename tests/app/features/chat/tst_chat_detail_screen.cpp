@@ -158,8 +158,9 @@ private slots:
         QVERIFY(list->isVisible());
         const QRectF box = list->bubbleRect(0);
         QVERIFY(box.width() > 2 * ChatMessageListPane::kBubblePaddingX && box.width() < 300);
-        QCOMPARE(box.bottom(), qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset
-                                     - ChatMessageListPane::kBubbleGap));
+        QCOMPARE(
+            box.bottom(),
+            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
         QTRY_COMPARE(page.requests("POST rpc/mark_conversation_read"), 1);
     }
 
@@ -178,7 +179,8 @@ private slots:
         QStringList order;
         for (const HttpRequest& request : page.host.backend.transport->requests) {
             const QString route = routeOf(request);
-            if (route == QLatin1String("POST rpc/mark_conversation_read") || route == QLatin1String("PATCH notifications"))
+            if (route == QLatin1String("POST rpc/mark_conversation_read")
+                || route == QLatin1String("PATCH notifications"))
                 order << route;
         }
         QCOMPARE(order, (QStringList{"POST rpc/mark_conversation_read", "PATCH notifications"}));
@@ -214,7 +216,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("own");
         QTest::newRow("own text, on the right") << message("m1", kOwn, kOther, at(1), "Hi Ann") << "Hi Ann" << true;
-        QTest::newRow("the counterpart's, on the left") << message("m1", kOther, kOwn, at(1), "Hi", true) << "Hi" << false;
+        QTest::newRow("the counterpart's, on the left")
+            << message("m1", kOther, kOwn, at(1), "Hi", true) << "Hi" << false;
         QJsonObject voice = message("m1", kOther, kOwn, at(1), "blob", true);
         voice.insert("type", "voice");
         QTest::newRow("a voice note by its label") << voice << "Voice note" << false;
@@ -240,8 +243,9 @@ private slots:
         else
             QCOMPARE(box.left(), qreal(ChatMessageListPane::kSideInset));
         // A short thread sits at the bottom of the list.
-        QCOMPARE(box.bottom(), qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset
-                                     - ChatMessageListPane::kBubbleGap));
+        QCOMPARE(
+            box.bottom(),
+            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
         if (own) {
             const QImage shot = list->viewport()->grab().toImage();
             const QPoint inside = QPointF(box.left() + 4, box.center().y()).toPoint() * shot.devicePixelRatio();
@@ -252,7 +256,8 @@ private slots:
     void bubblesAreAtMost72PercentOfTheWindow()
     {
         const QString longText = QString("Lorem ipsum dolor sit amet ").repeated(20);
-        Page page(kCompanyToWorker, {message("m2", kOther, kOwn, at(2), longText, true), message("m1", kOwn, kOther, at(1), longText)});
+        Page page(kCompanyToWorker,
+                  {message("m2", kOther, kOwn, at(2), longText, true), message("m1", kOwn, kOther, at(1), longText)});
         ChatDetail* detail = page.open(kOther, QSize(1000, 760));
         ChatMessageListPane* list = detail->messageList();
         QTRY_COMPARE(list->messageCount(), 2);
@@ -271,7 +276,8 @@ private slots:
         QTest::addColumn<QString>("typedMeanwhile");
         QTest::addColumn<QString>("fieldAfter");
         QTest::newRow("nothing typed during the send: emptied") << QString() << QString();
-        QTest::newRow("typed on during the send: kept") << " and more" << "Hello\nthere and more";
+        QTest::newRow("typed on during the send: kept") << " and more"
+                                                        << "Hello\nthere and more";
     }
     void theComposerSendsOnEnter()
     {
@@ -353,7 +359,8 @@ private slots:
         QVERIFY(list->pill()->isVisible());
         QCOMPARE(list->pill()->label(), QStringLiteral("Jump to latest"));
         for (int minute : {1, 2, 3})
-            page.deliver(PostgresChangeEvent::insert, message(QString("n%1").arg(minute), kOther, kOwn, later(minute), "New", true));
+            page.deliver(PostgresChangeEvent::insert,
+                         message(QString("n%1").arg(minute), kOther, kOwn, later(minute), "New", true));
         QCOMPARE(list->pill()->label(), QStringLiteral("3 new messages"));
         page.deliver(PostgresChangeEvent::insert, message("n4", kOwn, kOther, later(4), "Mine"));
         QCOMPARE(list->pill()->label(), QStringLiteral("3 new messages"));
@@ -370,8 +377,9 @@ private slots:
         // At the newest end a new message shows at the bottom, and no pill.
         page.deliver(PostgresChangeEvent::insert, message("n5", kOther, kOwn, later(5), "Newest", true));
         const QRectF newest = list->bubbleRect(list->indexOfId("n5"));
-        QCOMPARE(newest.bottom(), qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset
-                                        - ChatMessageListPane::kBubbleGap));
+        QCOMPARE(
+            newest.bottom(),
+            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
         QVERIFY(!list->isPillShown());
     }
 

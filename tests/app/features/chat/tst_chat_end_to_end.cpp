@@ -43,10 +43,11 @@ struct FeedLog {
     }
     bool allJoined() const
     {
-        return !feeds.isEmpty() && std::all_of(feeds.cbegin(), feeds.cend(), [](const std::weak_ptr<ChatMessageFeed>& weak) {
-            const auto feed = weak.lock();
-            return !feed || feed->isJoined();
-        });
+        return !feeds.isEmpty()
+            && std::all_of(feeds.cbegin(), feeds.cend(), [](const std::weak_ptr<ChatMessageFeed>& weak) {
+                   const auto feed = weak.lock();
+                   return !feed || feed->isJoined();
+               });
     }
 };
 
@@ -155,12 +156,12 @@ void TestChatEndToEnd::aCompanyAndAWorkerWriteToEachOther()
     QCOMPARE(company.app->currentPage(), companyPage->parentWidget());
 
     // What the database holds.
-    const supabase::PostgrestResponse stored =
-        waitForTask(company.backend->client->from(QStringLiteral("messages"))
-                        .select(QStringLiteral("sender_id, receiver_id, content"))
-                        .in(QStringLiteral("content"), QVariantList{question, answer})
-                        .order(QStringLiteral("created_at"))
-                        .execute());
+    const supabase::PostgrestResponse stored
+        = waitForTask(company.backend->client->from(QStringLiteral("messages"))
+                          .select(QStringLiteral("sender_id, receiver_id, content"))
+                          .in(QStringLiteral("content"), QVariantList{question, answer})
+                          .order(QStringLiteral("created_at"))
+                          .execute());
     const QJsonArray rows = stored.data.toArray();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0)["sender_id"].toString(), companyAccount.id);

@@ -37,15 +37,20 @@ QString shotName(const char* screen, const char* state, Brightness brightness, i
 Summaries someConversations()
 {
     auto row = [](const QString& id, const QString& name, const QString& preview, const QString& at, bool unread) {
-        return QJsonObject{{"id", id + "-m"},         {"other_id", id},        {"other_name", name},
-                           {"other_avatar_url", QJsonValue::Null}, {"other_avatar_updated_at", QJsonValue::Null},
-                           {"created_at", at},         {"has_unread", unread}, {"preview", preview}};
+        return QJsonObject{{"id", id + "-m"},
+                           {"other_id", id},
+                           {"other_name", name},
+                           {"other_avatar_url", QJsonValue::Null},
+                           {"other_avatar_updated_at", QJsonValue::Null},
+                           {"created_at", at},
+                           {"has_unread", unread},
+                           {"preview", preview}};
     };
     return {row(kOther, "Bosphorus Hotels", "Could you start on Monday?", "2024-05-03T09:12:00+00:00", true),
             row(kThird, "Alpine Logistics", "Image attachment", "2024-05-02T17:40:00+00:00", false),
             row("44444444-4444-4444-8444-444444444444", "Dardania Tech",
-                "Thanks for applying! We would like to invite you to an interview next week.", "2024-04-28T11:05:00+00:00",
-                true),
+                "Thanks for applying! We would like to invite you to an interview next week.",
+                "2024-04-28T11:05:00+00:00", true),
             row("55555555-5555-4555-8555-555555555555", "User", "Voice note", "2024-04-20T08:00:00+00:00", false)};
 }
 
@@ -66,7 +71,8 @@ QJsonArray longThread()
     QJsonArray rows;
     for (int i = 39; i >= 0; --i) {
         const bool mine = i % 3 == 1;
-        rows.append(message(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), mine ? kOwn : kOther, mine ? kOther : kOwn,
+        rows.append(message(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), mine ? kOwn : kOther,
+                            mine ? kOther : kOwn,
                             QStringLiteral("2024-05-01T10:%1:00+00:00").arg(i, 2, 10, QLatin1Char('0')),
                             texts.at(i % texts.size()), true));
     }
@@ -102,7 +108,8 @@ void TestChatGallery::conversationList()
     QFETCH(int, width);
     ManualClock clock;
     auto controller = std::make_shared<state::StreamController<Summaries>>(true);
-    ChatScreenHost host({chatConversationsProvider.overrideWith([controller](state::Ref&) { return controller->stream(); })});
+    ChatScreenHost host(
+        {chatConversationsProvider.overrideWith([controller](state::Ref&) { return controller->stream(); })});
     host.setBrightness(brightness);
     auto* screen = host.show(new ChatScreen(host.container()), QSize(width, 800));
     clock.advance(700);
@@ -119,7 +126,8 @@ void TestChatGallery::conversationList()
 
     // An error shows only before any list: a fresh screen for it.
     auto failing = std::make_shared<state::StreamController<Summaries>>(true);
-    ChatScreenHost errorHost({chatConversationsProvider.overrideWith([failing](state::Ref&) { return failing->stream(); })});
+    ChatScreenHost errorHost(
+        {chatConversationsProvider.overrideWith([failing](state::Ref&) { return failing->stream(); })});
     errorHost.setBrightness(brightness);
     auto* errorScreen = errorHost.show(new ChatScreen(errorHost.container()), QSize(width, 800));
     failing->addError(std::make_exception_ptr(std::runtime_error("Failed host lookup: the backend is unreachable")));
@@ -141,8 +149,9 @@ void TestChatGallery::openConversation()
         ChatScreenHost host({accessIs(kLockedWorker)});
         host.backend.answer("GET messages", rows({}));
         host.setBrightness(brightness);
-        auto* screen = host.show(new ChatDetailScreen(host.container(), kOther, "Bosphorus Hotels", std::nullopt, std::nullopt),
-                                 QSize(width, 800));
+        auto* screen
+            = host.show(new ChatDetailScreen(host.container(), kOther, "Bosphorus Hotels", std::nullopt, std::nullopt),
+                        QSize(width, 800));
         QTRY_COMPARE(screen->detail()->body(), ChatDetail::Body::locked);
         host.saveShot(shotName("detail", "locked", brightness, width));
     }
@@ -150,8 +159,9 @@ void TestChatGallery::openConversation()
         ChatScreenHost host({accessIs(kCompanyToWorker)});
         host.backend.answer("GET messages", failure(503, "Service unavailable: the database is restarting", "XX000"));
         host.setBrightness(brightness);
-        auto* screen = host.show(new ChatDetailScreen(host.container(), kOther, "Arta Krasniqi", std::nullopt, std::nullopt),
-                                 QSize(width, 800));
+        auto* screen
+            = host.show(new ChatDetailScreen(host.container(), kOther, "Arta Krasniqi", std::nullopt, std::nullopt),
+                        QSize(width, 800));
         QTRY_COMPARE(screen->detail()->body(), ChatDetail::Body::error);
         host.saveShot(shotName("detail", "error", brightness, width));
     }
@@ -159,8 +169,8 @@ void TestChatGallery::openConversation()
     host.backend.answer("GET messages", rows(longThread()));
     host.backend.answer("POST rpc/list_chat_conversations", rows({}));
     host.setBrightness(brightness);
-    auto* screen = host.show(new ChatDetailScreen(host.container(), kOther, "Arta Krasniqi", std::nullopt, std::nullopt),
-                                 QSize(width, 800));
+    auto* screen = host.show(
+        new ChatDetailScreen(host.container(), kOther, "Arta Krasniqi", std::nullopt, std::nullopt), QSize(width, 800));
     ChatMessageListPane* list = screen->detail()->messageList();
     QTRY_COMPARE(list->messageCount(), 40);
     host.saveShot(shotName("detail", "thread", brightness, width));
@@ -169,10 +179,11 @@ void TestChatGallery::openConversation()
     const QImage shot = host.window->grab().toImage();
     auto fillOf = [&](int index) {
         const QRectF box = list->bubbleRect(index);
-        const QPoint inside = list->viewport()->mapTo(host.window.get(), QPointF(box.left() + 5, box.center().y()).toPoint());
+        const QPoint inside
+            = list->viewport()->mapTo(host.window.get(), QPointF(box.left() + 5, box.center().y()).toPoint());
         return shot.pixelColor(inside * shot.devicePixelRatio());
     };
-    const int own = 37;    // t37 (37 % 3 == 1), the third newest
+    const int own = 37;  // t37 (37 % 3 == 1), the third newest
     const int other = 39;  // the newest
     QVERIFY(list->isOwnBubble(own));
     QVERIFY(!list->isOwnBubble(other));

@@ -32,7 +32,8 @@ using Summaries = QList<QJsonObject>;
 
 // The summaries as the test hands them to the screen.
 struct FedSummaries {
-    std::shared_ptr<state::StreamController<Summaries>> controller = std::make_shared<state::StreamController<Summaries>>(true);
+    std::shared_ptr<state::StreamController<Summaries>> controller
+        = std::make_shared<state::StreamController<Summaries>>(true);
 
     state::Override override() const
     {
@@ -45,9 +46,14 @@ QJsonObject summary(const QString& otherId, const QString& name, const QString& 
                     bool unread = false, const QJsonValue& avatarUrl = QJsonValue::Null,
                     const QJsonValue& avatarVersion = QJsonValue::Null)
 {
-    return QJsonObject{{"id", otherId + "-m"},        {"other_id", otherId},          {"other_name", name},
-                       {"other_avatar_url", avatarUrl}, {"other_avatar_updated_at", avatarVersion},
-                       {"created_at", "2024-05-01T10:00:00+00:00"}, {"has_unread", unread}, {"preview", preview}};
+    return QJsonObject{{"id", otherId + "-m"},
+                       {"other_id", otherId},
+                       {"other_name", name},
+                       {"other_avatar_url", avatarUrl},
+                       {"other_avatar_updated_at", avatarVersion},
+                       {"created_at", "2024-05-01T10:00:00+00:00"},
+                       {"has_unread", unread},
+                       {"preview", preview}};
 }
 
 ChatConversationTile* tileAt(ChatConversationList* list, int index)
@@ -79,8 +85,8 @@ private slots:
         QTest::addColumn<ChatConversationList::View>("view");
         QTest::addColumn<QString>("text");
         QTest::newRow("before the first list: placeholders") << 0 << ChatConversationList::View::loading << QString();
-        QTest::newRow("a failing first list: its error") << 1 << ChatConversationList::View::error
-                                                         << "Error: network down";
+        QTest::newRow("a failing first list: its error")
+            << 1 << ChatConversationList::View::error << "Error: network down";
         QTest::newRow("an empty list") << 2 << ChatConversationList::View::empty << "No conversations yet";
         QTest::newRow("conversations") << 3 << ChatConversationList::View::list << "Ada";
     }
@@ -156,26 +162,34 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<bool>("dot");
         const QJsonObject full = summary(kOther, "Ada Lovelace", "Image attachment", true);
-        QTest::newRow("name, preview, date and unread dot")
-            << full << "Ada Lovelace" << "Image attachment" << "2024-05-01" << true;
+        QTest::newRow("name, preview, date and unread dot") << full << "Ada Lovelace"
+                                                            << "Image attachment"
+                                                            << "2024-05-01" << true;
         QJsonObject noName = full;
         noName.remove("other_name");
-        QTest::newRow("no name: the id") << noName << kOther << "Image attachment" << "2024-05-01" << true;
+        QTest::newRow("no name: the id") << noName << kOther << "Image attachment"
+                                         << "2024-05-01" << true;
         QJsonObject nobody = noName;
         nobody.remove("other_id");
-        QTest::newRow("no name and no id") << nobody << "Unknown" << "Image attachment" << "2024-05-01" << true;
+        QTest::newRow("no name and no id") << nobody << "Unknown"
+                                           << "Image attachment"
+                                           << "2024-05-01" << true;
         QJsonObject noPreview = full;
         noPreview.insert("preview", "");
-        QTest::newRow("an empty preview leaves out the second line") << noPreview << "Ada Lovelace" << "" << "2024-05-01"
-                                                                     << true;
+        QTest::newRow("an empty preview leaves out the second line") << noPreview << "Ada Lovelace"
+                                                                     << ""
+                                                                     << "2024-05-01" << true;
         QJsonObject shortTime = full;
         shortTime.insert("created_at", "2024");
         shortTime.insert("has_unread", "true");
         QTest::newRow("a short time whole; unread as text is not unread") << shortTime << "Ada Lovelace"
-                                                                          << "Image attachment" << "2024" << false;
+                                                                          << "Image attachment"
+                                                                          << "2024" << false;
         QJsonObject markup = summary(kOther, "<b>Ada</b>", "<a href='x'>link</a>");
         markup.remove("created_at");
-        QTest::newRow("markup is plain text; no time") << markup << "<b>Ada</b>" << "<a href='x'>link</a>" << "" << false;
+        QTest::newRow("markup is plain text; no time") << markup << "<b>Ada</b>"
+                                                       << "<a href='x'>link</a>"
+                                                       << "" << false;
     }
     void aTileShowsItsSummary()
     {
@@ -252,7 +266,8 @@ private slots:
         auto* screen = host.show(new ChatScreen(host.container()), QSize(width, 700));
         Summaries rows;
         for (int i = 0; i < 20; ++i)
-            rows.append(summary(QStringLiteral("%1").arg(i, 36, 10, QLatin1Char('0')), QStringLiteral("Person %1").arg(i)));
+            rows.append(
+                summary(QStringLiteral("%1").arg(i, 36, 10, QLatin1Char('0')), QStringLiteral("Person %1").arg(i)));
         fed.controller->add(rows);
         QTRY_COMPARE(screen->list()->tiles()->tiles().size(), 20);
         QCOMPARE(screen->list()->bottomSpace(), space);

@@ -55,13 +55,10 @@ inline QString postJob(Account& company, QJsonObject job)
     job.insert(QStringLiteral("company_id"), company.id());
     if (!job.contains(QStringLiteral("status")))
         job.insert(QStringLiteral("status"), QStringLiteral("open"));
-    const QJsonValue row = waitForTask(company.db()
-                                           .from(QStringLiteral("jobs"))
-                                           .insert(job)
-                                           .select(QStringLiteral("id"))
-                                           .single()
-                                           .execute())
-                               .data;
+    const QJsonValue row
+        = waitForTask(
+              company.db().from(QStringLiteral("jobs")).insert(job).select(QStringLiteral("id")).single().execute())
+              .data;
     return row.toObject().value(QStringLiteral("id")).toString();
 }
 
@@ -79,24 +76,11 @@ struct Providers {
 
     explicit Providers(Account& account)
         : container({.overrides = {supabaseClientProvider.overrideWithValue(&account.db())}, .retry = {}})
-    {
-    }
+    {}
 
-    template <class P>
-    typename P::Data data(const P& provider)
-    {
-        return dataOf(container, *clock, provider);
-    }
-    template <class P>
-    typename P::Value settled(const P& provider)
-    {
-        return settle(container, *clock, provider);
-    }
-    template <class T>
-    T run(QCoro::Task<T> task)
-    {
-        return waitForTask(std::move(task));
-    }
+    template <class P> typename P::Data data(const P& provider) { return dataOf(container, *clock, provider); }
+    template <class P> typename P::Value settled(const P& provider) { return settle(container, *clock, provider); }
+    template <class T> T run(QCoro::Task<T> task) { return waitForTask(std::move(task)); }
 };
 
 inline QStringList idsOf(const QList<QJsonObject>& rows, const QString& key = QStringLiteral("id"))

@@ -14,8 +14,8 @@
 #include "core/error/app_exception.h"
 #include "core/routes/app_router.h"
 #include "core/routes/router_provider.h"
-#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "fake_transport.h"
+#include "features/notifications/presentation/controllers/notification_controller.h"
 #include "gate_screen_host.h"
 #include "router/router.h"
 #include "router/router_view.h"
@@ -39,8 +39,7 @@ namespace talvine::testing {
 
 // The value of an overridden future provider, decided by the test: every build waits until
 // resolve() or fail() gives the outcome; pending() makes the next builds wait again.
-template <class T>
-class ControlledFuture {
+template <class T> class ControlledFuture {
 public:
     state::Override overrideOf(const state::FutureProvider<T>& provider) const
     {
@@ -99,8 +98,8 @@ struct DashboardScreenHost {
         options.overrides = std::move(overrides);
         options.overrides.push_back(supabaseClientProvider.overrideWithValue(gate.client.get()));
         // The headers' bell without a realtime socket: its list never arrives.
-        options.overrides.push_back(notificationsProvider.overrideWith(
-            [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
+        options.overrides.push_back(
+            notificationsProvider.overrideWith([](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); }));
         // The router is made over the scope's container below; screens read it only once shown.
         options.overrides.push_back(appRouterProvider.overrideWith([this](state::Ref&) { return router.get(); }));
         options.retry = state::noRetryPolicy();
@@ -123,8 +122,7 @@ struct DashboardScreenHost {
 
     // Builds the widget, with the scope's container first when it takes one (as the route table
     // does), puts it under the scope and shows the window.
-    template <class Screen, class... Args>
-    Screen* show(Args&&... args)
+    template <class Screen, class... Args> Screen* show(Args&&... args)
     {
         Screen* screen;
         if constexpr (std::is_constructible_v<Screen, state::ProviderContainer&, Args&&...>)

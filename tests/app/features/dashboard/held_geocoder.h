@@ -68,8 +68,9 @@ public:
         QTcpSocket* socket = requests.value(i).socket;
         if (!socket)
             return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json);
+        socket->write("HTTP/1.1 " + QByteArray::number(status)
+                      + " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(json.size())
+                      + "\r\nConnection: close\r\n\r\n" + json);
         socket->flush();
     }
 

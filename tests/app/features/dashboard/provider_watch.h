@@ -39,8 +39,7 @@ typename P::Value settle(state::ProviderContainer& container, ManualClock& clock
 }
 
 // The provider's data; its final error fails the caller.
-template <class P>
-typename P::Data dataOf(state::ProviderContainer& container, ManualClock& clock, const P& provider)
+template <class P> typename P::Data dataOf(state::ProviderContainer& container, ManualClock& clock, const P& provider)
 {
     const typename P::Value value = settle(container, clock, provider);
     if (!value.hasData())
@@ -52,10 +51,7 @@ typename P::Data dataOf(state::ProviderContainer& container, ManualClock& clock,
 // since mark().
 class RebuildWatch {
 public:
-    RebuildWatch(state::ProviderContainer& container, ManualClock& clock)
-        : m_container(container), m_clock(clock)
-    {
-    }
+    RebuildWatch(state::ProviderContainer& container, ManualClock& clock) : m_container(container), m_clock(clock) {}
     ~RebuildWatch()
     {
         for (state::ProviderSubscription& subscription : m_subscriptions)
@@ -64,8 +60,7 @@ public:
     RebuildWatch(const RebuildWatch&) = delete;
     RebuildWatch& operator=(const RebuildWatch&) = delete;
 
-    template <class P>
-    void add(const QString& name, const P& provider)
+    template <class P> void add(const QString& name, const P& provider)
     {
         m_subscriptions.push_back(m_container.listen(provider, nullptr, [](const typename P::Value&) {}));
         m_entries.push_back({name, &provider, [this, &provider] { dataOf(m_container, m_clock, provider); }});

@@ -2,6 +2,7 @@
 // screen's faces (the error kept while "Retry" runs), what the data face shows, which documents
 // open and how, and the value presentation it shares with the worker profile.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_applicant_detail_controller.h"
@@ -10,7 +11,6 @@
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "log_capture.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/document_webview_screen.h"
@@ -41,10 +41,11 @@ QJsonObject reply(QJsonArray documents = {}, QJsonObject profile = {})
                               {"skills", "welding; forklift | first aid"},
                               {"salary_expectation", 4500},
                               {"availability", "Immediately"}};
-    return QJsonObject{{"application", QJsonObject{{"id", kApp},
-                                                   {"status", "Interviewing"},
-                                                   {"created_at", "2024-03-05T08:04:00Z"},
-                                                   {"jobs", QJsonObject{{"title", "Sous Chef"}}}}},
+    return QJsonObject{{"application",
+                        QJsonObject{{"id", kApp},
+                                    {"status", "Interviewing"},
+                                    {"created_at", "2024-03-05T08:04:00Z"},
+                                    {"jobs", QJsonObject{{"title", "Sous Chef"}}}}},
                        {"worker_profile", profile},
                        {"documents", documents}};
 }
@@ -67,7 +68,10 @@ struct DetailHost {
         host.gate.transport->handler = answer;
     }
     void show(const QString& id = kApp) { screen = host.show<CompanyApplicantDetailScreen>(id); }
-    QList<HttpRequest> calls() const { return host.gate.transport->requestsTo("/functions/v1/company-applicant-detail"); }
+    QList<HttpRequest> calls() const
+    {
+        return host.gate.transport->requestsTo("/functions/v1/company-applicant-detail");
+    }
 };
 
 QMap<QString, QString> infoRows(QWidget* root)
@@ -91,7 +95,8 @@ private slots:
             QJsonValue(),
             QJsonObject{},
             "not an object",
-            QJsonObject{{"type", "cv"}, {"label", " CV "}, {"signed_url", " https://s.test/cv.pdf "}, {"legacy_url", ""}},
+            QJsonObject{
+                {"type", "cv"}, {"label", " CV "}, {"signed_url", " https://s.test/cv.pdf "}, {"legacy_url", ""}},
             QJsonObject{{"legacy_url", "https://l.test/p.pdf"}, {"available", "false"}},
             QJsonObject{{"label", "Passport"}, {"signed_url", "https://s.test/p.pdf"}, {"available", false}},
             QJsonObject{{"label", "Nothing"}, {"available", true}},
@@ -118,8 +123,10 @@ private slots:
         QTest::addColumn<bool>("openable");
         QTest::newRow("signed") << QJsonObject{{"signed_url", "https://s.test/cv.pdf"}} << true;
         QTest::newRow("legacy http") << QJsonObject{{"legacy_url", "http://l.test/cv"}} << true;
-        QTest::newRow("bare host and path") << QJsonObject{{"legacy_url", "cdn.test/cv.pdf"}, {"available", true}} << false;
-        QTest::newRow("not available") << QJsonObject{{"signed_url", "https://s.test/cv.pdf"}, {"available", false}} << false;
+        QTest::newRow("bare host and path")
+            << QJsonObject{{"legacy_url", "cdn.test/cv.pdf"}, {"available", true}} << false;
+        QTest::newRow("not available") << QJsonObject{{"signed_url", "https://s.test/cv.pdf"}, {"available", false}}
+                                       << false;
         QTest::newRow("javascript") << QJsonObject{{"legacy_url", "javascript:alert(1)"}} << false;
         QTest::newRow("file") << QJsonObject{{"legacy_url", "file:///etc/passwd"}} << false;
         QTest::newRow("app link") << QJsonObject{{"legacy_url", "talvine://login-callback"}} << false;
@@ -140,7 +147,8 @@ private slots:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("calls");
-        QTest::newRow("empty id") << "  " << 200 << QJsonValue(reply()) << "Exception: Applicant detail is missing an application id" << 0;
+        QTest::newRow("empty id") << "  " << 200 << QJsonValue(reply())
+                                  << "Exception: Applicant detail is missing an application id" << 0;
         QTest::newRow("not found") << kApp << 404 << QJsonValue(QJsonObject{{"error", "Application not found"}})
                                    << "Application not found" << 1;
         QTest::newRow("text details") << kApp << 403 << QJsonValue("text:  Only companies can read applicants  ")
@@ -262,7 +270,9 @@ private slots:
         ManualClock clock;
         DetailHost d;
         const QJsonArray documents{
-            QJsonObject{{"label", "CV / Resume"}, {"signed_url", "https://docs.test/cv"}, {"legacy_url", "https://old.test/cv"}},
+            QJsonObject{{"label", "CV / Resume"},
+                        {"signed_url", "https://docs.test/cv"},
+                        {"legacy_url", "https://old.test/cv"}},
             QJsonObject{{"label", "Passport"}, {"legacy_url", "cdn.test/passport.pdf"}, {"available", true}},
             QJsonObject{{"label", "ID Card"}, {"legacy_url", "javascript:alert(1)"}},
             QJsonObject{{"legacy_url", "https://docs.test/untitled"}},
@@ -275,11 +285,12 @@ private slots:
         QStringList shown;
         for (QWidget* row : rows) {
             shown << row->findChild<AppText*>("documentLabel")->text() + ": "
-                         + row->findChild<AppText*>("documentState")->text() + ": "
-                         + (row->findChild<AppButton*>("documentViewButton")->isEnabled() ? "View" : "-");
+                    + row->findChild<AppText*>("documentState")->text() + ": "
+                    + (row->findChild<AppButton*>("documentViewButton")->isEnabled() ? "View" : "-");
         }
-        QCOMPARE(shown, (QStringList{"CV / Resume: Available: View", "Passport: Unavailable: -", "ID Card: Unavailable: -",
-                                     "Document: Available: View"}));
+        QCOMPARE(shown,
+                 (QStringList{"CV / Resume: Available: View", "Passport: Unavailable: -", "ID Card: Unavailable: -",
+                              "Document: Available: View"}));
 
         LogCapture log;
         rows[0]->findChild<AppButton*>("documentViewButton")->click();
@@ -287,7 +298,8 @@ private slots:
         QVERIFY(viewer);
         QCOMPARE(viewer->address(), QStringLiteral("https://docs.test/cv"));
         QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("CV / Resume"));
-        QVERIFY(log.contains("talvine.dashboard.documents", QtInfoMsg, "Opening document: label=CV / Resume chosen=signed"));
+        QVERIFY(log.contains("talvine.dashboard.documents", QtInfoMsg,
+                             "Opening document: label=CV / Resume chosen=signed"));
         for (const LoggedMessage& m : log.messages())
             QVERIFY(!m.text.contains("docs.test"));
         emit viewer->closeRequested();
@@ -320,7 +332,8 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("separators") << QJsonValue("welding; forklift | first aid") << QStringList{"welding", "forklift", "first aid"};
+        QTest::newRow("separators") << QJsonValue("welding; forklift | first aid")
+                                    << QStringList{"welding", "forklift", "first aid"};
         QTest::newRow("runs and new lines") << QJsonValue("a,,;\nb|") << QStringList{"a", "b"};
         QTest::newRow("dash") << QJsonValue(" - ") << QStringList{};
         QTest::newRow("list") << QJsonValue(QJsonArray{" x ", "", 3, QJsonValue()}) << QStringList{"x", "3"};

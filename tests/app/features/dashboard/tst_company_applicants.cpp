@@ -3,13 +3,13 @@
 // status change with its toasts and the status kept through the reload, and the routes the row
 // opens.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_applicant_tile.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
@@ -46,10 +46,11 @@ QJsonObject applicant(const QString& id, const QString& status, bool withProfile
     if (!id.isEmpty())
         row.insert("id", id);
     if (withProfile)
-        row.insert("users", QJsonObject{{"id", kWorker},
-                                        {"full_name", name},
-                                        {"avatar_url", "https://cdn.test/a b.png"},
-                                        {"updated_at", "2024-05-01T08:00:00Z"}});
+        row.insert("users",
+                   QJsonObject{{"id", kWorker},
+                               {"full_name", name},
+                               {"avatar_url", "https://cdn.test/a b.png"},
+                               {"updated_at", "2024-05-01T08:00:00Z"}});
     return row;
 }
 
@@ -120,7 +121,8 @@ private slots:
         QTest::addColumn<bool>("fails");
         QTest::addColumn<int>("face");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no applicants") << false << int(CompanyTalentApplicantsContent::Face::empty) << "No applicants yet";
+        QTest::newRow("no applicants") << false << int(CompanyTalentApplicantsContent::Face::empty)
+                                       << "No applicants yet";
         QTest::newRow("failed") << true << int(CompanyTalentApplicantsContent::Face::error)
                                 << "Error: Exception: permission denied";
     }
@@ -191,8 +193,8 @@ private slots:
                                       << "Mark as Offer";
         QTest::newRow("without profile") << applicant(kApp1, "applied", false) << "Unknown" << false << true
                                          << all.mid(1) << "";
-        QTest::newRow("without application id") << applicant(QString(), "rejected") << "Arta Krasniqi" << true << false
-                                                 << all << "Reject";
+        QTest::newRow("without application id")
+            << applicant(QString(), "rejected") << "Arta Krasniqi" << true << false << all << "Reject";
     }
     void rowShowsWhatItOffers()
     {
@@ -241,7 +243,8 @@ private slots:
         QFETCH(bool, upward);
         ManualClock clock;
         ControlledFuture<Rows> recent;
-        DashboardScreenHost host({recent.overrideOf(recentApplicantsProvider)}, QStringLiteral("/company/talent"), 900, 560);
+        DashboardScreenHost host({recent.overrideOf(recentApplicantsProvider)}, QStringLiteral("/company/talent"), 900,
+                                 560);
         auto* page = new QWidget;
         auto* box = new QVBoxLayout(page);
         auto* tile = new CompanyApplicantTile(host.container(), applicant(kApp1, "applied"));
@@ -301,18 +304,26 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<bool>("patched");
-        QTest::newRow("interview") << "applied" << true << "Move to Interview" << "Candidate moved to interview"
+        QTest::newRow("interview") << "applied" << true << "Move to Interview"
+                                   << "Candidate moved to interview"
                                    << "Interview" << true;
-        QTest::newRow("offer") << "interview" << true << "Mark as Offer" << "Offer marked as sent" << "Offer" << true;
-        QTest::newRow("reject") << "applied" << true << "Reject" << "Application marked as rejected" << "Rejected" << true;
+        QTest::newRow("offer") << "interview" << true << "Mark as Offer"
+                               << "Offer marked as sent"
+                               << "Offer" << true;
+        QTest::newRow("reject") << "applied" << true << "Reject"
+                                << "Application marked as rejected"
+                                << "Rejected" << true;
         // The list was stale: the stored status already is the chosen one.
         QTest::newRow("stored as Interviewing") << "Interviewing" << true << "Move to Interview"
-                                                << "Application is already marked as interview" << "Applied" << false;
-        QTest::newRow("not the company's") << "" << true << "Reject" << "This application could not be updated"
+                                                << "Application is already marked as interview"
+                                                << "Applied" << false;
+        QTest::newRow("not the company's") << "" << true << "Reject"
+                                           << "This application could not be updated"
                                            << "Applied" << false;
         // Withdrawn between the read and the write: no row comes back, nothing is claimed.
         QTest::newRow("gone before the write") << "applied" << false << "Reject"
-                                               << "This application could not be updated" << "Applied" << true;
+                                               << "This application could not be updated"
+                                               << "Applied" << true;
     }
     void statusChangeResults()
     {
@@ -365,7 +376,8 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("rest message") << 403 << "  permission denied for table applications "
                                       << "Permission denied for table applications";
-        QTest::newRow("empty message") << 500 << "" << "Could not update application status";
+        QTest::newRow("empty message") << 500 << ""
+                                       << "Could not update application status";
     }
     void failedWritesGiveTheirText()
     {
@@ -398,7 +410,8 @@ private slots:
         ApplicantsHost a;
         a.applicants.resolve({applicant(kApp1, "applied")});
         QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
-        state::ProviderSubscription recent = a.host.container().listen(recentApplicantsProvider, nullptr, [](const auto&) {});
+        state::ProviderSubscription recent
+            = a.host.container().listen(recentApplicantsProvider, nullptr, [](const auto&) {});
         const int recentBuilds = a.host.container().elementOf(recentApplicantsProvider)->buildCount();
         const int applicantBuilds = a.host.container().elementOf(companyApplicantsProvider)->buildCount();
         a.serveStatus("applied");
@@ -426,12 +439,17 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("location");
         const QString name = QStringLiteral("Ann & Bo #1 + Co");
-        QTest::newRow("tap") << "tap" << "/company/applicants/:applicationId" << "/company/applicants/" + kApp1;
-        QTest::newRow("view profile") << "View Profile" << "/company/workers/:workerId" << "/company/workers/" + kWorker;
-        QTest::newRow("chat") << "chat" << "/chat/:otherUserId"
+        QTest::newRow("tap") << "tap"
+                             << "/company/applicants/:applicationId"
+                             << "/company/applicants/" + kApp1;
+        QTest::newRow("view profile") << "View Profile"
+                                      << "/company/workers/:workerId"
+                                      << "/company/workers/" + kWorker;
+        QTest::newRow("chat") << "chat"
+                              << "/chat/:otherUserId"
                               << "/chat/" + kWorker
-                                     + "?name=Ann%20%26%20Bo%20%231%20%2B%20Co&avatarUrl=https%3A%2F%2Fcdn.test%2Fa%20b.png"
-                                       "&updatedAt=2024-05-01T08%3A00%3A00Z";
+                + "?name=Ann%20%26%20Bo%20%231%20%2B%20Co&avatarUrl=https%3A%2F%2Fcdn.test%2Fa%20b.png"
+                  "&updatedAt=2024-05-01T08%3A00%3A00Z";
     }
     void routesOpened()
     {

@@ -43,8 +43,10 @@ private slots:
         m_company = freshAccount("applicants-co", "company", {{"full_name", "Harbour Kitchens"}});
         m_otherCompany = freshAccount("applicants-other", "company");
         m_first = freshAccount("applicants-w1", "worker",
-                               {{"full_name", "Arta & Co"}, {"profession", "Line Cook"},
-                                {"cv_url", "https://files.test/cv.pdf"}, {"passport_url", "  "}});
+                               {{"full_name", "Arta & Co"},
+                                {"profession", "Line Cook"},
+                                {"cv_url", "https://files.test/cv.pdf"},
+                                {"passport_url", "  "}});
         m_second = freshAccount("applicants-w2", "worker", {{"full_name", "Blerim"}});
         const QString job = postJob(*m_company, {{"title", "Line Cook " + uniqueToken()}});
         m_firstApplication = apply(*m_first, job, m_company->id());
@@ -86,7 +88,8 @@ private slots:
         QCOMPARE(p.run(updateCompanyApplicantStatus(p.container, m_firstApplication, "interview")),
                  CompanyApplicantStatusUpdateResult::updated);
         QCOMPARE(watch.rebuilt(), (QStringList{"applicants", "recent"}));
-        const QJsonArray stored = m_company->rows(m_company->db().from("applications").select("status").eq("id", m_firstApplication));
+        const QJsonArray stored
+            = m_company->rows(m_company->db().from("applications").select("status").eq("id", m_firstApplication));
         QCOMPARE(stored.first().toObject().value("status").toString(), QStringLiteral("interview"));
         const QJsonArray notes = notifications();
         QCOMPARE(notes.size(), before + 1);
@@ -108,10 +111,14 @@ private slots:
     {
         QTest::addColumn<QString>("caller");
         QTest::addColumn<QString>("application");
-        QTest::newRow("another company") << "other" << "second";
-        QTest::newRow("the worker itself") << "worker" << "second";
-        QTest::newRow("no such application") << "company" << "a1000000-0000-4000-8000-00000000dead";
-        QTest::newRow("not an id") << "company" << "42";
+        QTest::newRow("another company") << "other"
+                                         << "second";
+        QTest::newRow("the worker itself") << "worker"
+                                           << "second";
+        QTest::newRow("no such application") << "company"
+                                             << "a1000000-0000-4000-8000-00000000dead";
+        QTest::newRow("not an id") << "company"
+                                   << "42";
     }
     void statusChangesThatFindNothing()
     {
@@ -124,7 +131,8 @@ private slots:
         QCOMPARE(p.run(updateCompanyApplicantStatus(p.container, id, "rejected")),
                  CompanyApplicantStatusUpdateResult::invalidApplication);
         QCOMPARE(account.transport->count("PATCH", "applications"), writes);
-        const QJsonArray stored = m_company->rows(m_company->db().from("applications").select("status").eq("id", m_secondApplication));
+        const QJsonArray stored
+            = m_company->rows(m_company->db().from("applications").select("status").eq("id", m_secondApplication));
         QCOMPARE(stored.first().toObject().value("status").toString(), QStringLiteral("applied"));
     }
 
@@ -169,11 +177,25 @@ private slots:
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("another company's application") << "other" << "applicant" << "first" << "Application not found";
-        QTest::newRow("a worker reads an application") << "worker" << "applicant" << "first" << "Company role required";
-        QTest::newRow("not an application id") << "company" << "applicant" << "42" << "applicationId is not a valid id";
-        QTest::newRow("a worker reads a worker") << "worker" << "worker" << "first" << "Company role required";
-        QTest::newRow("no such worker") << "company" << "worker" << "a1000000-0000-4000-8000-00000000dead"
+        QTest::newRow("another company's application") << "other"
+                                                       << "applicant"
+                                                       << "first"
+                                                       << "Application not found";
+        QTest::newRow("a worker reads an application") << "worker"
+                                                       << "applicant"
+                                                       << "first"
+                                                       << "Company role required";
+        QTest::newRow("not an application id") << "company"
+                                               << "applicant"
+                                               << "42"
+                                               << "applicationId is not a valid id";
+        QTest::newRow("a worker reads a worker") << "worker"
+                                                 << "worker"
+                                                 << "first"
+                                                 << "Company role required";
+        QTest::newRow("no such worker") << "company"
+                                        << "worker"
+                                        << "a1000000-0000-4000-8000-00000000dead"
                                         << "Worker not found";
     }
     void refusals()

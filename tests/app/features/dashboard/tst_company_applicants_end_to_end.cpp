@@ -95,7 +95,8 @@ void TestCompanyApplicantsEndToEnd::aCompanyReviewsAnApplicant()
     QVERIFY(viewer->kind() == DocumentKind::pdf);
     QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("CV / Resume"));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DocumentPdfView*>(viewer->content())
-                                 && qobject_cast<DocumentPdfView*>(viewer->content())->state() != DocumentPdfView::State::loading,
+                                 && qobject_cast<DocumentPdfView*>(viewer->content())->state()
+                                     != DocumentPdfView::State::loading,
                              kTimeoutMs);
     auto* pdf = qobject_cast<DocumentPdfView*>(viewer->content());
     QVERIFY2(pdf->state() == DocumentPdfView::State::ready, qPrintable(pdf->errorText()));

@@ -3,6 +3,7 @@
 // states and with the status menu open, the applicant detail and the worker profile in theirs
 // (both tabs), and the portfolio gallery.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
@@ -13,7 +14,6 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 
 #include <QDir>
@@ -51,8 +51,10 @@ Rows applicants()
         const char* name;
         const char* status;
         const char* title;
-    } people[] = {{"Elif Yilmaz", "interview", "Sous Chef"}, {"Arta Krasniqi", "applied", "Sous Chef"},
-                  {"Blerim Gashi", "offer", "Delivery Driver"}, {"Jonas Weber", "rejected", "Electrician"}};
+    } people[] = {{"Elif Yilmaz", "interview", "Sous Chef"},
+                  {"Arta Krasniqi", "applied", "Sous Chef"},
+                  {"Blerim Gashi", "offer", "Delivery Driver"},
+                  {"Jonas Weber", "rejected", "Electrician"}};
     int i = 0;
     for (const auto& p : people) {
         ++i;
@@ -110,12 +112,15 @@ std::function<supabase::HttpResponse(const HttpRequest&)> functions(bool fail)
             return supabase::testing::jsonResponse(404, QJsonObject{{"error", "Application not found"}});
         if (r.url.path().endsWith("company-applicant-detail"))
             return supabase::testing::jsonResponse(
-                200, QJsonObject{{"application", QJsonObject{{"status", "interview"},
-                                                              {"created_at", "2024-05-03T09:15:00Z"},
-                                                              {"jobs", QJsonObject{{"title", "Sous Chef"}}}}},
-                                 {"worker_profile", workerProfile()},
-                                 {"documents", documents()}});
-        return supabase::testing::jsonResponse(200, QJsonObject{{"worker_profile", workerProfile()}, {"documents", documents()}});
+                200,
+                QJsonObject{{"application",
+                             QJsonObject{{"status", "interview"},
+                                         {"created_at", "2024-05-03T09:15:00Z"},
+                                         {"jobs", QJsonObject{{"title", "Sous Chef"}}}}},
+                            {"worker_profile", workerProfile()},
+                            {"documents", documents()}});
+        return supabase::testing::jsonResponse(
+            200, QJsonObject{{"worker_profile", workerProfile()}, {"documents", documents()}});
     };
 }
 
@@ -146,13 +151,15 @@ private slots:
         const struct {
             const char* name;
             State state;
-        } states[] = {{"loading", State::loading}, {"data", State::data}, {"empty", State::empty}, {"error", State::error}};
+        } states[]
+            = {{"loading", State::loading}, {"data", State::data}, {"empty", State::empty}, {"error", State::error}};
         for (const auto& s : states) {
             ManualClock clock;
             ControlledFuture<Rows> list;
             ControlledFuture<Rows> recent;
-            DashboardScreenHost host({list.overrideOf(companyApplicantsProvider), recent.overrideOf(recentApplicantsProvider)},
-                                     QStringLiteral("/company/talent"), width, 820);
+            DashboardScreenHost host(
+                {list.overrideOf(companyApplicantsProvider), recent.overrideOf(recentApplicantsProvider)},
+                QStringLiteral("/company/talent"), width, 820);
             auto* page = host.show<CompanyTalentApplicantsContent>();
             if (s.state == State::data)
                 list.resolve(applicants());
@@ -182,9 +189,11 @@ private slots:
                 host.gate.transport->handler = functions(QLatin1String(state) == QLatin1String("error"));
                 QWidget* shown;
                 if (QLatin1String(screen) == QLatin1String("company-applicant-detail"))
-                    shown = host.show<CompanyApplicantDetailScreen>(QStringLiteral("0b000000-0000-4000-8000-000000000001"));
+                    shown = host.show<CompanyApplicantDetailScreen>(
+                        QStringLiteral("0b000000-0000-4000-8000-000000000001"));
                 else
-                    shown = host.show<CompanyWorkerProfileScreen>(QStringLiteral("a0000000-0000-4000-8000-000000000003"));
+                    shown
+                        = host.show<CompanyWorkerProfileScreen>(QStringLiteral("a0000000-0000-4000-8000-000000000003"));
                 QTest::qWait(0);
                 clock.advance(800);
                 save(host.window.get(), QStringLiteral("%1-%2-%3").arg(screen, state, suffix));

@@ -99,20 +99,27 @@ private slots:
 
         payload.insert("salary", 2100);
         QVERIFY(providers.run(saveJob(providers.container, id, payload)));
-        QCOMPARE(company->rows(company->db().from("jobs").select("salary").eq("id", id))[0].toObject().value("salary").toInt(),
+        QCOMPARE(company->rows(company->db().from("jobs").select("salary").eq("id", id))[0]
+                     .toObject()
+                     .value("salary")
+                     .toInt(),
                  2100);
 
         for (const char* status : {"closed", "open"}) {
             watch.mark();
             QVERIFY(providers.run(setJobStatus(providers.container, id, QString::fromLatin1(status))));
             QCOMPARE(watch.rebuilt(), kRefreshSet);
-            QCOMPARE(company->rows(company->db().from("jobs").select("status").eq("id", id))[0].toObject().value("status").toString(),
+            QCOMPARE(company->rows(company->db().from("jobs").select("status").eq("id", id))[0]
+                         .toObject()
+                         .value("status")
+                         .toString(),
                      QString::fromLatin1(status));
         }
-        const auto patches = std::count_if(company->transport->requests.cbegin(), company->transport->requests.cend(),
-                                           [](const supabase::HttpRequest& r) {
-                                               return r.method == "PATCH" && headerOf(r, "Prefer").contains("return=representation");
-                                           });
+        const auto patches
+            = std::count_if(company->transport->requests.cbegin(), company->transport->requests.cend(),
+                            [](const supabase::HttpRequest& r) {
+                                return r.method == "PATCH" && headerOf(r, "Prefer").contains("return=representation");
+                            });
         QCOMPARE(patches, 3);
 
         watch.mark();

@@ -3,6 +3,7 @@
 // empty and failed, its actions menu open, and the sheet new, editing, with its validation
 // messages and with place results.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_jobs_controller.h"
@@ -12,7 +13,6 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "held_geocoder.h"
 #include "shared/services/job_location_search_provider.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
@@ -47,10 +47,21 @@ void save(QWidget* window, const QString& name)
 QJsonObject job(const QString& id, const QString& title, const QString& status, const QString& location,
                 const QString& type, const QString& mode, const QString& category)
 {
-    return {{"id", id},          {"title", title}, {"status", status},        {"job_status", status},
-            {"location", location}, {"type", type}, {"employment_type", type}, {"work_mode", mode},
-            {"remote", mode},    {"category", category}, {"salary", 1500},   {"description", "Home visits."},
-            {"address", location}, {"lat", 51.5074}, {"lng", -0.1278}};
+    return {{"id", id},
+            {"title", title},
+            {"status", status},
+            {"job_status", status},
+            {"location", location},
+            {"type", type},
+            {"employment_type", type},
+            {"work_mode", mode},
+            {"remote", mode},
+            {"category", category},
+            {"salary", 1500},
+            {"description", "Home visits."},
+            {"address", location},
+            {"lat", 51.5074},
+            {"lng", -0.1278}};
 }
 
 Rows companyJobs()
@@ -89,8 +100,9 @@ private slots:
             ManualClock clock;
             ControlledFuture<Rows> jobs;
             ControlledFuture<WorkerJobFilterOptions> options;
-            DashboardScreenHost host({jobs.overrideOf(companyJobsProvider), options.overrideOf(workerJobFilterOptionsProvider)},
-                                     QStringLiteral("/company/jobs"), width, 820);
+            DashboardScreenHost host(
+                {jobs.overrideOf(companyJobsProvider), options.overrideOf(workerJobFilterOptionsProvider)},
+                QStringLiteral("/company/jobs"), width, 820);
             host.showRouter();
             const QString name = QLatin1String(state);
             if (name == QLatin1String("data"))
@@ -127,9 +139,10 @@ private slots:
             JobLocationSearchService service{geocoder.address()};
             ControlledFuture<Rows> jobs;
             jobs.resolve(companyJobs());
-            DashboardScreenHost host({jobs.overrideOf(companyJobsProvider),
-                                      jobLocationSearchServiceProvider.overrideWith([&](state::Ref&) { return &service; })},
-                                     QStringLiteral("/company/jobs"), width, 900);
+            DashboardScreenHost host(
+                {jobs.overrideOf(companyJobsProvider),
+                 jobLocationSearchServiceProvider.overrideWith([&](state::Ref&) { return &service; })},
+                QStringLiteral("/company/jobs"), width, 900);
             auto* screen = host.show<CompanyJobsScreen>();
             QTRY_COMPARE(screen->face(), CompanyJobsScreen::Face::list);
             const QString name = QLatin1String(face);

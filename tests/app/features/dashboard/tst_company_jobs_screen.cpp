@@ -3,6 +3,7 @@
 // with the toasts of each outcome (a write that reaches no row among them), and the choices the
 // job sheet is opened with.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_jobs_controller.h"
@@ -12,7 +13,6 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -37,8 +37,12 @@ const QString kJob = QStringLiteral("b0000000-0000-4000-8000-0000000000aa");
 
 QJsonObject job(const QString& id, const QJsonValue& status = "open", QJsonObject extra = {})
 {
-    QJsonObject row{{"id", id},        {"title", "Night Porter"}, {"category", "Services"}, {"location", "Tirana, Albania"},
-                    {"type", "Full-time"}, {"work_mode", "On-site"}};
+    QJsonObject row{{"id", id},
+                    {"title", "Night Porter"},
+                    {"category", "Services"},
+                    {"location", "Tirana, Albania"},
+                    {"type", "Full-time"},
+                    {"work_mode", "On-site"}};
     if (!status.isUndefined())
         row.insert("status", status);
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -150,14 +154,17 @@ private slots:
         QTest::addColumn<QColor>("badgeColor");
         QTest::addColumn<QStringList>("chips");
         const QStringList all{"Services", "Tirana, Albania", "Full-time", "On-site"};
-        QTest::newRow("open") << job("1") << "Night Porter" << "Open" << QColor(0xFF0E9F6E) << all;
-        QTest::newRow("closed in capitals") << job("1", "CLOSED") << "Night Porter" << "Closed" << QColor(0xFFDC4C64) << all;
-        QTest::newRow("no status") << job("1", QJsonValue::Undefined) << "Night Porter" << "Open" << QColor(0xFF0E9F6E) << all;
+        QTest::newRow("open") << job("1") << "Night Porter"
+                              << "Open" << QColor(0xFF0E9F6E) << all;
+        QTest::newRow("closed in capitals") << job("1", "CLOSED") << "Night Porter"
+                                            << "Closed" << QColor(0xFFDC4C64) << all;
+        QTest::newRow("no status") << job("1", QJsonValue::Undefined) << "Night Porter"
+                                   << "Open" << QColor(0xFF0E9F6E) << all;
         QTest::newRow("untitled, some chips empty")
-            << job("1", "open", {{"title", "  "}, {"category", ""}, {"type", ""}}) << "Untitled" << "Open"
-            << QColor(0xFF0E9F6E) << QStringList{"Tirana, Albania", "On-site"};
-        QTest::newRow("markup stays text") << job("1", "open", {{"title", "<b>Chef</b>"}}) << "<b>Chef</b>" << "Open"
-                                           << QColor(0xFF0E9F6E) << all;
+            << job("1", "open", {{"title", "  "}, {"category", ""}, {"type", ""}}) << "Untitled"
+            << "Open" << QColor(0xFF0E9F6E) << QStringList{"Tirana, Albania", "On-site"};
+        QTest::newRow("markup stays text") << job("1", "open", {{"title", "<b>Chef</b>"}}) << "<b>Chef</b>"
+                                           << "Open" << QColor(0xFF0E9F6E) << all;
     }
     void cards()
     {
@@ -200,11 +207,21 @@ private slots:
         QTest::addColumn<QString>("toggle");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("open") << QJsonValue("open") << "Mark as Closed" << "closed" << "Job marked as closed";
-        QTest::newRow("closed") << QJsonValue("closed") << "Reopen Job" << "open" << "Job reopened";
-        QTest::newRow("Closed in any case") << QJsonValue(" ClOsEd ") << "Reopen Job" << "open" << "Job reopened";
-        QTest::newRow("another word") << QJsonValue("paused") << "Mark as Closed" << "closed" << "Job marked as closed";
-        QTest::newRow("none") << QJsonValue(QJsonValue::Null) << "Mark as Closed" << "closed" << "Job marked as closed";
+        QTest::newRow("open") << QJsonValue("open") << "Mark as Closed"
+                              << "closed"
+                              << "Job marked as closed";
+        QTest::newRow("closed") << QJsonValue("closed") << "Reopen Job"
+                                << "open"
+                                << "Job reopened";
+        QTest::newRow("Closed in any case") << QJsonValue(" ClOsEd ") << "Reopen Job"
+                                            << "open"
+                                            << "Job reopened";
+        QTest::newRow("another word") << QJsonValue("paused") << "Mark as Closed"
+                                      << "closed"
+                                      << "Job marked as closed";
+        QTest::newRow("none") << QJsonValue(QJsonValue::Null) << "Mark as Closed"
+                              << "closed"
+                              << "Job marked as closed";
     }
     void menuEntriesFollowTheStatus()
     {
@@ -261,9 +278,8 @@ private slots:
         ManualClock clock;
         JobsHost j;
         j.jobs.resolve({job(kJob)});
-        j.host.gate.transport->handler = [](const HttpRequest&) {
-            return testing::refusal(403, "42501", "  permission denied for table jobs ");
-        };
+        j.host.gate.transport->handler
+            = [](const HttpRequest&) { return testing::refusal(403, "42501", "  permission denied for table jobs "); };
         QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
         const int builds = j.jobBuilds();
         j.choose(kJob, entry);
@@ -281,9 +297,12 @@ private slots:
         QTest::addColumn<QJsonValue>("id");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("close, no id") << QJsonValue(QJsonValue::Undefined) << "Mark as Closed" << "This job could not be updated";
-        QTest::newRow("delete, no id") << QJsonValue(QJsonValue::Undefined) << "Delete Job" << "This job could not be deleted";
-        QTest::newRow("close, not a uuid") << QJsonValue("7") << "Mark as Closed" << "This job could not be updated";
+        QTest::newRow("close, no id") << QJsonValue(QJsonValue::Undefined) << "Mark as Closed"
+                                      << "This job could not be updated";
+        QTest::newRow("delete, no id") << QJsonValue(QJsonValue::Undefined) << "Delete Job"
+                                       << "This job could not be deleted";
+        QTest::newRow("close, not a uuid") << QJsonValue("7") << "Mark as Closed"
+                                           << "This job could not be updated";
     }
     void jobsWithoutAUsableIdWriteNothing()
     {

@@ -64,19 +64,50 @@ private slots:
             const char* name;
             QJsonObject columns;
         } workers[] = {
-            {"Ana", {{"gender", "female"}, {"profession", "Welder"}, {"skills", "welding " + t + "mig"},
-                     {"city", "Prizren"}, {"country", "Kosovo"}, {"experience_level", "Mid-level"},
-                     {"availability", "Immediate"}, {"location_pref", "On-site"},
-                     {"employment_type", QJsonArray{"Full-time", "Contract"}}, {"is_open_to_work", true}}},
-            {"Ben", {{"gender", "male"}, {"profession", "Truck Driver"}, {"skills", "ADR"}, {"city", "Berlin " + t + "ville"},
-                     {"country", "Germany"}, {"experience_level", "Senior"}, {"availability", "Full-time"},
-                     {"location_pref", "Remote"}, {"employment_type", QJsonArray{"Full-time"}}, {"is_open_to_work", true}}},
-            {"Cem", {{"gender", "male"}, {"profession", "Chef"}, {"skills", "pastry"}, {"city", "Istanbul"},
-                     {"country", "Turkey"}, {"experience_level", "Senior"}, {"availability", "Flexible"},
-                     {"location_pref", "Hybrid"}, {"employment_type", QJsonArray{"Freelance"}}, {"is_open_to_work", false}}},
-            {"Dua", {{"gender", "female"}, {"profession", "Nurse"}, {"skills", "wound care"}, {"city", "Tirana"},
-                     {"country", "Albania"}, {"experience_level", "Junior"}, {"availability", "Immediate"},
-                     {"location_pref", "On-site"}, {"employment_type", QJsonArray{"Part-time"}}, {"is_open_to_work", true}}},
+            {"Ana",
+             {{"gender", "female"},
+              {"profession", "Welder"},
+              {"skills", "welding " + t + "mig"},
+              {"city", "Prizren"},
+              {"country", "Kosovo"},
+              {"experience_level", "Mid-level"},
+              {"availability", "Immediate"},
+              {"location_pref", "On-site"},
+              {"employment_type", QJsonArray{"Full-time", "Contract"}},
+              {"is_open_to_work", true}}},
+            {"Ben",
+             {{"gender", "male"},
+              {"profession", "Truck Driver"},
+              {"skills", "ADR"},
+              {"city", "Berlin " + t + "ville"},
+              {"country", "Germany"},
+              {"experience_level", "Senior"},
+              {"availability", "Full-time"},
+              {"location_pref", "Remote"},
+              {"employment_type", QJsonArray{"Full-time"}},
+              {"is_open_to_work", true}}},
+            {"Cem",
+             {{"gender", "male"},
+              {"profession", "Chef"},
+              {"skills", "pastry"},
+              {"city", "Istanbul"},
+              {"country", "Turkey"},
+              {"experience_level", "Senior"},
+              {"availability", "Flexible"},
+              {"location_pref", "Hybrid"},
+              {"employment_type", QJsonArray{"Freelance"}},
+              {"is_open_to_work", false}}},
+            {"Dua",
+             {{"gender", "female"},
+              {"profession", "Nurse"},
+              {"skills", "wound care"},
+              {"city", "Tirana"},
+              {"country", "Albania"},
+              {"experience_level", "Junior"},
+              {"availability", "Immediate"},
+              {"location_pref", "On-site"},
+              {"employment_type", QJsonArray{"Part-time"}},
+              {"is_open_to_work", true}}},
         };
         for (const auto& worker : workers) {
             QJsonObject columns = worker.columns;
@@ -93,21 +124,24 @@ private slots:
         const QString t = m_token;
         // Open to work first, then the most recently updated.
         QTest::newRow("search in the name") << filterWith({.search = t}) << QStringList{"Dua", "Ben", "Ana", "Cem"};
-        QTest::newRow("search in the skills, trimmed") << filterWith({.search = "  " + t.toUpper() + "MIG "})
-                                                       << QStringList{"Ana"};
+        QTest::newRow("search in the skills, trimmed")
+            << filterWith({.search = "  " + t.toUpper() + "MIG "}) << QStringList{"Ana"};
         QTest::newRow("search in the city") << filterWith({.search = t + "ville"}) << QStringList{"Ben"};
         QTest::newRow("gender") << filterWith({.search = t, .gender = "Female"}) << QStringList{"Dua", "Ana"};
         QTest::newRow("profession") << filterWith({.search = t, .profession = "nurse"}) << QStringList{"Dua"};
         QTest::newRow("country") << filterWith({.search = t, .country = " Kosovo"}) << QStringList{"Ana"};
         QTest::newRow("city") << filterWith({.search = t, .city = "berlin"}) << QStringList{"Ben"};
         QTest::newRow("experience") << filterWith({.search = t, .experience = "Senior"}) << QStringList{"Ben", "Cem"};
-        QTest::newRow("availability") << filterWith({.search = t, .availability = "Immediate"}) << QStringList{"Dua", "Ana"};
+        QTest::newRow("availability") << filterWith({.search = t, .availability = "Immediate"})
+                                      << QStringList{"Dua", "Ana"};
         QTest::newRow("employment type") << filterWith({.search = t, .employmentTypes = QSet<QString>{"Freelance"}})
                                          << QStringList{"Cem"};
         QTest::newRow("any of the types, the work place among them")
-            << filterWith({.search = t, .employmentTypes = QSet<QString>{"Remote", "Part-time"}}) << QStringList{"Dua", "Ben"};
+            << filterWith({.search = t, .employmentTypes = QSet<QString>{"Remote", "Part-time"}})
+            << QStringList{"Dua", "Ben"};
         QTest::newRow("criteria combine")
-            << filterWith({.search = t, .gender = "Male", .city = "Berlin", .experience = "Senior"}) << QStringList{"Ben"};
+            << filterWith({.search = t, .gender = "Male", .city = "Berlin", .experience = "Senior"})
+            << QStringList{"Ben"};
         QTest::newRow("nothing matches") << filterWith({.search = t, .profession = "Pilot"}) << QStringList{};
     }
     void searchCriteria()
@@ -170,12 +204,14 @@ private slots:
         watch.add("talentSaved", companyTalentWorkersProvider(kSaved));
         const QStringList reloaded{"savedWorkerIds", "talentDiscover", "talentSaved"};
         const auto stored = [&] {
-            return company->rows(company->db().from("saved_workers").select("worker_id").eq("company_id", company->id()));
+            return company->rows(
+                company->db().from("saved_workers").select("worker_id").eq("company_id", company->id()));
         };
 
         watch.mark();
         QVERIFY(providers.data(savedWorkerIdsProvider).isEmpty());
-        QCOMPARE(providers.run(toggleSavedWorker(providers.container, demo::workerMira.id)), ToggleSavedWorkerResult::saved);
+        QCOMPARE(providers.run(toggleSavedWorker(providers.container, demo::workerMira.id)),
+                 ToggleSavedWorkerResult::saved);
         QCOMPARE(watch.rebuilt(), reloaded);
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored()[0].toObject().value("worker_id").toString(), demo::workerMira.id);
@@ -183,7 +219,8 @@ private slots:
         QCOMPARE(idsOf(providers.data(companyTalentWorkersProvider(kSaved))), QStringList{demo::workerMira.id});
 
         watch.mark();
-        QCOMPARE(providers.run(toggleSavedWorker(providers.container, demo::workerMira.id)), ToggleSavedWorkerResult::removed);
+        QCOMPARE(providers.run(toggleSavedWorker(providers.container, demo::workerMira.id)),
+                 ToggleSavedWorkerResult::removed);
         QCOMPARE(watch.rebuilt(), reloaded);
         QVERIFY(stored().isEmpty());
         QVERIFY(providers.data(savedWorkerIdsProvider).isEmpty());
@@ -196,9 +233,12 @@ private slots:
         QTest::addColumn<QString>("workerId");
         QTest::addColumn<ToggleSavedWorkerResult>("result");
         QTest::addColumn<bool>("sendsNothing");
-        QTest::newRow("signed out") << "nobody" << demo::workerMira.id << ToggleSavedWorkerResult::unauthenticated << true;
-        QTest::newRow("no worker id") << "company" << "" << ToggleSavedWorkerResult::unauthenticated << true;
-        QTest::newRow("a worker account") << "worker" << demo::workerMira.id << ToggleSavedWorkerResult::forbidden << false;
+        QTest::newRow("signed out") << "nobody" << demo::workerMira.id << ToggleSavedWorkerResult::unauthenticated
+                                    << true;
+        QTest::newRow("no worker id") << "company"
+                                      << "" << ToggleSavedWorkerResult::unauthenticated << true;
+        QTest::newRow("a worker account")
+            << "worker" << demo::workerMira.id << ToggleSavedWorkerResult::forbidden << false;
     }
     void toggleRefusals()
     {
@@ -224,8 +264,9 @@ private slots:
         if (sendsNothing)
             QCOMPARE(account->requestCount(), 0);
         if (account->user)
-            QVERIFY(account->rows(account->db().from("saved_workers").select("worker_id").eq("company_id", account->id()))
-                        .isEmpty());
+            QVERIFY(
+                account->rows(account->db().from("saved_workers").select("worker_id").eq("company_id", account->id()))
+                    .isEmpty());
     }
 
     void aRefusedWriteReachesTheCaller()

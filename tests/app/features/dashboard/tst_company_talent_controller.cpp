@@ -69,8 +69,8 @@ private slots:
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("error");
         QTest::newRow("no items member") << 200 << QByteArray(R"({"total": 3})") << true << QStringList() << QString();
-        QTest::newRow("items not a list") << 200 << QByteArray(R"({"items": {"id": "w1"}})") << true << QStringList()
-                                          << QString();
+        QTest::newRow("items not a list")
+            << 200 << QByteArray(R"({"items": {"id": "w1"}})") << true << QStringList() << QString();
         QTest::newRow("null, number, empty object and profiles")
             << 200 << QByteArray(R"({"items": [null, 7, {}, {"id": "w1", "full_name": "Ana"}, "w9", {"id": "w2"}]})")
             << true << QStringList{"w1", "w2"} << QString();
@@ -80,10 +80,10 @@ private slots:
                                        << "Talent worker response was not valid";
         QTest::newRow("refusal with an error member") << 403 << QByteArray(R"({"error": "Company role required"})")
                                                       << true << QStringList() << "Company role required";
-        QTest::newRow("error member kept untrimmed") << 400 << QByteArray(R"({"error": " Bad filters "})") << true
-                                                     << QStringList() << " Bad filters ";
-        QTest::newRow("refusal as text, trimmed") << 502 << QByteArray("  upstream down \n") << false << QStringList()
-                                                  << "upstream down";
+        QTest::newRow("error member kept untrimmed")
+            << 400 << QByteArray(R"({"error": " Bad filters "})") << true << QStringList() << " Bad filters ";
+        QTest::newRow("refusal as text, trimmed")
+            << 502 << QByteArray("  upstream down \n") << false << QStringList() << "upstream down";
         QTest::newRow("refusal of blank text: the function error's own text")
             << 500 << QByteArray("   ") << false << QStringList() << "Edge Function returned a non-2xx status code";
     }
@@ -97,9 +97,10 @@ private slots:
         Talent talent([&](const supabase::HttpRequest&) {
             if (!json)
                 return textResponse(code, body);
-            supabase::HttpResponse r = jsonResponse(code, QJsonDocument::fromJson(body).isArray()
-                                                              ? QJsonValue(QJsonDocument::fromJson(body).array())
-                                                              : QJsonValue(QJsonDocument::fromJson(body).object()));
+            supabase::HttpResponse r = jsonResponse(code,
+                                                    QJsonDocument::fromJson(body).isArray()
+                                                        ? QJsonValue(QJsonDocument::fromJson(body).array())
+                                                        : QJsonValue(QJsonDocument::fromJson(body).object()));
             return r;
         });
         const state::AsyncValue<QList<QJsonObject>> value = talent.search({});
@@ -120,7 +121,9 @@ private slots:
 
     void aFailureIsRetriedByTheContainerPolicy()
     {
-        Talent talent([](const supabase::HttpRequest&) { return jsonResponse(403, QJsonObject{{"error", "Company role required"}}); });
+        Talent talent([](const supabase::HttpRequest&) {
+            return jsonResponse(403, QJsonObject{{"error", "Company role required"}});
+        });
         const state::AsyncValue<QList<QJsonObject>> value = talent.search({});
         QCOMPARE(value.errorMessage(), QStringLiteral("Company role required"));
         QCOMPARE(talent.calls(), 11);  // the first try and 10 retries
@@ -131,9 +134,12 @@ private slots:
 
     void sendsTheTrimmedSearchTheTabAndThePayload()
     {
-        Talent talent([](const supabase::HttpRequest&) { return jsonResponse(200, QJsonObject{{"items", QJsonArray()}}); });
-        const CompanyTalentFilter filter =
-            withTypes({"Remote", "Contract"}).copyWith({.search = "  chef ", .gender = "Female", .city = " Istanbul"});
+        Talent talent([](const supabase::HttpRequest&) {
+            return jsonResponse(200, QJsonObject{{"items", QJsonArray()}});
+        });
+        const CompanyTalentFilter filter
+            = withTypes({"Remote", "Contract"})
+                  .copyWith({.search = "  chef ", .gender = "Female", .city = " Istanbul"});
         QVERIFY(talent.search({filter, true}).hasData());
         const QList<supabase::HttpRequest> sent = talent.backend.transport->requestsTo(kFunctionPath);
         QCOMPARE(sent.size(), 1);
@@ -147,7 +153,9 @@ private slots:
 
     void oneRequestPerDistinctKey()
     {
-        Talent talent([](const supabase::HttpRequest&) { return jsonResponse(200, QJsonObject{{"items", QJsonArray()}}); });
+        Talent talent([](const supabase::HttpRequest&) {
+            return jsonResponse(200, QJsonObject{{"items", QJsonArray()}});
+        });
         // The same two types chosen in another order: the same key, served from the cache.
         QVERIFY(talent.search({withTypes({"Remote", "Contract"}), false}).hasData());
         QVERIFY(talent.search({withTypes({"Contract", "Remote"}), false}).hasData());

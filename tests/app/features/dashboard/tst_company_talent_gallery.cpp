@@ -2,6 +2,7 @@
 // the build tree (TALVINE_GALLERY_DIR/screens): Discover loading, with workers, empty and failed,
 // the Saved page, the filter sheet open with choices made, and the Applicants page.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
@@ -9,7 +10,6 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -47,16 +47,31 @@ void save(QWidget* window, const QString& name)
 
 QList<QJsonObject> demoWorkers()
 {
-    return {worker("a1", "Arta Krasniqi", {{"profession", "Welder"}, {"city", "Prishtina"}, {"country", "Kosovo"},
-                                           {"skills", "MIG welding, TIG welding, blueprint reading"}}),
-            worker("a5", "Mira Hoxha", {{"profession", "Nurse"}, {"city", "Tirana"}, {"country", "Albania"},
-                                        {"skills", "Elderly care, wound care"}}),
-            worker("a2", "Blerim Gashi", {{"profession", "Truck Driver"}, {"city", "Prizren"}, {"country", "Kosovo"},
-                                          {"skills", "Long-haul driving; ADR; tachograph"}}),
-            worker("a3", "Elif Yilmaz", {{"profession", "Chef"}, {"city", "Istanbul"}, {"country", "Turkey"},
-                                         {"skills", "Turkish cuisine, pastry"}}),
-            worker("a4", "Jonas Weber", {{"profession", "Electrician"}, {"city", "Berlin"}, {"country", "Germany"},
-                                         {"skills", "Industrial wiring, PLC"}}),
+    return {worker("a1", "Arta Krasniqi",
+                   {{"profession", "Welder"},
+                    {"city", "Prishtina"},
+                    {"country", "Kosovo"},
+                    {"skills", "MIG welding, TIG welding, blueprint reading"}}),
+            worker("a5", "Mira Hoxha",
+                   {{"profession", "Nurse"},
+                    {"city", "Tirana"},
+                    {"country", "Albania"},
+                    {"skills", "Elderly care, wound care"}}),
+            worker("a2", "Blerim Gashi",
+                   {{"profession", "Truck Driver"},
+                    {"city", "Prizren"},
+                    {"country", "Kosovo"},
+                    {"skills", "Long-haul driving; ADR; tachograph"}}),
+            worker("a3", "Elif Yilmaz",
+                   {{"profession", "Chef"},
+                    {"city", "Istanbul"},
+                    {"country", "Turkey"},
+                    {"skills", "Turkish cuisine, pastry"}}),
+            worker("a4", "Jonas Weber",
+                   {{"profession", "Electrician"},
+                    {"city", "Berlin"},
+                    {"country", "Germany"},
+                    {"skills", "Industrial wiring, PLC"}}),
             worker("a6", "Dren Berisha", {{"role", "warehouse_operative"}, {"country", "Kosovo"}})};
 }
 
@@ -67,8 +82,10 @@ QList<QJsonObject> applicants()
         const char* name;
         const char* status;
         const char* title;
-    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"}, {"Dren Berisha", "applied", "Warehouse Assistant"},
-                  {"Jonas Weber", "rejected", "Electrician"}, {"Arta Krasniqi", "interview", "Structural Welder"}};
+    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"},
+                  {"Dren Berisha", "applied", "Warehouse Assistant"},
+                  {"Jonas Weber", "rejected", "Electrician"},
+                  {"Arta Krasniqi", "interview", "Structural Welder"}};
     int i = 0;
     for (const auto& p : people) {
         ++i;
@@ -112,8 +129,8 @@ private slots:
         backend->failSearch = state == QLatin1String("error");
         testing::ControlledFuture<QList<QJsonObject>> applied;
         applied.resolve(applicants());
-        DashboardScreenHost host({applied.overrideOf(companyApplicantsProvider)}, QStringLiteral("/company/talent"), width,
-                                 820);
+        DashboardScreenHost host({applied.overrideOf(companyApplicantsProvider)}, QStringLiteral("/company/talent"),
+                                 width, 820);
         host.gate.transport->handler = [backend](const HttpRequest& r) { return backend->answer(r); };
         Latch never;
         if (state == QLatin1String("loading"))

@@ -16,9 +16,14 @@ namespace {
 // The payload of the default filter with the given members replaced.
 QJsonObject payloadWith(const QJsonObject& changes)
 {
-    QJsonObject payload{{"search", ""},         {"gender", "Any"},       {"profession", ""},
-                        {"country", ""},        {"city", ""},            {"experience", "Any Experience"},
-                        {"availability", "Any Time"}, {"employmentTypes", QJsonArray()}};
+    QJsonObject payload{{"search", ""},
+                        {"gender", "Any"},
+                        {"profession", ""},
+                        {"country", ""},
+                        {"city", ""},
+                        {"experience", "Any Experience"},
+                        {"availability", "Any Time"},
+                        {"employmentTypes", QJsonArray()}};
     for (auto it = changes.begin(); it != changes.end(); ++it)
         payload.insert(it.key(), it.value());
     return payload;
@@ -42,26 +47,35 @@ private slots:
         QTest::newRow("default") << CompanyTalentFilter() << 0 << payloadWith({});
         QTest::newRow("search text never counts, is sent trimmed")
             << with({.search = "  welder "}) << 0 << payloadWith({{"search", "welder"}});
-        QTest::newRow("gender sent lower-cased") << with({.gender = "Female"}) << 1 << payloadWith({{"gender", "female"}});
-        QTest::newRow("gender of another case still counts") << with({.gender = "any"}) << 1
-                                                              << payloadWith({{"gender", "any"}});
+        QTest::newRow("gender sent lower-cased")
+            << with({.gender = "Female"}) << 1 << payloadWith({{"gender", "female"}});
+        QTest::newRow("gender of another case still counts")
+            << with({.gender = "any"}) << 1 << payloadWith({{"gender", "any"}});
         QTest::newRow("profession of spaces only") << with({.profession = "   "}) << 0 << payloadWith({});
-        QTest::newRow("texts trimmed")
-            << with({.profession = " Chef ", .country = " Turkey", .city = "Istanbul "}) << 3
-            << payloadWith({{"profession", "Chef"}, {"country", "Turkey"}, {"city", "Istanbul"}});
+        QTest::newRow("texts trimmed") << with({.profession = " Chef ", .country = " Turkey", .city = "Istanbul "}) << 3
+                                       << payloadWith(
+                                              {{"profession", "Chef"}, {"country", "Turkey"}, {"city", "Istanbul"}});
         QTest::newRow("experience and availability unchanged")
             << with({.experience = "Mid-level", .availability = " Immediate"}) << 2
             << payloadWith({{"experience", "Mid-level"}, {"availability", " Immediate"}});
         QTest::newRow("employment types sorted")
             << with({.employmentTypes = QSet<QString>{"Remote", "Contract"}}) << 1
             << payloadWith({{"employmentTypes", QJsonArray{"Contract", "Remote"}}});
-        QTest::newRow("all seven")
-            << with({.gender = "Male", .profession = "Driver", .country = "Kosovo", .city = "Peja",
-                     .experience = "Senior", .availability = "Part-time", .employmentTypes = QSet<QString>{"Full-time"}})
-            << 7
-            << payloadWith({{"gender", "male"}, {"profession", "Driver"}, {"country", "Kosovo"}, {"city", "Peja"},
-                            {"experience", "Senior"}, {"availability", "Part-time"},
-                            {"employmentTypes", QJsonArray{"Full-time"}}});
+        QTest::newRow("all seven") << with({.gender = "Male",
+                                            .profession = "Driver",
+                                            .country = "Kosovo",
+                                            .city = "Peja",
+                                            .experience = "Senior",
+                                            .availability = "Part-time",
+                                            .employmentTypes = QSet<QString>{"Full-time"}})
+                                   << 7
+                                   << payloadWith({{"gender", "male"},
+                                                   {"profession", "Driver"},
+                                                   {"country", "Kosovo"},
+                                                   {"city", "Peja"},
+                                                   {"experience", "Senior"},
+                                                   {"availability", "Part-time"},
+                                                   {"employmentTypes", QJsonArray{"Full-time"}}});
     }
     void countAndPayload()
     {
@@ -74,7 +88,8 @@ private slots:
 
     void copyWithKeepsWhatIsNotGiven()
     {
-        const CompanyTalentFilter base = with({.search = "nurse", .city = "Tirana", .employmentTypes = QSet<QString>{"Part-time"}});
+        const CompanyTalentFilter base
+            = with({.search = "nurse", .city = "Tirana", .employmentTypes = QSet<QString>{"Part-time"}});
         const CompanyTalentFilter next = base.copyWith({.gender = "Female"});
         QCOMPARE(next.search(), QStringLiteral("nurse"));
         QCOMPARE(next.city(), QStringLiteral("Tirana"));
@@ -85,7 +100,10 @@ private slots:
 
     void resetKeepsOnlyTheSearch()
     {
-        const CompanyTalentFilter busy = with({.search = "chef", .gender = "Female", .profession = "Cook", .city = "Berlin",
+        const CompanyTalentFilter busy = with({.search = "chef",
+                                               .gender = "Female",
+                                               .profession = "Cook",
+                                               .city = "Berlin",
                                                .employmentTypes = QSet<QString>{"Contract"}});
         QCOMPARE(busy.activeFilterCount(), 4);
         const CompanyTalentFilter reset = busy.reset();
@@ -107,8 +125,8 @@ private slots:
         QTest::newRow("defaults") << CompanyTalentFilter() << CompanyTalentFilter() << true;
         QTest::newRow("employment types chosen in another order")
             << with({.employmentTypes = remoteFirst}) << with({.employmentTypes = contractFirst}) << true;
-        QTest::newRow("employment types differ") << with({.employmentTypes = remoteFirst})
-                                                 << with({.employmentTypes = QSet<QString>{"Remote"}}) << false;
+        QTest::newRow("employment types differ")
+            << with({.employmentTypes = remoteFirst}) << with({.employmentTypes = QSet<QString>{"Remote"}}) << false;
         QTest::newRow("spaces around the search") << with({.search = "chef"}) << with({.search = " chef"}) << false;
         QTest::newRow("letter case") << with({.city = "Berlin"}) << with({.city = "berlin"}) << false;
         QTest::newRow("a type moved to another field")

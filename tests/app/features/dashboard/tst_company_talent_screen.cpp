@@ -3,9 +3,9 @@
 // and the bookmark against stale saved flags, a toggle that ends after its page was left, and the
 // faces of the worker pages.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
-#include "talent_backend_fake.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/screens/company/company_talent_screen.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
@@ -14,7 +14,6 @@
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/button/app_icon_button.h"
@@ -27,15 +26,16 @@
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/nav/glass_tab_bar.h"
+#include "talent_backend_fake.h"
 
 #include <QJsonDocument>
 
-#include <cmath>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrlQuery>
 #include <QTest>
+#include <QUrlQuery>
+#include <cmath>
 
 using namespace talvine;
 using supabase::HttpRequest;
@@ -80,8 +80,11 @@ struct Talent {
 
 QList<QJsonObject> threeWorkers()
 {
-    return {worker("w1", "Arta Krasniqi", {{"profession", "Welder"}, {"city", "Prishtina"}, {"country", "Kosovo"},
-                                           {"skills", "MIG welding, TIG welding, blueprint reading"}}),
+    return {worker("w1", "Arta Krasniqi",
+                   {{"profession", "Welder"},
+                    {"city", "Prishtina"},
+                    {"country", "Kosovo"},
+                    {"skills", "MIG welding, TIG welding, blueprint reading"}}),
             worker("w2", "Blerim Gashi", {{"profession", "Truck Driver"}}),
             worker("w3", "Mira Hoxha", {{"profession", "Nurse"}})};
 }
@@ -215,12 +218,18 @@ private slots:
         QTest::addColumn<int>("count");
         // g: gender Female, d: profession Driver, e: experience Senior, a: availability Immediate,
         // r: Remote, c: country Kosovo, y: city Peja, R: Reset All.
-        QTest::newRow("nothing chosen") << "" << "Apply" << 0;
-        QTest::newRow("female and driver") << "gd" << "Apply (2)" << 2;
-        QTest::newRow("every criterion") << "gdeacyr" << "Apply (7)" << 7;
-        QTest::newRow("remote twice leaves it unchosen") << "rr" << "Apply" << 0;
-        QTest::newRow("reset clears all") << "gdcyrR" << "Apply" << 0;
-        QTest::newRow("reset, then choose again") << "gdRe" << "Apply (1)" << 1;
+        QTest::newRow("nothing chosen") << ""
+                                        << "Apply" << 0;
+        QTest::newRow("female and driver") << "gd"
+                                           << "Apply (2)" << 2;
+        QTest::newRow("every criterion") << "gdeacyr"
+                                         << "Apply (7)" << 7;
+        QTest::newRow("remote twice leaves it unchosen") << "rr"
+                                                         << "Apply" << 0;
+        QTest::newRow("reset clears all") << "gdcyrR"
+                                          << "Apply" << 0;
+        QTest::newRow("reset, then choose again") << "gdRe"
+                                                  << "Apply (1)" << 1;
     }
     void theSheetEditsItsOwnCopy()
     {
@@ -232,8 +241,8 @@ private slots:
         std::optional<CompanyTalentFilter> applied;
         bool cancelled = false;
         QWidget window;
-        auto* sheet = new CompanyTalentFilterSheet(start, [&](CompanyTalentFilter f) { applied = f; },
-                                                   [&] { cancelled = true; }, &window);
+        auto* sheet = new CompanyTalentFilterSheet(
+            start, [&](CompanyTalentFilter f) { applied = f; }, [&] { cancelled = true; }, &window);
         window.resize(640, 900);
         sheet->resize(640, 900);
         window.show();
@@ -254,14 +263,30 @@ private slots:
         };
         for (const QChar step : steps) {
             switch (step.toLatin1()) {
-            case 'g': click(sheet->genderChoices(), "Female"); break;
-            case 'd': QTest::keyClicks(sheet->professionField()->lineEdit(), "Driver"); break;
-            case 'e': click(sheet->experienceChoices(), "Senior"); break;
-            case 'a': click(sheet->availabilityChoices(), "Immediate"); break;
-            case 'r': click(sheet->employmentChoices(), "Remote"); break;
-            case 'c': QTest::keyClicks(sheet->countryField()->lineEdit(), "Kosovo"); break;
-            case 'y': QTest::keyClicks(sheet->cityField()->lineEdit(), "Peja"); break;
-            case 'R': QTest::mouseClick(sheet->resetButton(), Qt::LeftButton); break;
+            case 'g':
+                click(sheet->genderChoices(), "Female");
+                break;
+            case 'd':
+                QTest::keyClicks(sheet->professionField()->lineEdit(), "Driver");
+                break;
+            case 'e':
+                click(sheet->experienceChoices(), "Senior");
+                break;
+            case 'a':
+                click(sheet->availabilityChoices(), "Immediate");
+                break;
+            case 'r':
+                click(sheet->employmentChoices(), "Remote");
+                break;
+            case 'c':
+                QTest::keyClicks(sheet->countryField()->lineEdit(), "Kosovo");
+                break;
+            case 'y':
+                QTest::keyClicks(sheet->cityField()->lineEdit(), "Peja");
+                break;
+            case 'R':
+                QTest::mouseClick(sheet->resetButton(), Qt::LeftButton);
+                break;
             }
         }
         QCOMPARE(sheet->applyButton()->label(), label);
@@ -324,10 +349,11 @@ private slots:
         QTest::addColumn<QStringList>("parsed");
         QTest::newRow("absent") << QJsonValue() << QStringList{};
         QTest::newRow("blank") << QJsonValue("  ") << QStringList{};
-        QTest::newRow("repeats after their first") << QJsonValue("Welding, Welding;Forklift, Driving")
-                                                   << QStringList{"Welding", "Forklift", "Driving"};
+        QTest::newRow("repeats after their first")
+            << QJsonValue("Welding, Welding;Forklift, Driving") << QStringList{"Welding", "Forklift", "Driving"};
         QTest::newRow("the bar does not split") << QJsonValue("a|b") << QStringList{"a|b"};
-        QTest::newRow("line breaks and empty parts") << QJsonValue("\n; Cooking ,,\nBaking\n") << QStringList{"Cooking", "Baking"};
+        QTest::newRow("line breaks and empty parts")
+            << QJsonValue("\n; Cooking ,,\nBaking\n") << QStringList{"Cooking", "Baking"};
         QTest::newRow("case counts") << QJsonValue("pastry, Pastry") << QStringList{"pastry", "Pastry"};
         QTest::newRow("a number") << QJsonValue(42) << QStringList{"42"};
         QTest::newRow("a list has no text form") << QJsonValue(QJsonArray{"a", "b"}) << QStringList{};
@@ -346,13 +372,21 @@ private slots:
         QTest::addColumn<QString>("profession");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("skills");
-        QTest::newRow("full") << worker("w1", "Arta", {{"profession", "Welder"}, {"city", "Prishtina"}, {"country", "Kosovo"},
-                                                       {"skills", "Welding, Welding;Forklift, Driving"}})
-                              << "Arta" << "WELDER" << "Prishtina, Kosovo" << QStringList{"Welding", "Forklift"};
+        QTest::newRow("full") << worker("w1", "Arta",
+                                        {{"profession", "Welder"},
+                                         {"city", "Prishtina"},
+                                         {"country", "Kosovo"},
+                                         {"skills", "Welding, Welding;Forklift, Driving"}})
+                              << "Arta"
+                              << "WELDER"
+                              << "Prishtina, Kosovo" << QStringList{"Welding", "Forklift"};
         QTest::newRow("the role stands in for the profession")
-            << worker("w1", "Dren", {{"role", "night_shift"}, {"country", "Albania"}}) << "Dren" << "NIGHT SHIFT"
+            << worker("w1", "Dren", {{"role", "night_shift"}, {"country", "Albania"}}) << "Dren"
+            << "NIGHT SHIFT"
             << "Albania" << QStringList{};
-        QTest::newRow("nothing but an id") << QJsonObject{{"id", "w1"}} << "Unknown" << "" << "" << QStringList{};
+        QTest::newRow("nothing but an id") << QJsonObject{{"id", "w1"}} << "Unknown"
+                                           << ""
+                                           << "" << QStringList{};
     }
     void tileTexts()
     {
@@ -379,14 +413,14 @@ private slots:
         QTest::addColumn<int>("avatar");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("bookmark");
-        QTest::newRow("narrow window, regular tile") << 420 << QSize(190, 257) << CompanyWorkerTile::Layout::regular << 64
-                                                     << 34 << 30;
-        QTest::newRow("narrow window, 160 wide") << 420 << QSize(160, 216) << CompanyWorkerTile::Layout::compact << 52
-                                                 << 30 << 30;
-        QTest::newRow("narrow window, short") << 420 << QSize(200, 200) << CompanyWorkerTile::Layout::compact << 52 << 30
-                                              << 30;
-        QTest::newRow("desktop window, 160 wide") << 1280 << QSize(160, 216) << CompanyWorkerTile::Layout::desktop << 80
-                                                  << 44 << 44;
+        QTest::newRow("narrow window, regular tile")
+            << 420 << QSize(190, 257) << CompanyWorkerTile::Layout::regular << 64 << 34 << 30;
+        QTest::newRow("narrow window, 160 wide")
+            << 420 << QSize(160, 216) << CompanyWorkerTile::Layout::compact << 52 << 30 << 30;
+        QTest::newRow("narrow window, short")
+            << 420 << QSize(200, 200) << CompanyWorkerTile::Layout::compact << 52 << 30 << 30;
+        QTest::newRow("desktop window, 160 wide")
+            << 1280 << QSize(160, 216) << CompanyWorkerTile::Layout::desktop << 80 << 44 << 44;
     }
     void tileSizes()
     {
@@ -464,8 +498,10 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("a worker account") << "worker" << "Only company accounts can save workers";
-        QTest::newRow("no role") << "" << "Only company accounts can save workers";
+        QTest::newRow("a worker account") << "worker"
+                                          << "Only company accounts can save workers";
+        QTest::newRow("no role") << ""
+                                 << "Only company accounts can save workers";
     }
     void refusalsPutTheBookmarkBack()
     {
@@ -499,7 +535,8 @@ private slots:
         std::shared_ptr<TalentBackend> b = t.backend;
         t.host.gate.transport->handler = [b](const HttpRequest& r) {
             if (r.method == "POST" && r.url.path() == QLatin1String("/rest/v1/saved_workers"))
-                return testing::refusal(403, "42501", "new row violates row-level security policy for table \"saved_workers\"");
+                return testing::refusal(403, "42501",
+                                        "new row violates row-level security policy for table \"saved_workers\"");
             return b->answer(r);
         };
         QTest::mouseClick(t.tile("w1")->saveButton(), Qt::LeftButton);
@@ -586,13 +623,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<std::optional<QString>>("avatar");
         QTest::addColumn<std::optional<QString>>("updated");
-        QTest::newRow("a name to encode") << worker("w 7", " Ana & Bo #1+ ", {{"avatar_url", " https://x.test/a.png "},
-                                                                            {"updated_at", "2024-05-03T09:15:00+00:00"}})
-                                          << "Ana & Bo #1+" << std::optional<QString>("https://x.test/a.png")
-                                          << std::optional<QString>("2024-05-03T09:15:00+00:00");
+        QTest::newRow("a name to encode")
+            << worker("w 7", " Ana & Bo #1+ ",
+                      {{"avatar_url", " https://x.test/a.png "}, {"updated_at", "2024-05-03T09:15:00+00:00"}})
+            << "Ana & Bo #1+" << std::optional<QString>("https://x.test/a.png")
+            << std::optional<QString>("2024-05-03T09:15:00+00:00");
         // The profile contract gives a nameless profile its fallback name.
-        QTest::newRow("no name") << QJsonObject{{"id", "w 7"}, {"full_name", "  "}} << "User" << std::optional<QString>()
-                                 << std::optional<QString>();
+        QTest::newRow("no name") << QJsonObject{{"id", "w 7"}, {"full_name", "  "}} << "User"
+                                 << std::optional<QString>() << std::optional<QString>();
     }
     void profileAndMessageOpenTheirAddresses()
     {

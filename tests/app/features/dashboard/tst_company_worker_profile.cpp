@@ -2,6 +2,7 @@
 // (the error kept while "Retry" runs) and its "Message" address, the detail view's sections,
 // pills and tab switch, the documents and portfolio tabs with their readers, and the gallery.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_worker_profile_controller.h"
@@ -11,7 +12,6 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 #include "shared/models/profile_contract.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/loading/content_skeletons.h"
@@ -46,13 +46,15 @@ QJsonObject workerRow()
         {"employment_type", QJsonArray{"Full-time", "Seasonal", "Part-time"}},
         {"skills", "grill; pastry | sauces"},
         {"salary_expectation", 2500},
-        {"portfolio", QJsonObject{{"headline", "Grill and pastry for busy kitchens"},
-                                  {"about", "Ten seasons on the coast."},
-                                  {"gallery", QJsonArray{"https://img.test/a.png", "https://img.test/b.jpg", "file:///c.png"}},
-                                  {"links", "https://a.test | https://b.test; ftp://c.test"},
-                                  {"projects", QJsonArray{QJsonObject{{"title", "Menu"},
-                                                                      {"files", QJsonArray{QJsonObject{{"url", "https://f.test/menu.PDF"}}}}},
-                                                          "not a project"}}}}};
+        {"portfolio",
+         QJsonObject{{"headline", "Grill and pastry for busy kitchens"},
+                     {"about", "Ten seasons on the coast."},
+                     {"gallery", QJsonArray{"https://img.test/a.png", "https://img.test/b.jpg", "file:///c.png"}},
+                     {"links", "https://a.test | https://b.test; ftp://c.test"},
+                     {"projects",
+                      QJsonArray{QJsonObject{{"title", "Menu"},
+                                             {"files", QJsonArray{QJsonObject{{"url", "https://f.test/menu.PDF"}}}}},
+                                 "not a project"}}}}};
 }
 
 QWidget* findNamed(QWidget* root, const QString& name)
@@ -118,12 +120,14 @@ private slots:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("calls");
-        QTest::newRow("blank id") << " " << 200 << QJsonValue(QJsonObject{}) << "Exception: Worker detail is missing a worker id" << 0;
+        QTest::newRow("blank id") << " " << 200 << QJsonValue(QJsonObject{})
+                                  << "Exception: Worker detail is missing a worker id" << 0;
         QTest::newRow("not found") << kWorker << 404 << QJsonValue(QJsonObject{{"error", "Worker not found"}})
                                    << "Worker not found" << 1;
         QTest::newRow("object without error text") << kWorker << 500 << QJsonValue(QJsonObject{{"message", "x"}})
                                                    << "Edge Function returned a non-2xx status code" << 1;
-        QTest::newRow("array reply") << kWorker << 200 << QJsonValue(QJsonArray{}) << "Exception: Worker detail response was not valid" << 1;
+        QTest::newRow("array reply") << kWorker << 200 << QJsonValue(QJsonArray{})
+                                     << "Exception: Worker detail response was not valid" << 1;
     }
     void faces()
     {
@@ -134,14 +138,14 @@ private slots:
         QFETCH(int, calls);
         ManualClock clock;
         DashboardScreenHost host({}, QStringLiteral("/company"));
-        host.gate.transport->handler = [status, body](const HttpRequest&) {
-            return supabase::testing::jsonResponse(status, body);
-        };
+        host.gate.transport->handler
+            = [status, body](const HttpRequest&) { return supabase::testing::jsonResponse(status, body); };
         auto* screen = host.show<CompanyWorkerProfileScreen>(id);
         QCOMPARE(screen->header()->titleText()->text(), QStringLiteral("Profile"));
         QTRY_COMPARE(screen->face(), CompanyWorkerProfileScreen::Face::error);
         QCOMPARE(screen->errorText()->text(), message);
-        const auto calls_ = [&host] { return host.gate.transport->requestsTo("/functions/v1/company-worker-profile-detail"); };
+        const auto calls_
+            = [&host] { return host.gate.transport->requestsTo("/functions/v1/company-worker-profile-detail"); };
         QCOMPARE(calls_().size(), calls);
         screen->retryButton()->click();
         QTRY_COMPARE(calls_().size(), 2 * calls);
@@ -158,8 +162,11 @@ private slots:
             if (fail)
                 return supabase::testing::jsonResponse(404, QJsonObject{{"error", "Worker not found"}});
             return supabase::testing::jsonResponse(
-                200, QJsonObject{{"worker_profile", workerRow()},
-                                 {"documents", QJsonArray{QJsonValue(), QJsonObject{}, QJsonObject{{"legacy_url", "https://d.test/cv.pdf"}}}}});
+                200,
+                QJsonObject{
+                    {"worker_profile", workerRow()},
+                    {"documents",
+                     QJsonArray{QJsonValue(), QJsonObject{}, QJsonObject{{"legacy_url", "https://d.test/cv.pdf"}}}}});
         };
         auto first = std::make_unique<Latch>();
         host.gate.transport->gate = first.get();
@@ -191,9 +198,13 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QJsonObject>("profile");
         QTest::addColumn<QString>("address");
-        QTest::newRow("name only") << "w1" << QJsonObject{{"full_name", " Ann & Co "}} << "/chat/w1?name=Ann%20%26%20Co";
+        QTest::newRow("name only") << "w1" << QJsonObject{{"full_name", " Ann & Co "}}
+                                   << "/chat/w1?name=Ann%20%26%20Co";
         QTest::newRow("no name") << "w1" << QJsonObject{{"full_name", QJsonValue()}} << "/chat/w1?name=Chat";
-        QTest::newRow("all") << "w1" << QJsonObject{{"full_name", "Ann"}, {"avatar_url", "https://a.test/x.png"}, {"updated_at", "2024"}}
+        QTest::newRow("all") << "w1"
+                             << QJsonObject{{"full_name", "Ann"},
+                                            {"avatar_url", "https://a.test/x.png"},
+                                            {"updated_at", "2024"}}
                              << "/chat/w1?name=Ann&avatarUrl=https%3A%2F%2Fa.test%2Fx.png&updatedAt=2024";
         QTest::newRow("no worker") << "" << QJsonObject{{"full_name", "Ann"}} << "";
     }
@@ -210,8 +221,10 @@ private slots:
         ViewHost v;
         QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerName"))->text(), QStringLiteral("Arta Krasniqi"));
         QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerProfession"))->text(), QStringLiteral("Line Cook"));
-        QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerHeadline"))->text(), QStringLiteral("Grill and pastry for busy kitchens"));
-        QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerPlace"))->text(), QStringLiteral("Prishtina • Kosovo"));
+        QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerHeadline"))->text(),
+                 QStringLiteral("Grill and pastry for busy kitchens"));
+        QCOMPARE(qobject_cast<AppText*>(findNamed(v.view, "workerPlace"))->text(),
+                 QStringLiteral("Prishtina • Kosovo"));
         QStringList pills;
         for (ProfileChip* chip : findNamed(v.view, "workerSummaryPills")->findChildren<ProfileChip*>())
             pills << chip->text();
@@ -302,11 +315,13 @@ private slots:
             << QJsonArray{QJsonObject{{"label", "CV"}, {"signed_url", "https://s.test/cv.pdf?token=1"}},
                           QJsonObject{{"label", "Photo"}, {"legacy_url", "https://s.test/me.JPG"}},
                           QJsonObject{{"label", "Page"}, {"legacy_url", "https://s.test/page"}},
-                          QJsonObject{{"label", "Passport"}, {"signed_url", "https://s.test/p.pdf"}, {"available", false}},
+                          QJsonObject{
+                              {"label", "Passport"}, {"signed_url", "https://s.test/p.pdf"}, {"available", false}},
                           QJsonObject{{"label", "ID"}, {"legacy_url", "javascript:alert(1)"}},
                           QJsonObject{{"label", "Diploma"}, {"legacy_url", "cdn.test/diploma.pdf"}}}
-            << QStringList{"CV: PDF • Tap to open", "Photo: Image • Tap to open", "Page: File • Tap to open",
-                           "Passport: Unavailable", "ID: Unavailable", "Diploma: Unavailable"};
+            << QStringList{"CV: PDF • Tap to open",    "Photo: Image • Tap to open",
+                           "Page: File • Tap to open", "Passport: Unavailable",
+                           "ID: Unavailable",          "Diploma: Unavailable"};
     }
     void documentsTab()
     {
@@ -347,24 +362,27 @@ private slots:
     {
         const auto folio = [](const QJsonObject& p) { return std::optional<QJsonObject>(p); };
         QCOMPARE(portfolio::read(QJsonObject{{"portfolio", "text"}}), std::nullopt);
-        QCOMPARE(portfolio::workPhotos(folio({{"gallery", QJsonArray{}}, {"videos", QJsonArray{"https://v.test/a.png"}}})),
-                 QStringList{});
+        QCOMPARE(
+            portfolio::workPhotos(folio({{"gallery", QJsonArray{}}, {"videos", QJsonArray{"https://v.test/a.png"}}})),
+            QStringList{});
         QCOMPARE(portfolio::workPhotos(folio({{"gallery", QJsonValue()}, {"videos", "https://v.test/a.png"}})),
                  QStringList{"https://v.test/a.png"});
         QCOMPARE(portfolio::links(folio({{"websites", "https://a.test | https://b.test; https://c.test"}})).size(), 3);
         QCOMPARE(portfolio::headline(folio({{"headline", "  "}})), std::nullopt);
         const QList<PortfolioProject> projects = portfolio::projects(folio(
             {{"portfolio_items",
-              QJsonArray{"text", QJsonObject{{"other", 1}},
-                         QJsonObject{{"files", QJsonArray{QJsonObject{{"url", "https://f.test/a.pdf"}},
-                                                          QJsonObject{{"url", "/local/b.png"}},
-                                                          QJsonObject{{"name", "no url"}}}}},
-                         QJsonObject{{"name", "Terrace"}, {"content", "Built it"}, {"website", "https://t.test"}}}}}));
+              QJsonArray{
+                  "text", QJsonObject{{"other", 1}},
+                  QJsonObject{{"files",
+                               QJsonArray{QJsonObject{{"url", "https://f.test/a.pdf"}},
+                                          QJsonObject{{"url", "/local/b.png"}}, QJsonObject{{"name", "no url"}}}}},
+                  QJsonObject{{"name", "Terrace"}, {"content", "Built it"}, {"website", "https://t.test"}}}}}));
         QCOMPARE(projects.size(), 2);
         QCOMPARE(projects[0].title, std::nullopt);
         QCOMPARE(projects[0].imageUrl, std::optional<QString>("https://f.test/a.pdf"));
         QCOMPARE(projects[0].link, std::optional<QString>("https://f.test/a.pdf"));
-        QCOMPARE(projects[0].files, (QList<PortfolioFile>{{"f.test", "https://f.test/a.pdf"}, {"/local/b.png", "/local/b.png"}}));
+        QCOMPARE(projects[0].files,
+                 (QList<PortfolioFile>{{"f.test", "https://f.test/a.pdf"}, {"/local/b.png", "/local/b.png"}}));
         QCOMPARE(projects[1].title, std::optional<QString>("Terrace"));
         QCOMPARE(projects[1].description, std::optional<QString>("Built it"));
         QCOMPARE(fileKindLabel("https://s.test/x.pdf?sig=1"), QStringLiteral("PDF"));
@@ -381,8 +399,10 @@ private slots:
         QStringList titles;
         for (AppText* t : tab->findChildren<AppText*>("portfolioBlockTitle"))
             titles << t->text();
-        QCOMPARE(titles, (QStringList{"ABOUT", "WORK PHOTOS", "CASE STUDIES / PROJECTS", "ATTACHED FILES (1)", "LINKS"}));
-        QCOMPARE(qobject_cast<AppText*>(findNamed(tab, "company-worker-profile-about"))->text(), QStringLiteral("Ten seasons on the coast."));
+        QCOMPARE(titles,
+                 (QStringList{"ABOUT", "WORK PHOTOS", "CASE STUDIES / PROJECTS", "ATTACHED FILES (1)", "LINKS"}));
+        QCOMPARE(qobject_cast<AppText*>(findNamed(tab, "company-worker-profile-about"))->text(),
+                 QStringLiteral("Ten seasons on the coast."));
         QCOMPARE(tab->findChildren<QWidget*>("portfolioPhotoTile").size(), 3);
         QCOMPARE(tab->findChildren<QWidget*>("portfolioProjectCard").size(), 1);
         QCOMPARE(rowTexts(tab, "portfolioAttachmentRow"), QStringList{"f.test: PDF"});
@@ -417,7 +437,8 @@ private slots:
     void emptyPortfolio()
     {
         QJsonObject row = workerRow();
-        row.insert("portfolio", QJsonObject{{"gallery", QJsonArray{}}, {"projects", QJsonArray{"x"}}, {"links", QJsonArray{" "}}});
+        row.insert("portfolio",
+                   QJsonObject{{"gallery", QJsonArray{}}, {"projects", QJsonArray{"x"}}, {"links", QJsonArray{" "}}});
         ViewHost v(row);
         QCOMPARE(testing::visibleTexts(v.view->portfolioTab()).isEmpty(), true);  // not shown yet
         v.view->selectTab(1);

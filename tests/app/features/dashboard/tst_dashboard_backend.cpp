@@ -97,21 +97,18 @@ private slots:
         QTest::addColumn<QStringList>("recentJobs");
         QTest::addColumn<QStringList>("companies");
         QTest::addColumn<QStringList>("statuses");
-        QTest::newRow("applied and interview") << demo::workerArta.email << "Arta Krasniqi" << 2 << 1
-                                               << QStringList{job(14), job(1)}
-                                               << QStringList{"Bosphorus Hotels", "Dardania Build"}
-                                               << QStringList{"applied", "interview"};
-        QTest::newRow("applied and offer") << demo::workerBlerim.email << "Blerim Gashi" << 2 << 0
-                                           << QStringList{job(4), job(8)}
-                                           << QStringList{"Dardania Build", "Alpine Logistics"}
-                                           << QStringList{"applied", "offer"};
-        QTest::newRow("rejected and interview") << demo::workerJonas.email << "Jonas Weber" << 2 << 1
-                                                << QStringList{job(5), job(9)}
-                                                << QStringList{"Dardania Build", "Alpine Logistics"}
-                                                << QStringList{"rejected", "interview"};
-        QTest::newRow("two at one company") << demo::workerMira.email << "Mira Hoxha" << 2 << 0
-                                            << QStringList{job(19), job(18)} << QStringList{"Thames Care", "Thames Care"}
-                                            << QStringList{"applied", "offer"};
+        QTest::newRow("applied and interview")
+            << demo::workerArta.email << "Arta Krasniqi" << 2 << 1 << QStringList{job(14), job(1)}
+            << QStringList{"Bosphorus Hotels", "Dardania Build"} << QStringList{"applied", "interview"};
+        QTest::newRow("applied and offer")
+            << demo::workerBlerim.email << "Blerim Gashi" << 2 << 0 << QStringList{job(4), job(8)}
+            << QStringList{"Dardania Build", "Alpine Logistics"} << QStringList{"applied", "offer"};
+        QTest::newRow("rejected and interview")
+            << demo::workerJonas.email << "Jonas Weber" << 2 << 1 << QStringList{job(5), job(9)}
+            << QStringList{"Dardania Build", "Alpine Logistics"} << QStringList{"rejected", "interview"};
+        QTest::newRow("two at one company")
+            << demo::workerMira.email << "Mira Hoxha" << 2 << 0 << QStringList{job(19), job(18)}
+            << QStringList{"Thames Care", "Thames Care"} << QStringList{"applied", "offer"};
     }
     void workerHome()
     {
@@ -150,9 +147,10 @@ private slots:
         QTest::newRow("closed jobs left out, every status counted")
             << demo::companyDardania.email << 7 << 4
             << QStringList{"Blerim Gashi", "Dren Berisha", "Jonas Weber", "Arta Krasniqi"};
-        QTest::newRow("two applicants") << demo::companyAlpine.email << 6 << 2 << QStringList{"Jonas Weber", "Blerim Gashi"};
-        QTest::newRow("two applicants to one job") << demo::companyBosphorus.email << 5 << 2
-                                                   << QStringList{"Arta Krasniqi", "Elif Yilmaz"};
+        QTest::newRow("two applicants") << demo::companyAlpine.email << 6 << 2
+                                        << QStringList{"Jonas Weber", "Blerim Gashi"};
+        QTest::newRow("two applicants to one job")
+            << demo::companyBosphorus.email << 5 << 2 << QStringList{"Arta Krasniqi", "Elif Yilmaz"};
     }
     void companyHome()
     {
@@ -234,8 +232,9 @@ private slots:
         // Each of the three sends one request at a time: a round is complete when every one still
         // loading holds its next request.
         const auto loading = [&] {
-            return int(container.read(userProfileProvider).isLoading()) + int(container.read(workerStatsProvider).isLoading())
-                   + int(container.read(recentApplicationsProvider).isLoading());
+            return int(container.read(userProfileProvider).isLoading())
+                + int(container.read(workerStatsProvider).isLoading())
+                + int(container.read(recentApplicationsProvider).isLoading());
         };
         QStringList rounds;
         for (;;) {

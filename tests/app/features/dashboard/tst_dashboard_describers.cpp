@@ -72,9 +72,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sentence");
-        const auto row = [](const char* name, Describer d, ErrorKind k, const QString& message, const QString& sentence) {
-            QTest::newRow(name) << int(d) << int(k) << message << sentence;
-        };
+        const auto row
+            = [](const char* name, Describer d, ErrorKind k, const QString& message, const QString& sentence) {
+                  QTest::newRow(name) << int(d) << int(k) << message << sentence;
+              };
         using D = Describer;
         using K = ErrorKind;
         const QString already = QStringLiteral("You already applied to this job");
@@ -97,7 +98,8 @@ private slots:
             "Network timeout");
         row("apply: empty message", D::application, K::rest, "   ", "Could not submit application");
         row("apply: any error by its text form", D::application, K::other, "socket closed", "Socket closed");
-        row("apply: app error text form", D::application, K::app, "Reply was not valid", "Exception: reply was not valid");
+        row("apply: app error text form", D::application, K::app, "Reply was not valid",
+            "Exception: reply was not valid");
         row("withdraw: row-level security", D::withdraw, K::rest, "violates ROW-LEVEL security",
             "You do not have permission to withdraw this application");
         row("withdraw: duplicate is not its word", D::withdraw, K::rest, "duplicate key", "Duplicate key");
@@ -108,14 +110,18 @@ private slots:
         row("save job: empty", D::savedJob, K::rest, "", "Could not update saved status");
         row("save worker: row-level security", D::savedWorker, K::rest, "new row violates row-level security policy",
             "You do not have permission to save this worker");
-        row("save worker: duplicate key", D::savedWorker, K::rest, "Duplicate Key Value", "This worker is already saved");
-        row("save worker: already exists", D::savedWorker, K::rest, "bookmark already exists", "This worker is already saved");
+        row("save worker: duplicate key", D::savedWorker, K::rest, "Duplicate Key Value",
+            "This worker is already saved");
+        row("save worker: already exists", D::savedWorker, K::rest, "bookmark already exists",
+            "This worker is already saved");
         row("save worker: foreign key", D::savedWorker, K::rest, "violates foreign key constraint",
             "This worker profile is no longer available");
         row("save worker: other", D::savedWorker, K::rest, "Network Timeout", "Network timeout");
         row("save worker: empty", D::savedWorker, K::rest, "  ", "Could not update saved workers");
-        row("save worker: not a REST error", D::savedWorker, K::other, "duplicate key", "Could not update saved workers");
-        row("save worker: function error", D::savedWorker, K::function, "permission denied", "Could not update saved workers");
+        row("save worker: not a REST error", D::savedWorker, K::other, "duplicate key",
+            "Could not update saved workers");
+        row("save worker: function error", D::savedWorker, K::function, "permission denied",
+            "Could not update saved workers");
     }
     void sentences()
     {
@@ -157,8 +163,10 @@ private slots:
         QTest::addColumn<WorkerJobFilter>("b");
         QTest::addColumn<bool>("equal");
         QTest::newRow("empty search is no search") << filter(QString()) << filter(std::nullopt) << true;
-        QTest::newRow("a search of spaces is a search") << filter(QStringLiteral("  ")) << filter(std::nullopt) << false;
-        QTest::newRow("search texts as written") << filter(QStringLiteral("Qt")) << filter(QStringLiteral("qt")) << false;
+        QTest::newRow("a search of spaces is a search")
+            << filter(QStringLiteral("  ")) << filter(std::nullopt) << false;
+        QTest::newRow("search texts as written")
+            << filter(QStringLiteral("Qt")) << filter(QStringLiteral("qt")) << false;
         QTest::newRow("work mode") << filter(std::nullopt, QStringLiteral("Remote")) << filter(std::nullopt) << false;
     }
     void jobFilterKeys()

@@ -1,6 +1,7 @@
 // The two home screens on overridden providers: what each shows before the first result, with
 // data, with nothing, after a failure and while reloading; how their cards read a row.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
@@ -8,7 +9,6 @@
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/screens/worker/worker_home_screen.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
 #include "shared/widgets/dashboard/dashboard_stat_card.h"
@@ -83,7 +83,8 @@ struct CompanyHome {
     CompanyHome()
     {
         host = std::make_unique<DashboardScreenHost>(
-            std::vector<state::Override>{profile.overrideOf(userProfileProvider), stats.overrideOf(companyStatsProvider),
+            std::vector<state::Override>{profile.overrideOf(userProfileProvider),
+                                         stats.overrideOf(companyStatsProvider),
                                          recent.overrideOf(recentApplicantsProvider)},
             QStringLiteral("/company"));
         screen = host->show<CompanyHomeScreen>();
@@ -113,8 +114,10 @@ private slots:
 
         w.profile.resolve(QJsonObject{{"full_name", "Arta Krasniqi"}});
         w.stats.resolve({2, 1});
-        w.recent.resolve({application("a1", "applied", QJsonObject{{"title", "Sous Chef"}, {"company_name", "Bosphorus Hotels"}}),
-                          application("a2", "interview", QJsonObject{{"title", "Structural Welder"}, {"company_name", "Dardania Build"}})});
+        w.recent.resolve(
+            {application("a1", "applied", QJsonObject{{"title", "Sous Chef"}, {"company_name", "Bosphorus Hotels"}}),
+             application("a2", "interview",
+                         QJsonObject{{"title", "Structural Welder"}, {"company_name", "Dardania Build"}})});
         QTRY_COMPARE(home->face(), DashboardHomeLayout::Face::list);
         QCOMPARE(home->overview()->nameText()->text(), QStringLiteral("Arta Krasniqi"));
         QCOMPARE(statValues(home), (QStringList{"2 Applications", "1 Interviews"}));
@@ -147,14 +150,16 @@ private slots:
         QTest::addColumn<bool>("fails");
         QTest::addColumn<int>("face");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("worker, no applications") << false << false << int(DashboardHomeLayout::Face::empty)
-                                                 << QStringList{"No applications yet"};
+        QTest::newRow("worker, no applications")
+            << false << false << int(DashboardHomeLayout::Face::empty) << QStringList{"No applications yet"};
         QTest::newRow("worker, failed") << false << true << int(DashboardHomeLayout::Face::alert)
-                                        << QStringList{"Error loading applications", "Exception: relation does not exist"};
-        QTest::newRow("company, no applicants") << true << false << int(DashboardHomeLayout::Face::empty)
-                                                << QStringList{"No applicants yet"};
+                                        << QStringList{"Error loading applications",
+                                                       "Exception: relation does not exist"};
+        QTest::newRow("company, no applicants")
+            << true << false << int(DashboardHomeLayout::Face::empty) << QStringList{"No applicants yet"};
         QTest::newRow("company, failed") << true << true << int(DashboardHomeLayout::Face::alert)
-                                         << QStringList{"Error loading applicants", "Exception: relation does not exist"};
+                                         << QStringList{"Error loading applicants",
+                                                        "Exception: relation does not exist"};
     }
     void recentSectionFaces()
     {
@@ -239,7 +244,8 @@ private slots:
         QCOMPARE(home->overview()->nameText()->text(), name);
         QVERIFY(home->showsStatisticSkeletons());
         QCOMPARE(home->overview()->statsRow()->findChildren<DashboardStatCard*>().size(), 0);
-        QCOMPARE(home->overview()->greetingText()->text(), company ? QStringLiteral("Overview") : QStringLiteral("Welcome back,"));
+        QCOMPARE(home->overview()->greetingText()->text(),
+                 company ? QStringLiteral("Overview") : QStringLiteral("Welcome back,"));
     }
 
     void recentApplicationCard_data()
@@ -251,20 +257,22 @@ private slots:
         const QJsonObject job{{"title", "Dispatcher"}, {"company_name", "Alpine Logistics"}};
         QTest::newRow("applied") << application("a", "applied", job) << QStringList{"Dispatcher", "Alpine Logistics"}
                                  << "Applied" << QColor(0xFF2F6BFF);
-        QTest::newRow("offer in capitals") << application("a", "OFFER", job) << QStringList{"Dispatcher", "Alpine Logistics"}
-                                           << "Offer" << QColor(0xFF0E9F6E);
+        QTest::newRow("offer in capitals")
+            << application("a", "OFFER", job) << QStringList{"Dispatcher", "Alpine Logistics"} << "Offer"
+            << QColor(0xFF0E9F6E);
         QTest::newRow("rejected") << application("a", "rejected", job) << QStringList{"Dispatcher", "Alpine Logistics"}
                                   << "Rejected" << QColor(0xFFDC4C64);
         // The bar compares the stored word exactly; the badge reads it through the shared rules.
-        QTest::newRow("interview with a space") << application("a", "Interview ", job)
-                                                << QStringList{"Dispatcher", "Alpine Logistics"} << "Interview"
-                                                << QColor(0xFF2F6BFF);
+        QTest::newRow("interview with a space")
+            << application("a", "Interview ", job) << QStringList{"Dispatcher", "Alpine Logistics"} << "Interview"
+            << QColor(0xFF2F6BFF);
         QTest::newRow("no status") << application("a", QJsonValue::Undefined, job)
                                    << QStringList{"Dispatcher", "Alpine Logistics"} << "Applied" << QColor(0xFF2F6BFF);
         QTest::newRow("job gone") << application("a", "interview", QJsonValue::Undefined) << QStringList{"Unknown Job"}
                                   << "Interview" << QColor(0xFF6E5BFF);
-        QTest::newRow("company without a name") << application("a", "applied", QJsonObject{{"title", "Cook"}, {"company_name", ""}})
-                                                << QStringList{"Cook"} << "Applied" << QColor(0xFF2F6BFF);
+        QTest::newRow("company without a name")
+            << application("a", "applied", QJsonObject{{"title", "Cook"}, {"company_name", ""}}) << QStringList{"Cook"}
+            << "Applied" << QColor(0xFF2F6BFF);
     }
     void recentApplicationCard()
     {
@@ -319,8 +327,10 @@ private slots:
         c.profile.resolve(QJsonObject{{"full_name", "Dardania Build"}});
         c.stats.resolve({7, 4});
         QJsonObject known = application("p1", "interview", QJsonObject{{"title", "Structural Welder"}});
-        known.insert("users", QJsonObject{{"full_name", "Arta Krasniqi"}, {"avatar_url", "https://cdn.example/a.png"},
-                                          {"updated_at", "2024-05-01T10:00:00Z"}});
+        known.insert("users",
+                     QJsonObject{{"full_name", "Arta Krasniqi"},
+                                 {"avatar_url", "https://cdn.example/a.png"},
+                                 {"updated_at", "2024-05-01T10:00:00Z"}});
         const QJsonObject unknown = application("p2", "applied", QJsonObject{{"title", ""}});
         c.recent.resolve({known, unknown});
         QTRY_COMPARE(home->face(), DashboardHomeLayout::Face::list);

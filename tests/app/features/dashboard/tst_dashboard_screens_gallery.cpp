@@ -2,6 +2,7 @@
 // build tree (TALVINE_GALLERY_DIR/screens): both homes and the applications screen in their
 // states, the job card in each of its states and the job detail sheet open, applied and closed.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
@@ -9,7 +10,6 @@
 #include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_choice_pill.h"
@@ -60,8 +60,7 @@ void save(QWidget* window, const QString& name)
     QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
-template <class T>
-void settle(ControlledFuture<T>& future, State state, T data, T empty)
+template <class T> void settle(ControlledFuture<T>& future, State state, T data, T empty)
 {
     if (state == State::data)
         future.resolve(std::move(data));
@@ -94,7 +93,8 @@ QJsonObject application(const QString& id, const QString& status, const QString&
             {"status", status},
             {"created_at", "2024-05-03T09:15:00+00:00"},
             {"conversation_started", written},
-            {"jobs", QJsonObject{{"title", title}, {"company_name", company}, {"company_id", "c1"}, {"location", "Istanbul"}}}};
+            {"jobs",
+             QJsonObject{{"title", title}, {"company_name", company}, {"company_id", "c1"}, {"location", "Istanbul"}}}};
 }
 
 Rows workerApplications()
@@ -112,8 +112,10 @@ Rows companyApplicants()
         const char* name;
         const char* status;
         const char* title;
-    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"}, {"Dren Berisha", "applied", "Warehouse Assistant"},
-                  {"Jonas Weber", "rejected", "Electrician"}, {"Arta Krasniqi", "interview", "Structural Welder"}};
+    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"},
+                  {"Dren Berisha", "applied", "Warehouse Assistant"},
+                  {"Jonas Weber", "rejected", "Electrician"},
+                  {"Arta Krasniqi", "interview", "Structural Welder"}};
     int i = 0;
     for (const auto& p : people) {
         rows.append(QJsonObject{{"id", QString::number(++i)},
@@ -161,7 +163,8 @@ private slots:
         QFETCH(int, state);
         AppTheme::apply(brightness);
         const State s = State(state);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width) + QLatin1Char('-') + stateName(s);
+        const QString suffix
+            = themeName(brightness) + QLatin1Char('-') + QString::number(width) + QLatin1Char('-') + stateName(s);
         for (const char* side : {"worker-home", "company-home", "worker-applications"}) {
             ManualClock clock;
             ControlledFuture<std::optional<QJsonObject>> profile;
@@ -171,15 +174,14 @@ private slots:
             ControlledFuture<Rows> applicants;
             ControlledFuture<Rows> applications;
             const bool company = QLatin1String(side) == QLatin1String("company-home");
-            const QString location = company ? QStringLiteral("/company")
-                                     : QLatin1String(side) == QLatin1String("worker-home") ? QStringLiteral("/worker")
-                                                                                            : QStringLiteral("/worker/applications");
-            DashboardScreenHost host({profile.overrideOf(userProfileProvider), workerStats.overrideOf(workerStatsProvider),
-                                      companyStats.overrideOf(companyStatsProvider),
-                                      recent.overrideOf(recentApplicationsProvider),
-                                      applicants.overrideOf(recentApplicantsProvider),
-                                      applications.overrideOf(workerApplicationsProvider)},
-                                     location, width, 820);
+            const QString location = company                          ? QStringLiteral("/company")
+                : QLatin1String(side) == QLatin1String("worker-home") ? QStringLiteral("/worker")
+                                                                      : QStringLiteral("/worker/applications");
+            DashboardScreenHost host(
+                {profile.overrideOf(userProfileProvider), workerStats.overrideOf(workerStatsProvider),
+                 companyStats.overrideOf(companyStatsProvider), recent.overrideOf(recentApplicationsProvider),
+                 applicants.overrideOf(recentApplicantsProvider), applications.overrideOf(workerApplicationsProvider)},
+                location, width, 820);
             host.showRouter();
             if (s != State::loading) {
                 profile.resolve(QJsonObject{{"full_name", company ? "Dardania Build" : "Arta Krasniqi"}});
@@ -197,8 +199,9 @@ private slots:
                 QVERIFY(screen);
                 QTest::mouseClick(screen->filterPills()->pill("Interview"), Qt::LeftButton);
                 clock.advance(400);
-                save(host.window.get(), QStringLiteral("worker-applications-interview-") + themeName(brightness) +
-                                            QLatin1Char('-') + QString::number(width));
+                save(host.window.get(),
+                     QStringLiteral("worker-applications-interview-") + themeName(brightness) + QLatin1Char('-')
+                         + QString::number(width));
             }
         }
     }
@@ -225,13 +228,13 @@ private slots:
         auto* page = new Backdrop;
         using namespace layout;
         page->setLayout(nullptr);
-        QWidget* cards = column({new WorkerJobCard(job("j-open", "Structural Welder", "Dardania Build"), false, false),
-                                 new WorkerJobCard(job("j-saved", "Site Foreman", "Dardania Build"), true, false),
-                                 new WorkerJobCard(job("j-applied", "Sous Chef", "Bosphorus Hotels"), false, true),
-                                 new WorkerJobCard(job("j-closed", "Concrete Worker", "Company", "closed"), false, false),
-                                 new WorkerJobCard(job("j-saved-list", "Electrician", "Dardania Build"), true, false, true),
-                                 stretch()},
-                                {.padding = QMargins(16, 16, 16, 16), .spacing = 12});
+        QWidget* cards = column(
+            {new WorkerJobCard(job("j-open", "Structural Welder", "Dardania Build"), false, false),
+             new WorkerJobCard(job("j-saved", "Site Foreman", "Dardania Build"), true, false),
+             new WorkerJobCard(job("j-applied", "Sous Chef", "Bosphorus Hotels"), false, true),
+             new WorkerJobCard(job("j-closed", "Concrete Worker", "Company", "closed"), false, false),
+             new WorkerJobCard(job("j-saved-list", "Electrician", "Dardania Build"), true, false, true), stretch()},
+            {.padding = QMargins(16, 16, 16, 16), .spacing = 12});
         setContent(page, cards);
         host.scope->setChild(page);
         host.exposeWindow();
@@ -249,11 +252,12 @@ private slots:
             AppBottomSheet* open = openWorkerJobDetailSheet(page, sheet.row);
             clock.advance(500);
             const QString expected = QLatin1String(sheet.name) == QLatin1String("open") ? QStringLiteral("Apply Now")
-                                     : QLatin1String(sheet.name) == QLatin1String("applied") ? QStringLiteral("Applied")
-                                                                                             : QStringLiteral("Closed");
+                : QLatin1String(sheet.name) == QLatin1String("applied")                 ? QStringLiteral("Applied")
+                                                                                        : QStringLiteral("Closed");
             QTRY_COMPARE(open->findChild<WorkerJobDetailSheet*>()->applyButton()->label(), expected);
-            save(host.window.get(), QStringLiteral("worker-job-detail-sheet-") + QString::fromLatin1(sheet.name) +
-                                        QLatin1Char('-') + suffix);
+            save(host.window.get(),
+                 QStringLiteral("worker-job-detail-sheet-") + QString::fromLatin1(sheet.name) + QLatin1Char('-')
+                     + suffix);
             AppBottomSheet::dismissAll(host.window.get());
             clock.advance(500);
             QTest::qWait(0);

@@ -2,6 +2,7 @@
 // router's branches, switching tabs (each branch keeps its pages), a tap on the current tab taking
 // its branch back to its first page, and the bottom bar of narrow windows.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
@@ -9,7 +10,6 @@
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "features/dashboard/presentation/screens/worker/worker_dashboard_shell.h"
 #include "router/stateful_navigation_shell.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/nav/app_bottom_nav.h"
 #include "shared/widgets/nav/app_side_nav.h"
 #include "shared/widgets/nav/nav_button.h"
@@ -63,9 +63,11 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("locations");
         const QStringList worker{"Home", "Jobs", "Apps", "Chat", "Profile"};
-        const QStringList workerPaths{"/worker", "/worker/jobs", "/worker/applications", "/worker/chat", "/worker/profile"};
+        const QStringList workerPaths{"/worker", "/worker/jobs", "/worker/applications", "/worker/chat",
+                                      "/worker/profile"};
         const QStringList company{"Home", "Jobs", "Talent", "Chat", "Profile"};
-        const QStringList companyPaths{"/company", "/company/jobs", "/company/talent", "/company/chat", "/company/profile"};
+        const QStringList companyPaths{"/company", "/company/jobs", "/company/talent", "/company/chat",
+                                       "/company/profile"};
         QTest::newRow("worker, side navigation") << "/worker" << 1280 << worker << workerPaths;
         QTest::newRow("worker, bottom bar") << "/worker" << 420 << worker << workerPaths;
         QTest::newRow("company, side navigation") << "/company" << 1280 << company << companyPaths;

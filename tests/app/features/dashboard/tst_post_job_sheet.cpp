@@ -3,12 +3,12 @@
 // characters, answers overtaken by a newer search, failures), picking a place, validation and its
 // messages, the written row, and saves that reach no row or fail.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
-#include "held_geocoder.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
+#include "held_geocoder.h"
 #include "shared/services/job_location_search_provider.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -70,10 +70,7 @@ struct SheetHost {
             labels << place.locationLabel;
         return labels;
     }
-    void pickFirstResult()
-    {
-        QTest::mouseClick(sheet->resultRows().value(0), Qt::LeftButton);
-    }
+    void pickFirstResult() { QTest::mouseClick(sheet->resultRows().value(0), Qt::LeftButton); }
     // Fills a valid form with a picked place.
     void fillValid()
     {
@@ -88,10 +85,18 @@ struct SheetHost {
 
 QJsonObject storedJob(QJsonObject extra = {})
 {
-    QJsonObject row{{"id", kJob},           {"title", "Night Porter"},  {"salary", 1500},
-                    {"description", "Desk"}, {"category", "Services"},   {"employment_type", "Part-time"},
-                    {"remote", "Remote"},    {"location", "Tirana, Albania"}, {"address", "Rruga, Tirana"},
-                    {"lat", 41.3275},        {"lng", 19.8187},           {"status", "closed"}};
+    QJsonObject row{{"id", kJob},
+                    {"title", "Night Porter"},
+                    {"salary", 1500},
+                    {"description", "Desk"},
+                    {"category", "Services"},
+                    {"employment_type", "Part-time"},
+                    {"remote", "Remote"},
+                    {"location", "Tirana, Albania"},
+                    {"address", "Rruga, Tirana"},
+                    {"lat", 41.3275},
+                    {"lng", 19.8187},
+                    {"status", "closed"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         row.insert(it.key(), it.value());
     return row;
@@ -108,7 +113,8 @@ private slots:
     {
         SheetHost s;
         QCOMPARE(s.sheet->titleText()->text(), QStringLiteral("Post a New Opportunity"));
-        QCOMPARE(s.sheet->subtitleText()->text(), QStringLiteral("Create a clear listing with accurate location data."));
+        QCOMPARE(s.sheet->subtitleText()->text(),
+                 QStringLiteral("Create a clear listing with accurate location data."));
         QCOMPARE(s.sheet->submitButton()->label(), QStringLiteral("Publish Job"));
         QCOMPARE(s.sheet->selectedCategory(), QStringLiteral("General"));
         QCOMPARE(s.sheet->selectedEmploymentType(), QStringLiteral("Full-time"));
@@ -127,12 +133,17 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("workMode");
-        QTest::newRow("placed") << storedJob() << true << "Tirana, Albania" << "Services" << "Remote";
-        QTest::newRow("placed by name only") << storedJob({{"lat", QJsonValue::Null}, {"location", "Pristina"}})
-                                             << false << "Pristina" << "Services" << "Remote";
+        QTest::newRow("placed") << storedJob() << true << "Tirana, Albania"
+                                << "Services"
+                                << "Remote";
+        QTest::newRow("placed by name only")
+            << storedJob({{"lat", QJsonValue::Null}, {"location", "Pristina"}}) << false << "Pristina"
+            << "Services"
+            << "Remote";
         QTest::newRow("stored values outside the choices")
             << storedJob({{"category", " Hospitality "}, {"remote", "remote"}}) << true << "Tirana, Albania"
-            << "Hospitality" << "remote";
+            << "Hospitality"
+            << "remote";
     }
     void anEditedJobStartsWithItsValues()
     {
@@ -239,7 +250,8 @@ private slots:
         s.clock.advance(1000);
         QTRY_COMPARE(s.geocoder.requests.size(), 2);
         s.geocoder.answer(1, {}, 500);
-        QTRY_COMPARE(s.sheet->locationField()->errorText(), std::optional<QString>("Location could not be resolved right now"));
+        QTRY_COMPARE(s.sheet->locationField()->errorText(),
+                     std::optional<QString>("Location could not be resolved right now"));
         QVERIFY(s.sheet->placeResults().isEmpty());
         QVERIFY(!s.sheet->searchProgress()->isVisible());
         // Typing again clears the message.
@@ -274,7 +286,8 @@ private slots:
         QVERIFY(!s.sheet->selectedPlaceBanner()->isVisible());
         QTest::keyClicks(s.sheet->titleField()->lineEdit(), "Night Porter");
         s.sheet->submitButton()->click();
-        QCOMPARE(s.sheet->locationField()->errorText(), std::optional<QString>("Please choose a location from results"));
+        QCOMPARE(s.sheet->locationField()->errorText(),
+                 std::optional<QString>("Please choose a location from results"));
         QVERIFY(s.host.requests("POST", "jobs").isEmpty());
     }
 
@@ -327,7 +340,8 @@ private slots:
         s.sheet->salaryField()->setText("12a");
         s.sheet->submitButton()->click();
         QCOMPARE(s.sheet->titleField()->errorText(), std::optional<QString>("Job title is required"));
-        QCOMPARE(s.sheet->locationField()->errorText(), std::optional<QString>("Please choose a location from results"));
+        QCOMPARE(s.sheet->locationField()->errorText(),
+                 std::optional<QString>("Please choose a location from results"));
         QCOMPARE(s.sheet->salaryField()->errorText(), std::optional<QString>("Salary must contain digits only"));
         QVERIFY(!s.sheet->saveAlert()->isVisible());
         // Each field's own typing clears its message.
@@ -403,9 +417,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no row written") << 200 << QJsonValue(QJsonArray{}) << "This job could not be updated";
         QTest::newRow("refused") << 403
-                                 << QJsonValue(QJsonObject{{"code", "42501"}, {"message", " new row violates row-level security policy "}})
+                                 << QJsonValue(QJsonObject{{"code", "42501"},
+                                                           {"message", " new row violates row-level security policy "}})
                                  << "New row violates row-level security policy";
-        QTest::newRow("no message") << 500 << QJsonValue(QJsonObject{{"message", ""}}) << "Job action failed. Please try again";
+        QTest::newRow("no message") << 500 << QJsonValue(QJsonObject{{"message", ""}})
+                                    << "Job action failed. Please try again";
     }
     void failedSaves()
     {
@@ -413,9 +429,8 @@ private slots:
         QFETCH(QJsonValue, answer);
         QFETCH(QString, message);
         SheetHost s(storedJob());
-        s.host.gate.transport->handler = [status, answer](const HttpRequest&) {
-            return supabase::testing::jsonResponse(status, answer);
-        };
+        s.host.gate.transport->handler
+            = [status, answer](const HttpRequest&) { return supabase::testing::jsonResponse(status, answer); };
         s.sheet->submitButton()->click();
         QTRY_VERIFY(s.sheet->saveAlert()->isVisible());
         QCOMPARE(s.sheet->saveAlert()->title(), QStringLiteral("Could not save job"));

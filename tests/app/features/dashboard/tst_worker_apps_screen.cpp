@@ -2,6 +2,7 @@
 // each card shows and offers, opening the conversation on an encoded address, and withdrawing
 // after the confirmation (or not, when cancelled).
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
@@ -9,7 +10,6 @@
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -139,8 +139,8 @@ private slots:
         QFETCH(QStringList, ids);
         ManualClock clock;
         AppsHost a;
-        a.applications.resolve({application("a", "applied"), application("i", "INTERVIEWING"), application("o", "offer"),
-                                application("r", "rejected"), application("x", "on hold"),
+        a.applications.resolve({application("a", "applied"), application("i", "INTERVIEWING"),
+                                application("o", "offer"), application("r", "rejected"), application("x", "on hold"),
                                 application("n", QJsonValue::Undefined)});
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
         QCOMPARE(a.screen->filterPills()->options().size(), 5);
@@ -177,23 +177,24 @@ private slots:
                                  << QStringList{"View job details", "Withdraw application"};
         QTest::newRow("applied, written to") << application("1", "applied", true) << sousChef << QColor(0xFF2F6BFF)
                                              << QStringList{"View job details", "Withdraw application"};
-        QTest::newRow("interview, not written to") << application("1", "interview") << sousChef << QColor(0xFF6E5BFF)
-                                                   << QStringList{"View job details"};
+        QTest::newRow("interview, not written to")
+            << application("1", "interview") << sousChef << QColor(0xFF6E5BFF) << QStringList{"View job details"};
         QTest::newRow("interviewing, written to") << application("1", "Interviewing", true) << sousChef
                                                   << QColor(0xFF6E5BFF) << QStringList{"View job details", "Open chat"};
         QTest::newRow("offer, written to") << application("1", "offer", true) << sousChef << QColor(0xFF0E9F6E)
                                            << QStringList{"View job details", "Open chat"};
-        QTest::newRow("rejected, written to") << application("1", "rejected", true) << sousChef << QColor(0xFFDC4C64)
-                                              << QStringList{"View job details"};
+        QTest::newRow("rejected, written to")
+            << application("1", "rejected", true) << sousChef << QColor(0xFFDC4C64) << QStringList{"View job details"};
         QTest::newRow("unknown status") << application("1", "pending review") << sousChef << QColor(0xFF2F6BFF)
                                         << QStringList{"View job details", "Withdraw application"};
-        QTest::newRow("job gone") << application("1", "interview", true, QJsonObject{}) << QStringList{"Unknown", "2024-05-03"}
-                                  << QColor(0xFF6E5BFF) << QStringList{};
-        QJsonObject shortDate = application("1", "applied", false, QJsonObject{{"title", "Cook"}, {"location", "Tirana"}});
+        QTest::newRow("job gone") << application("1", "interview", true, QJsonObject{})
+                                  << QStringList{"Unknown", "2024-05-03"} << QColor(0xFF6E5BFF) << QStringList{};
+        QJsonObject shortDate
+            = application("1", "applied", false, QJsonObject{{"title", "Cook"}, {"location", "Tirana"}});
         shortDate.insert("created_at", "2024-5");
-        QTest::newRow("a short date, no company") << shortDate << QStringList{"Cook", "Tirana", "2024-5"}
-                                                  << QColor(0xFF2F6BFF)
-                                                  << QStringList{"View job details", "Withdraw application"};
+        QTest::newRow("a short date, no company")
+            << shortDate << QStringList{"Cook", "Tirana", "2024-5"} << QColor(0xFF2F6BFF)
+            << QStringList{"View job details", "Withdraw application"};
     }
     void cards()
     {
@@ -222,13 +223,16 @@ private slots:
         QTest::addColumn<QJsonObject>("job");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("avatar");
-        QTest::newRow("a name with & # +") << QJsonObject{{"title", "Cook"}, {"company_id", kCompany},
+        QTest::newRow("a name with & # +") << QJsonObject{{"title", "Cook"},
+                                                          {"company_id", kCompany},
                                                           {"company_name", "A&B #1 + Co"},
                                                           {"company_avatar_url", "https://cdn.example/a.png?x=1&y=2"},
                                                           {"company_updated_at", "2024-05-01T10:00:00+00:00"}}
-                                           << "A&B #1 + Co" << "https://cdn.example/a.png?x=1&y=2";
+                                           << "A&B #1 + Co"
+                                           << "https://cdn.example/a.png?x=1&y=2";
         QTest::newRow("no name") << QJsonObject{{"title", "Cook"}, {"company_id", kCompany}, {"company_name", ""}}
-                                 << "Company" << "";
+                                 << "Company"
+                                 << "";
     }
     void openChatPushesTheEncodedConversation()
     {
@@ -267,7 +271,8 @@ private slots:
         QTest::addColumn<QStringList>("toasts");
         QTest::newRow("cancelled") << false << true << QStringList{};
         QTest::newRow("withdrawn") << true << true << QStringList{"Application withdrawn"};
-        QTest::newRow("not the worker's any more") << true << false << QStringList{"This application could not be withdrawn"};
+        QTest::newRow("not the worker's any more")
+            << true << false << QStringList{"This application could not be withdrawn"};
     }
     void withdrawAsksFirst()
     {

@@ -2,12 +2,12 @@
 // once and once, the pending state until the list agrees, a refusal flipping it back with its
 // sentence and bringing the saved ids up to date, a save that keeps an existing bookmark.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/media/profile_avatar.h"
@@ -98,8 +98,8 @@ private slots:
             << job({{"job_status", kNone}, {"status", " CLOSED "}}) << false << false << "View Details"
             << AppButtonVariant::secondary << (all + QStringList{"Closed"}) << "Dardania Build";
         QTest::newRow("salary 0, no type, the contract's company")
-            << job({{"salary", 0}, {"employment_type", kNone}, {"company_name", "Company"}}) << false
-            << false << "View & Apply" << AppButtonVariant::primary << QStringList{"Prishtina, Kosovo", "0"} << "Company";
+            << job({{"salary", 0}, {"employment_type", kNone}, {"company_name", "Company"}}) << false << false
+            << "View & Apply" << AppButtonVariant::primary << QStringList{"Prishtina, Kosovo", "0"} << "Company";
         QTest::newRow("no salary, no place, no title")
             << job({{"salary", QJsonValue::Null}, {"location", ""}, {"title", kNone}}) << false << false
             << "View & Apply" << AppButtonVariant::primary << QStringList{"Full-time"} << "Dardania Build";
@@ -201,7 +201,8 @@ private slots:
                                    << "You do not have permission to save this job";
         QTest::newRow("another message") << 409 << "Insert or update on table VIOLATES foreign key"
                                          << "Insert or update on table violates foreign key";
-        QTest::newRow("no message") << 500 << "" << "Could not update saved status";
+        QTest::newRow("no message") << 500 << ""
+                                    << "Could not update saved status";
     }
     void aRefusedSaveFlipsBackAndReloadsTheSavedIds()
     {
@@ -216,8 +217,8 @@ private slots:
             return testing::refusal(status, "42501", message);
         };
         // The saved ids as a list watches them.
-        state::ProviderSubscription watch =
-            c.host.container().listen(workerSavedJobIdsProvider, nullptr, [](const auto&) {});
+        state::ProviderSubscription watch
+            = c.host.container().listen(workerSavedJobIdsProvider, nullptr, [](const auto&) {});
         QTRY_COMPARE(c.host.requests("GET", "saved_jobs").size(), 1);
 
         QTest::mouseClick(c.card->saveToggle(), Qt::LeftButton);

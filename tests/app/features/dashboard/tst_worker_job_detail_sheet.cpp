@@ -1,11 +1,11 @@
 // The job detail sheet: its chips, rows and description, the button by the job's state and the
 // watched applied ids, every outcome of an apply as a toast, and none once the sheet has closed.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 
@@ -54,8 +54,8 @@ std::function<supabase::HttpResponse(const HttpRequest&)> applyBackend(bool exis
     return [existing, insertError](const HttpRequest& r) {
         const QString path = r.url.path();
         if (path.endsWith("/users"))
-            return testing::rows({QJsonObject{{"id", "user-1"}, {"email", "user-1@example.com"},
-                                              {"full_name", "Ada"}, {"role", "worker"}}});
+            return testing::rows({QJsonObject{
+                {"id", "user-1"}, {"email", "user-1@example.com"}, {"full_name", "Ada"}, {"role", "worker"}}});
         if (path.endsWith("/public_profiles"))
             return testing::rows({QJsonObject{{"id", kCompany}}});
         if (path.endsWith("/jobs"))
@@ -101,16 +101,16 @@ private slots:
                                     << QStringList{"Location", "Address", "Industry"} << true;
         QTest::newRow("closed, the address as the location")
             << job({{"job_status", "closed"}, {"address", "Prishtina, Kosovo"}})
-            << QStringList{"Closed", "Full-time", "On-site", "\u20AC1500"} << QStringList{"Location", "Industry"} << true;
+            << QStringList{"Closed", "Full-time", "On-site", "\u20AC1500"} << QStringList{"Location", "Industry"}
+            << true;
         QTest::newRow("from the applications screen: no description")
-            << job({{"description", kNone}, {"category", kNone}})
-            << QStringList{"Full-time", "On-site", "\u20AC1500"} << QStringList{"Location", "Address"} << false;
+            << job({{"description", kNone}, {"category", kNone}}) << QStringList{"Full-time", "On-site", "\u20AC1500"}
+            << QStringList{"Location", "Address"} << false;
         QTest::newRow("salary 0, blank mode, no type")
-            << job({{"salary", 0}, {"remote", "   "}, {"employment_type", QJsonValue::Null}})
-            << QStringList{"\u20AC0"} << QStringList{"Location", "Address", "Industry"} << true;
-        QTest::newRow("no salary, no place")
-            << job({{"salary", kNone}, {"location", ""}, {"address", kNone}})
-            << QStringList{"Full-time", "On-site"} << QStringList{"Industry"} << true;
+            << job({{"salary", 0}, {"remote", "   "}, {"employment_type", QJsonValue::Null}}) << QStringList{"\u20AC0"}
+            << QStringList{"Location", "Address", "Industry"} << true;
+        QTest::newRow("no salary, no place") << job({{"salary", kNone}, {"location", ""}, {"address", kNone}})
+                                             << QStringList{"Full-time", "On-site"} << QStringList{"Industry"} << true;
     }
     void whatTheSheetShows()
     {
@@ -136,10 +136,14 @@ private slots:
         QTest::addColumn<QString>("loading");
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("open, not applied") << job() << false << "Apply Now" << "Apply Now" << true;
-        QTest::newRow("open, applied") << job() << true << "Apply Now" << "Applied" << false;
-        QTest::newRow("closed, applied") << job({{"job_status", "closed"}}) << true << "Closed" << "Closed" << false;
-        QTest::newRow("closed, not applied") << job({{"job_status", "closed"}}) << false << "Closed" << "Closed" << false;
+        QTest::newRow("open, not applied") << job() << false << "Apply Now"
+                                           << "Apply Now" << true;
+        QTest::newRow("open, applied") << job() << true << "Apply Now"
+                                       << "Applied" << false;
+        QTest::newRow("closed, applied") << job({{"job_status", "closed"}}) << true << "Closed"
+                                         << "Closed" << false;
+        QTest::newRow("closed, not applied") << job({{"job_status", "closed"}}) << false << "Closed"
+                                             << "Closed" << false;
     }
     void theButtonFollowsTheJobAndTheWatchedIds()
     {
@@ -190,13 +194,19 @@ private slots:
         QTest::addColumn<QString>("insertError");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("button");
-        QTest::newRow("applied") << job() << false << "" << "Application sent" << "Applied";
-        QTest::newRow("applied before") << job() << true << "" << "You already applied to this job" << "Applied";
+        QTest::newRow("applied") << job() << false << ""
+                                 << "Application sent"
+                                 << "Applied";
+        QTest::newRow("applied before") << job() << true << ""
+                                        << "You already applied to this job"
+                                        << "Applied";
         QTest::newRow("no company id") << job({{"company_id", kNone}}) << false << ""
-                                       << "This job is missing required data" << "Apply Now";
+                                       << "This job is missing required data"
+                                       << "Apply Now";
         QTest::newRow("refused insert") << job() << false
                                         << "insert or update on table \"applications\" violates foreign key constraint"
-                                        << "This job is no longer available" << "Apply Now";
+                                        << "This job is no longer available"
+                                        << "Apply Now";
     }
     void applyOutcomes()
     {

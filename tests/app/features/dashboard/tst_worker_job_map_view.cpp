@@ -2,6 +2,7 @@
 // places share a pin, the status pill, what the pins and cluster bubbles show, the jobs at one
 // place, the tile style against the theme and the location button in each of its cases.
 
+#include "clock/manual_clock.h"
 #include "core/di/app_plugins.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
@@ -10,7 +11,6 @@
 #include "map/map_view.h"
 #include "map/tile_source.h"
 #include "plugins/geolocation.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/loading/content_skeletons.h"
@@ -54,7 +54,10 @@ public:
     Latch gate;
     int requests = 0;
     QCoro::Task<bool> isLocationServiceEnabled() override { co_return true; }
-    QCoro::Task<plugins::LocationPermission> checkPermission() override { co_return plugins::LocationPermission::denied; }
+    QCoro::Task<plugins::LocationPermission> checkPermission() override
+    {
+        co_return plugins::LocationPermission::denied;
+    }
     QCoro::Task<plugins::LocationPermission> requestPermission() override
     {
         ++requests;
@@ -65,8 +68,7 @@ public:
     QCoro::Task<plugins::GeoPosition> currentPosition(plugins::LocationAccuracy) override { co_return {}; }
     void listenPositions(QObject*, plugins::LocationAccuracy, double, std::function<void(const plugins::GeoPosition&)>,
                          std::function<void(const QString&)>) override
-    {
-    }
+    {}
 };
 
 struct MapHost {
@@ -97,8 +99,7 @@ struct MapHost {
     QColor pixelAt(const QPointF& p) const { return map()->grab().toImage().pixelColor(p.toPoint()); }
     // The colour where a pin's count badge stands.
     QColor badgeSpot(map::LatLng place) const { return pixelAt(pointOf(place) + QPointF(-23 + 32, -58 + 9)); }
-    template <class W>
-    W* find() const
+    template <class W> W* find() const
     {
         for (W* w : host->window->findChildren<W*>()) {
             if (w->isVisible())
@@ -122,7 +123,8 @@ private slots:
         QTest::addColumn<QJsonObject>("job");
         QTest::addColumn<QString>("key");
         QTest::newRow("coordinates") << placed("1", 52.52, 13.405) << "52.52000:13.40500";
-        QTest::newRow("coordinates rounded to five decimals") << placed("1", 42.662901, 21.165499) << "42.66290:21.16550";
+        QTest::newRow("coordinates rounded to five decimals")
+            << placed("1", 42.662901, 21.165499) << "42.66290:21.16550";
         QTest::newRow("remote in any case") << unplaced("1", "Fully REMOTE (EU)") << "42.66290:21.16550";
         QTest::newRow("the earlier name wins") << unplaced("1", "Kosovo, Prishtina") << "42.66290:21.16550";
         QTest::newRow("the country alone") << unplaced("1", " kosovo ") << "42.60260:20.90300";
@@ -150,11 +152,10 @@ private slots:
     {
         QTest::addColumn<QList<QJsonObject>>("rows");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all placed, one place shared") << QList<QJsonObject>{placed("1", 42.662901, 21.165499),
-                                                                            placed("2", 42.6629, 21.1655),
-                                                                            unplaced("3", "Remote"),
-                                                                            placed("4", 52.52, 13.405)}
-                                                      << "4 open jobs \u00B7 2 map points";
+        QTest::newRow("all placed, one place shared")
+            << QList<QJsonObject>{placed("1", 42.662901, 21.165499), placed("2", 42.6629, 21.1655),
+                                  unplaced("3", "Remote"), placed("4", 52.52, 13.405)}
+            << "4 open jobs \u00B7 2 map points";
         QTest::newRow("legacy locations") << QList<QJsonObject>{placed("1", 52.52, 13.405), unplaced("2", "Atlantis"),
                                                                 unplaced("3", QJsonValue::Undefined)}
                                           << "3 open jobs \u00B7 1 map points \u00B7 2 legacy locations";
@@ -168,7 +169,8 @@ private slots:
         MapHost h(rows);
         h.show();
         QCOMPARE(h.view->statusText(), text);
-        QCOMPARE(h.map()->markers().size(), qsizetype(text.section(QStringLiteral(" \u00B7 "), 1, 1).section(' ', 0, 0).toInt()));
+        QCOMPARE(h.map()->markers().size(),
+                 qsizetype(text.section(QStringLiteral(" \u00B7 "), 1, 1).section(' ', 0, 0).toInt()));
         QTest::mouseClick(h.view->styleChips().at(2), Qt::LeftButton);
         QCOMPARE(h.view->statusText(), text + QStringLiteral(" \u00B7 Voyager"));
         QTest::mouseClick(h.view->styleChips().at(0), Qt::LeftButton);
@@ -192,8 +194,8 @@ private slots:
     void placesGroupJobsInListOrder()
     {
         ManualClock clock;
-        MapHost h({placed("a", 52.52, 13.405, "First"), unplaced("b", "Prishtina"), placed("c", 52.520001, 13.405, "Second"),
-                   placed("d", 42.6629, 21.1655, "Third")});
+        MapHost h({placed("a", 52.52, 13.405, "First"), unplaced("b", "Prishtina"),
+                   placed("c", 52.520001, 13.405, "Second"), placed("d", 42.6629, 21.1655, "Third")});
         h.show();
         QStringList keys;
         for (const map::MapMarker& m : h.map()->markers())
@@ -261,9 +263,9 @@ private slots:
         QVERIFY(sheet);
         QStringList texts = visibleTexts(sheet);
         QCOMPARE(texts.mid(0, 2), (QStringList{"3 jobs at this location", "Choose a job to view details and apply."}));
-        QCOMPARE(texts.mid(2), (QStringList{"Cook", "Dardania Build \u00B7 Somewhere", "\u20AC1500", "Waiter",
-                                            "Dardania Build \u00B7 Somewhere", "\u20AC1500", "Night Porter",
-                                            "Dardania Build"}));
+        QCOMPARE(texts.mid(2),
+                 (QStringList{"Cook", "Dardania Build \u00B7 Somewhere", "\u20AC1500", "Waiter",
+                              "Dardania Build \u00B7 Somewhere", "\u20AC1500", "Night Porter", "Dardania Build"}));
 
         // Closing without a choice opens nothing and drops the highlight.
         QTest::keyClick(sheet, Qt::Key_Escape);
@@ -395,7 +397,8 @@ private slots:
         QTRY_VERIFY(!h.view->isLocating());
         QCOMPARE(geolocation->requests, requests);
         QCOMPARE(h.host->toastMessages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(h.view->isLocationActive(), message.isEmpty() || (service && permission == int(plugins::LocationPermission::whileInUse)));
+        QCOMPARE(h.view->isLocationActive(),
+                 message.isEmpty() || (service && permission == int(plugins::LocationPermission::whileInUse)));
         if (message.isEmpty()) {
             QCOMPARE(h.map()->camera().center().latitude, 48.2082);
             QCOMPARE(h.map()->camera().zoom(), 14.5);

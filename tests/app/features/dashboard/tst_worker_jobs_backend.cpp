@@ -80,7 +80,7 @@ class TestWorkerJobsBackend : public QObject {
     // A company of this run with jobs whose titles and locations carry m_token.
     std::unique_ptr<Account> m_company;
     QString m_token;
-    QHash<QString, QString> m_jobIds;    // name -> id
+    QHash<QString, QString> m_jobIds;  // name -> id
     QHash<QString, QString> m_jobNames;  // id -> name
 
     QStringList namesOf(const QList<QJsonObject>& rows) const
@@ -118,13 +118,14 @@ private slots:
             {"I", "Harbour pilot", t + " Harbour, (north)", "Hybrid", "Services", "Full-time", "open"},
         };
         for (const auto& job : jobs) {
-            const QString id = postJob(*m_company, QJsonObject{{"title", job.title},
-                                                               {"location", job.location},
-                                                               {"remote", job.remote},
-                                                               {"category", job.category},
-                                                               {"employment_type", job.type},
-                                                               {"status", job.status},
-                                                               {"salary", 1000}});
+            const QString id = postJob(*m_company,
+                                       QJsonObject{{"title", job.title},
+                                                   {"location", job.location},
+                                                   {"remote", job.remote},
+                                                   {"category", job.category},
+                                                   {"employment_type", job.type},
+                                                   {"status", job.status},
+                                                   {"salary", 1000}});
             QVERIFY(!id.isEmpty());
             m_jobIds.insert(job.name, id);
             m_jobNames.insert(id, job.name);
@@ -244,7 +245,8 @@ private slots:
     {
         QTest::addColumn<WorkerJobFilter>("filter");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("all, the closed one kept, newest first") << WorkerJobFilter() << QStringList{kSiteForeman, kConcreteWorker};
+        QTest::newRow("all, the closed one kept, newest first")
+            << WorkerJobFilter() << QStringList{kSiteForeman, kConcreteWorker};
         QTest::newRow("employment type") << jobFilter(QString(), "All", "Contract") << QStringList{kConcreteWorker};
         QTest::newRow("search") << jobFilter("foreman") << QStringList{kSiteForeman};
         QTest::newRow("nothing saved matches") << jobFilter("no such job anywhere") << QStringList{};
@@ -311,14 +313,21 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("result");
-        QTest::newRow("apply without a job id") << true << "company" << "" << int(ApplyJobResult::invalidJob);
-        QTest::newRow("apply without a company id") << true << "" << "job" << int(ApplyJobResult::invalidJob);
-        QTest::newRow("withdraw a blank id") << false << "  " << "applied" << int(WithdrawApplicationResult::invalidApplication);
-        QTest::newRow("withdraw an interview") << false << "id" << " Interviewing " << int(WithdrawApplicationResult::forbidden);
-        QTest::newRow("withdraw an offer") << false << "id" << "offer" << int(WithdrawApplicationResult::forbidden);
-        QTest::newRow("withdraw a rejection") << false << "id" << "REJECTED" << int(WithdrawApplicationResult::forbidden);
-        QTest::newRow("withdraw an id that names no row") << false << "1,id.neq.0" << "applied"
-                                                          << int(WithdrawApplicationResult::invalidApplication);
+        QTest::newRow("apply without a job id") << true << "company"
+                                                << "" << int(ApplyJobResult::invalidJob);
+        QTest::newRow("apply without a company id") << true << ""
+                                                    << "job" << int(ApplyJobResult::invalidJob);
+        QTest::newRow("withdraw a blank id") << false << "  "
+                                             << "applied" << int(WithdrawApplicationResult::invalidApplication);
+        QTest::newRow("withdraw an interview") << false << "id"
+                                               << " Interviewing " << int(WithdrawApplicationResult::forbidden);
+        QTest::newRow("withdraw an offer") << false << "id"
+                                           << "offer" << int(WithdrawApplicationResult::forbidden);
+        QTest::newRow("withdraw a rejection") << false << "id"
+                                              << "REJECTED" << int(WithdrawApplicationResult::forbidden);
+        QTest::newRow("withdraw an id that names no row")
+            << false << "1,id.neq.0"
+            << "applied" << int(WithdrawApplicationResult::invalidApplication);
     }
     void actionsAnsweredBeforeAnyRequest()
     {
@@ -392,17 +401,20 @@ private slots:
         for (const auto& attempt : invalid) {
             watch.mark();
             worker->transport->requests.clear();
-            QCOMPARE(providers.run(applyToJob(providers.container, attempt.company, attempt.job)), ApplyJobResult::invalidJob);
+            QCOMPARE(providers.run(applyToJob(providers.container, attempt.company, attempt.job)),
+                     ApplyJobResult::invalidJob);
             QCOMPARE(watch.rebuilt(), QStringList());
             QCOMPARE(worker->transport->count("POST", "applications"), 0);
         }
-        QCOMPARE(worker->rows(worker->db().from("applications").select("job_id").eq("user_id", worker->id())).size(), 1);
+        QCOMPARE(worker->rows(worker->db().from("applications").select("job_id").eq("user_id", worker->id())).size(),
+                 1);
 
         // Another worker's application is not this worker's to withdraw.
         std::unique_ptr<Account> other = freshAccount(QStringLiteral("other-applicant"), QStringLiteral("worker"));
         Providers otherProviders(*other);
         QCOMPARE(otherProviders.run(applyToJob(otherProviders.container, companyId, job)), ApplyJobResult::applied);
-        const QString othersApplication = otherProviders.data(workerApplicationsProvider).value(0).value("id").toString();
+        const QString othersApplication
+            = otherProviders.data(workerApplicationsProvider).value(0).value("id").toString();
         watch.mark();
         QCOMPARE(providers.run(withdrawApplication(providers.container, othersApplication, "applied")),
                  WithdrawApplicationResult::invalidApplication);

@@ -2,6 +2,7 @@
 // build tree (TALVINE_GALLERY_DIR/screens): the job list in its states, the saved jobs, the
 // filter sheet, the map in its three tile styles (on drawn stand-in tiles) and a place's sheet.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
@@ -10,7 +11,6 @@
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
 #include "map/map_view.h"
 #include "map/tile_source.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/button/app_icon_button.h"
@@ -58,9 +58,9 @@ QList<QJsonObject> demoJobs()
 // A stand-in tile: the style's ground with a faint grid, so pins and controls have a map under them.
 QImage standInTile(const QString& style)
 {
-    const QColor ground = style == QLatin1String("dark")      ? QColor(0x1B, 0x22, 0x30)
-                          : style == QLatin1String("voyager") ? QColor(0xF3, 0xEE, 0xE2)
-                                                               : QColor(0xEE, 0xF2, 0xF6);
+    const QColor ground = style == QLatin1String("dark") ? QColor(0x1B, 0x22, 0x30)
+        : style == QLatin1String("voyager")              ? QColor(0xF3, 0xEE, 0xE2)
+                                                         : QColor(0xEE, 0xF2, 0xF6);
     QImage tile(256, 256, QImage::Format_RGB32);
     tile.fill(ground);
     QPainter painter(&tile);
@@ -91,8 +91,8 @@ struct GalleryHost {
         fakes.savedIds = {"j2", "j5"};
         fakes.appliedIds = {"j1"};
         fakes.savedJobs.rows = {demoJobs().at(1), demoJobs().at(6)};
-        fakes.mapJobs.rows = demoJobs().mid(0, 6) + QList<QJsonObject>{jobRow("j8", "Night Porter", "Prishtina, Kosovo",
-                                                                                std::make_pair(42.6629, 21.1655))};
+        fakes.mapJobs.rows = demoJobs().mid(0, 6)
+            + QList<QJsonObject>{jobRow("j8", "Night Porter", "Prishtina, Kosovo", std::make_pair(42.6629, 21.1655))};
         if (prepare)
             prepare(fakes);
         host = std::make_unique<DashboardScreenHost>(fakes.overrides(), QStringLiteral("/worker/jobs"), width, 820);
@@ -151,7 +151,8 @@ private slots:
             });
             g.settle(clock);
             QVERIFY(g.screen);
-            save(g.host->window.get(), QStringLiteral("worker-jobs-") + suffix + QLatin1Char('-') + QLatin1String(state));
+            save(g.host->window.get(),
+                 QStringLiteral("worker-jobs-") + suffix + QLatin1Char('-') + QLatin1String(state));
         }
 
         ManualClock clock;

@@ -1,6 +1,7 @@
 // The worker's jobs tab on overridden job providers: the search debounce on a manual clock, the
 // filter sheet and the badge, the pages built on demand and kept, and the faces of the two lists.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
@@ -11,7 +12,6 @@
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_saved_job_list.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -38,8 +38,7 @@ struct JobsHost {
     std::unique_ptr<DashboardScreenHost> host;
     WorkerJobsScreen* screen = nullptr;
 
-    explicit JobsHost(std::function<void(WorkerJobsFakes&)> prepare = {},
-                      std::vector<state::Override> extra = {})
+    explicit JobsHost(std::function<void(WorkerJobsFakes&)> prepare = {}, std::vector<state::Override> extra = {})
     {
         fakes.jobs.rows = {jobRow("j1", "Structural Welder"), jobRow("j2", "Site Foreman")};
         if (prepare)
@@ -56,7 +55,8 @@ struct JobsHost {
     {
         GlassTabBar* tabs = screen->tabBar();
         QWidget* box = tabs->findChildren<QWidget*>().first();
-        QTest::mouseClick(box, Qt::LeftButton, {}, tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
+        QTest::mouseClick(box, Qt::LeftButton, {},
+                          tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
     }
     WorkerJobsFilterSheet* openFilters(ManualClock& clock)
     {
@@ -317,7 +317,8 @@ private slots:
         JobsHost h([](WorkerJobsFakes& f) {
             f.savedIds = {"j2"};
             f.appliedIds = {"j1"};
-            f.savedJobs.rows = {jobRow("j2", "Site Foreman"), jobRow("j9", "Concrete Worker", "Prizren", std::nullopt, "closed")};
+            f.savedJobs.rows
+                = {jobRow("j2", "Site Foreman"), jobRow("j9", "Concrete Worker", "Prizren", std::nullopt, "closed")};
         });
         auto* all = qobject_cast<WorkerJobList*>(h.screen->pages()->page(0));
         QTRY_COMPARE(all->face(), WorkerJobListPane::Face::list);

@@ -25,7 +25,8 @@
 namespace talvine::testing {
 
 // A normalised job row as the job providers give it.
-inline QJsonObject jobRow(const QString& id, const QString& title, const QString& location = QStringLiteral("Prishtina, Kosovo"),
+inline QJsonObject jobRow(const QString& id, const QString& title,
+                          const QString& location = QStringLiteral("Prishtina, Kosovo"),
                           std::optional<std::pair<double, double>> point = std::nullopt,
                           const QString& status = QStringLiteral("open"))
 {
@@ -98,9 +99,8 @@ struct WorkerJobsFakes {
     FakeJobFamily mapJobs;
     QSet<QString> savedIds;
     QSet<QString> appliedIds;
-    WorkerJobFilterOptions options{{"All", "Construction", "Transport"},
-                                   {"All", "Full-time", "Part-time"},
-                                   {"All", "On-site", "Remote"}};
+    WorkerJobFilterOptions options{
+        {"All", "Construction", "Transport"}, {"All", "Full-time", "Part-time"}, {"All", "On-site", "Remote"}};
 
     std::vector<state::Override> overrides()
     {

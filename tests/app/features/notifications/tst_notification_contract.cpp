@@ -84,73 +84,153 @@ void TestNotificationContract::everyType_data()
     QTest::newRow("message_received: actor from_user, target the payload's sender")
         << object(R"({"id":"n1","type":"message_received","from_user":"A","content":"  Hi there ",
                       "payload":{"sender_id":"B","actor_name":"Ann"}})")
-        << "message_received" << "New message" << "Hi there" << "A" << chatWithB << chatWithB << "New message from Ann";
+        << "message_received"
+        << "New message"
+        << "Hi there"
+        << "A" << chatWithB << chatWithB << "New message from Ann";
     QTest::newRow("message type with capitals and blanks")
-        << object(R"({"id":"n1","type":"  Message_Received ","from_user":" A ","payload":{}})")
-        << "message_received" << "New message" << "" << "A" << conversationLocation("A", "Chat")
-        << conversationLocation("A", "Chat") << "New message from User";
+        << object(R"({"id":"n1","type":"  Message_Received ","from_user":" A ","payload":{}})") << "message_received"
+        << "New message"
+        << ""
+        << "A" << conversationLocation("A", "Chat") << conversationLocation("A", "Chat") << "New message from User";
     QTest::newRow("message: the payload's sender without from_user")
-        << object(R"({"id":"n1","type":"message","payload":{"sender_id":"B"},"content":"Yo"})")
-        << "message" << "New message" << "Yo" << "B" << chatWithB << chatWithB << "New message from User";
-    QTest::newRow("message without a sender")
-        << object(R"({"id":"n1","type":"message","content":"?"})")
-        << "message" << "New message" << "?" << "" << "/worker/chat" << "/company/chat" << "New message";
+        << object(R"({"id":"n1","type":"message","payload":{"sender_id":"B"},"content":"Yo"})") << "message"
+        << "New message"
+        << "Yo"
+        << "B" << chatWithB << chatWithB << "New message from User";
+    QTest::newRow("message without a sender") << object(R"({"id":"n1","type":"message","content":"?"})") << "message"
+                                              << "New message"
+                                              << "?"
+                                              << ""
+                                              << "/worker/chat"
+                                              << "/company/chat"
+                                              << "New message";
     QTest::newRow("message whose payload is JSON text")
-        << object(R"({"id":"n1","type":"message_received","payload":"{\"sender_id\":\"B\"}"})")
-        << "message_received" << "New message" << "" << "" << "/worker/chat" << "/company/chat" << "New message";
+        << object(R"({"id":"n1","type":"message_received","payload":"{\"sender_id\":\"B\"}"})") << "message_received"
+        << "New message"
+        << ""
+        << ""
+        << "/worker/chat"
+        << "/company/chat"
+        << "New message";
     QTest::newRow("message whose sender needs encoding")
-        << object(R"({"id":"n1","type":"message","from_user":"a b/c"})")
-        << "message" << "New message" << "" << "a b/c" << "/chat/a%20b%2Fc?name=Chat" << "/chat/a%20b%2Fc?name=Chat"
+        << object(R"({"id":"n1","type":"message","from_user":"a b/c"})") << "message"
+        << "New message"
+        << ""
+        << "a b/c"
+        << "/chat/a%20b%2Fc?name=Chat"
+        << "/chat/a%20b%2Fc?name=Chat"
         << "New message from User";
-    QTest::newRow("application_created")
-        << object(R"({"id":"n2","type":"application_created","from_user":"W","content":"Ann applied for Chef",
+    QTest::newRow("application_created") << object(
+        R"({"id":"n2","type":"application_created","from_user":"W","content":"Ann applied for Chef",
                       "payload":{"application_id":"X1","worker_id":"W2","actor_name":"Ann"}})")
-        << "application_created" << "New application" << "Ann applied for Chef" << "W"
-        << buildAppLocation({"company", "applicants", "X1"}) << "/company/applicants/X1" << "New application from Ann";
+                                         << "application_created"
+                                         << "New application"
+                                         << "Ann applied for Chef"
+                                         << "W" << buildAppLocation({"company", "applicants", "X1"})
+                                         << "/company/applicants/X1"
+                                         << "New application from Ann";
     QTest::newRow("application without an application id")
-        << object(R"({"id":"n2","type":"application","payload":{"worker_id":"W2"}})")
-        << "application" << "New application" << "" << "W2" << "/company/talent" << "/company/talent"
+        << object(R"({"id":"n2","type":"application","payload":{"worker_id":"W2"}})") << "application"
+        << "New application"
+        << ""
+        << "W2"
+        << "/company/talent"
+        << "/company/talent"
         << "New application from User";
     QTest::newRow("application id that needs encoding")
-        << object(R"({"id":"n2","type":"application","payload":{"application_id":"a/b c#d"}})")
-        << "application" << "New application" << "" << "" << "/company/applicants/a%2Fb%20c%23d"
-        << "/company/applicants/a%2Fb%20c%23d" << "New application";
+        << object(R"({"id":"n2","type":"application","payload":{"application_id":"a/b c#d"}})") << "application"
+        << "New application"
+        << ""
+        << ""
+        << "/company/applicants/a%2Fb%20c%23d"
+        << "/company/applicants/a%2Fb%20c%23d"
+        << "New application";
     QTest::newRow("application_status_changed: interviewing")
         << object(R"({"id":"n3","type":"application_status_changed","from_user":"C","content":"Your application moved",
                       "payload":{"status":"interviewing","job_title":" Chef ","title":"T"}})")
-        << "application_status_changed" << "Interview" << "Chef" << "C" << "/worker/applications"
-        << "/worker/applications" << "Interview";
-    QTest::newRow("status_update: the payload's title")
-        << object(R"({"id":"n3","type":"status_update","content":"c","payload":{"status":"offer","title":"Driver","company_id":"C2"}})")
-        << "status_update" << "Offer" << "Driver" << "C2" << "/worker/applications" << "/worker/applications" << "Offer";
-    QTest::newRow("status: the content")
-        << object(R"({"id":"n3","type":"status_update","content":"Moved on","payload":{"status":"rejected"}})")
-        << "status_update" << "Rejected" << "Moved on" << "" << "/worker/applications" << "/worker/applications"
-        << "Rejected";
+        << "application_status_changed"
+        << "Interview"
+        << "Chef"
+        << "C"
+        << "/worker/applications"
+        << "/worker/applications"
+        << "Interview";
+    QTest::newRow("status_update: the payload's title") << object(
+        R"({"id":"n3","type":"status_update","content":"c","payload":{"status":"offer","title":"Driver","company_id":"C2"}})")
+                                                        << "status_update"
+                                                        << "Offer"
+                                                        << "Driver"
+                                                        << "C2"
+                                                        << "/worker/applications"
+                                                        << "/worker/applications"
+                                                        << "Offer";
+    QTest::newRow("status: the content") << object(
+        R"({"id":"n3","type":"status_update","content":"Moved on","payload":{"status":"rejected"}})")
+                                         << "status_update"
+                                         << "Rejected"
+                                         << "Moved on"
+                                         << ""
+                                         << "/worker/applications"
+                                         << "/worker/applications"
+                                         << "Rejected";
     QTest::newRow("status: no text at all, unknown status")
         << object(R"({"id":"n3","type":"application_status_changed","payload":{"status":"weird"}})")
-        << "application_status_changed" << "Applied" << "Application status updated" << "" << "/worker/applications"
-        << "/worker/applications" << "Applied";
+        << "application_status_changed"
+        << "Applied"
+        << "Application status updated"
+        << ""
+        << "/worker/applications"
+        << "/worker/applications"
+        << "Applied";
     QTest::newRow("verification_status_changed")
         << object(R"({"id":"n4","type":"verification_status_changed","content":"Verified","payload":{"actor_id":"Z"}})")
-        << "verification_status_changed" << "Account update" << "Verified" << "Z" << "/worker/profile"
-        << "/company/profile" << "Account update";
-    QTest::newRow("job_published")
-        << object(R"({"id":"n5","type":"job_published","content":"Dardania posted","payload":{"company_id":"C"}})")
-        << "job_published" << "New job opportunity" << "Dardania posted" << "C" << "/worker/jobs" << "/worker/jobs"
-        << "New job opportunity";
-    QTest::newRow("general")
-        << object(R"({"id":"n6","type":"general","content":"Welcome","payload":{"actor_id":"Z"}})")
-        << "general" << "Notification" << "Welcome" << "Z" << "" << "" << "Notification";
+        << "verification_status_changed"
+        << "Account update"
+        << "Verified"
+        << "Z"
+        << "/worker/profile"
+        << "/company/profile"
+        << "Account update";
+    QTest::newRow("job_published") << object(
+        R"({"id":"n5","type":"job_published","content":"Dardania posted","payload":{"company_id":"C"}})")
+                                   << "job_published"
+                                   << "New job opportunity"
+                                   << "Dardania posted"
+                                   << "C"
+                                   << "/worker/jobs"
+                                   << "/worker/jobs"
+                                   << "New job opportunity";
+    QTest::newRow("general") << object(R"({"id":"n6","type":"general","content":"Welcome","payload":{"actor_id":"Z"}})")
+                             << "general"
+                             << "Notification"
+                             << "Welcome"
+                             << "Z"
+                             << ""
+                             << ""
+                             << "Notification";
     QTest::newRow("another type reads as general")
-        << object(R"({"id":"n6","type":"Promo","from_user":"P","payload":{"sender_id":"S"}})")
-        << "promo" << "Notification" << "" << "P" << "" << "" << "Notification";
-    QTest::newRow("absent type")
-        << object(R"({"id":"n6","content":"x"})") << "general" << "Notification" << "x" << "" << "" << ""
+        << object(R"({"id":"n6","type":"Promo","from_user":"P","payload":{"sender_id":"S"}})") << "promo"
+        << "Notification"
+        << ""
+        << "P"
+        << ""
+        << ""
         << "Notification";
-    QTest::newRow("blank type and a payload list")
-        << object(R"({"id":"n6","type":"  ","payload":[1,2]})") << "general" << "Notification" << "" << "" << "" << ""
-        << "Notification";
+    QTest::newRow("absent type") << object(R"({"id":"n6","content":"x"})") << "general"
+                                 << "Notification"
+                                 << "x"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "Notification";
+    QTest::newRow("blank type and a payload list") << object(R"({"id":"n6","type":"  ","payload":[1,2]})") << "general"
+                                                   << "Notification"
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "Notification";
 }
 
 void TestNotificationContract::everyType()
@@ -182,7 +262,8 @@ void TestNotificationContract::everyType()
 void TestNotificationContract::normalisingTwiceKeepsTheDisplayValues()
 {
     QFETCH(QJsonObject, row);
-    const QJsonObject profile = object(R"({"full_name":"Profile Name","avatar_url":"https://x/p.png","updated_at":"t1"})");
+    const QJsonObject profile
+        = object(R"({"full_name":"Profile Name","avatar_url":"https://x/p.png","updated_at":"t1"})");
     const QJsonObject once = normalizeNotificationRow(row, profile);
     const QJsonObject twice = normalizeNotificationRow(once);
     for (const char* key : {"display_title", "display_body", "display_actor_id", "display_actor_name",
@@ -201,32 +282,57 @@ void TestNotificationContract::displayActor_data()
     QTest::addColumn<QString>("updatedAt");
     QTest::addColumn<QString>("desktopTitle");
 
-    const QJsonObject profile = object(R"({"full_name":" Profile Name ","avatar_url":"https://x/p.png","updated_at":"t1"})");
+    const QJsonObject profile
+        = object(R"({"full_name":" Profile Name ","avatar_url":"https://x/p.png","updated_at":"t1"})");
     QTest::newRow("the row's own display actor comes first")
         << object(R"({"type":"message","from_user":"A","display_actor_id":"D","display_actor_name":" Team ",
                       "display_actor_avatar_url":"https://x/d.png","display_actor_updated_at":"t0",
                       "payload":{"actor_name":"Payload","actor_avatar_url":"https://x/y.png","actor_updated_at":"t2"}})")
-        << profile << "D" << "Team" << "https://x/d.png" << "t0" << "New message from Team";
-    QTest::newRow("the profile before the payload")
-        << object(R"({"type":"message","from_user":"A",
+        << profile << "D"
+        << "Team"
+        << "https://x/d.png"
+        << "t0"
+        << "New message from Team";
+    QTest::newRow("the profile before the payload") << object(R"({"type":"message","from_user":"A",
                       "payload":{"actor_name":"Payload","actor_avatar_url":"https://x/y.png","actor_updated_at":"t2"}})")
-        << profile << "A" << "Profile Name" << "https://x/p.png" << "t1" << "New message from Profile Name";
-    QTest::newRow("the payload without a profile")
-        << object(R"({"type":"application","from_user":"W",
+                                                    << profile << "A"
+                                                    << "Profile Name"
+                                                    << "https://x/p.png"
+                                                    << "t1"
+                                                    << "New message from Profile Name";
+    QTest::newRow("the payload without a profile") << object(R"({"type":"application","from_user":"W",
                       "payload":{"actor_name":"Payload","actor_avatar_url":"https://x/y.png","actor_updated_at":"t2"}})")
-        << QJsonObject() << "W" << "Payload" << "https://x/y.png" << "t2" << "New application from Payload";
+                                                   << QJsonObject() << "W"
+                                                   << "Payload"
+                                                   << "https://x/y.png"
+                                                   << "t2"
+                                                   << "New application from Payload";
     QTest::newRow("blank values fall through")
         << object(R"({"type":"message","from_user":"A","display_actor_name":"  ","payload":{"actor_name":" "}})")
-        << object(R"({"full_name":"   "})") << "A" << "User" << "" << "" << "New message from User";
+        << object(R"({"full_name":"   "})") << "A"
+        << "User"
+        << ""
+        << ""
+        << "New message from User";
     QTest::newRow("no actor at all is the system")
-        << object(R"({"type":"message","payload":{}})") << QJsonObject() << "" << "System" << "" << ""
+        << object(R"({"type":"message","payload":{}})") << QJsonObject() << ""
+        << "System"
+        << ""
+        << ""
         << "New message";
     QTest::newRow("a row shown as the system has no name in its desktop title")
         << object(R"({"type":"application","from_user":"W","display_actor_name":"System"})") << profile << "W"
-        << "System" << "https://x/p.png" << "t1" << "New application";
+        << "System"
+        << "https://x/p.png"
+        << "t1"
+        << "New application";
     QTest::newRow("other kinds keep their title")
         << object(R"({"type":"verification_status_changed","display_actor_name":"Talvine Team"})") << QJsonObject()
-        << "" << "Talvine Team" << "" << "" << "Account update";
+        << ""
+        << "Talvine Team"
+        << ""
+        << ""
+        << "Account update";
 }
 
 void TestNotificationContract::displayActor()
@@ -239,8 +345,8 @@ void TestNotificationContract::displayActor()
     QFETCH(QString, updatedAt);
     QFETCH(QString, desktopTitle);
 
-    const QJsonObject normalized =
-        normalizeNotificationRow(row, profile.isEmpty() ? std::nullopt : std::optional<QJsonObject>(profile));
+    const QJsonObject normalized
+        = normalizeNotificationRow(row, profile.isEmpty() ? std::nullopt : std::optional<QJsonObject>(profile));
     QCOMPARE(normalized.value("display_actor_id").toString(), id);
     QCOMPARE(normalized.value("display_actor_name").toString(), name);
     QCOMPARE(normalized.value("display_actor_avatar_url").toString(), avatar);
@@ -260,11 +366,11 @@ void TestNotificationContract::grouping_data()
                        {"id":"m2","type":"message_received","from_user":"A","content":"Second"},
                        {"id":"m1","type":"message_received","payload":{"sender_id":"A"},"content":"First","is_read":"true"}])")
         << QStringList{"message_received:A|3|3|3 new messages|Hi +2 more|unread|m3,m2,m1"};
-    QTest::newRow("the same three read")
-        << objects(R"([{"id":"m3","type":"message_received","from_user":"A","content":"Hi","is_read":true},
+    QTest::newRow("the same three read") << objects(
+        R"([{"id":"m3","type":"message_received","from_user":"A","content":"Hi","is_read":true},
                        {"id":"m2","type":"message_received","from_user":"A","content":"Second","is_read":true},
                        {"id":"m1","type":"message_received","from_user":"A","content":"First","is_read":true}])")
-        << QStringList{"message_received:A|3|0|New message|Hi +2 more|read|m3,m2,m1"};
+                                         << QStringList{"message_received:A|3|0|New message|Hi +2 more|read|m3,m2,m1"};
     QTest::newRow("one unread among read ones")
         << objects(R"([{"id":"m2","type":"message","from_user":"A","content":"Hi","is_read":true},
                        {"id":"m1","type":"message","from_user":"A","content":"Old"}])")
@@ -277,9 +383,10 @@ void TestNotificationContract::grouping_data()
         << objects(R"([{"id":"m2","type":"message","from_user":"A","is_read":true},
                        {"id":"m1","type":"message","from_user":"A","content":"x","is_read":true}])")
         << QStringList{"message:A|2|0|New message|You have new messages|read|m2,m1"};
-    QTest::newRow("the type is part of the key")
-        << objects(R"([{"id":"m2","type":"message","from_user":"A"},{"id":"m1","type":"message_received","from_user":"A"}])")
-        << QStringList{"message:A|1|1|New message||unread|m2", "message_received:A|1|1|New message||unread|m1"};
+    QTest::newRow("the type is part of the key") << objects(
+        R"([{"id":"m2","type":"message","from_user":"A"},{"id":"m1","type":"message_received","from_user":"A"}])")
+                                                 << QStringList{"message:A|1|1|New message||unread|m2",
+                                                                "message_received:A|1|1|New message||unread|m1"};
     QTest::newRow("groups keep the place of their first member")
         << objects(R"([{"id":"m3","type":"message","from_user":"A","content":"a3"},
                        {"id":"s1","type":"application_status_changed","from_user":"A","payload":{"status":"offer","job_title":"Chef"}},
@@ -288,16 +395,20 @@ void TestNotificationContract::grouping_data()
                        {"type":"general","content":"no id"}])")
         << QStringList{"message:A|2|2|2 new messages|a3 +1 more|unread|m3,m1", "s1|1|1|Offer|Chef|unread|s1",
                        "message:B|1|0|New message|b2|read|m2", "|1|1|Notification|no id|unread|"};
-    QTest::newRow("messages without a sender stay apart")
-        << objects(R"([{"id":"m2","type":"message","content":"x"},{"id":"m1","type":"message","content":"y","is_read":true}])")
-        << QStringList{"m2|1|1|New message|x|unread|m2", "m1|1|0|New message|y|read|m1"};
-    QTest::newRow("job and verification rows of one company stay apart")
-        << objects(R"([{"id":"j2","type":"job_published","from_user":"C"},{"id":"j1","type":"job_published","from_user":"C"}])")
-        << QStringList{"j2|1|1|New job opportunity||unread|j2", "j1|1|1|New job opportunity||unread|j1"};
-    QTest::newRow("an id twice is listed once")
-        << objects(R"([{"id":"m1","type":"message","from_user":"A","content":"x"},{"id":"m1","type":"message","from_user":"A"},
+    QTest::newRow("messages without a sender stay apart") << objects(
+        R"([{"id":"m2","type":"message","content":"x"},{"id":"m1","type":"message","content":"y","is_read":true}])")
+                                                          << QStringList{"m2|1|1|New message|x|unread|m2",
+                                                                         "m1|1|0|New message|y|read|m1"};
+    QTest::newRow("job and verification rows of one company stay apart") << objects(
+        R"([{"id":"j2","type":"job_published","from_user":"C"},{"id":"j1","type":"job_published","from_user":"C"}])")
+                                                                         << QStringList{
+                                                                                "j2|1|1|New job opportunity||unread|j2",
+                                                                                "j1|1|1|New job "
+                                                                                "opportunity||unread|j1"};
+    QTest::newRow("an id twice is listed once") << objects(
+        R"([{"id":"m1","type":"message","from_user":"A","content":"x"},{"id":"m1","type":"message","from_user":"A"},
                        {"type":"message","from_user":"A"}])")
-        << QStringList{"message:A|3|3|3 new messages|x +2 more|unread|m1"};
+                                                << QStringList{"message:A|3|3|3 new messages|x +2 more|unread|m1"};
     QTest::newRow("numeric ids as text")
         << objects(R"([{"id":7,"type":"message","from_user":"A"},{"id":8,"type":"message","from_user":"A"}])")
         << QStringList{"message:A|2|2|2 new messages|You have new messages|unread|7,8"};
@@ -331,10 +442,15 @@ void TestNotificationContract::groupKeyAndCountLabel_data()
     QTest::addColumn<QJsonObject>("row");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("countLabel");
-    QTest::newRow("trimmed key, a count of two") << object(R"({"group_key":"  message:A ","grouped_count":2})") << "message:A" << "2";
-    QTest::newRow("blank key, a count of one") << object(R"({"group_key":"  ","grouped_count":1})") << "" << "";
-    QTest::newRow("no key, no count") << object(R"({})") << "" << "";
-    QTest::newRow("a key that is no text") << object(R"({"group_key":12,"grouped_count":12})") << "" << "12";
+    QTest::newRow("trimmed key, a count of two")
+        << object(R"({"group_key":"  message:A ","grouped_count":2})") << "message:A"
+        << "2";
+    QTest::newRow("blank key, a count of one") << object(R"({"group_key":"  ","grouped_count":1})") << ""
+                                               << "";
+    QTest::newRow("no key, no count") << object(R"({})") << ""
+                                      << "";
+    QTest::newRow("a key that is no text") << object(R"({"group_key":12,"grouped_count":12})") << ""
+                                           << "12";
 }
 
 void TestNotificationContract::groupKeyAndCountLabel()

@@ -98,16 +98,22 @@ void answerWith(testing::FakeBackendClient& backend, QJsonArray rows, bool fail 
             return fail ? jsonResponse(500, QJsonObject{{"message", "relation is unavailable"}, {"code", "XX000"}})
                         : jsonResponse(200, rows);
         if (request.url.path().endsWith(QLatin1String("/rest/v1/public_profiles")))
-            return jsonResponse(200, QJsonArray{QJsonObject{{"id", kActor}, {"full_name", "Ada Actor"}, {"role", "company"}}});
+            return jsonResponse(
+                200, QJsonArray{QJsonObject{{"id", kActor}, {"full_name", "Ada Actor"}, {"role", "company"}}});
         return status(404);
     };
 }
 
 QJsonObject notification(const QString& id, const QString& type, bool read, const QString& content = {})
 {
-    return QJsonObject{{"id", id},        {"user_id", kUser}, {"from_user", kActor},
-                       {"type", type},    {"content", content}, {"payload", QJsonObject()},
-                       {"is_read", read}, {"created_at", "2024-05-01T10:00:00+00:00"}};
+    return QJsonObject{{"id", id},
+                       {"user_id", kUser},
+                       {"from_user", kActor},
+                       {"type", type},
+                       {"content", content},
+                       {"payload", QJsonObject()},
+                       {"is_read", read},
+                       {"created_at", "2024-05-01T10:00:00+00:00"}};
 }
 
 }  // namespace
@@ -172,13 +178,15 @@ void TestNotificationProviders::changesThatFetchAgain_data()
     QTest::addColumn<PostgresChangePayload>("payload");
     QTest::addColumn<bool>("fetches");
     QTest::newRow("an insert of the user's row") << change(PostgresChangeEvent::insert, rowOf(kUser), {}) << true;
-    QTest::newRow("an update of the user's row") << change(PostgresChangeEvent::update, rowOf(kUser), rowOf(kUser)) << true;
+    QTest::newRow("an update of the user's row")
+        << change(PostgresChangeEvent::update, rowOf(kUser), rowOf(kUser)) << true;
     QTest::newRow("an update with only the old row") << change(PostgresChangeEvent::update, {}, rowOf(kUser)) << true;
     QTest::newRow("a delete carrying only the key")
         << change(PostgresChangeEvent::delete_, {}, QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")}}) << true;
     QTest::newRow("a delete carrying the whole row") << change(PostgresChangeEvent::delete_, {}, rowOf(kUser)) << true;
     QTest::newRow("an insert of another user's row") << change(PostgresChangeEvent::insert, rowOf(kOther), {}) << false;
-    QTest::newRow("an update without a user") << change(PostgresChangeEvent::update, QJsonObject{{"id", "n1"}}, {}) << false;
+    QTest::newRow("an update without a user")
+        << change(PostgresChangeEvent::update, QJsonObject{{"id", "n1"}}, {}) << false;
 }
 
 void TestNotificationProviders::changesThatFetchAgain()
@@ -257,10 +265,11 @@ void TestNotificationProviders::withoutAUserTheListNeverArrives()
 void TestNotificationProviders::theListIsNormalisedGroupedAndCounted()
 {
     testing::FakeBackendClient backend(kUser);
-    answerWith(backend, QJsonArray{notification("m3", "message_received", false, "Hi"),
-                                   notification("m2", "message_received", false, "Two"),
-                                   notification("s1", "application_status_changed", true),
-                                   notification("m1", "message_received", false, "One")});
+    answerWith(backend,
+               QJsonArray{notification("m3", "message_received", false, "Hi"),
+                          notification("m2", "message_received", false, "Two"),
+                          notification("s1", "application_status_changed", true),
+                          notification("m1", "message_received", false, "One")});
     state::ProviderContainer container(testing::overriding({supabaseClientProvider.overrideWithValue(backend.get())}));
     QObject owner;
     container.listen(unreadNotificationsCountProvider, &owner, [](const int&) {});
@@ -278,8 +287,10 @@ void TestNotificationProviders::theListIsNormalisedGroupedAndCounted()
     QCOMPARE(grouped[0].value("display_body").toString(), QStringLiteral("Hi +2 more"));
 
     // The newest 50 of the user's rows, with the eight base columns only.
-    const supabase::HttpRequest select = backend.transport->requestsTo(QStringLiteral("/rest/v1/notifications")).first();
-    QCOMPARE(queryValue(select, "select"), QStringLiteral("id,user_id,from_user,content,type,payload,is_read,created_at"));
+    const supabase::HttpRequest select
+        = backend.transport->requestsTo(QStringLiteral("/rest/v1/notifications")).first();
+    QCOMPARE(queryValue(select, "select"),
+             QStringLiteral("id,user_id,from_user,content,type,payload,is_read,created_at"));
     QCOMPARE(queryValue(select, "user_id"), QStringLiteral("eq.") + kUser);
     QCOMPARE(queryValue(select, "order"), QStringLiteral("created_at.desc"));
     QCOMPARE(queryValue(select, "limit"), QStringLiteral("50"));

@@ -124,7 +124,7 @@ void TestNotificationService::bindingAnotherUserReplacesTheChannel()
 void TestNotificationService::bindAndClearTakeEffectInCallOrder_data()
 {
     QTest::addColumn<QStringList>("calls");  // a user id binds, "clear" clears
-    QTest::addColumn<QString>("bound");      // "" for none
+    QTest::addColumn<QString>("bound");  // "" for none
     QTest::newRow("a sign-out during the first set-up") << QStringList{kUserA, "clear"} << QString();
     QTest::newRow("a change of user during the first set-up") << QStringList{kUserA, "clear", kUserB} << kUserB;
     QTest::newRow("a change of user, then a sign-out") << QStringList{kUserA, "clear", kUserB, "clear"} << QString();
@@ -151,7 +151,8 @@ void TestNotificationService::bindAndClearTakeEffectInCallOrder()
         waitForTask(std::move(task));
 
     QCOMPARE(service.boundUserId().value_or(QString()), bound);
-    const QStringList expected = bound.isEmpty() ? QStringList() : QStringList{QStringLiteral("notifications:") + bound};
+    const QStringList expected
+        = bound.isEmpty() ? QStringList() : QStringList{QStringLiteral("notifications:") + bound};
     QCOMPARE(channelNames(*backend.get()), expected);
     QCOMPARE(service.channel() != nullptr, !bound.isEmpty());
 }
@@ -217,10 +218,8 @@ void TestNotificationService::readMarkings_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("filters");  // name=value of the query, in any order
-    QTest::newRow("one notification")
-        << "markRead" << QStringList{"id=eq." + kNotification, "select=id"};
-    QTest::newRow("all of the user's")
-        << "markAllRead" << QStringList{"user_id=eq." + kUserA, "is_read=eq.false"};
+    QTest::newRow("one notification") << "markRead" << QStringList{"id=eq." + kNotification, "select=id"};
+    QTest::newRow("all of the user's") << "markAllRead" << QStringList{"user_id=eq." + kUserA, "is_read=eq.false"};
     QTest::newRow("one sender's messages")
         << "markConversation"
         << QStringList{"from_user=eq." + kSender, "user_id=eq." + kUserA, "is_read=eq.false",

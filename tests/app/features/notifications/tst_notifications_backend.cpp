@@ -115,25 +115,26 @@ void TestNotificationsBackend::initTestCase()
 
 void TestNotificationsBackend::send(const QString& receiverId, const QString& content)
 {
-    waitForTask(m_company->db()
-                    .from(QStringLiteral("messages"))
-                    .insert(QJsonObject{{"sender_id", m_company->id}, {"receiver_id", receiverId}, {"content", content}})
-                    .execute());
+    waitForTask(
+        m_company->db()
+            .from(QStringLiteral("messages"))
+            .insert(QJsonObject{{"sender_id", m_company->id}, {"receiver_id", receiverId}, {"content", content}})
+            .execute());
 }
 
 QString TestNotificationsBackend::applyAndMoveToInterview(Account& worker)
 {
-    const QString application = waitForTask(worker.db()
-                                                .from(QStringLiteral("applications"))
-                                                .insert(QJsonObject{{"job_id", m_jobId},
-                                                                    {"user_id", worker.id},
-                                                                    {"company_id", m_company->id}})
-                                                .select(QStringLiteral("id"))
-                                                .single()
-                                                .execute())
-                                    .data.toObject()
-                                    .value("id")
-                                    .toString();
+    const QString application
+        = waitForTask(
+              worker.db()
+                  .from(QStringLiteral("applications"))
+                  .insert(QJsonObject{{"job_id", m_jobId}, {"user_id", worker.id}, {"company_id", m_company->id}})
+                  .select(QStringLiteral("id"))
+                  .single()
+                  .execute())
+              .data.toObject()
+              .value("id")
+              .toString();
     waitForTask(m_company->db()
                     .from(QStringLiteral("applications"))
                     .update(QJsonObject{{"status", "interview"}})
@@ -149,7 +150,8 @@ void TestNotificationsBackend::waitUntilBound(Account& worker, NotificationServi
     QTRY_VERIFY_WITH_TIMEOUT(isJoined(worker.db(), QStringLiteral("notifications:") + worker.id), kTimeoutMs);
     if (providers) {
         QTRY_VERIFY_WITH_TIMEOUT(providers->container.read(notificationsProvider).hasData(), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(isJoined(worker.db(), QStringLiteral("notifications_stream_") + worker.id), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(isJoined(worker.db(), QStringLiteral("notifications_stream_") + worker.id),
+                                 kTimeoutMs);
     }
 }
 
@@ -216,9 +218,9 @@ void TestNotificationsBackend::theNewest50AreListedAndCounted()
 {
     Account worker(QStringLiteral("notify-many"), QStringLiteral("worker"), QStringLiteral("Mo Many"));
     QSqlQuery insert(BackendTestClient::database());
-    QVERIFY(insert.prepare(QStringLiteral(
-        "insert into public.notifications (user_id, type, content, created_at) "
-        "select cast(? as uuid), 'general', 'n' || i, now() - make_interval(mins => i) from generate_series(1, 60) i")));
+    QVERIFY(insert.prepare(QStringLiteral("insert into public.notifications (user_id, type, content, created_at) "
+                                          "select cast(? as uuid), 'general', 'n' || i, now() - make_interval(mins => "
+                                          "i) from generate_series(1, 60) i")));
     insert.addBindValue(worker.id);
     QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
 
@@ -265,8 +267,9 @@ void TestNotificationsBackend::readMarkingsAndDeletionsMoveTheCount()
     QCOMPARE(providers.list().size(), 5);
 
     // Another user's notification cannot be marked: no row comes back, and that is a failure.
-    QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(NotificationService(&m_company->db(), nullptr)
-                                                             .markRead(status.value("id").toString())));
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception,
+        waitForTask(NotificationService(&m_company->db(), nullptr).markRead(status.value("id").toString())));
 
     // A deleted row reaches the client with its key alone; the list follows all the same.
     QSqlQuery remove(BackendTestClient::database());
@@ -288,7 +291,8 @@ void TestNotificationsBackend::afterClearingTheFirstUsersRowsRaiseNothing()
     waitForTask(service.clearSession());
     QVERIFY(channelNames(first.db()).isEmpty());
     const QString secondId = first.backend->signIn(secondEmail).user->id();
-    waitForTask(first.db().from(QStringLiteral("users"))
+    waitForTask(first.db()
+                    .from(QStringLiteral("users"))
                     .upsert(QJsonObject{{"id", secondId}, {"role", "worker"}, {"full_name", "Sam Second"}})
                     .execute());
     waitForTask(service.bindUser(secondId));

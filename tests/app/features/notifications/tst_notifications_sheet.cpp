@@ -2,6 +2,7 @@
 // without a network and a router of their own: the badge, the sheet's states, expanding a group,
 // "Mark all read", opening a notification's target, the failures of both writes, the time labels,
 // and the gallery of the sheet in light and dark.
+#include "clock/manual_clock.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/app_location.h"
 #include "core/routes/router_provider.h"
@@ -12,7 +13,6 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "features/notifications/presentation/widgets/notification_sheet_row.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
@@ -72,11 +72,12 @@ router::Router* makeRouter(const QString& start)
     for (const char* path : {"/worker", "/worker/jobs", "/worker/applications", "/worker/chat", "/worker/profile",
                              "/company", "/company/talent", "/company/chat", "/company/profile", "/chat/:otherUserId",
                              "/company/applicants/:applicationId"}) {
-        config.routes.emplace_back(router::Route(QString::fromLatin1(path), [](const router::RouterState& state) -> QWidget* {
-            auto* page = new QLabel(state.matchedLocation);
-            page->setObjectName(state.matchedLocation);
-            return page;
-        }));
+        config.routes.emplace_back(
+            router::Route(QString::fromLatin1(path), [](const router::RouterState& state) -> QWidget* {
+                auto* page = new QLabel(state.matchedLocation);
+                page->setObjectName(state.matchedLocation);
+                return page;
+            }));
     }
     return new router::Router(std::move(config));
 }
@@ -86,11 +87,11 @@ router::Router* makeRouter(const QString& start)
 struct Fixture {
     ManualClock clock;
     testing::FakeBackendClient backend;
-    std::shared_ptr<state::StreamController<QList<QJsonObject>>> list =
-        std::make_shared<state::StreamController<QList<QJsonObject>>>(/*replayLatest=*/true);
+    std::shared_ptr<state::StreamController<QList<QJsonObject>>> list
+        = std::make_shared<state::StreamController<QList<QJsonObject>>>(/*replayLatest=*/true);
     int listBuilds = 0;
-    bool marksFail = false;     // every read marking fails
-    bool rowsComeBack = true;   // a marked row is given back
+    bool marksFail = false;  // every read marking fails
+    bool rowsComeBack = true;  // a marked row is given back
     std::unique_ptr<router::Router> router;
     std::unique_ptr<ProviderScope> scope;
     QWidget* page = nullptr;
@@ -255,10 +256,14 @@ void TestNotificationsSheet::sheetStates_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<int>("rows");
-    QTest::newRow("loading") << "loading" << "" << 0;
-    QTest::newRow("error") << "error" << "Error: the feed is down" << 0;
-    QTest::newRow("empty") << "empty" << "No notifications yet" << 0;
-    QTest::newRow("list") << "list" << "" << 2;
+    QTest::newRow("loading") << "loading"
+                             << "" << 0;
+    QTest::newRow("error") << "error"
+                           << "Error: the feed is down" << 0;
+    QTest::newRow("empty") << "empty"
+                           << "No notifications yet" << 0;
+    QTest::newRow("list") << "list"
+                          << "" << 2;
 }
 
 void TestNotificationsSheet::sheetStates()
@@ -272,7 +277,8 @@ void TestNotificationsSheet::sheetStates()
     else if (state == QLatin1String("empty"))
         f.deliver({});
     else if (state == QLatin1String("list"))
-        f.deliver({message(1, false, "a"), row(2, "application_status_changed", true, {{"payload", QJsonObject{{"status", "offer"}}}})});
+        f.deliver({message(1, false, "a"),
+                   row(2, "application_status_changed", true, {{"payload", QJsonObject{{"status", "offer"}}}})});
     NotificationsSheet* sheet = f.openSheet();
     QVERIFY(sheet);
     QCOMPARE(sheet->placeholderText(), placeholder);
@@ -301,7 +307,8 @@ void TestNotificationsSheet::rowsShowTheirActorCountAndTime()
     Fixture f;
     f.deliver({message(3, false, "Hi"), message(5, false, "Older"),
                row(7, "application_status_changed", true,
-                   {{"from_user", kSender}, {"display_actor_name", "System"},
+                   {{"from_user", kSender},
+                    {"display_actor_name", "System"},
                     {"payload", QJsonObject{{"status", "interview"}, {"job_title", "Chef"}}}}),
                row(9, "general", true, {{"content", "Welcome"}})});
     NotificationsSheet* sheet = f.openSheet();
@@ -374,17 +381,21 @@ void TestNotificationsSheet::openingGoesToTheTarget_data()
     QTest::newRow("a message from a sender with a display name")
         << "/worker"
         << row(1, "message", false,
-               {{"from_user", kSender}, {"display_actor_name", "Ann & Co #1"},
-                {"display_actor_avatar_url", "http://127.0.0.1:9/a b.png"}, {"display_actor_updated_at", "2024-01-01T00:00:00Z"}})
-        << conversationLocation(kSender, "Ann & Co #1", "http://127.0.0.1:9/a b.png", "2024-01-01T00:00:00Z") << true << 2;
+               {{"from_user", kSender},
+                {"display_actor_name", "Ann & Co #1"},
+                {"display_actor_avatar_url", "http://127.0.0.1:9/a b.png"},
+                {"display_actor_updated_at", "2024-01-01T00:00:00Z"}})
+        << conversationLocation(kSender, "Ann & Co #1", "http://127.0.0.1:9/a b.png", "2024-01-01T00:00:00Z") << true
+        << 2;
     QTest::newRow("an application with its id, on the company side")
         << "/company" << row(2, "application_created", false, {{"payload", QJsonObject{{"application_id", "app-9"}}}})
         << "/company/applicants/app-9" << true << 1;
     QTest::newRow("an application without its id")
         << "/company" << row(2, "application_created", false) << "/company/talent" << false << 1;
-    QTest::newRow("a status change")
-        << "/worker" << row(3, "application_status_changed", false, {{"payload", QJsonObject{{"status", "offer"}}}})
-        << "/worker/applications" << false << 1;
+    QTest::newRow("a status change") << "/worker"
+                                     << row(3, "application_status_changed", false,
+                                            {{"payload", QJsonObject{{"status", "offer"}}}})
+                                     << "/worker/applications" << false << 1;
     QTest::newRow("an account update on the company side")
         << "/company" << row(4, "verification_status_changed", true) << "/company/profile" << false << 1;
     QTest::newRow("a new job") << "/worker" << row(5, "job_published", false) << "/worker/jobs" << false << 1;
@@ -501,16 +512,20 @@ void TestNotificationsSheet::targets_data()
     QTest::addColumn<QString>("target");
     const QString sender = QStringLiteral("s-1");
     QTest::newRow("a message with the display actor")
-        << QJsonObject{{"type", "message"}, {"from_user", "other"}, {"display_actor_id", " s-1 "},
-                       {"display_actor_name", " Ann "}, {"display_actor_avatar_url", " https://x/a.png "}}
+        << QJsonObject{{"type", "message"},
+                       {"from_user", "other"},
+                       {"display_actor_id", " s-1 "},
+                       {"display_actor_name", " Ann "},
+                       {"display_actor_avatar_url", " https://x/a.png "}}
         << false << conversationLocation(sender, "Ann", "https://x/a.png");
     QTest::newRow("a message without a display name is a chat")
-        << QJsonObject{{"type", "message_received"}, {"from_user", "s-1"}} << true << conversationLocation(sender, "Chat");
-    QTest::newRow("a message without a sender")
-        << QJsonObject{{"type", "message"}} << false << "/worker/chat";
-    QTest::newRow("other kinds take their target")
-        << QJsonObject{{"type", "application"}, {"display_actor_id", "s-1"}, {"payload", QJsonObject{{"application_id", "7"}}}}
-        << true << "/company/applicants/7";
+        << QJsonObject{{"type", "message_received"}, {"from_user", "s-1"}} << true
+        << conversationLocation(sender, "Chat");
+    QTest::newRow("a message without a sender") << QJsonObject{{"type", "message"}} << false << "/worker/chat";
+    QTest::newRow("other kinds take their target") << QJsonObject{{"type", "application"},
+                                                                  {"display_actor_id", "s-1"},
+                                                                  {"payload", QJsonObject{{"application_id", "7"}}}}
+                                                   << true << "/company/applicants/7";
     QTest::newRow("a general notification has none") << QJsonObject{{"type", "general"}} << false << "";
 }
 
@@ -537,9 +552,12 @@ void TestNotificationsSheet::timeLabels_data()
     QTest::newRow("microseconds and an offset")
         << now.addSecs(-150).toOffsetFromUtc(3 * 3600).toString(Qt::ISODate).replace("+03:00", ".123456+03:00") << "2m";
     QTest::newRow("a space for the T") << now.addSecs(-7200).toString("yyyy-MM-dd HH:mm:ss") << "2h";
-    QTest::newRow("short text") << "yesterday" << "yesterday";
-    QTest::newRow("long text") << "  sometime in the distant past  " << "sometime in the ";
-    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("short text") << "yesterday"
+                                << "yesterday";
+    QTest::newRow("long text") << "  sometime in the distant past  "
+                               << "sometime in the ";
+    QTest::newRow("blank") << "   "
+                           << "";
 }
 
 void TestNotificationsSheet::timeLabels()
@@ -579,10 +597,13 @@ void TestNotificationsSheet::gallery()
         f.deliver({message(2, false, "Could you come in on Monday at 10:00?"), message(4, false, "Thanks for applying"),
                    message(9, true, "Hello Arta"),
                    row(30, "application_status_changed", false,
-                       {{"from_user", kWorker}, {"display_actor_name", "System"},
+                       {{"from_user", kWorker},
+                        {"display_actor_name", "System"},
                         {"payload", QJsonObject{{"status", "interview"}, {"job_title", "Site Engineer"}}}}),
-                   row(60 * 26, "job_published", true, {{"from_user", kWorker}, {"content", "Dardania Build posted: Apprentice Carpenter"},
-                                                        {"display_actor_name", "Dardania Build"}}),
+                   row(60 * 26, "job_published", true,
+                       {{"from_user", kWorker},
+                        {"content", "Dardania Build posted: Apprentice Carpenter"},
+                        {"display_actor_name", "Dardania Build"}}),
                    row(60 * 24 * 9, "general", true, {{"content", "Welcome to Talvine! Complete your profile."}})});
     } else if (state == QLatin1String("empty")) {
         f.deliver({});
@@ -606,9 +627,10 @@ void TestNotificationsSheet::gallery()
     const QImage image = f.scope->grab().toImage();
     const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
     QDir().mkpath(dir);
-    QVERIFY(image.save(dir + QStringLiteral("/notifications-sheet-%1-%2-%3.png")
-                                 .arg(state, brightness == Brightness::dark ? "dark" : "light")
-                                 .arg(width)));
+    QVERIFY(image.save(dir
+                       + QStringLiteral("/notifications-sheet-%1-%2-%3.png")
+                             .arg(state, brightness == Brightness::dark ? "dark" : "light")
+                             .arg(width)));
 
     if (state == QLatin1String("groups")) {
         // An unread card is tinted blue over the sheet, a read one is not.
@@ -618,7 +640,8 @@ void TestNotificationsSheet::gallery()
             const QColor c = image.pixelColor(p * image.devicePixelRatio());
             return c.blue() - (c.red() + c.green()) / 2;
         };
-        QVERIFY2(tint(rows[1]) > tint(rows[2]), qPrintable(QStringLiteral("%1 vs %2").arg(tint(rows[1])).arg(tint(rows[2]))));
+        QVERIFY2(tint(rows[1]) > tint(rows[2]),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(tint(rows[1])).arg(tint(rows[2]))));
     }
     AppTheme::apply(Brightness::light);
 }

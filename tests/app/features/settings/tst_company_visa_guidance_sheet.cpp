@@ -48,12 +48,15 @@ private slots:
         QTest::newRow("everything") << "" << all << kAll;
         QTest::newRow("part of a country, any case, blanks around") << "  gERm " << all << QStringList{"Germany"};
         QTest::newRow("a provider's name") << "vfs global" << all << QStringList{"United Kingdom", "Netherlands"};
-        QTest::newRow("a word of a route") << "work" << all
-                                           << QStringList{"Germany", "Italy", "United Kingdom", "Spain"};
+        QTest::newRow("a word of a route")
+            << "work" << all << QStringList{"Germany", "Italy", "United Kingdom", "Spain"};
         QTest::newRow("only in a visa type") << "Schengen" << all << QStringList{};
-        QTest::newRow("a chip") << "" << "TLScontact" << QStringList{"France"};
-        QTest::newRow("a chip and a query it does not match") << "Spain" << "TLScontact" << QStringList{};
-        QTest::newRow("a chip and a query") << "mvv" << "VFS Global" << QStringList{"Netherlands"};
+        QTest::newRow("a chip") << ""
+                                << "TLScontact" << QStringList{"France"};
+        QTest::newRow("a chip and a query it does not match") << "Spain"
+                                                              << "TLScontact" << QStringList{};
+        QTest::newRow("a chip and a query") << "mvv"
+                                            << "VFS Global" << QStringList{"Netherlands"};
     }
     void filter()
     {

@@ -25,7 +25,8 @@ namespace {
 
 supabase::HttpResponse authFailure(int code, const QString& message)
 {
-    return supabase::testing::jsonResponse(code, QJsonObject{{"code", code}, {"error_code", "unexpected_failure"}, {"msg", message}});
+    return supabase::testing::jsonResponse(
+        code, QJsonObject{{"code", code}, {"error_code", "unexpected_failure"}, {"msg", message}});
 }
 
 struct AccountHost {
@@ -35,9 +36,8 @@ struct AccountHost {
 
     AccountHost()
     {
-        s.host.gate.transport->handler = [this](const supabase::HttpRequest& r) {
-            return answer ? answer(r) : supabase::testing::status(204);
-        };
+        s.host.gate.transport->handler
+            = [this](const supabase::HttpRequest& r) { return answer ? answer(r) : supabase::testing::status(204); };
     }
     int sent(const QString& suffix) const { return s.host.gate.transport->requestsTo(suffix).size(); }
     bool signedIn() const { return s.host.gate.client->auth().currentUser().has_value(); }
@@ -180,7 +180,8 @@ private slots:
         QTRY_VERIFY((link = a.s.host.window->findChild<QAbstractButton*>("supportEmailLink")));
         QTest::mouseClick(link, Qt::LeftButton);
         QTRY_COMPARE(a.s.host.gate.plugins->urlLauncher->launched.size(), 1);
-        QCOMPARE(a.s.host.gate.plugins->urlLauncher->launched.first(), QUrl(QStringLiteral("mailto:support@talvine.app")));
+        QCOMPARE(a.s.host.gate.plugins->urlLauncher->launched.first(),
+                 QUrl(QStringLiteral("mailto:support@talvine.app")));
     }
 };
 

@@ -59,9 +59,9 @@ struct Settings {
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         state::ContainerOptions options;
-        options.overrides = {supabaseClientProvider.overrideWithValue(&account->db()),
-                             notificationsProvider.overrideWith(
-                                 [](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); })};
+        options.overrides = {
+            supabaseClientProvider.overrideWithValue(&account->db()),
+            notificationsProvider.overrideWith([](state::Ref&) { return state::Stream<QList<QJsonObject>>::never(); })};
         options.retry = state::noRetryPolicy();
         scope = new ProviderScope(std::move(options), window.get());
         layout->addWidget(scope);
@@ -82,11 +82,7 @@ struct Settings {
     {
         return account->rows(account->db().from("users").select("*").eq("id", account->id())).first().toObject();
     }
-    template <class Section>
-    Section* role() const
-    {
-        return qobject_cast<Section*>(screen->roleSection()->section());
-    }
+    template <class Section> Section* role() const { return qobject_cast<Section*>(screen->roleSection()->section()); }
     // Waits until the profile the screen shows has the value under the key.
     bool profileShows(const QString& key, const QJsonValue& value)
     {
@@ -103,8 +99,9 @@ void save(SettingsProfileSection* section)
 QList<QPair<QString, QString>> objectsOf(const QString& owner)
 {
     QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select name, metadata->>'mimetype' from storage.objects where owner = cast(? as uuid) "
-                                 "order by name"));
+    query.prepare(
+        QStringLiteral("select name, metadata->>'mimetype' from storage.objects where owner = cast(? as uuid) "
+                       "order by name"));
     query.addBindValue(owner);
     QList<QPair<QString, QString>> out;
     if (query.exec())
@@ -170,8 +167,10 @@ private slots:
         QCOMPARE(row.value("languages").toArray(), (QJsonArray{"German", "English"}));
         QCOMPARE(row.value("driving_license").toArray(), QJsonArray{"B"});
         QCOMPARE(row.value("personal_qualities").toArray(), (QJsonArray{"Careful", "Calm"}));
-        QCOMPARE(row.value("portfolio").toObject().value("links").toArray(), QJsonArray{"https://portfolio.example.com/a"});
-        QCOMPARE(row.value("criminal_record_doc_url").toString(), QStringLiteral("https://docs.example.com/record.pdf"));
+        QCOMPARE(row.value("portfolio").toObject().value("links").toArray(),
+                 QJsonArray{"https://portfolio.example.com/a"});
+        QCOMPARE(row.value("criminal_record_doc_url").toString(),
+                 QStringLiteral("https://docs.example.com/record.pdf"));
         // What comes back through the read columns is what the card shows.
         QVERIFY(s.profileShows("expected_salary", 5200));
         QVERIFY(worker->readCard());
@@ -193,7 +192,8 @@ private slots:
         auto* card = company->editCard();
         card->field(SettingsCompanyRoleEditCard::industry)->setText(QStringLiteral("Logistics"));
         card->field(SettingsCompanyRoleEditCard::website)->setText(QStringLiteral("https://north.example.com"));
-        card->field(SettingsCompanyRoleEditCard::registrationDocUrl)->setText(QStringLiteral(" https://docs.example.com/reg.pdf "));
+        card->field(SettingsCompanyRoleEditCard::registrationDocUrl)
+            ->setText(QStringLiteral(" https://docs.example.com/reg.pdf "));
         save(company);
         QTRY_VERIFY_WITH_TIMEOUT(!company->isEditing(), kTimeoutMs);
         const QJsonObject row = s.row();
@@ -261,7 +261,8 @@ private slots:
         objects = objectsOf(uid);
         QCOMPARE(objects.size(), 1);
         QVERIFY(objects[0].first.endsWith(".DOCX"));
-        QCOMPARE(objects[0].second, QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
+        QCOMPARE(objects[0].second,
+                 QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
         const QString second = s.row().value("cv_url").toString();
         QVERIFY(second != first);
         QVERIFY(second.endsWith(objects[0].first));

@@ -13,9 +13,9 @@
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/settings/settings_status_row.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTest>
 
 using namespace talvine;
@@ -94,14 +94,21 @@ private slots:
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("deleted");  // empty: none
-        QTest::newRow("pdf, the first one") << "cv.pdf" << "application/pdf" << "" << "";
+        QTest::newRow("pdf, the first one") << "cv.pdf"
+                                            << "application/pdf"
+                                            << ""
+                                            << "";
         QTest::newRow("upper-case DOCX over an older CV")
-            << "Resume.DOCX" << "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
-            << kPublicPrefix + "user-1/cv-0b7c.pdf" << "user-1/cv-0b7c.pdf";
-        QTest::newRow("doc over the older guessable name") << "old.doc" << "application/msword"
-                                                           << kPublicPrefix + "cv/user-1.pdf" << "cv/user-1.pdf";
-        QTest::newRow("someone else's address is left alone") << "cv.pdf" << "application/pdf"
-                                                               << kPublicPrefix + "user-2/cv-1.pdf" << "";
+            << "Resume.DOCX"
+            << "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+            << kPublicPrefix + "user-1/cv-0b7c.pdf"
+            << "user-1/cv-0b7c.pdf";
+        QTest::newRow("doc over the older guessable name") << "old.doc"
+                                                           << "application/msword" << kPublicPrefix + "cv/user-1.pdf"
+                                                           << "cv/user-1.pdf";
+        QTest::newRow("someone else's address is left alone") << "cv.pdf"
+                                                              << "application/pdf" << kPublicPrefix + "user-2/cv-1.pdf"
+                                                              << "";
     }
     void uploadStoresAndReplaces()
     {
@@ -125,7 +132,9 @@ private slots:
         QCOMPARE(upload.body.size(), 64);
 
         const QString address = u.worker->cvUrl().value_or(QString());
-        QCOMPARE(address, QStringLiteral("http://127.0.0.1:9") + upload.url.path().replace("/object/uploads/", "/object/public/uploads/"));
+        QCOMPARE(address,
+                 QStringLiteral("http://127.0.0.1:9")
+                     + upload.url.path().replace("/object/uploads/", "/object/public/uploads/"));
         QCOMPARE(u.s.writes().last().value("cv_url").toString(), address);
         QVERIFY(u.s.host.toastMessages().contains("CV uploaded successfully"));
         QVERIFY(u.worker->readCard()->rowTexts().contains("CV / Resume: Uploaded"));
@@ -144,11 +153,12 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a CV type") << "photo.png" << qint64(64) << true << "Only PDF, DOC and DOCX files can be uploaded";
+        QTest::newRow("not a CV type") << "photo.png" << qint64(64) << true
+                                       << "Only PDF, DOC and DOCX files can be uploaded";
         QTest::newRow("no extension") << "cv" << qint64(64) << true << "Only PDF, DOC and DOCX files can be uploaded";
-        QTest::newRow("over 10 MB") << "big.pdf" << qint64(10 * 1024 * 1024 + 1) << true << "The file is larger than 10 MB";
-        QTest::newRow("the file is gone") << "gone.pdf" << qint64(0) << false
-                                                                           << "Could not read the selected file";
+        QTest::newRow("over 10 MB") << "big.pdf" << qint64(10 * 1024 * 1024 + 1) << true
+                                    << "The file is larger than 10 MB";
+        QTest::newRow("the file is gone") << "gone.pdf" << qint64(0) << false << "Could not read the selected file";
     }
     void refusedBeforeReading()
     {
@@ -171,11 +181,15 @@ private slots:
         UploadHost u;
         u.s.host.gate.transport->handler = [](const supabase::HttpRequest&) {
             return supabase::testing::jsonResponse(
-                400, QJsonObject{{"statusCode", "403"}, {"error", "Unauthorized"}, {"message", "new row violates row-level security policy"}});
+                400,
+                QJsonObject{{"statusCode", "403"},
+                            {"error", "Unauthorized"},
+                            {"message", "new row violates row-level security policy"}});
         };
         u.pick("cv.pdf", u.file("cv.pdf"));
         QTRY_VERIFY(u.worker->alert());
-        QCOMPARE(u.worker->alert()->message(), QStringLiteral("Upload failed: new row violates row-level security policy"));
+        QCOMPARE(u.worker->alert()->message(),
+                 QStringLiteral("Upload failed: new row violates row-level security policy"));
         QVERIFY(u.s.writes().isEmpty());
         QVERIFY(u.worker->readCard()->rowTexts().contains("CV / Resume: Not uploaded"));
     }
@@ -195,13 +209,20 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path");  // empty: not the user's
-        QTest::newRow("own folder") << kPublicPrefix + "user-1/cv-abc.pdf" << "user-1/cv-abc.pdf";
-        QTest::newRow("encoded") << kPublicPrefix + "user-1/cv%20a.pdf" << "user-1/cv a.pdf";
-        QTest::newRow("older name") << kPublicPrefix + "cv/user-1.docx" << "cv/user-1.docx";
-        QTest::newRow("another user's") << kPublicPrefix + "user-10/cv.pdf" << "";
-        QTest::newRow("another user's older name") << kPublicPrefix + "cv/user-10.pdf" << "";
-        QTest::newRow("climbing out") << kPublicPrefix + "user-1/../user-2/cv.pdf" << "";
-        QTest::newRow("another host") << "https://evil.example.com/storage/v1/object/public/uploads/user-1/cv.pdf" << "";
+        QTest::newRow("own folder") << kPublicPrefix + "user-1/cv-abc.pdf"
+                                    << "user-1/cv-abc.pdf";
+        QTest::newRow("encoded") << kPublicPrefix + "user-1/cv%20a.pdf"
+                                 << "user-1/cv a.pdf";
+        QTest::newRow("older name") << kPublicPrefix + "cv/user-1.docx"
+                                    << "cv/user-1.docx";
+        QTest::newRow("another user's") << kPublicPrefix + "user-10/cv.pdf"
+                                        << "";
+        QTest::newRow("another user's older name") << kPublicPrefix + "cv/user-10.pdf"
+                                                   << "";
+        QTest::newRow("climbing out") << kPublicPrefix + "user-1/../user-2/cv.pdf"
+                                      << "";
+        QTest::newRow("another host") << "https://evil.example.com/storage/v1/object/public/uploads/user-1/cv.pdf"
+                                      << "";
     }
     void ownUploadPath()
     {

@@ -3,13 +3,13 @@
 // (each section read), with every section in its form, after a failed load, and the account
 // dialogs and the visa guidance hub over it.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "features/settings/presentation/widgets/company_visa_guidance_sheet.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "features/settings/presentation/widgets/settings_profile_info_section.h"
 #include "features/settings/presentation/widgets/settings_role_section.h"
 #include "settings_screen_host.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 
 #include <QDir>
@@ -40,28 +40,31 @@ void save(QWidget* window, const QString& name)
 QJsonObject demoProfile(const QString& role)
 {
     if (role == QLatin1String("company"))
-        return profileRow(role, {{"full_name", "Bosphorus Hotels"},
-                                 {"company_type", "Hotel group"},
-                                 {"industry", "Hospitality"},
-                                 {"website", "https://bosphorus.example.com"},
-                                 {"contact_person", QJsonObject{{"name", "Selin Kaya"}, {"email", "selin@example.com"}}},
-                                 {"actively_hiring", true},
-                                 {"registration_doc_url", "https://docs.example.com/reg.pdf"},
-                                 {"description", "Hotels on both shores of the Bosphorus, hiring kitchen and front desk staff."},
-                                 {"city", "Istanbul"},
-                                 {"country", "Turkey"}});
-    return profileRow(role, {{"full_name", "Arta Krasniqi"},
-                             {"phone", "+383 44 123 456"},
-                             {"city", "Prishtina"},
-                             {"country", "Kosovo"},
-                             {"profession", "Structural Welder"},
-                             {"skills", "MIG, TIG, blueprint reading"},
-                             {"experience_level", "Senior"},
-                             {"salary_expectation", 2400},
-                             {"languages", QJsonArray{"Albanian", "English", "German"}},
-                             {"is_open_to_work", true},
-                             {"cv_url", "https://docs.example.com/cv.pdf"},
-                             {"passport_url", "https://docs.example.com/passport.pdf"}});
+        return profileRow(
+            role,
+            {{"full_name", "Bosphorus Hotels"},
+             {"company_type", "Hotel group"},
+             {"industry", "Hospitality"},
+             {"website", "https://bosphorus.example.com"},
+             {"contact_person", QJsonObject{{"name", "Selin Kaya"}, {"email", "selin@example.com"}}},
+             {"actively_hiring", true},
+             {"registration_doc_url", "https://docs.example.com/reg.pdf"},
+             {"description", "Hotels on both shores of the Bosphorus, hiring kitchen and front desk staff."},
+             {"city", "Istanbul"},
+             {"country", "Turkey"}});
+    return profileRow(role,
+                      {{"full_name", "Arta Krasniqi"},
+                       {"phone", "+383 44 123 456"},
+                       {"city", "Prishtina"},
+                       {"country", "Kosovo"},
+                       {"profession", "Structural Welder"},
+                       {"skills", "MIG, TIG, blueprint reading"},
+                       {"experience_level", "Senior"},
+                       {"salary_expectation", 2400},
+                       {"languages", QJsonArray{"Albanian", "English", "German"}},
+                       {"is_open_to_work", true},
+                       {"cv_url", "https://docs.example.com/cv.pdf"},
+                       {"passport_url", "https://docs.example.com/passport.pdf"}});
 }
 
 }  // namespace
@@ -79,7 +82,8 @@ private slots:
         for (Brightness b : {Brightness::light, Brightness::dark})
             for (int width : {1280, 420})
                 for (const char* role : {"worker", "company"})
-                    QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, role) << b << width << QString::fromLatin1(role);
+                    QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, role)
+                        << b << width << QString::fromLatin1(role);
     }
     void screens()
     {
@@ -150,7 +154,8 @@ private slots:
                 QTRY_VERIFY(host.window->findChild<AppBottomSheet*>());
                 clock.advance(1000);
                 QTest::qWait(20);
-                save(host.window.get(), QStringLiteral("settings-") + role + QLatin1Char('-') + which + QLatin1Char('-') + suffix);
+                save(host.window.get(),
+                     QStringLiteral("settings-") + role + QLatin1Char('-') + which + QLatin1Char('-') + suffix);
                 AppBottomSheet::dismissAll(host.window.get());
                 QTRY_VERIFY(!host.window->findChild<AppBottomSheet*>());
             }

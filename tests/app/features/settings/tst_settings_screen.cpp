@@ -76,10 +76,18 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("company") << "company" << "SettingsCompanyRoleSection" << "Company";
-        QTest::newRow("worker") << "worker" << "SettingsWorkerRoleSection" << "Worker";
-        QTest::newRow("any other role") << "recruiter" << "SettingsWorkerRoleSection" << "Recruiter";
-        QTest::newRow("no role") << "" << "" << "";
+        QTest::newRow("company") << "company"
+                                 << "SettingsCompanyRoleSection"
+                                 << "Company";
+        QTest::newRow("worker") << "worker"
+                                << "SettingsWorkerRoleSection"
+                                << "Worker";
+        QTest::newRow("any other role") << "recruiter"
+                                        << "SettingsWorkerRoleSection"
+                                        << "Recruiter";
+        QTest::newRow("no role") << ""
+                                 << ""
+                                 << "";
     }
     void roleSections()
     {
@@ -159,10 +167,15 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QJsonObject>("written");
         QTest::newRow("values") << QStringList{"  Ada  ", "+90 555", "Ankara", "Turkey"}
-                                << QJsonObject{{"full_name", "Ada"}, {"phone", "+90 555"}, {"city", "Ankara"}, {"country", "Turkey"}};
+                                << QJsonObject{{"full_name", "Ada"},
+                                               {"phone", "+90 555"},
+                                               {"city", "Ankara"},
+                                               {"country", "Turkey"}};
         QTest::newRow("all blank") << QStringList{"", " ", "", ""}
-                                   << QJsonObject{{"full_name", QJsonValue::Null}, {"phone", QJsonValue::Null},
-                                                  {"city", QJsonValue::Null}, {"country", QJsonValue::Null}};
+                                   << QJsonObject{{"full_name", QJsonValue::Null},
+                                                  {"phone", QJsonValue::Null},
+                                                  {"city", QJsonValue::Null},
+                                                  {"country", QJsonValue::Null}};
     }
     void profileSaveSendsTheFourFields()
     {
@@ -179,7 +192,8 @@ private slots:
         QJsonObject body = s.writes().first();
         QVERIFY(body.take("updated_at").isString());
         QCOMPARE(body, written);
-        QCOMPARE(s.host.requests("PATCH", "users").first().url.query(QUrl::FullyDecoded).contains("id=eq.user-1"), true);
+        QCOMPARE(s.host.requests("PATCH", "users").first().url.query(QUrl::FullyDecoded).contains("id=eq.user-1"),
+                 true);
     }
 
     void failedSaveKeepsTheForm_data()
@@ -248,7 +262,8 @@ private slots:
 
     void workerSaveWritesEveryField()
     {
-        SettingsHost s(profileRow("worker", {{"profession", "Welder"}, {"passport_url", "https://docs.example.com/p.pdf"}}));
+        SettingsHost s(
+            profileRow("worker", {{"profession", "Welder"}, {"passport_url", "https://docs.example.com/p.pdf"}}));
         SettingsWorkerRoleSection* worker = workerSection(s);
         worker->startEditing();
         const QList<AppTextField*> fields = worker->editCard()->fields();
@@ -267,9 +282,9 @@ private slots:
         QCOMPARE(body.value("passport_url"), QJsonValue(QJsonValue::Null));
         QCOMPARE(body.value("school_diploma_url").toString(), QStringLiteral("https://docs.example.com/d.pdf"));
         QCOMPARE(body.value("is_open_to_work"), QJsonValue(false));
-        for (const char* column : {"profession", "experience_level", "work_auth_status", "availability", "location_pref",
-                                   "driving_licenses", "flexibility", "qualities", "portfolio_links", "id_card_url",
-                                   "birth_cert_url", "criminal_record_url", "expected_salary"})
+        for (const char* column : {"profession", "experience_level", "work_auth_status", "availability",
+                                   "location_pref", "driving_licenses", "flexibility", "qualities", "portfolio_links",
+                                   "id_card_url", "birth_cert_url", "criminal_record_url", "expected_salary"})
             QVERIFY2(body.contains(column), column);
         QVERIFY(!body.contains("cv_url"));
     }
@@ -295,7 +310,8 @@ private slots:
         QVERIFY(!fields.isEmpty());
         for (AppTextField* field : fields)
             QTRY_COMPARE(field->height(), field->sizeHint().height());
-        QTRY_VERIFY(section->form()->actions()->saveButton()->height() >= section->form()->actions()->saveButton()->sizeHint().height());
+        QTRY_VERIFY(section->form()->actions()->saveButton()->height()
+                    >= section->form()->actions()->saveButton()->sizeHint().height());
         // The list asks for the room the form needs; the area scrolls over it.
         QWidget* list = s.screen->scrollArea()->widget();
         QTRY_VERIFY(list->height() >= list->minimumSizeHint().height());
@@ -303,8 +319,10 @@ private slots:
 
     void workerReadCardFollowsTheFields()
     {
-        SettingsHost s(profileRow("worker", {{"languages", QJsonArray{"Turkish", " ", "German"}},
-                                            {"passport_url", "https://docs.example.com/p.pdf"}, {"salary_expectation", 3000}}));
+        SettingsHost s(profileRow("worker",
+                                  {{"languages", QJsonArray{"Turkish", " ", "German"}},
+                                   {"passport_url", "https://docs.example.com/p.pdf"},
+                                   {"salary_expectation", 3000}}));
         SettingsWorkerRoleSection* worker = workerSection(s);
         QStringList rows = worker->readCard()->rowTexts();
         QVERIFY(rows.contains("Languages: Turkish, German"));
@@ -330,8 +348,8 @@ private slots:
         QTest::newRow("worker, on") << "worker" << QList<bool>{true} << QList<bool>{true};
         QTest::newRow("worker, on off") << "worker" << QList<bool>{true, false} << QList<bool>{true, false};
         QTest::newRow("worker, on off on") << "worker" << QList<bool>{true, false, true} << QList<bool>{true};
-        QTest::newRow("company, on off on off") << "company" << QList<bool>{true, false, true, false}
-                                                << QList<bool>{true, false};
+        QTest::newRow("company, on off on off")
+            << "company" << QList<bool>{true, false, true, false} << QList<bool>{true, false};
     }
     void switchWritesOneAtATime()
     {
@@ -363,8 +381,10 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("worker, silently") << "worker" << "";
-        QTest::newRow("company, with the alert") << "company" << "Could not update hiring status";
+        QTest::newRow("worker, silently") << "worker"
+                                          << "";
+        QTest::newRow("company, with the alert") << "company"
+                                                 << "Could not update hiring status";
     }
     void switchFailureGoesBack()
     {
@@ -377,7 +397,8 @@ private slots:
             worker->toggleOpenToWork(true);
         else
             companySection(s)->toggleActivelyHiring(true);
-        QTRY_VERIFY(!(workerSection(s) ? workerSection(s)->isOpenToWorkPending() : companySection(s)->isHiringPending()));
+        QTRY_VERIFY(
+            !(workerSection(s) ? workerSection(s)->isOpenToWorkPending() : companySection(s)->isHiringPending()));
         QCOMPARE(workerSection(s) ? workerSection(s)->openToWork() : companySection(s)->activelyHiring(), false);
         QCOMPARE(section->alert() ? section->alert()->message() : QString(), alert);
     }
@@ -405,7 +426,8 @@ private slots:
     void contactPersonKeptWhole()
     {
         const QJsonObject stored{{"name", "Ann Lee"}, {"email", "ann@example.com"}, {"phone", "+44 20 1234"}};
-        SettingsHost s(profileRow("company", {{"contact_person", stored}, {"registration_doc_url", "https://d.example.com/r"}}));
+        SettingsHost s(
+            profileRow("company", {{"contact_person", stored}, {"registration_doc_url", "https://d.example.com/r"}}));
         SettingsCompanyRoleSection* company = companySection(s);
         QVERIFY(company->readCard()->rowTexts().contains(
             QStringLiteral("Contact Person: Ann Lee \u2022 ann@example.com \u2022 +44 20 1234")));
@@ -437,9 +459,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");  // empty: refused
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("surrounded by blanks") << "  https://docs.example.com/reg.pdf  " << "https://docs.example.com/reg.pdf";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("surrounded by blanks") << "  https://docs.example.com/reg.pdf  "
+                                              << "https://docs.example.com/reg.pdf";
     }
     void registrationDocument()
     {
@@ -471,8 +496,9 @@ private slots:
     {
         SettingsHost s(profileRow("company", {{"company_type", "Hotel"}, {"description", "Rooms by the sea"}}));
         const QStringList rows = companySection(s)->readCard()->rowTexts();
-        QCOMPARE(rows, (QStringList{"Company Type: Hotel", "Industry: -", "Website: -", "Contact Person: -",
-                                    "Actively Hiring: off", "Registration Doc: Missing", "Description: Rooms by the sea"}));
+        QCOMPARE(rows,
+                 (QStringList{"Company Type: Hotel", "Industry: -", "Website: -", "Contact Person: -",
+                              "Actively Hiring: off", "Registration Doc: Missing", "Description: Rooms by the sea"}));
         QVERIFY(companySection(s)->readCard()->visaTile());
     }
 
@@ -497,8 +523,10 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("nothing chosen") << "" << "English";
-        QTest::newRow("English") << "en" << "English";
+        QTest::newRow("nothing chosen") << ""
+                                        << "English";
+        QTest::newRow("English") << "en"
+                                 << "English";
         QTest::newRow("Turkish, in Turkish") << "tr" << QString::fromUtf8("Türkçe");
     }
     void languageRow()

@@ -34,12 +34,15 @@ private slots:
         SignedIn worker(demo::workerElif.email);
         worker.transport->requests.clear();
         const ProfilesById profiles = waitForTask(fetchProfilesByIds(
-            worker.db(), {demo::companyDardania.id, QStringLiteral("  ") + demo::companyDardania.id + QStringLiteral(" "),
-                          QString(), demo::companyAlpine.id}));
+            worker.db(),
+            {demo::companyDardania.id, QStringLiteral("  ") + demo::companyDardania.id + QStringLiteral(" "), QString(),
+             demo::companyAlpine.id}));
         QCOMPARE(worker.transport->count("GET", QStringLiteral("public_profiles")), 1);
         QCOMPARE(profiles.size(), 2);
-        QCOMPARE(profiles.value(demo::companyDardania.id).value(QStringLiteral("full_name")).toString(), QStringLiteral("Dardania Build"));
-        QCOMPARE(profiles.value(demo::companyAlpine.id).value(QStringLiteral("role")).toString(), QStringLiteral("company"));
+        QCOMPARE(profiles.value(demo::companyDardania.id).value(QStringLiteral("full_name")).toString(),
+                 QStringLiteral("Dardania Build"));
+        QCOMPARE(profiles.value(demo::companyAlpine.id).value(QStringLiteral("role")).toString(),
+                 QStringLiteral("company"));
         QCOMPARE(profiles.value(demo::companyAlpine.id).size(), 47);
 
         worker.transport->requests.clear();
@@ -78,26 +81,37 @@ private slots:
         const bool created = waitForTask(ensureCurrentPublicUserRow(fresh.db(), fresh.user));
         QCOMPARE(fresh.transport->count("GET", QStringLiteral("users")), 2);
         QCOMPARE(fresh.transport->count("POST", QStringLiteral("users")), created ? 1 : 0);
-        const QJsonValue row = waitForTask(fresh.db().from(QStringLiteral("users")).select(QStringLiteral("id"))
-                                               .eq(QStringLiteral("id"), fresh.user.id()).maybeSingle().execute()).data;
+        const QJsonValue row = waitForTask(fresh.db()
+                                               .from(QStringLiteral("users"))
+                                               .select(QStringLiteral("id"))
+                                               .eq(QStringLiteral("id"), fresh.user.id())
+                                               .maybeSingle()
+                                               .execute())
+                                   .data;
         QCOMPARE(row.toObject().value(QStringLiteral("id")).toString(), fresh.user.id());
     }
 
     void roles()
     {
         SignedIn worker(demo::workerJonas.email);
-        QCOMPARE(waitForTask(fetchCurrentUserRole(worker.db(), worker.user)), std::optional<QString>(QStringLiteral("worker")));
-        QCOMPARE(waitForTask(fetchPublicUserRole(worker.db(), demo::companyAlpine.id)), std::optional<QString>(QStringLiteral("company")));
-        QCOMPARE(waitForTask(fetchPublicUserRole(worker.db(), QUuid::createUuid().toString(QUuid::WithoutBraces))), std::nullopt);
+        QCOMPARE(waitForTask(fetchCurrentUserRole(worker.db(), worker.user)),
+                 std::optional<QString>(QStringLiteral("worker")));
+        QCOMPARE(waitForTask(fetchPublicUserRole(worker.db(), demo::companyAlpine.id)),
+                 std::optional<QString>(QStringLiteral("company")));
+        QCOMPARE(waitForTask(fetchPublicUserRole(worker.db(), QUuid::createUuid().toString(QUuid::WithoutBraces))),
+                 std::nullopt);
     }
 
     void companyStartedConversationsForBothRoles()
     {
         SignedIn company(freshEmail(QStringLiteral("starter")));
-        waitForTask(company.db().from(QStringLiteral("users"))
-                        .upsert(QJsonObject{{QStringLiteral("id"), company.user.id()}, {QStringLiteral("role"), QStringLiteral("company")}})
+        waitForTask(company.db()
+                        .from(QStringLiteral("users"))
+                        .upsert(QJsonObject{{QStringLiteral("id"), company.user.id()},
+                                            {QStringLiteral("role"), QStringLiteral("company")}})
                         .execute());
-        waitForTask(company.db().from(QStringLiteral("messages"))
+        waitForTask(company.db()
+                        .from(QStringLiteral("messages"))
                         .insert(QJsonObject{{QStringLiteral("sender_id"), company.user.id()},
                                             {QStringLiteral("receiver_id"), demo::workerMira.id},
                                             {QStringLiteral("content"), QStringLiteral("We would like to talk")}})
@@ -117,8 +131,9 @@ private slots:
         QCOMPARE(startedForWorker, QSet<QString>{company.user.id()});
 
         company.transport->requests.clear();
-        QVERIFY(waitForTask(fetchCounterpartIdsWithCompanyStartedConversation(company.db(), {QStringLiteral(" ")},
-                                                                              company.user.id(), QStringLiteral("company"))).isEmpty());
+        QVERIFY(waitForTask(fetchCounterpartIdsWithCompanyStartedConversation(
+                                company.db(), {QStringLiteral(" ")}, company.user.id(), QStringLiteral("company")))
+                    .isEmpty());
         QCOMPARE(company.transport->requests.size(), 0);
     }
 };

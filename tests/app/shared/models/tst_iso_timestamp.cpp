@@ -34,8 +34,7 @@ void TestIsoTimestamp::readsTheForms_data()
     QTest::newRow("no offset is utc") << "2024-03-05T10:20:30" << utc(2024, 3, 5, 10, 20, 30);
     QTest::newRow("space separator") << "2024-03-05 10:20:30" << utc(2024, 3, 5, 10, 20, 30);
     QTest::newRow("minutes only") << "2024-03-05T10:20" << utc(2024, 3, 5, 10, 20);
-    QTest::newRow("microseconds round down") << "2024-03-05T10:20:30.123999+00:00"
-                                             << utc(2024, 3, 5, 10, 20, 30, 123);
+    QTest::newRow("microseconds round down") << "2024-03-05T10:20:30.123999+00:00" << utc(2024, 3, 5, 10, 20, 30, 123);
     QTest::newRow("one fraction digit") << "2024-03-05T10:20:30.5Z" << utc(2024, 3, 5, 10, 20, 30, 500);
     QTest::newRow("positive offset") << "2024-03-05T10:20:30+03:00" << utc(2024, 3, 5, 7, 20, 30);
     QTest::newRow("negative offset crossing midnight") << "2024-03-05T22:00:00-0230" << utc(2024, 3, 6, 0, 30);

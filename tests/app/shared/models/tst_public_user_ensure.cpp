@@ -15,179 +15,186 @@ namespace {
 
 // Holds the fake backend calls until the test opens it.
 class Gate : public QObject {
-  Q_OBJECT
- public:
-  void open() { emit opened(); }
- signals:
-  void opened();
+    Q_OBJECT
+public:
+    void open() { emit opened(); }
+signals:
+    void opened();
 };
 
 struct FakeUsersTable {
-  Gate gate;
-  bool holdCalls = true;
-  bool rowExists = false;
-  int failReads = 0;
-  int reads = 0;
-  int upserts = 0;
-  QList<QJsonObject> upserted;
+    Gate gate;
+    bool holdCalls = true;
+    bool rowExists = false;
+    int failReads = 0;
+    int reads = 0;
+    int upserts = 0;
+    QList<QJsonObject> upserted;
 
-  PublicUserRowRead read() {
-    return [this](QString) -> QCoro::Task<std::optional<QJsonObject>> {
-      ++reads;
-      if (holdCalls) {
-        co_await qCoro(&gate, &Gate::opened);
-      }
-      if (failReads > 0) {
-        --failReads;
-        throw std::runtime_error("read failed");
-      }
-      if (rowExists) {
-        co_return QJsonObject{{"id", "u1"}};
-      }
-      co_return std::nullopt;
-    };
-  }
+    PublicUserRowRead read()
+    {
+        return [this](QString) -> QCoro::Task<std::optional<QJsonObject>> {
+            ++reads;
+            if (holdCalls) {
+                co_await qCoro(&gate, &Gate::opened);
+            }
+            if (failReads > 0) {
+                --failReads;
+                throw std::runtime_error("read failed");
+            }
+            if (rowExists) {
+                co_return QJsonObject{{"id", "u1"}};
+            }
+            co_return std::nullopt;
+        };
+    }
 
-  PublicUserRowUpsert upsert() {
-    return [this](QJsonObject payload) -> QCoro::Task<void> {
-      ++upserts;
-      upserted.append(payload);
-      rowExists = true;
-      co_return;
-    };
-  }
+    PublicUserRowUpsert upsert()
+    {
+        return [this](QJsonObject payload) -> QCoro::Task<void> {
+            ++upserts;
+            upserted.append(payload);
+            rowExists = true;
+            co_return;
+        };
+    }
 };
 
-AuthUserFields user(const QString& id) {
-  AuthUserFields fields;
-  fields.id = id;
-  fields.email = QStringLiteral("ada@example.com");
-  return fields;
+AuthUserFields user(const QString& id)
+{
+    AuthUserFields fields;
+    fields.id = id;
+    fields.email = QStringLiteral("ada@example.com");
+    return fields;
 }
 
 // Records the outcome of one ensure call run in the background.
 struct Outcome {
-  bool finished = false;
-  std::optional<bool> created;
-  QString error;
+    bool finished = false;
+    std::optional<bool> created;
+    QString error;
 };
 
-void runInBackground(QCoro::Task<bool> task, Outcome& outcome) {
-  [](QCoro::Task<bool> task, Outcome& outcome) -> QCoro::Task<void> {
-    try {
-      outcome.created = co_await std::move(task);
-    } catch (const std::exception& error) {
-      outcome.error = QString::fromUtf8(error.what());
-    }
-    outcome.finished = true;
-  }(std::move(task), outcome);
+void runInBackground(QCoro::Task<bool> task, Outcome& outcome)
+{
+    [](QCoro::Task<bool> task, Outcome& outcome) -> QCoro::Task<void> {
+        try {
+            outcome.created = co_await std::move(task);
+        } catch (const std::exception& error) {
+            outcome.error = QString::fromUtf8(error.what());
+        }
+        outcome.finished = true;
+    }(std::move(task), outcome);
 }
 
 }  // namespace
 
 class TestPublicUserEnsure : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void overlappingCallsShareOneOperation() {
-    FakeUsersTable users;
-    Outcome first;
-    Outcome second;
-    runInBackground(ensureCurrentPublicUserRow(user("u1"), users.read(), users.upsert()), first);
-    runInBackground(ensureCurrentPublicUserRow(user("u1"), users.read(), users.upsert()), second);
-    QCOMPARE(users.reads, 1);
-    QVERIFY(!first.finished && !second.finished);
-    users.gate.open();
-    QTRY_VERIFY(first.finished && second.finished);
-    QCOMPARE(users.reads, 1);
-    QCOMPARE(users.upserts, 1);
-    QCOMPARE(first.created, std::optional<bool>(true));
-    QCOMPARE(second.created, std::optional<bool>(true));
-    QCOMPARE(users.upserted.first().value("id"), QJsonValue("u1"));
-    QCOMPARE(users.upserted.first().value("full_name"), QJsonValue("ada"));
-  }
+private slots:
+    void overlappingCallsShareOneOperation()
+    {
+        FakeUsersTable users;
+        Outcome first;
+        Outcome second;
+        runInBackground(ensureCurrentPublicUserRow(user("u1"), users.read(), users.upsert()), first);
+        runInBackground(ensureCurrentPublicUserRow(user("u1"), users.read(), users.upsert()), second);
+        QCOMPARE(users.reads, 1);
+        QVERIFY(!first.finished && !second.finished);
+        users.gate.open();
+        QTRY_VERIFY(first.finished && second.finished);
+        QCOMPARE(users.reads, 1);
+        QCOMPARE(users.upserts, 1);
+        QCOMPARE(first.created, std::optional<bool>(true));
+        QCOMPARE(second.created, std::optional<bool>(true));
+        QCOMPARE(users.upserted.first().value("id"), QJsonValue("u1"));
+        QCOMPARE(users.upserted.first().value("full_name"), QJsonValue("ada"));
+    }
 
-  void existingRowIsNotWritten() {
-    FakeUsersTable users;
-    users.rowExists = true;
-    Outcome first;
-    Outcome second;
-    runInBackground(ensureCurrentPublicUserRow(user("u2"), users.read(), users.upsert()), first);
-    runInBackground(ensureCurrentPublicUserRow(user("u2"), users.read(), users.upsert()), second);
-    users.gate.open();
-    QTRY_VERIFY(first.finished && second.finished);
-    QCOMPARE(users.reads, 1);
-    QCOMPARE(users.upserts, 0);
-    QCOMPARE(first.created, std::optional<bool>(false));
-    QCOMPARE(second.created, std::optional<bool>(false));
-  }
+    void existingRowIsNotWritten()
+    {
+        FakeUsersTable users;
+        users.rowExists = true;
+        Outcome first;
+        Outcome second;
+        runInBackground(ensureCurrentPublicUserRow(user("u2"), users.read(), users.upsert()), first);
+        runInBackground(ensureCurrentPublicUserRow(user("u2"), users.read(), users.upsert()), second);
+        users.gate.open();
+        QTRY_VERIFY(first.finished && second.finished);
+        QCOMPARE(users.reads, 1);
+        QCOMPARE(users.upserts, 0);
+        QCOMPARE(first.created, std::optional<bool>(false));
+        QCOMPARE(second.created, std::optional<bool>(false));
+    }
 
-  void differentUsersDoNotShare() {
-    FakeUsersTable users;
-    Outcome a;
-    Outcome b;
-    runInBackground(ensureCurrentPublicUserRow(user("u3"), users.read(), users.upsert()), a);
-    runInBackground(ensureCurrentPublicUserRow(user("u4"), users.read(), users.upsert()), b);
-    QCOMPARE(users.reads, 2);
-    users.gate.open();
-    QTRY_VERIFY(a.finished && b.finished);
-  }
+    void differentUsersDoNotShare()
+    {
+        FakeUsersTable users;
+        Outcome a;
+        Outcome b;
+        runInBackground(ensureCurrentPublicUserRow(user("u3"), users.read(), users.upsert()), a);
+        runInBackground(ensureCurrentPublicUserRow(user("u4"), users.read(), users.upsert()), b);
+        QCOMPARE(users.reads, 2);
+        users.gate.open();
+        QTRY_VERIFY(a.finished && b.finished);
+    }
 
-  void failureReachesEveryCallerAndTheNextCallRetries() {
-    FakeUsersTable users;
-    users.failReads = 1;
-    Outcome first;
-    Outcome second;
-    runInBackground(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert()), first);
-    runInBackground(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert()), second);
-    users.gate.open();
-    QTRY_VERIFY(first.finished && second.finished);
-    QCOMPARE(first.error, QStringLiteral("read failed"));
-    QCOMPARE(second.error, QStringLiteral("read failed"));
-    QCOMPARE(users.reads, 1);
+    void failureReachesEveryCallerAndTheNextCallRetries()
+    {
+        FakeUsersTable users;
+        users.failReads = 1;
+        Outcome first;
+        Outcome second;
+        runInBackground(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert()), first);
+        runInBackground(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert()), second);
+        users.gate.open();
+        QTRY_VERIFY(first.finished && second.finished);
+        QCOMPARE(first.error, QStringLiteral("read failed"));
+        QCOMPARE(second.error, QStringLiteral("read failed"));
+        QCOMPARE(users.reads, 1);
 
-    users.holdCalls = false;
-    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert())),
-             true);
-    QCOMPARE(users.reads, 2);
-    QCOMPARE(users.upserts, 1);
-  }
+        users.holdCalls = false;
+        QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u5"), users.read(), users.upsert())), true);
+        QCOMPARE(users.reads, 2);
+        QCOMPARE(users.upserts, 1);
+    }
 
-  // A caller that starts a new ensure as soon as the first one has ended gets a new operation,
-  // not the finished one, and the finished one's clean-up leaves the new entry alone.
-  void callAfterCompletionStartsAfresh() {
-    FakeUsersTable users;
-    Outcome first;
-    Outcome chained;
-    Outcome joined;
-    [](FakeUsersTable& users, Outcome& first, Outcome& chained) -> QCoro::Task<void> {
-      first.created = co_await ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert());
-      first.finished = true;
-      runInBackground(ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert()), chained);
-    }(users, first, chained);
-    users.gate.open();
-    QTRY_VERIFY(first.finished);
-    QCOMPARE(users.reads, 2);
-    QVERIFY(!chained.finished);
-    // The chained operation is still pending and still shared.
-    runInBackground(ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert()), joined);
-    QCOMPARE(users.reads, 2);
-    users.gate.open();
-    QTRY_VERIFY(chained.finished && joined.finished);
-    QCOMPARE(chained.created, std::optional<bool>(false));
-    QCOMPARE(joined.created, std::optional<bool>(false));
-  }
+    // A caller that starts a new ensure as soon as the first one has ended gets a new operation,
+    // not the finished one, and the finished one's clean-up leaves the new entry alone.
+    void callAfterCompletionStartsAfresh()
+    {
+        FakeUsersTable users;
+        Outcome first;
+        Outcome chained;
+        Outcome joined;
+        [](FakeUsersTable& users, Outcome& first, Outcome& chained) -> QCoro::Task<void> {
+            first.created = co_await ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert());
+            first.finished = true;
+            runInBackground(ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert()), chained);
+        }(users, first, chained);
+        users.gate.open();
+        QTRY_VERIFY(first.finished);
+        QCOMPARE(users.reads, 2);
+        QVERIFY(!chained.finished);
+        // The chained operation is still pending and still shared.
+        runInBackground(ensureCurrentPublicUserRow(user("u6"), users.read(), users.upsert()), joined);
+        QCOMPARE(users.reads, 2);
+        users.gate.open();
+        QTRY_VERIFY(chained.finished && joined.finished);
+        QCOMPARE(chained.created, std::optional<bool>(false));
+        QCOMPARE(joined.created, std::optional<bool>(false));
+    }
 
-  void operationThatEndsAtOnceLeavesNoEntry() {
-    FakeUsersTable users;
-    users.holdCalls = false;
-    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
-             true);
-    QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())),
-             false);
-    QCOMPARE(users.reads, 2);
-    QCOMPARE(users.upserts, 1);
-  }
+    void operationThatEndsAtOnceLeavesNoEntry()
+    {
+        FakeUsersTable users;
+        users.holdCalls = false;
+        QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())), true);
+        QCOMPARE(testing::waitForTask(ensureCurrentPublicUserRow(user("u7"), users.read(), users.upsert())), false);
+        QCOMPARE(users.reads, 2);
+        QCOMPARE(users.upserts, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPublicUserEnsure)

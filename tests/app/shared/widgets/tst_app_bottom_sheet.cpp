@@ -78,8 +78,9 @@ void TestAppBottomSheet::confirmAnswersTrueOnlyForConfirm()
     QFETCH(bool, expected);
     ManualClock clock;
     Window window;
-    QCoro::Task<bool> answer = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
-                                                      QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
+    QCoro::Task<bool> answer
+        = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
+                                 QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
     AppBottomSheet* sheet = window.sheet();
     QVERIFY(sheet);
     clock.advance(AppBottomSheet::kEnterMs);
@@ -91,7 +92,8 @@ void TestAppBottomSheet::confirmAnswersTrueOnlyForConfirm()
         auto* button = sheet->findChild<AppButton*>(how == QLatin1String("confirm") ? QStringLiteral("confirmAccept")
                                                                                     : QStringLiteral("confirmCancel"));
         QVERIFY(button);
-        QCOMPARE(button->label(), how == QLatin1String("confirm") ? QStringLiteral("Delete") : QStringLiteral("Cancel"));
+        QCOMPARE(button->label(),
+                 how == QLatin1String("confirm") ? QStringLiteral("Delete") : QStringLiteral("Cancel"));
         QTest::mouseClick(button, Qt::LeftButton);
     } else if (how == QLatin1String("close")) {
         QCOMPARE(sheet->closeButton()->accessibleName(), QStringLiteral("Close"));
@@ -141,8 +143,8 @@ void TestAppBottomSheet::sheetReturnsItsValueAndDismissalGivesNone()
     // A second close of the same sheet changes nothing; a dismissed sheet gives no value.
     clock.advance(400);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoro::Task<QVariant> dismissed =
-        showAppBottomSheet(window.widget.get(), [](AppBottomSheet*) { return block(40); });
+    QCoro::Task<QVariant> dismissed
+        = showAppBottomSheet(window.widget.get(), [](AppBottomSheet*) { return block(40); });
     AppBottomSheet* sheet = window.sheet();
     sheet->dismiss();
     sheet->closeWith(42);
@@ -210,8 +212,8 @@ void TestAppBottomSheet::smallDragSnapsBack()
     QWidget* bar = sheet->dragHandle()->parentWidget();
     const QPoint start = bar->rect().center() - QPoint(60, 0);
     QTest::mousePress(bar, Qt::LeftButton, {}, start, 0);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)), bar->mapToGlobal(QPointF(start + QPoint(0, 40))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)),
+                     bar->mapToGlobal(QPointF(start + QPoint(0, 40))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     move.setTimestamp(2000);  // slow: 40 px over two seconds
     QApplication::sendEvent(bar, &move);
     QCOMPARE(panel->y(), restingY + 40);
@@ -259,8 +261,9 @@ void TestAppBottomSheet::dismissAllClosesEverySheetOfTheWindowAtOnce()
     ManualClock clock;
     Window window;
     Window other;
-    QCoro::Task<bool> confirm = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
-                                                       QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
+    QCoro::Task<bool> confirm
+        = showGlassConfirmDialog(window.widget.get(), QStringLiteral("Delete job?"),
+                                 QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
     clock.advance(AppBottomSheet::kEnterMs);
     // One more, still rising when the session ends.
     QCoro::Task<QVariant> picked = showAppBottomSheet(window.widget.get(), [](AppBottomSheet*) { return block(80); });

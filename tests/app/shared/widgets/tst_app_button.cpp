@@ -27,8 +27,7 @@ struct Host {
         new QHBoxLayout(&window);
         window.layout()->setContentsMargins(10, 10, 10, 10);
     }
-    template <typename B>
-    B* add(B* button)
+    template <typename B> B* add(B* button)
     {
         window.layout()->addWidget(button);
         window.show();
@@ -47,8 +46,8 @@ QColor fillOf(QWidget* button)
 
 bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The bounding box of the label: the pixels inside the padding far from the button's fill.
@@ -61,7 +60,8 @@ QRect labelBox(AppButton* button)
     for (int y = 1; y < image.height() - 1; ++y) {
         for (int x = padding.left(); x < image.width() - padding.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 240)
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue())
+                > 240)
                 box |= QRect(x, y, 1, 1);
         }
     }
@@ -122,7 +122,8 @@ void TestAppButton::busyButtonIgnoresClicks()
 void TestAppButton::disabledButtonIgnoresClicks()
 {
     Host host(Brightness::light);
-    auto* button = host.add(new AppIconButton(AppIcon::material("close"), AppButtonVariant::outline, AppButtonSize::sm));
+    auto* button
+        = host.add(new AppIconButton(AppIcon::material("close"), AppButtonVariant::outline, AppButtonSize::sm));
     QSignalSpy clicks(button, &AppIconButton::clicked);
     button->setEnabled(false);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -237,7 +238,7 @@ void TestAppButton::ghostHasNoBorderAndNoDisabledFill()
         QCOMPARE(box.border.alpha(), 0);
     ghost->setEnabled(false);
     const QImage image = ghost->grab().toImage();
-    QVERIFY(near(image.pixelColor(1, image.height() / 2), window));   // where the border would be
+    QVERIFY(near(image.pixelColor(1, image.height() / 2), window));  // where the border would be
     QVERIFY(near(fillOf(ghost), window));
 }
 

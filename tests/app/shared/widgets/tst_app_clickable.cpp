@@ -1,6 +1,6 @@
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "log_capture.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -83,8 +83,8 @@ void perform(Fixture& f, Gesture gesture)
 
 bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace

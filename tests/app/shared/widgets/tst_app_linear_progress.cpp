@@ -1,6 +1,6 @@
 // The thin indeterminate progress bar on a hand-moved animation clock.
-#include "core/theme/app_theme.h"
 #include "clock/manual_clock.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/loading/app_linear_progress.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Which of `columns` evenly spread points along the bar are filled (primary) now.
@@ -55,8 +55,8 @@ void TestAppLinearProgress::thinBarRunsItsCycle()
     QCOMPARE(bar->width(), window.width() - column->contentsMargins().left() - column->contentsMargins().right());
 
     // The track alone at the start: primary at 0.24 over the window.
-    const QColor track = compositeOver(withAlpha(AppTheme::light().colorScheme.primary, 0.24),
-                                       window.palette().window().color());
+    const QColor track
+        = compositeOver(withAlpha(AppTheme::light().colorScheme.primary, 0.24), window.palette().window().color());
     QVERIFY2(near(bar->grab().toImage().pixelColor(200, 0), track), "track");
     QCOMPARE(filled(*bar), QStringLiteral(".........."));
     // The first segment grows from the left edge, runs across and leaves at the right.

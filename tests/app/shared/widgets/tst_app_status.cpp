@@ -78,11 +78,14 @@ void TestAppStatus::statusBadge_data()
     QTest::addColumn<QJsonValue>("status");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QRgb>("colour");
-    QTest::newRow("offer with spaces") << QJsonValue(QStringLiteral("  OFFER ")) << QStringLiteral("Offer") << QRgb(0xFF0E9F6E);
+    QTest::newRow("offer with spaces") << QJsonValue(QStringLiteral("  OFFER ")) << QStringLiteral("Offer")
+                                       << QRgb(0xFF0E9F6E);
     QTest::newRow("interviewing") << QJsonValue(QStringLiteral("interviewing")) << QStringLiteral("Interview")
                                   << QRgb(0xFF6E5BFF);
-    QTest::newRow("rejected") << QJsonValue(QStringLiteral("rejected")) << QStringLiteral("Rejected") << QRgb(0xFFDC4C64);
-    QTest::newRow("unknown word") << QJsonValue(QStringLiteral("archived")) << QStringLiteral("Applied") << QRgb(0xFF2F6BFF);
+    QTest::newRow("rejected") << QJsonValue(QStringLiteral("rejected")) << QStringLiteral("Rejected")
+                              << QRgb(0xFFDC4C64);
+    QTest::newRow("unknown word") << QJsonValue(QStringLiteral("archived")) << QStringLiteral("Applied")
+                                  << QRgb(0xFF2F6BFF);
     QTest::newRow("not text") << QJsonValue(42) << QStringLiteral("Applied") << QRgb(0xFF2F6BFF);
 }
 

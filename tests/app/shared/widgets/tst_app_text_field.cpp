@@ -27,8 +27,7 @@ struct Host {
         window.setAutoFillBackground(true);
         window.resize(420, 600);
     }
-    template <typename F>
-    F* add(F* field)
+    template <typename F> F* add(F* field)
     {
         column->addWidget(field);
         return field;
@@ -45,8 +44,8 @@ struct Host {
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -156,7 +155,9 @@ void TestAppTextField::searchTextStartsAfterTheIcon()
     auto* search = host.add(new AppTextField(AppFieldStyle::Preset::search));
     host.show();
     QLineEdit* edit = search->lineEdit();
-    const int cursorX = edit->mapTo(search->fieldBox(), QPoint(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), 0)).x();
+    const int cursorX = edit->mapTo(search->fieldBox(),
+                                    QPoint(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), 0))
+                            .x();
     // 14 before the 16-pixel icon, 8 after it.
     QVERIFY2(std::abs(cursorX - (14 + 16 + 8)) <= 1, qPrintable(QString::number(cursorX)));
     QVERIFY(search->lineEdit()->inputMethodHints() & Qt::ImhNoPredictiveText);  // autocorrect off
@@ -228,8 +229,10 @@ void TestAppTextField::formValidatesEveryField()
     AppForm form;
     AppTextFormField first;
     AppTextFormField second;
-    first.setValidator([](const QString& t) { return t.isEmpty() ? std::optional<QString>(QStringLiteral("first")) : std::nullopt; });
-    second.setValidator([](const QString& t) { return t.isEmpty() ? std::optional<QString>(QStringLiteral("second")) : std::nullopt; });
+    first.setValidator(
+        [](const QString& t) { return t.isEmpty() ? std::optional<QString>(QStringLiteral("first")) : std::nullopt; });
+    second.setValidator(
+        [](const QString& t) { return t.isEmpty() ? std::optional<QString>(QStringLiteral("second")) : std::nullopt; });
     form.addField(&first);
     form.addField(&second);
     QVERIFY(!form.validate());
@@ -292,7 +295,8 @@ void TestAppTextField::plainFieldShowsItsErrorText()
     AppText* label = shownText(field, message);
     QVERIFY(label);
     QVERIFY(label->geometry().top() >= box->geometry().bottom());
-    QVERIFY2(near(borderColour(), compositeOver(withAlpha(s.error, 0.9), window), 40), qPrintable(borderColour().name()));
+    QVERIFY2(near(borderColour(), compositeOver(withAlpha(s.error, 0.9), window), 40),
+             qPrintable(borderColour().name()));
 
     // Typing and code alike leave it to the caller: a plain field has no validator.
     QTest::keyClicks(field->lineEdit(), QStringLiteral("Izmir"));
@@ -353,8 +357,10 @@ void TestAppTextField::enterSendsAndShiftEnterBreaksTheLine_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("sent");
     QTest::newRow("return sends") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
-    QTest::newRow("keypad enter sends") << true << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
-    QTest::newRow("shift+return breaks") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("keypad enter sends") << true << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                        << true;
+    QTest::newRow("shift+return breaks") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                         << false;
     QTest::newRow("shift+enter breaks") << true << int(Qt::Key_Enter)
                                         << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier) << false;
     QTest::newRow("option off: return breaks") << false << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;

@@ -8,7 +8,6 @@
 #include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/auth/auth_backdrop.h"
 #include "shared/widgets/auth/auth_glass_card.h"
-#include <QScrollArea>
 #include "shared/widgets/auth/auth_hero_header.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
 #include "shared/widgets/brand/app_brand_logo.h"
@@ -31,15 +30,16 @@
 #include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/app_badge.h"
 #include "shared/widgets/status/application_status_badge.h"
+#include <QScrollArea>
 
 #include "gallery_page.h"
 
 #include <QDir>
 #include <QGlyphRun>
-#include <QTextLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -175,7 +175,8 @@ void TestComponentGallery::textFields()
     auto* focused = new AppTextField;
     focused->setLabel(QStringLiteral("Focused"));
     focused->setHint(QStringLiteral("Typing here"));
-    for (QWidget* w : QList<QWidget*>{standard, search, multiline, message, email, password, invalid, disabled, focused})
+    for (QWidget* w :
+         QList<QWidget*>{standard, search, multiline, message, email, password, invalid, disabled, focused})
         page.column->addWidget(w);
     page.column->addStretch(1);
     page.window->show();
@@ -195,12 +196,15 @@ void TestComponentGallery::feedbackAndStatus()
     page.column->addSpacing(200);  // the toasts' room
     page.column->addWidget(new AppAlert(AppAlertVariant::info, AppIcon::material(QStringLiteral("info_outline")),
                                         QStringLiteral("Heads up"), QStringLiteral("An inline information alert.")));
-    page.column->addWidget(new AppAlert(AppAlertVariant::success, AppIcon::material(QStringLiteral("check_circle_outline")),
-                                        QStringLiteral("Email sent"), QStringLiteral("Reset link sent. Check your inbox.")));
-    page.column->addWidget(new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
+    page.column->addWidget(
+        new AppAlert(AppAlertVariant::success, AppIcon::material(QStringLiteral("check_circle_outline")),
+                     QStringLiteral("Email sent"), QStringLiteral("Reset link sent. Check your inbox.")));
+    page.column->addWidget(new AppAlert(AppAlertVariant::destructive,
+                                        AppIcon::material(QStringLiteral("error_outline")),
                                         QStringLiteral("Sign in failed"), QStringLiteral("Google sign in failed")));
-    const QList<AppBadgeVariant> variants{AppBadgeVariant::neutral, AppBadgeVariant::secondary, AppBadgeVariant::primary,
-                                          AppBadgeVariant::success, AppBadgeVariant::destructive};
+    const QList<AppBadgeVariant> variants{AppBadgeVariant::neutral, AppBadgeVariant::secondary,
+                                          AppBadgeVariant::primary, AppBadgeVariant::success,
+                                          AppBadgeVariant::destructive};
     QList<QWidget*> badges;
     for (AppBadgeVariant v : variants)
         badges << new AppBadge(QStringLiteral("Badge %1").arg(int(v)), v);
@@ -233,8 +237,8 @@ void TestComponentGallery::feedbackAndStatus()
     for (int i = 0; i < statuses.size(); ++i) {
         const QColor expected = compositeOver(withAlpha(QColor::fromRgba(palette[i]), fillAlpha), page.background());
         const QColor actual = pixelOnScreen(statuses[i], QPoint(4, statuses[i]->height() / 2));
-        QVERIFY2(nearColor(actual, expected), qPrintable(QStringLiteral("status %1: %2 vs %3").arg(i).arg(describe(actual),
-                                                                                                 describe(expected))));
+        QVERIFY2(nearColor(actual, expected),
+                 qPrintable(QStringLiteral("status %1: %2 vs %3").arg(i).arg(describe(actual), describe(expected))));
     }
 }
 
@@ -256,10 +260,10 @@ void TestComponentGallery::glassAndSheets()
         card->contentLayout()->addWidget(
             new AppText(QStringLiteral("Tappable glass card"), kitFont(14), AppTheme::primaryTextColorOf(brightness)));
         page.column->addWidget(card);
-        auto* wrapped = new DesktopContentWrapper(
-            new AppText(QStringLiteral("Content limited to 960 on desktop widths"), kitFont(13),
-                        AppTheme::secondaryTextColorOf(brightness)),
-            QMargins(24, 0, 24, 0));
+        auto* wrapped
+            = new DesktopContentWrapper(new AppText(QStringLiteral("Content limited to 960 on desktop widths"),
+                                                    kitFont(13), AppTheme::secondaryTextColorOf(brightness)),
+                                        QMargins(24, 0, 24, 0));
         page.column->addWidget(wrapped);
         page.column->addStretch(1);
         page.shoot(clock, QStringLiteral("glass"));
@@ -270,9 +274,10 @@ void TestComponentGallery::glassAndSheets()
                                            AppTheme::primaryTextColorOf(brightness)));
         page.column->addStretch(1);
         page.window->show();
-        auto answer = showGlassConfirmDialog(page.window.get(), QStringLiteral("Delete this job?"),
-                                             QStringLiteral("The job and its applications will be removed. This cannot be undone."),
-                                             QStringLiteral("Delete"));
+        auto answer = showGlassConfirmDialog(
+            page.window.get(), QStringLiteral("Delete this job?"),
+            QStringLiteral("The job and its applications will be removed. This cannot be undone."),
+            QStringLiteral("Delete"));
         const QImage image = page.shoot(clock, QStringLiteral("confirm-sheet"));
         // The scrim darkens the page: the scrim colour at 0.28 over the background.
         const AppColorScheme& s = AppTheme::of(brightness).colorScheme;
@@ -300,7 +305,8 @@ void TestComponentGallery::avatarsAndCards()
     page.column->addWidget(galleryRow({initial, icon, small}));
     auto* regular = new ProfileListCard(ProfileListCardDensity::regular);
     regular->setProfile(QStringLiteral("Mert Demir"), QString(), QString());
-    regular->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"), QStringLiteral("2026-03-14"));
+    regular->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"),
+                      QStringLiteral("2026-03-14"));
     regular->setTrailing(new ApplicationStatusBadge(QStringLiteral("interview")));
     regular->setTappable(true);
     auto* dense = new ProfileListCard(ProfileListCardDensity::dense);
@@ -317,7 +323,8 @@ void TestComponentGallery::avatarsAndCards()
     GalleryPage wide(brightness, QSize(900, 300));
     auto* desktop = new ProfileListCard(ProfileListCardDensity::dense);
     desktop->setProfile(QStringLiteral("Mert Demir"), QString(), QString());
-    desktop->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"), QStringLiteral("2026-03-14"));
+    desktop->setTexts(QStringLiteral("Mert Demir"), QStringLiteral("Warehouse Associate"),
+                      QStringLiteral("2026-03-14"));
     desktop->setTrailing(new ApplicationStatusBadge(QStringLiteral("offer")));
     wide.column->addWidget(desktop);
     wide.column->addStretch(1);
@@ -360,7 +367,8 @@ void TestComponentGallery::launchScreenAndLogos()
     ManualClock clock;
     GalleryPage page(brightness, QSize(600, 480));
     page.column->setContentsMargins(0, 0, 0, 0);
-    page.column->addWidget(galleryRow({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));
+    page.column->addWidget(
+        galleryRow({new AppBrandLogo(52, true), new AppBrandLogo(44, false), new AppBrandLogo(90, true)}, 24));
     auto* launch = new AppLaunchScreen;
     page.column->addWidget(launch, 1);
     const QImage image = page.shoot(clock, QStringLiteral("launch-logos"));
@@ -375,10 +383,10 @@ void TestComponentGallery::iconsExistInTheBundledFont_data()
     QTest::addColumn<QString>("name");
     // Every glyph the kit's components and the screens before the workspace draw; a name the
     // font does not know would show as its letters.
-    for (const char* name : {"add", "arrow_back", "business", "check_circle_outline", "chevron_right", "close",
-                             "error_outline", "info_outline", "lock_outline", "lock_reset", "person_outline",
-                             "person_search", "search", "send", "visibility", "visibility_off", "check_circle",
-                             "mark_email_read", "password"})
+    for (const char* name :
+         {"add", "arrow_back", "business", "check_circle_outline", "chevron_right", "close", "error_outline",
+          "info_outline", "lock_outline", "lock_reset", "person_outline", "person_search", "search", "send",
+          "visibility", "visibility_off", "check_circle", "mark_email_read", "password"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -66,8 +66,8 @@ QWidget* samplePage()
     const QColor accents[] = {QColor(0xFF2F6BFF), QColor(0xFF6E5BFF), QColor(0xFF0E9F6E), QColor(0xFFDC4C64)};
     for (int i = 0; i < 12; ++i) {
         auto* card = new GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16));
-        auto* title = new AppText(QStringLiteral("Job %1: Warehouse associate").arg(i + 1), kitFont(16, 600),
-                                  accents[i % 4]);
+        auto* title
+            = new AppText(QStringLiteral("Job %1: Warehouse associate").arg(i + 1), kitFont(16, 600), accents[i % 4]);
         card->contentLayout()->addWidget(title);
         v->addWidget(card);
     }
@@ -128,14 +128,16 @@ void TestDashboardGallery::shell()
 
         // The page background shows where nothing covers it.
         const QColor bg = AppTheme::backgroundColorOf(brightness);
-        QVERIFY2(nearColor(image.pixelColor(image.width() - 3, 3), bg), qPrintable(describe(image.pixelColor(image.width() - 3, 3), bg)));
+        QVERIFY2(nearColor(image.pixelColor(image.width() - 3, 3), bg),
+                 qPrintable(describe(image.pixelColor(image.width() - 3, 3), bg)));
         const AppColorScheme& s = AppTheme::of(brightness).colorScheme;
         const qreal pillAlpha = brightness == Brightness::dark ? 0.22 : 0.14;
         if (size.width() >= 600) {
             // Inside the selection pill, clear of icon and label: brand blue over the frosted bar.
             AppSideNav* nav = scaffold->sideNav();
             const QRectF pill = nav->pillRect();
-            const QColor seen = pixelIn(image, page.window.get(), nav, QPoint(int(pill.left()) + 3, int(pill.center().y())));
+            const QColor seen
+                = pixelIn(image, page.window.get(), nav, QPoint(int(pill.left()) + 3, int(pill.center().y())));
             const QColor expected = over(QColor(0xFF2F6BFF), pillAlpha, over(s.surface, 0.80, bg));
             QVERIFY2(nearColor(seen, expected, 4), qPrintable(describe(seen, expected)));
         } else {
@@ -239,9 +241,15 @@ void TestDashboardGallery::skeletons()
         QSize size;
     };
     const Screen screens[] = {
-        {"skeleton-notifications-sheet", [] { return static_cast<QWidget*>(new NotificationsSheetSkeleton); }, {420, 480}},
-        {"skeleton-applicant-detail", [] { return static_cast<QWidget*>(new ApplicantDetailScreenSkeleton); }, {480, 1300}},
-        {"skeleton-worker-profile", [] { return static_cast<QWidget*>(new CompanyWorkerProfileScreenSkeleton); }, {480, 1500}},
+        {"skeleton-notifications-sheet",
+         [] { return static_cast<QWidget*>(new NotificationsSheetSkeleton); },
+         {420, 480}},
+        {"skeleton-applicant-detail",
+         [] { return static_cast<QWidget*>(new ApplicantDetailScreenSkeleton); },
+         {480, 1300}},
+        {"skeleton-worker-profile",
+         [] { return static_cast<QWidget*>(new CompanyWorkerProfileScreenSkeleton); },
+         {480, 1500}},
         {"skeleton-map", [] { return static_cast<QWidget*>(new MapLoadingSkeleton); }, {480, 560}},
     };
     for (const Screen& screen : screens) {
@@ -283,8 +291,10 @@ void TestDashboardGallery::settingsBlocks()
         divider);
     static_cast<SettingsStatusRow*>(statusCard->rows()[1])->setTrailingIcon(AppIcon::material("chevron_right"));
     page.column->addWidget(statusCard);
-    page.column->addWidget(new SettingsActionTile(AppIcon::material("lock_reset"), "Change password", value, icon, label));
-    page.column->addWidget(new SettingsActionTile(AppIcon::material("logout"), "Sign out", AppTheme::of(brightness).colorScheme.error,
+    page.column->addWidget(
+        new SettingsActionTile(AppIcon::material("lock_reset"), "Change password", value, icon, label));
+    page.column->addWidget(new SettingsActionTile(AppIcon::material("logout"), "Sign out",
+                                                  AppTheme::of(brightness).colorScheme.error,
                                                   AppTheme::of(brightness).colorScheme.error, label));
     page.column->addStretch();
     const QImage image = page.shoot(clock, "settings-blocks");
@@ -355,7 +365,8 @@ void TestDashboardGallery::documentError()
     page.column->addWidget(new DocumentWebViewScreen("file:///home/ada/cv.pdf", "Curriculum vitae"));
     const QImage image = page.shoot(clock, "document-viewer-refused");
     const QColor bg = AppTheme::backgroundColorOf(brightness);
-    QVERIFY2(nearColor(image.pixelColor(3, image.height() - 3), bg), qPrintable(describe(image.pixelColor(3, image.height() - 3), bg)));
+    QVERIFY2(nearColor(image.pixelColor(3, image.height() - 3), bg),
+             qPrintable(describe(image.pixelColor(3, image.height() - 3), bg)));
 }
 
 QTEST_MAIN(TestDashboardGallery)

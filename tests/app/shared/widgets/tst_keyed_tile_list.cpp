@@ -3,11 +3,11 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace talvine;
 
@@ -58,12 +58,13 @@ struct Host {
     }
     void show(const QStringList& spec)
     {
-        list->setRows(rows(spec), [](const Row& r) { return r.id; },
-                      [this](const Row& r) {
-                          ++builds;
-                          return new Tile(r);
-                      },
-                      [](Tile& tile, const Row& r) { tile.setRow(r); });
+        list->setRows(
+            rows(spec), [](const Row& r) { return r.id; },
+            [this](const Row& r) {
+                ++builds;
+                return new Tile(r);
+            },
+            [](Tile& tile, const Row& r) { tile.setRow(r); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -74,9 +75,8 @@ struct Host {
         QList<Tile*> tiles;
         for (QWidget* w : list->tiles())
             tiles.append(static_cast<Tile*>(w));
-        std::sort(tiles.begin(), tiles.end(), [](Tile* a, Tile* b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
+        std::sort(tiles.begin(), tiles.end(),
+                  [](Tile* a, Tile* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
         QStringList titles;
         for (Tile* t : tiles) {
             if (t->isVisible())
@@ -111,8 +111,8 @@ void TestKeyedTileList::reloadKeepsTilesByKey_data()
     QTest::newRow("list, one gone, one new") << 1 << QStringList{"a", "d", "c"} << QStringList{"a", "d", "c"} << 1;
     QTest::newRow("list, b gone") << 1 << QStringList{"c", "a"} << QStringList{"c", "a"} << 0;
     QTest::newRow("list, emptied") << 1 << QStringList{} << QStringList{} << 0;
-    QTest::newRow("grid, reordered and grown") << 2 << QStringList{"d", "b", "a", "c", "e"}
-                                               << QStringList{"d", "b", "a", "c", "e"} << 2;
+    QTest::newRow("grid, reordered and grown")
+        << 2 << QStringList{"d", "b", "a", "c", "e"} << QStringList{"d", "b", "a", "c", "e"} << 2;
 }
 
 void TestKeyedTileList::reloadKeepsTilesByKey()

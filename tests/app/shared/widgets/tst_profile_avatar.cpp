@@ -78,10 +78,10 @@ void TestProfileAvatar::fallbacks_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("initial");
     QTest::newRow("blank name, no address: the icon") << QStringLiteral("   ") << QString() << QString();
-    QTest::newRow("address without scheme: the initial") << QStringLiteral("zeynep") << QStringLiteral("cdn/a.png")
-                                                         << QStringLiteral("Z");
-    QTest::newRow("address without host: the initial") << QStringLiteral("Ömer") << QStringLiteral("https:///a.png")
-                                                       << QStringLiteral("Ö");
+    QTest::newRow("address without scheme: the initial")
+        << QStringLiteral("zeynep") << QStringLiteral("cdn/a.png") << QStringLiteral("Z");
+    QTest::newRow("address without host: the initial")
+        << QStringLiteral("Ömer") << QStringLiteral("https:///a.png") << QStringLiteral("Ö");
 }
 
 void TestProfileAvatar::fallbacks()

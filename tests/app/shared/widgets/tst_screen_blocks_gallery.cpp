@@ -3,9 +3,9 @@
 // the keyed list and grid) in the light and the dark theme to PNG files under the build tree
 // (TALVINE_GALLERY_DIR), and checks the pixels where the colour is the point.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_settings.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -154,8 +154,8 @@ void TestScreenBlocksGallery::screenBlocks()
     const QColor track = compositeOver(withAlpha(primary, 0.24), background);
     QVERIFY2(nearColor(end, track), qPrintable(end.name() + " vs " + track.name()));
     // A scaled badge keeps its fill: the status colour at its alpha over the page.
-    const QColor fill = compositeOver(withAlpha(QColor::fromRgba(0xFF0E9F6E), brightness == Brightness::dark ? 0.18 : 0.10),
-                                      background);
+    const QColor fill = compositeOver(
+        withAlpha(QColor::fromRgba(0xFF0E9F6E), brightness == Brightness::dark ? 0.18 : 0.10), background);
     for (int i : {0, 2}) {
         QWidget* badge = badges[i];
         const QColor shown = pixelOnScreen(badge, QPoint(int(6 * (i == 0 ? 1.0 : 1.5)), badge->height() / 2));

@@ -1,9 +1,9 @@
 // The screen chrome: the header's two forms and its action slot, choice pills in single and
 // multiple groups, the anchored popover's placement and closing, and the overview's setters.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animated_appear.h"
-#include "clock/manual_clock.h"
 #include "shared/widgets/animation/stagger_column.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
@@ -20,9 +20,9 @@
 #include "gallery_page.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -98,8 +98,8 @@ private slots:
 
 void TestScreenChrome::nestedHeaderBackAndTitle()
 {
-    std::unique_ptr<AppScreenHeader> header(AppScreenHeader::nested(QStringLiteral("Applicant Detail"),
-                                                                    {.centered = true, .back = true}));
+    std::unique_ptr<AppScreenHeader> header(
+        AppScreenHeader::nested(QStringLiteral("Applicant Detail"), {.centered = true, .back = true}));
     header->resize(400, 56);
     header->show();
     QSignalSpy back(header.get(), &AppScreenHeader::backRequested);
@@ -120,8 +120,8 @@ void TestScreenChrome::centredTitleStaysCentredBesideActions()
     std::unique_ptr<AppScreenHeader> header(AppScreenHeader::nested(QStringLiteral("Talent"), {.centered = true}));
     auto* first = new AppIconButton(AppIcon::material(QStringLiteral("notifications")), AppButtonVariant::ghost,
                                     AppButtonSize::sm);
-    auto* second = new AppIconButton(AppIcon::material(QStringLiteral("tune")), AppButtonVariant::ghost,
-                                     AppButtonSize::sm);
+    auto* second
+        = new AppIconButton(AppIcon::material(QStringLiteral("tune")), AppButtonVariant::ghost, AppButtonSize::sm);
     header->addAction(first);
     header->addAction(second);
     header->resize(500, 56);

@@ -94,7 +94,7 @@ std::optional<QString> cvFileProblem(const QString& fileName, qint64 size)
 QString cvObjectPath(const QString& userId, const QString& extension)
 {
     return userId + QStringLiteral("/cv-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
-         + extension;
+        + extension;
 }
 
 std::optional<QString> ownUploadPathOf(const QString& publicAddress, const QString& publicPrefix, const QString& userId)
@@ -102,10 +102,12 @@ std::optional<QString> ownUploadPathOf(const QString& publicAddress, const QStri
     const QString address = publicAddress.trimmed();
     if (userId.isEmpty() || !address.startsWith(publicPrefix))
         return std::nullopt;
-    const QString path = QUrl::fromPercentEncoding(address.mid(publicPrefix.size()).section(QLatin1Char('?'), 0, 0).toUtf8());
+    const QString path
+        = QUrl::fromPercentEncoding(address.mid(publicPrefix.size()).section(QLatin1Char('?'), 0, 0).toUtf8());
     if (path.contains(QLatin1String("..")))
         return std::nullopt;
-    if (path.startsWith(userId + QLatin1Char('/')) || path.startsWith(QStringLiteral("cv/") + userId + QLatin1Char('.')))
+    if (path.startsWith(userId + QLatin1Char('/'))
+        || path.startsWith(QStringLiteral("cv/") + userId + QLatin1Char('.')))
         return path;
     return std::nullopt;
 }
@@ -137,8 +139,8 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
     supabase::PostgrestBuilder previousQuery = client->from(QStringLiteral("users"));
     previousQuery.select(QStringLiteral("cv_url")).eq(QStringLiteral("id"), userId).maybeSingle();
     const supabase::PostgrestResponse previous = co_await previousQuery.execute();
-    const std::optional<QString> previousAddress =
-        rowrules::stringOrNull(previous.data.toObject().value(QStringLiteral("cv_url")));
+    const std::optional<QString> previousAddress
+        = rowrules::stringOrNull(previous.data.toObject().value(QStringLiteral("cv_url")));
 
     const UserProfileUpdate cvField{.cvUrl = address};
     co_await updateOwnProfile(container, cvField);
@@ -150,7 +152,8 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
                 const QStringList paths{*old};
                 co_await uploads.remove(paths);
             } catch (...) {
-                qCWarning(lcUi).noquote() << "Deleting the previous CV failed:" << errorMessageOf(std::current_exception());
+                qCWarning(lcUi).noquote()
+                    << "Deleting the previous CV failed:" << errorMessageOf(std::current_exception());
             }
         }
     }

@@ -24,8 +24,7 @@ namespace talvine {
 
 // Writes `fields` (with "updated_at") into the user's row and answers the row as stored; nothing
 // without a signed-in user (nothing is sent). Throws when the row was not written.
-QCoro::Task<std::optional<QJsonObject>> updateOwnProfile(state::ProviderContainer& container,
-                                                         UserProfileUpdate fields);
+QCoro::Task<std::optional<QJsonObject>> updateOwnProfile(state::ProviderContainer& container, UserProfileUpdate fields);
 
 // updateOwnProfile for a writer that needs no answer (a switch's write): throws when nobody is
 // signed in, as nothing was stored then.

@@ -12,8 +12,7 @@ namespace talvine {
 
 AnimatedAppear::AnimatedAppear(QWidget* child, int delayMs, QWidget* parent)
     : AnimatedAppear(child, Options{delayMs, 600, {}, 20, 0.95}, parent)
-{
-}
+{}
 
 AnimatedAppear::AnimatedAppear(QWidget* child, const Options& options, QWidget* parent)
     : QWidget(parent), m_child(child), m_options(options), m_controller(new AnimationController(this))
@@ -58,8 +57,7 @@ void AnimatedAppear::apply()
     if (!m_effect)
         return;
     const qreal v = progress();
-    m_effect->setMotion(v, (1.0 - v) * m_options.offsetY,
-                        m_options.beginScale + (1.0 - m_options.beginScale) * v);
+    m_effect->setMotion(v, (1.0 - v) * m_options.offsetY, m_options.beginScale + (1.0 - m_options.beginScale) * v);
 }
 
 }  // namespace talvine

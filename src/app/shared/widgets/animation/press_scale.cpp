@@ -12,8 +12,7 @@
 namespace talvine {
 
 PressScale::PressScale(QWidget* child, QWidget* parent)
-    : QWidget(parent), m_child(child), m_controller(new AnimationController(this)),
-      m_effect(new MotionEffect(this))
+    : QWidget(parent), m_child(child), m_controller(new AnimationController(this)), m_effect(new MotionEffect(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,8 @@
 
 namespace talvine {
 
-StaggerColumn::StaggerColumn(const QList<QWidget*>& children, qreal spacing, int intervalMs,
-                             int initialDelayMs, QWidget* parent)
+StaggerColumn::StaggerColumn(const QList<QWidget*>& children, qreal spacing, int intervalMs, int initialDelayMs,
+                             QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);

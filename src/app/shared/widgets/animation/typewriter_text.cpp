@@ -1,8 +1,8 @@
 #include "shared/widgets/animation/typewriter_text.h"
 
 #include "clock/clock.h"
-#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/animation/animation_controller.h"
+#include "shared/widgets/animation/animation_settings.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/paint/app_text.h"
 
@@ -24,10 +24,9 @@ qreal layoutText(QTextLayout& layout, qreal width, qreal lineHeight)
 
 }  // namespace
 
-TypewriterText::TypewriterText(const QString& text, const QFont& font, const QColor& color,
-                               int delayMs, QWidget* parent)
-    : QWidget(parent), m_font(font), m_color(color), m_delayMs(delayMs),
-      m_controller(new AnimationController(this))
+TypewriterText::TypewriterText(const QString& text, const QFont& font, const QColor& color, int delayMs,
+                               QWidget* parent)
+    : QWidget(parent), m_font(font), m_color(color), m_delayMs(delayMs), m_controller(new AnimationController(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(m_controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));

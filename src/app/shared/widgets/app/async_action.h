@@ -32,25 +32,20 @@
 namespace talvine {
 
 namespace detail {
-template <class Task>
-struct TaskValue;
-template <class T>
-struct TaskValue<QCoro::Task<T>> {
+template <class Task> struct TaskValue;
+template <class T> struct TaskValue<QCoro::Task<T>> {
     using type = T;
 };
 // What `done` takes: the result, or nothing for an action without one.
-template <class T>
-struct DoneStep {
+template <class T> struct DoneStep {
     using type = std::function<void(T)>;
 };
-template <>
-struct DoneStep<void> {
+template <> struct DoneStep<void> {
     using type = std::function<void()>;
 };
 }  // namespace detail
 
-template <class T>
-struct AsyncActionSteps {
+template <class T> struct AsyncActionSteps {
     using Done = typename detail::DoneStep<T>::type;
 
     std::function<void(bool)> busy = {};

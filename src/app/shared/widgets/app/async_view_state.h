@@ -14,8 +14,7 @@ namespace talvine {
 
 enum class AsyncViewState { skeleton, data, error };
 
-template <class T>
-AsyncViewState asyncViewStateOf(const state::AsyncValue<T>& value)
+template <class T> AsyncViewState asyncViewStateOf(const state::AsyncValue<T>& value)
 {
     if (value.hasData())
         return AsyncViewState::data;

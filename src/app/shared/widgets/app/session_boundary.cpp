@@ -85,8 +85,8 @@ const state::Provider<QList<SessionFileCache>> sessionFileCachesProvider{[](stat
     };
 }};
 
-SessionBoundary::SessionBoundary(state::ProviderContainer& container, AuthEventSource auth,
-                                 ChildFactory childFactory, QWidget* parent)
+SessionBoundary::SessionBoundary(state::ProviderContainer& container, AuthEventSource auth, ChildFactory childFactory,
+                                 QWidget* parent)
     : QWidget(parent), m_container(container), m_auth(std::move(auth)), m_childFactory(std::move(childFactory))
 {
     setObjectName(QStringLiteral("SessionBoundary"));

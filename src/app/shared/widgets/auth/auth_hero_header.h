@@ -25,8 +25,8 @@ public:
     static constexpr int kTitleDelayMs = 120;
 
     // `leading` (optional) is shown between the tagline and the title; the header takes it.
-    AuthHeroHeader(const QString& title, const QString& subtitle, bool typewriter = false,
-                   QWidget* leading = nullptr, QWidget* parent = nullptr);
+    AuthHeroHeader(const QString& title, const QString& subtitle, bool typewriter = false, QWidget* leading = nullptr,
+                   QWidget* parent = nullptr);
 
     void setTexts(const QString& title, const QString& subtitle);
     // Replaces the subtitle's look (default: on-surface at 0.72, size 14, line height 1.4).

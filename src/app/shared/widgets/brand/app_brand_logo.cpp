@@ -34,7 +34,8 @@ QString AppBrandLogo::assetPath(bool isLong, Brightness brightness)
 {
     const bool dark = brightness == Brightness::dark;
     if (isLong)
-        return dark ? QStringLiteral(":/assets/images/white-long-logo.svg") : QStringLiteral(":/assets/images/blue-long-logo.svg");
+        return dark ? QStringLiteral(":/assets/images/white-long-logo.svg")
+                    : QStringLiteral(":/assets/images/blue-long-logo.svg");
     return dark ? QStringLiteral(":/assets/images/white-logo.svg") : QStringLiteral(":/assets/images/blue-logo.svg");
 }
 

@@ -29,7 +29,7 @@ struct AppButtonStyle {
     qreal radius = 16;
     QMargins padding;
     int iconSize = 18;
-    int gap = 8;          // between the leading icon and the label
+    int gap = 8;  // between the leading icon and the label
     int labelWeight = 600;
     qreal borderWidth = 1;
 

@@ -23,15 +23,17 @@ QSize AppIconButton::sizeHint() const
 {
     const AppButtonStyle style = currentStyle();
     const int iconPx = appIcon().pixelSize(style.iconSize);
-    return {iconPx + style.padding.left() + style.padding.right(), iconPx + style.padding.top() + style.padding.bottom()};
+    return {iconPx + style.padding.left() + style.padding.right(),
+            iconPx + style.padding.top() + style.padding.bottom()};
 }
 
 void AppIconButton::paintContent(QPainter& painter, const QRectF& contentRect, const AppButtonStyle& style)
 {
     const QPointF c = contentRect.center();
     if (isLoading()) {
-        CircularSpinner::paint(painter, QRectF(c.x() - kSpinnerSize / 2.0, c.y() - kSpinnerSize / 2.0, kSpinnerSize, kSpinnerSize),
-                               kSpinnerStroke, style.foreground);
+        CircularSpinner::paint(
+            painter, QRectF(c.x() - kSpinnerSize / 2.0, c.y() - kSpinnerSize / 2.0, kSpinnerSize, kSpinnerSize),
+            kSpinnerStroke, style.foreground);
         return;
     }
     const int iconPx = appIcon().pixelSize(style.iconSize);

@@ -17,9 +17,11 @@ using namespace layout;
 DashboardOverviewSection::DashboardOverviewSection(const QString& greeting, const QString& name,
                                                    const QList<QWidget*>& stats, const QString& sectionTitle,
                                                    QWidget* content, QWidget* parent)
-    : QScrollArea(parent), m_greeting(new AppText(greeting, kitFont(15))),
+    : QScrollArea(parent),
+      m_greeting(new AppText(greeting, kitFont(15))),
       m_name(new AppText(name, AppTextStyle(TextRole::heading).withSize(24))),
-      m_title(new AppText(sectionTitle, TextRole::sectionTitle)), m_content(content)
+      m_title(new AppText(sectionTitle, TextRole::sectionTitle)),
+      m_content(content)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);

@@ -1,8 +1,8 @@
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "core/logging/log_categories.h"
 
-#include "core/theme/app_theme.h"
 #include "clock/clock.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/paint/app_text.h"
@@ -238,7 +238,8 @@ bool AppToaster::eventFilter(QObject* watched, QEvent* event)
             relayout();
         } else if (event->type() == QEvent::ChildAdded) {
             // Stay above pages added to the host later.
-            QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { raise(); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);

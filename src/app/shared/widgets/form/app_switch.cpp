@@ -130,8 +130,8 @@ void AppSwitch::mouseReleaseEvent(QMouseEvent* event)
 
 void AppSwitch::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        isEnabled()) {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && isEnabled()) {
         emit changeRequested(!m_value);
         event->accept();
         return;

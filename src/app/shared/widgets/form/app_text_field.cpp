@@ -81,8 +81,7 @@ protected:
         QPainter painter(this);
         const QRectF box(kSearchIconBefore, (height() - style.iconSize) / 2.0, style.iconSize, style.iconSize);
         AppIcon::material(QStringLiteral("search"))
-            .paint(painter, box, style.iconSize,
-                   style.iconColorFor(m_field->isEditorFocused(), !m_field->isEnabled()));
+            .paint(painter, box, style.iconSize, style.iconColorFor(m_field->isEditorFocused(), !m_field->isEnabled()));
     }
 
 private:
@@ -131,8 +130,8 @@ protected:
         painter.setPen(style.hintColor);
         if (m_field->m_line) {
             area.adjust(kLineEditInset, 0, 0, 0);
-            const QString shown =
-                QFontMetricsF(style.hintFont).elidedText(m_field->hint(), Qt::ElideRight, area.width());
+            const QString shown
+                = QFontMetricsF(style.hintFont).elidedText(m_field->hint(), Qt::ElideRight, area.width());
             painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         } else {
             area.setHeight(lineHeightPx(style));
@@ -147,8 +146,7 @@ private:
 
 }  // namespace detail
 
-AppTextFieldBase::AppTextFieldBase(Preset preset, bool multiline, QWidget* parent)
-    : QWidget(parent), m_preset(preset)
+AppTextFieldBase::AppTextFieldBase(Preset preset, bool multiline, QWidget* parent) : QWidget(parent), m_preset(preset)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -268,7 +266,8 @@ void AppTextFieldBase::setObscured(bool obscured)
     if (m_line)
         m_line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (m_toggle) {
-        m_toggle->setAppIcon(AppIcon::material(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
+        m_toggle->setAppIcon(
+            AppIcon::material(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off")));
         m_toggle->setAccessibleName(obscured ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
     }
     applyInputHints();
@@ -549,8 +548,8 @@ void AppTextFieldBase::handleSubmit()
         return;
     // Move on to the next field that takes Tab focus (the password toggle does not).
     for (QWidget* w = m_line->nextInFocusChain(); w && w != m_line; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled() && w->window() == window() &&
-            !w->focusProxy()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled() && w->window() == window()
+            && !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -197,8 +197,11 @@ struct AppBottomSheet::Outcome {
 };
 
 AppBottomSheet::AppBottomSheet(QWidget* window, qreal fraction)
-    : QWidget(window), m_fraction(fraction), m_entrance(new AnimationController(this)),
-      m_snapBack(new AnimationController(this)), m_outcome(std::make_shared<Outcome>())
+    : QWidget(window),
+      m_fraction(fraction),
+      m_entrance(new AnimationController(this)),
+      m_snapBack(new AnimationController(this)),
+      m_outcome(std::make_shared<Outcome>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -347,7 +350,8 @@ void AppBottomSheet::relayout()
         return;
     const int width = std::min(this->width(), kMaxPanelWidth);
     QLayout* column = m_panel->layout();
-    const int natural = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    const int natural
+        = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
     const int height = std::min(natural, maxPanelHeight());
     const qreal shown = sheetCurve().valueForProgress(m_entrance->value());
     const int y = int(std::round(this->height() - height * shown + m_dragOffset));
@@ -376,7 +380,8 @@ void AppBottomSheet::mousePressEvent(QMouseEvent* event)
 
 void AppBottomSheet::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_pressOnScrim && event->button() == Qt::LeftButton && !m_panel->geometry().contains(event->position().toPoint()))
+    if (m_pressOnScrim && event->button() == Qt::LeftButton
+        && !m_panel->geometry().contains(event->position().toPoint()))
         dismiss();
     m_pressOnScrim = false;
     event->accept();

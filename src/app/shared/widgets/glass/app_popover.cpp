@@ -10,7 +10,9 @@
 namespace talvine {
 
 AppPopover::AppPopover(QWidget* window, QWidget* anchor, QWidget* content, const Options& options)
-    : QWidget(window), m_anchor(anchor), m_panel(new GlassSurface(GlassIntensity::strong, options.radius, this)),
+    : QWidget(window),
+      m_anchor(anchor),
+      m_panel(new GlassSurface(GlassIntensity::strong, options.radius, this)),
       m_options(options)
 {
     setObjectName(QStringLiteral("AppPopover"));

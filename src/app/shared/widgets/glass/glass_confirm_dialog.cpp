@@ -62,7 +62,7 @@ QCoro::Task<bool> showGlassConfirmDialog(QWidget* context, QString title, QStrin
     QCoro::Task<QVariant> shown = showAppBottomSheet(context, std::move(builder), kConfirmSheetFraction);
     const QVariant answer = co_await std::move(shown);
     // A sheet closed without a value counts as no.
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }
 
 }  // namespace talvine

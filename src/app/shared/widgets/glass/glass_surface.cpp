@@ -11,7 +11,10 @@
 namespace talvine {
 
 GlassSurface::GlassSurface(GlassIntensity intensity, qreal borderRadius, QWidget* parent)
-    : AppClickable(parent), m_intensity(intensity), m_radius(borderRadius), m_layout(new QVBoxLayout(this)),
+    : AppClickable(parent),
+      m_intensity(intensity),
+      m_radius(borderRadius),
+      m_layout(new QVBoxLayout(this)),
       m_shadowEffect(new GlassShadowEffect(this))
 {
     setClickable(false);

@@ -18,10 +18,12 @@ DesktopContentWrapper::DesktopContentWrapper(QWidget* child, const QMargins& pad
         setSizePolicy(m_child->sizePolicy());
     }
     // The breakpoint follows the window's width.
-    new WindowResizeFollower(this, [this] { place(); }, [this] {
-        updateGeometry();
-        place();
-    });
+    new WindowResizeFollower(
+        this, [this] { place(); },
+        [this] {
+            updateGeometry();
+            place();
+        });
 }
 
 QRect DesktopContentWrapper::childRect(const QSize& size, const QMargins& padding, bool desktop)

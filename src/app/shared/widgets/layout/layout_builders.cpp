@@ -9,12 +9,12 @@
 namespace talvine::layout {
 namespace {
 
-template <class Items>
-void addAll(QBoxLayout* box, const Items& items, Qt::Alignment cross)
+template <class Items> void addAll(QBoxLayout* box, const Items& items, Qt::Alignment cross)
 {
     for (const Item& item : items) {
         if (QWidget* widget = item.widget()) {
-            const Qt::Alignment alignment = item.isAcross() ? Qt::Alignment() : (item.alignment() ? item.alignment() : cross);
+            const Qt::Alignment alignment
+                = item.isAcross() ? Qt::Alignment() : (item.alignment() ? item.alignment() : cross);
             box->addWidget(widget, item.stretchFactor(), alignment);
         } else if (item.isStretch()) {
             box->addStretch(item.stretchFactor());
@@ -34,8 +34,7 @@ QBoxLayout* setBox(QWidget* host, QBoxLayout::Direction direction, const Items& 
     return box;
 }
 
-template <class Items>
-QWidget* makeBox(QBoxLayout::Direction direction, const Items& items, const BoxStyle& style)
+template <class Items> QWidget* makeBox(QBoxLayout::Direction direction, const Items& items, const BoxStyle& style)
 {
     auto* widget = new QWidget;
     setBox(widget, direction, items, style);

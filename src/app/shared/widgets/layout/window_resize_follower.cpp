@@ -6,10 +6,7 @@ namespace talvine {
 
 WindowResizeFollower::WindowResizeFollower(QWidget* widget, std::function<void()> onPlaced,
                                            std::function<void()> onWindowResized)
-    : QObject(widget),
-      m_widget(widget),
-      m_onPlaced(std::move(onPlaced)),
-      m_onWindowResized(std::move(onWindowResized))
+    : QObject(widget), m_widget(widget), m_onPlaced(std::move(onPlaced)), m_onWindowResized(std::move(onWindowResized))
 {
     widget->installEventFilter(this);
 }

@@ -17,8 +17,7 @@ namespace talvine {
 
 class WindowResizeFollower : public QObject {
 public:
-    WindowResizeFollower(QWidget* widget, std::function<void()> onPlaced,
-                         std::function<void()> onWindowResized);
+    WindowResizeFollower(QWidget* widget, std::function<void()> onPlaced, std::function<void()> onWindowResized);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -35,7 +35,8 @@ const std::array<Segment, 2>& segments()
 {
     static const std::array<Segment, 2> all{{
         {{0, 750, MotionCurves::cubic(0.2, 0.0, 0.8, 1.0)}, {333, 1083, MotionCurves::cubic(0.4, 0.0, 1.0, 1.0)}},
-        {{1000, 1567, MotionCurves::cubic(0.0, 0.0, 0.65, 1.0)}, {1267, 1800, MotionCurves::cubic(0.1, 0.0, 0.45, 1.0)}},
+        {{1000, 1567, MotionCurves::cubic(0.0, 0.0, 0.65, 1.0)},
+         {1267, 1800, MotionCurves::cubic(0.1, 0.0, 0.45, 1.0)}},
     }};
     return all;
 }

@@ -1,7 +1,7 @@
 #include "shared/widgets/loading/app_skeletonizer.h"
 
-#include "core/theme/app_theme.h"
 #include "clock/clock.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/loading/skeleton_bone.h"
 #include "shared/widgets/paint/kit_color.h"
 

@@ -21,10 +21,10 @@ namespace {
 // The kit's layout vocabulary with the placeholders' defaults: bones keep their own size, at the
 // left of a column and centred in a row.
 using layout::across;
-using layout::setContent;
 using layout::fill;
 using layout::gap;
 using layout::Item;
+using layout::setContent;
 using layout::wrap;
 
 Item w(QWidget* widget, Qt::Alignment align = {})
@@ -140,8 +140,9 @@ public:
     ProfileTabsSkeletonBar()
     {
         setFixedHeight(44);
-        layout::setRow(this, {fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11)),
-                              fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11))},
+        layout::setRow(this,
+                       {fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11)),
+                        fill(block(SkeletonBone::kFull, SkeletonBone::kFull, 11))},
                        {.padding = QMargins(3, 3, 3, 3), .spacing = 6});
     }
 
@@ -161,37 +162,42 @@ protected:
 
 DashboardStatCardSkeleton::DashboardStatCardSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setContent(this, card(GlassIntensity::medium, 16, column({w(line(48, 28)), gap(4), w(line(88, 12))}, Qt::AlignHCenter)));
+    setContent(this,
+               card(GlassIntensity::medium, 16, column({w(line(48, 28)), gap(4), w(line(88, 12))}, Qt::AlignHCenter)));
 }
 
 ApplicationCardSkeleton::ApplicationCardSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setContent(this, card(GlassIntensity::medium, 16,
-                          row({w(block(4, 44, 999)), gap(12), fill(column({w(line(180, 15)), gap(2), w(line(140, 13))})),
-                               gap(12), w(pill(78, 24))})));
+    setContent(this,
+               card(GlassIntensity::medium, 16,
+                    row({w(block(4, 44, 999)), gap(12), fill(column({w(line(180, 15)), gap(2), w(line(140, 13))})),
+                         gap(12), w(pill(78, 24))})));
 }
 
 WorkerJobCardSkeleton::WorkerJobCardSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* top = row({fill(column({w(line(200, 16)), gap(6), w(row({w(circle(22)), gap(8), w(line(110, 13))}))})),
                         gap(8), w(circle(24))});
-    setContent(this, card(GlassIntensity::medium, 16,
-                          column({across(top), gap(10), across(wrap(8, 0, {pill(84, 24), pill(70, 24), pill(86, 24)})),
-                                  gap(14), across(SkeletonBone::button(34))})));
+    setContent(this,
+               card(GlassIntensity::medium, 16,
+                    column({across(top), gap(10), across(wrap(8, 0, {pill(84, 24), pill(70, 24), pill(86, 24)})),
+                            gap(14), across(SkeletonBone::button(34))})));
 }
 
 CompanyJobCardSkeleton::CompanyJobCardSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* top = row({fill(column({w(line(220, 16))})), gap(8), w(circle(24))});
-    setContent(this, card(GlassIntensity::medium, 16,
-                          column({across(top), gap(10),
-                                  across(wrap(8, 0, {pill(84, 24), pill(88, 24), pill(76, 24), pill(92, 24)}))})));
+    setContent(this,
+               card(GlassIntensity::medium, 16,
+                    column({across(top), gap(10),
+                            across(wrap(8, 0, {pill(84, 24), pill(88, 24), pill(76, 24), pill(92, 24)}))})));
 }
 
-ApplicantRowSkeleton::ApplicantRowSkeleton(bool showActions, QWidget* parent) : QWidget(parent), m_showActions(showActions)
+ApplicantRowSkeleton::ApplicantRowSkeleton(bool showActions, QWidget* parent)
+    : QWidget(parent), m_showActions(showActions)
 {
-    QWidget* content = row({w(circle(40)), gap(12), fill(column({w(line(120, 15)), gap(6), w(line(148, 13))})), gap(12),
-                            w(pill(70, 24))});
+    QWidget* content = row(
+        {w(circle(40)), gap(12), fill(column({w(line(120, 15)), gap(6), w(line(148, 13))})), gap(12), w(pill(70, 24))});
     if (showActions)
         layout::append(static_cast<QBoxLayout*>(content->layout()), {gap(8), block(34, 34, 10)}, Qt::AlignVCenter);
     setContent(this, card(GlassIntensity::medium, 16, content));
@@ -270,16 +276,19 @@ void WorkerTileSkeleton::resizeEvent(QResizeEvent* event)
 
 ConversationRowSkeleton::ConversationRowSkeleton(QWidget* parent) : QWidget(parent)
 {
-    setContent(this, card(GlassIntensity::medium, 16,
-                          row({w(circle(44)), gap(12), fill(column({w(line(112, 15)), gap(6), w(line(172, 13))})), gap(12),
-                               w(column({w(line(62, 11)), gap(6), w(circle(10))}, Qt::AlignRight))})));
+    setContent(this,
+               card(GlassIntensity::medium, 16,
+                    row({w(circle(44)), gap(12), fill(column({w(line(112, 15)), gap(6), w(line(172, 13))})), gap(12),
+                         w(column({w(line(62, 11)), gap(6), w(circle(10))}, Qt::AlignRight))})));
 }
 
 NotificationRowSkeleton::NotificationRowSkeleton(QWidget* parent) : QWidget(parent)
 {
     QWidget* heading = row({fill(column({w(line(104, 13))})), gap(8), w(pill(22, 16)), gap(8), w(line(28, 10))});
-    setContent(this, row({w(circle(8)), gap(12), w(circle(28)), gap(10), fill(column({across(heading), gap(4), w(line(176, 12))}))},
-                         Qt::AlignTop, QMargins(14, 12, 14, 12)));
+    setContent(
+        this,
+        row({w(circle(8)), gap(12), w(circle(28)), gap(10), fill(column({across(heading), gap(4), w(line(176, 12))}))},
+            Qt::AlignTop, QMargins(14, 12, 14, 12)));
 }
 
 NotificationsSheetSkeleton::NotificationsSheetSkeleton(QWidget* parent) : QWidget(parent)
@@ -297,11 +306,13 @@ ApplicantDetailScreenSkeleton::ApplicantDetailScreenSkeleton(QWidget* parent) : 
                            row({w(circle(44)), gap(12),
                                 fill(column({w(line(120, 15)), gap(4), w(line(172, 13)), gap(4), w(line(148, 11))}))}));
     QWidget* profile = section(88, {detailRow(72, 180), detailRow(86, 112), detailRow(94, 140)});
-    QWidget* details = section(60, {detailRow(54, 188), detailRow(58, 128), detailRow(72, 164), skillsRow(),
-                                    detailRow(76, 108), detailRow(52, 92), detailRow(70, 152), detailRow(118, 168),
-                                    detailRow(126, 146)});
+    QWidget* details
+        = section(60,
+                  {detailRow(54, 188), detailRow(58, 128), detailRow(72, 164), skillsRow(), detailRow(76, 108),
+                   detailRow(52, 92), detailRow(70, 152), detailRow(118, 168), detailRow(126, 146)});
     QWidget* documents = section(92, {documentRow(), documentRow(), documentRow()});
-    QWidget* content = column({across(header), gap(12), across(profile), gap(12), across(details), gap(12), across(documents)});
+    QWidget* content
+        = column({across(header), gap(12), across(profile), gap(12), across(details), gap(12), across(documents)});
     setContent(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
 }
 
@@ -310,12 +321,13 @@ CompanyWorkerProfileScreenSkeleton::CompanyWorkerProfileScreenSkeleton(QWidget* 
     QWidget* identity = row({w(circle(72)), gap(16),
                              fill(column({w(line(148, 22)), gap(6), w(line(96, 15)), gap(6), w(line(186, 13)), gap(6),
                                           w(line(132, 13))}))});
-    QWidget* hero = card(GlassIntensity::strong, 16,
-                         column({across(identity), gap(16),
-                                 w(row({w(pill(82, 30)), gap(8), w(pill(88, 30)), gap(8), w(pill(76, 30))})), gap(16),
-                                 across(block(SkeletonBone::kFull, 40, 16))}));
-    QWidget* about = section(132, {detailRow(72, 128), detailRow(78, 112), detailRow(122, 146), detailRow(128, 138),
-                                   detailRow(102, 118), skillsRow()});
+    QWidget* hero = card(
+        GlassIntensity::strong, 16,
+        column({across(identity), gap(16), w(row({w(pill(82, 30)), gap(8), w(pill(88, 30)), gap(8), w(pill(76, 30))})),
+                gap(16), across(block(SkeletonBone::kFull, 40, 16))}));
+    QWidget* about = section(132,
+                             {detailRow(72, 128), detailRow(78, 112), detailRow(122, 146), detailRow(128, 138),
+                              detailRow(102, 118), skillsRow()});
     QWidget* work = section(108, {detailRow(54, 176), detailRow(58, 128), detailRow(72, 96), skillsRow(), skillsRow()});
     QWidget* tabs = new ProfileTabsSkeletonBar;
     QWidget* text = card(GlassIntensity::medium, 16,
@@ -324,8 +336,8 @@ CompanyWorkerProfileScreenSkeleton::CompanyWorkerProfileScreenSkeleton(QWidget* 
                                  across(fullLine(14)), gap(8), w(line(180, 14)), gap(18), w(line(92, 12)), gap(10),
                                  across(row({fill(block(SkeletonBone::kFull, 96, 16)), gap(10),
                                              fill(block(SkeletonBone::kFull, 96, 16))}))}));
-    QWidget* content = column({across(hero), gap(12), across(about), gap(12), across(work), gap(12), across(tabs), gap(12),
-                               across(text)});
+    QWidget* content = column(
+        {across(hero), gap(12), across(about), gap(12), across(work), gap(12), across(tabs), gap(12), across(text)});
     setContent(this, new AppSkeletonizer(clippedList(QMargins(16, 8, 16, 32), content)));
 }
 

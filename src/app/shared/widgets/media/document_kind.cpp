@@ -10,9 +10,10 @@ DocumentKind documentKindOf(const QString& address)
     const QString text = (url.isValid() ? url.path() : address).toLower();
     if (text.endsWith(QLatin1String(".pdf")))
         return DocumentKind::pdf;
-    static const std::array<QLatin1String, 9> images = {
-        QLatin1String(".png"),  QLatin1String(".jpg"),  QLatin1String(".jpeg"), QLatin1String(".webp"), QLatin1String(".gif"),
-        QLatin1String(".bmp"),  QLatin1String(".heic"), QLatin1String(".heif"), QLatin1String(".jfif")};
+    static const std::array<QLatin1String, 9> images
+        = {QLatin1String(".png"),  QLatin1String(".jpg"),  QLatin1String(".jpeg"),
+           QLatin1String(".webp"), QLatin1String(".gif"),  QLatin1String(".bmp"),
+           QLatin1String(".heic"), QLatin1String(".heif"), QLatin1String(".jfif")};
     for (const QLatin1String& ending : images) {
         if (text.endsWith(ending))
             return DocumentKind::image;

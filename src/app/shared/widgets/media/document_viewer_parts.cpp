@@ -27,7 +27,8 @@ namespace talvine {
 // --- DocumentErrorView ------------------------------------------------------------------------
 
 DocumentErrorView::DocumentErrorView(const QString& detail, QWidget* parent)
-    : QWidget(parent), m_detail(new AppText(detail, kitFont(14), Qt::black, Qt::AlignHCenter)),
+    : QWidget(parent),
+      m_detail(new AppText(detail, kitFont(14), Qt::black, Qt::AlignHCenter)),
       m_retry(new AppButton(QStringLiteral("Retry"), AppButtonVariant::primary, AppButtonSize::md))
 {
     auto* title = new AppText(QStringLiteral("Could not open document"), kitFont(16, 700), Qt::black, Qt::AlignHCenter);

@@ -60,9 +60,15 @@ private:
 }  // namespace
 
 DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QString& label, QWidget* parent)
-    : QWidget(parent), m_address(address), m_label(label), m_url(QUrl(address.trimmed())),
-      m_kind(documentKindOf(address)), m_loadable(isOpenableDocumentAddress(m_url)),
-      m_header(AppScreenHeader::nested(label, {.centered = true, .back = true})), m_body(new QWidget), m_bar(new DocumentProgressBar(m_body))
+    : QWidget(parent),
+      m_address(address),
+      m_label(label),
+      m_url(QUrl(address.trimmed())),
+      m_kind(documentKindOf(address)),
+      m_loadable(isOpenableDocumentAddress(m_url)),
+      m_header(AppScreenHeader::nested(label, {.centered = true, .back = true})),
+      m_body(new QWidget),
+      m_bar(new DocumentProgressBar(m_body))
 {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +80,8 @@ DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QStri
     m_bar->hide();
     m_body->installEventFilter(this);
 
-    qCDebug(lcUi) << "Opening document" << label << "as" << (m_loadable ? toString(m_kind) : QStringLiteral("refused address"));
+    qCDebug(lcUi) << "Opening document" << label << "as"
+                  << (m_loadable ? toString(m_kind) : QStringLiteral("refused address"));
     if (m_loadable && m_kind == DocumentKind::web)
         startWeb();
     rebuildContent();

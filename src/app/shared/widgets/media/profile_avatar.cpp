@@ -68,8 +68,8 @@ std::optional<QString> ProfileAvatar::initial() const
 
 bool ProfileAvatar::showsPicture() const
 {
-    return m_image->isVisible() && m_image->state() == imagecache::CachedNetworkImage::State::Ready &&
-           !m_image->image().isNull();
+    return m_image->isVisible() && m_image->state() == imagecache::CachedNetworkImage::State::Ready
+        && !m_image->image().isNull();
 }
 
 void ProfileAvatar::sync()

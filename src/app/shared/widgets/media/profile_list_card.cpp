@@ -8,9 +8,9 @@
 #include "shared/widgets/paint/kit_font.h"
 
 #include <QEvent>
-#include <QPixmap>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace talvine {
@@ -62,7 +62,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_child && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::UpdateRequest))
-            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { place(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     void resizeEvent(QResizeEvent*) override { place(); }
@@ -137,10 +138,12 @@ ProfileListCard::ProfileListCard(ProfileListCardDensity density, QWidget* parent
     m_meta->hide();
     applyLayout();
     // The layout follows the window's breakpoint.
-    new WindowResizeFollower(this, [this] { applyLayout(); }, [this] {
-        if (AppBreakpoints::isDesktop(this) != m_desktop)
-            applyLayout();
-    });
+    new WindowResizeFollower(
+        this, [this] { applyLayout(); },
+        [this] {
+            if (AppBreakpoints::isDesktop(this) != m_desktop)
+                applyLayout();
+        });
 }
 
 void ProfileListCard::setProfile(const QString& name, const QString& avatarUrl, const QString& updatedAt)

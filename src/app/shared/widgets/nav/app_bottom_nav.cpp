@@ -57,7 +57,8 @@ void AppBottomNav::layoutButtons()
     for (int i = 0; i < buttons().size(); ++i) {
         // Each button sits 4 in from the sides of its slot.
         const QRectF r(content.left() + i * slot + 4, content.top(), std::max<qreal>(0, slot - 8), content.height());
-        buttons()[i]->setGeometry(QRect(qRound(r.left()), int(r.top()), qRound(r.right()) - qRound(r.left()), int(r.height())));
+        buttons()[i]->setGeometry(
+            QRect(qRound(r.left()), int(r.top()), qRound(r.right()) - qRound(r.left()), int(r.height())));
     }
 }
 
@@ -65,7 +66,8 @@ void AppBottomNav::refreshShadow()
 {
     const AppColorScheme& s = AppTheme::of(this).colorScheme;
     const QColor colour = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
-    shadow()->setShadows({BoxShadow{withAlpha(colour, 0.12), QPointF(0, 8), 22, 0}}, std::min<qreal>(kRadius, height() / 2.0));
+    shadow()->setShadows({BoxShadow{withAlpha(colour, 0.12), QPointF(0, 8), 22, 0}},
+                         std::min<qreal>(kRadius, height() / 2.0));
 }
 
 void AppBottomNav::resizeEvent(QResizeEvent* event)

@@ -18,7 +18,7 @@ namespace talvine {
 class AppBottomNav : public NavBar {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 68;       // 6 + 56 + 6
+    static constexpr int kHeight = 68;  // 6 + 56 + 6
     static constexpr int kContentHeight = 56;
 
     explicit AppBottomNav(const QList<AppBottomNavItem>& items, int currentIndex = 0, QWidget* parent = nullptr);

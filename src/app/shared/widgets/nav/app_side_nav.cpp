@@ -12,10 +12,10 @@
 namespace talvine {
 namespace {
 
-constexpr int kLogoPadding = 24;   // above and below the logo
-constexpr int kLogoGap = 16;       // between the logo block and the list
-constexpr int kListPadding = 10;   // at the sides of the list
-constexpr int kRowGap = 4;         // above and below each row
+constexpr int kLogoPadding = 24;  // above and below the logo
+constexpr int kLogoGap = 16;  // between the logo block and the list
+constexpr int kListPadding = 10;  // at the sides of the list
+constexpr int kRowGap = 4;  // above and below each row
 
 int logoHeight(bool extended)
 {
@@ -73,7 +73,8 @@ int AppSideNav::listTop() const
 QRectF AppSideNav::pillRectFor(int index) const
 {
     const int pitch = rowHeight() + 2 * kRowGap;
-    return QRectF(kListPadding, listTop() + index * pitch + kRowGap, std::max(0, width() - 2 * kListPadding), rowHeight());
+    return QRectF(kListPadding, listTop() + index * pitch + kRowGap, std::max(0, width() - 2 * kListPadding),
+                  rowHeight());
 }
 
 QRectF AppSideNav::pillRect() const

@@ -22,8 +22,8 @@ int appBottomNavReservedHeight(qreal windowWidth, int bottomViewPadding)
 {
     if (AppBreakpoints::isDesktop(windowWidth))
         return 0;
-    return bottomViewPadding + DashboardShellScaffold::kBarTopInset + AppBottomNav::kHeight +
-           DashboardShellScaffold::kBarBottomInset;
+    return bottomViewPadding + DashboardShellScaffold::kBarTopInset + AppBottomNav::kHeight
+        + DashboardShellScaffold::kBarBottomInset;
 }
 
 int appBottomNavReservedHeight(const QWidget* context)
@@ -34,8 +34,12 @@ int appBottomNavReservedHeight(const QWidget* context)
 
 DashboardShellScaffold::DashboardShellScaffold(const QList<AppBottomNavItem>& items, int currentIndex, QWidget* shell,
                                                QWidget* parent)
-    : QWidget(parent), m_items(items), m_index(currentIndex), m_shell(shell),
-      m_side(new AppSideNav(items, currentIndex, false, this)), m_bottom(new AppBottomNav(items, currentIndex, this))
+    : QWidget(parent),
+      m_items(items),
+      m_index(currentIndex),
+      m_shell(shell),
+      m_side(new AppSideNav(items, currentIndex, false, this)),
+      m_bottom(new AppBottomNav(items, currentIndex, this))
 {
     if (m_shell)
         m_shell->setParent(this);
@@ -54,7 +58,8 @@ DashboardShellScaffold::DashboardShellScaffold(const QList<AppBottomNavItem>& it
     if (!shell)
         return;
     connect(this, &DashboardShellScaffold::selected, shell, &router::StatefulNavigationShell::goBranch);
-    connect(shell, &router::StatefulNavigationShell::currentIndexChanged, this, &DashboardShellScaffold::setCurrentIndex);
+    connect(shell, &router::StatefulNavigationShell::currentIndexChanged, this,
+            &DashboardShellScaffold::setCurrentIndex);
 }
 
 void DashboardShellScaffold::setCurrentIndex(int index)
@@ -75,8 +80,8 @@ void DashboardShellScaffold::relayout()
         const int sideWidth = AppSideNav::widthFor(m_side->isExtended());
         m_side->setGeometry(QRect(area.left(), area.top(), sideWidth, area.height()));
         if (m_shell)
-            m_shell->setGeometry(QRect(area.left() + sideWidth, area.top(), std::max(0, area.width() - sideWidth),
-                                       area.height()));
+            m_shell->setGeometry(
+                QRect(area.left() + sideWidth, area.top(), std::max(0, area.width() - sideWidth), area.height()));
     } else {
         // The body runs under the floating bar; content scrolls behind it.
         if (m_shell)

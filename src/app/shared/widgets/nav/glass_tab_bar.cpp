@@ -56,10 +56,7 @@ public:
     }
 
     QRectF innerRect() const { return QRectF(rect()).adjusted(kInner, kInner, -kInner, -kInner); }
-    qreal tabWidth() const
-    {
-        return m_bar->m_tabs.isEmpty() ? 0 : innerRect().width() / m_bar->m_tabs.size();
-    }
+    qreal tabWidth() const { return m_bar->m_tabs.isEmpty() ? 0 : innerRect().width() / m_bar->m_tabs.size(); }
     QRectF tabRect(int index) const
     {
         const QRectF inner = innerRect();

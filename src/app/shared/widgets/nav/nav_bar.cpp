@@ -14,8 +14,13 @@ constexpr int kPillMs = 220;
 }  // namespace
 
 NavBar::NavBar(const QList<AppBottomNavItem>& items, int currentIndex, NavButton::Shape shape, QWidget* parent)
-    : QWidget(parent), m_items(items), m_index(currentIndex), m_pillFrom(currentIndex), m_pillTo(currentIndex),
-      m_pill(new AnimationController(this)), m_shadow(new GlassShadowEffect(this))
+    : QWidget(parent),
+      m_items(items),
+      m_index(currentIndex),
+      m_pillFrom(currentIndex),
+      m_pillTo(currentIndex),
+      m_pill(new AnimationController(this)),
+      m_shadow(new GlassShadowEffect(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_pill->setDuration(kPillMs);

@@ -44,7 +44,10 @@ Metrics metricsFor(NavButton::Shape shape)
 }  // namespace
 
 NavButton::NavButton(const AppBottomNavItem& item, Shape shape, QWidget* parent)
-    : QAbstractButton(parent), m_item(item), m_shape(shape), m_selection(new AnimationController(this)),
+    : QAbstractButton(parent),
+      m_item(item),
+      m_shape(shape),
+      m_selection(new AnimationController(this)),
       m_scale(new AnimationController(this))
 {
     setText(item.label);
@@ -213,8 +216,8 @@ void NavButton::paintEvent(QPaintEvent*)
         const QRectF content = box.adjusted(16, 0, -16, 0);
         const QRectF iconBox(content.left(), content.center().y() - m.iconSize / 2.0, m.iconSize, m.iconSize);
         paintIcons(iconBox);
-        const QRectF textBox(iconBox.right() + m.gap, content.top(), std::max<qreal>(0, content.right() - iconBox.right() - m.gap),
-                             content.height());
+        const QRectF textBox(iconBox.right() + m.gap, content.top(),
+                             std::max<qreal>(0, content.right() - iconBox.right() - m.gap), content.height());
         p.setFont(font);
         p.setPen(label);
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -8,8 +8,8 @@
 
 namespace talvine {
 
-AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
-                 qreal lineHeight, QWidget* parent)
+AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment, qreal lineHeight,
+                 QWidget* parent)
     : QWidget(parent), m_text(text), m_font(font), m_color(color), m_alignment(alignment), m_lineHeight(lineHeight)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -62,8 +62,9 @@ void BackdropBlur::paint(QPainter& painter, const QPainterPath& clip, qreal sigm
     m_capturing = false;
 
     constexpr int kScale = 4;
-    QImage small = m_buffer.scaled(std::max(1, source.width() / kScale), std::max(1, source.height() / kScale),
-                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    QImage small = m_buffer
+                       .scaled(std::max(1, source.width() / kScale), std::max(1, source.height() / kScale),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     blurImage(small, sigma / kScale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -33,10 +33,14 @@ void boxBlurHorizontal(QImage& image, int radius)
                 return 0;
             const QRgb p = line[x];
             switch (c) {
-            case 0: return qAlpha(p);
-            case 1: return qRed(p);
-            case 2: return qGreen(p);
-            default: return qBlue(p);
+            case 0:
+                return qAlpha(p);
+            case 1:
+                return qRed(p);
+            case 2:
+                return qGreen(p);
+            default:
+                return qBlue(p);
             }
         };
         for (int x = -radius; x <= radius; ++x)
@@ -79,8 +83,8 @@ void blurImage(QImage& image, qreal sigma)
 
 qreal boxShadowExtent(const BoxShadow& shadow)
 {
-    return std::max<qreal>(0, shadow.spread) + std::ceil(sigmaFor(shadow.blurRadius) * 3) +
-           std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+    return std::max<qreal>(0, shadow.spread) + std::ceil(sigmaFor(shadow.blurRadius) * 3)
+        + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
 }
 
 void paintBoxShadow(QPainter& painter, const QRectF& box, qreal radius, const BoxShadow& shadow)
@@ -121,8 +125,8 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal radius, const Bo
         pixmap = QPixmap::fromImage(image);
         QPixmapCache::insert(key, pixmap);
     }
-    const QRectF target(shape.x() - margin + shadow.offset.x(), shape.y() - margin + shadow.offset.y(),
-                        size.width(), size.height());
+    const QRectF target(shape.x() - margin + shadow.offset.x(), shape.y() - margin + shadow.offset.y(), size.width(),
+                        size.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));

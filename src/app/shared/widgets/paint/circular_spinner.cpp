@@ -16,7 +16,10 @@ constexpr qint64 kCycleMs = 1333;  // one grow-and-shrink of the arc
 }  // namespace
 
 CircularSpinner::CircularSpinner(int diameter, qreal strokeWidth, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_stroke(strokeWidth), m_color(color),
+    : QWidget(parent),
+      m_diameter(diameter),
+      m_stroke(strokeWidth),
+      m_color(color),
       m_ticker(new AnimationController(this))
 {
     setFixedSize(diameter, diameter);

@@ -15,15 +15,17 @@ using namespace layout;
 
 SettingsActionTile::SettingsActionTile(const AppIcon& icon, const QString& label, const QColor& labelColor,
                                        const QColor& iconColor, const QColor& chevronColor, QWidget* parent)
-    : QWidget(parent), m_card(new GlassCard(GlassIntensity::medium, QMargins(16, 12, 16, 12))),
+    : QWidget(parent),
+      m_card(new GlassCard(GlassIntensity::medium, QMargins(16, 12, 16, 12))),
       m_chevron(new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), 20, chevronColor))
 {
     setContent(this, m_card);
     m_card->setTappable(true);
     connect(m_card, &GlassCard::tapped, this, &SettingsActionTile::tapped);
     auto* content = new QWidget;
-    m_row = setRow(content, {new AppIconView(icon, 20, iconColor), gap(AppSpacing::lg),
-                             fill(new AppText(label, kitFont(15, 500), labelColor), 1, Qt::AlignVCenter), m_chevron},
+    m_row = setRow(content,
+                   {new AppIconView(icon, 20, iconColor), gap(AppSpacing::lg),
+                    fill(new AppText(label, kitFont(15, 500), labelColor), 1, Qt::AlignVCenter), m_chevron},
                    {.cross = Qt::AlignVCenter});
     m_card->contentLayout()->addWidget(content);
 }

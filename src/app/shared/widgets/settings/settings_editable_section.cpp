@@ -14,7 +14,9 @@ using namespace layout;
 
 SettingsEditableSection::SettingsEditableSection(const QString& title, const QColor& titleColor, bool editing,
                                                  QWidget* content, QWidget* parent)
-    : QWidget(parent), m_editing(editing), m_title(new AppText(title, kitFont(15, 600), titleColor)),
+    : QWidget(parent),
+      m_editing(editing),
+      m_title(new AppText(title, kitFont(15, 600), titleColor)),
       m_edit(new SettingsLinkText(QStringLiteral("Edit"), kitFont(14, 600), QColor::fromRgb(0xFF2F6BFF)))
 {
     m_layout = setColumn(this, {row({fill(m_title), aligned(m_edit, Qt::AlignVCenter)}), gap(AppSpacing::md)});

@@ -7,7 +7,8 @@
 namespace talvine {
 
 SettingsFormActions::SettingsFormActions(bool saving, QWidget* parent)
-    : QWidget(parent), m_saving(saving),
+    : QWidget(parent),
+      m_saving(saving),
       m_cancel(new AppButton(QStringLiteral("Cancel"), AppButtonVariant::outline, AppButtonSize::md)),
       m_save(new AppButton(QStringLiteral("Save"), AppButtonVariant::primary, AppButtonSize::md))
 {

@@ -12,7 +12,8 @@ namespace talvine {
 using namespace layout;
 
 SettingsFormCard::SettingsFormCard(const QList<QWidget*>& fields, bool saving, QWidget* parent)
-    : QWidget(parent), m_card(new GlassCard(GlassIntensity::medium, QMargins(20, 20, 20, 20))),
+    : QWidget(parent),
+      m_card(new GlassCard(GlassIntensity::medium, QMargins(20, 20, 20, 20))),
       m_actions(new SettingsFormActions(saving))
 {
     setContent(this, m_card);

@@ -18,13 +18,17 @@ using namespace layout;
 SettingsStatusRow::SettingsStatusRow(const AppIcon& icon, const QString& label, const QString& value,
                                      const QColor& iconColor, const QColor& labelColor, const QColor& valueColor,
                                      QWidget* parent)
-    : AppClickable(parent), m_iconColor(iconColor), m_value(new AppText(value, kitFont(13, 600), valueColor)),
-      m_trailingIconView(new AppIconView({}, 16, iconColor)), m_trailingGap(new QWidget)
+    : AppClickable(parent),
+      m_iconColor(iconColor),
+      m_value(new AppText(value, kitFont(13, 600), valueColor)),
+      m_trailingIconView(new AppIconView({}, 16, iconColor)),
+      m_trailingGap(new QWidget)
 {
     setClickable(false);
     m_trailingGap->setFixedWidth(6);
-    m_layout = setRow(this, {rowIcon(icon, 18, iconColor), gap(kGap), rowLabel(label, labelColor), gap(kGap),
-                             fill(m_value, 1, Qt::AlignTop), across(m_trailingGap), m_trailingIconView},
+    m_layout = setRow(this,
+                      {rowIcon(icon, 18, iconColor), gap(kGap), rowLabel(label, labelColor), gap(kGap),
+                       fill(m_value, 1, Qt::AlignTop), across(m_trailingGap), m_trailingIconView},
                       {.padding = QMargins(0, 12, 0, 12), .cross = Qt::AlignTop});
     connect(this, &AppClickable::clicked, this, &SettingsStatusRow::tapped);
     refreshTrailing();

@@ -28,7 +28,8 @@ struct Screen : QWidget {
     {
         return {.busy = [this](bool busy) { steps << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); },
                 .done = [this](int value) { steps << QStringLiteral("done %1").arg(value); },
-                .failed = [this](const std::exception_ptr& e) { steps << QStringLiteral("failed ") + errorMessageOf(e); }};
+                .failed
+                = [this](const std::exception_ptr& e) { steps << QStringLiteral("failed ") + errorMessageOf(e); }};
     }
 };
 
@@ -65,10 +66,12 @@ void TestAsyncAction::runsOneAtATime()
     QCOMPARE(screen.steps, QStringList{"busy"});
     // A second run while the first is under way is refused and does nothing.
     int secondStarted = 0;
-    QVERIFY(!screen.action.run([&] {
-        ++secondStarted;
-        return answerAfter(latch, 8, false);
-    }, screen.record()));
+    QVERIFY(!screen.action.run(
+        [&] {
+            ++secondStarted;
+            return answerAfter(latch, 8, false);
+        },
+        screen.record()));
     QCOMPARE(secondStarted, 0);
     latch.open();
     QVERIFY(!screen.action.isRunning());
@@ -88,9 +91,9 @@ void TestAsyncAction::anActionWithoutAResult()
     Screen screen;
     Latch latch;
     QStringList steps;
-    QVERIFY(screen.action.run([&]() -> QCoro::Task<void> { co_await latch.wait(); },
-                              {.busy = [&](bool busy) { steps << (busy ? "busy" : "idle"); },
-                               .done = [&] { steps << "done"; }}));
+    QVERIFY(screen.action.run(
+        [&]() -> QCoro::Task<void> { co_await latch.wait(); },
+        {.busy = [&](bool busy) { steps << (busy ? "busy" : "idle"); }, .done = [&] { steps << "done"; }}));
     latch.open();
     QCOMPARE(steps, (QStringList{"busy", "done", "idle"}));
 }

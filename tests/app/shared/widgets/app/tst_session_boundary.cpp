@@ -98,8 +98,7 @@ public:
 // What happened, in order: the disposals of the probed providers and the caches emptied.
 using EventLog = QStringList;
 
-template <class T>
-QCoro::Task<T> readyValue()
+template <class T> QCoro::Task<T> readyValue()
 {
     co_return T{};
 }
@@ -111,8 +110,7 @@ struct Probe {
     std::function<void(state::ProviderContainer&, QObject*)> listen;
 };
 
-template <class T>
-Probe probe(const state::Provider<T>& provider, const QString& name, EventLog* log)
+template <class T> Probe probe(const state::Provider<T>& provider, const QString& name, EventLog* log)
 {
     return {provider.overrideWith([name, log](state::Ref& ref) {
                 ref.onDispose([name, log] { log->append(name); });
@@ -121,8 +119,7 @@ Probe probe(const state::Provider<T>& provider, const QString& name, EventLog* l
             [&provider](state::ProviderContainer& c, QObject* owner) { c.listen(provider, owner, [](const T&) {}); }};
 }
 
-template <class T>
-Probe probe(const state::FutureProvider<T>& provider, const QString& name, EventLog* log)
+template <class T> Probe probe(const state::FutureProvider<T>& provider, const QString& name, EventLog* log)
 {
     return {provider.overrideWith([name, log](state::Ref& ref) {
                 ref.onDispose([name, log] { log->append(name); });
@@ -133,8 +130,7 @@ Probe probe(const state::FutureProvider<T>& provider, const QString& name, Event
             }};
 }
 
-template <class T>
-Probe probe(const state::StreamProvider<T>& provider, const QString& name, EventLog* log)
+template <class T> Probe probe(const state::StreamProvider<T>& provider, const QString& name, EventLog* log)
 {
     return {provider.overrideWith([name, log](state::Ref& ref) {
                 ref.onDispose([name, log] { log->append(name); });
@@ -173,7 +169,9 @@ private:
 Probe probeThemeMode(EventLog* log)
 {
     return {themeModeProvider.overrideWith([log] { return std::make_unique<ProbedThemeMode>(log); }),
-            [](state::ProviderContainer& c, QObject* owner) { c.listen(themeModeProvider, owner, [](const ThemeMode&) {}); }};
+            [](state::ProviderContainer& c, QObject* owner) {
+                c.listen(themeModeProvider, owner, [](const ThemeMode&) {});
+            }};
 }
 
 #define PROBE(p) probe(p, QStringLiteral(#p), log)
@@ -394,9 +392,8 @@ void TestSessionBoundary::aUserChangeInvalidatesTheTableInOrderAndRebuilds_data(
                              << QStringLiteral("session-1-") + kUserA;
     QTest::newRow("another account") << std::optional(kUserA) << AuthChangeEvent::signedIn << std::optional(kUserB)
                                      << QStringLiteral("session-1-") + kUserB;
-    QTest::newRow("recovery link while signed out")
-        << std::optional<QString>() << AuthChangeEvent::passwordRecovery << std::optional(kUserB)
-        << QStringLiteral("session-1-") + kUserB;
+    QTest::newRow("recovery link while signed out") << std::optional<QString>() << AuthChangeEvent::passwordRecovery
+                                                    << std::optional(kUserB) << QStringLiteral("session-1-") + kUserB;
 }
 
 void TestSessionBoundary::aUserChangeInvalidatesTheTableInOrderAndRebuilds()
@@ -435,7 +432,8 @@ void TestSessionBoundary::theSameUserKeepsTheRootAndEveryProvider_data()
     QTest::addColumn<AuthChangeEvent>("event");
     QTest::newRow("token refreshed") << std::optional(kUserA) << AuthChangeEvent::tokenRefreshed;
     QTest::newRow("user updated") << std::optional(kUserA) << AuthChangeEvent::userUpdated;
-    QTest::newRow("password recovery of the signed-in user") << std::optional(kUserA) << AuthChangeEvent::passwordRecovery;
+    QTest::newRow("password recovery of the signed-in user")
+        << std::optional(kUserA) << AuthChangeEvent::passwordRecovery;
     QTest::newRow("signed out again") << std::optional<QString>() << AuthChangeEvent::signedOut;
 }
 
@@ -469,9 +467,8 @@ void TestSessionBoundary::aSignOutClosesTheSheetsOverTheWindow()
     Rig rig;
     rig.start(kUserA);
     rig.scope->show();
-    QPointer<AppBottomSheet> sheet = AppBottomSheet::open(rig.boundary->child(), [](AppBottomSheet*) {
-        return new QLabel(QStringLiteral("A job of the worker"));
-    });
+    QPointer<AppBottomSheet> sheet = AppBottomSheet::open(
+        rig.boundary->child(), [](AppBottomSheet*) { return new QLabel(QStringLiteral("A job of the worker")); });
     QPointer<AppPopover> popover = AppPopover::open(rig.boundary->child(), new QLabel(QStringLiteral("Menu")));
     QVERIFY(sheet && popover);
     QSignalSpy closed(sheet.data(), &AppBottomSheet::closed);
@@ -506,9 +503,12 @@ void TestSessionBoundary::failingStepsStillLetTheChangeRebuild_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("the notifications plugin throws") << "plugin" << "Binding the notification service failed";
-    QTest::newRow("no notification service") << "service" << "Getting the notification service failed";
-    QTest::newRow("the first file cache fails") << "cache" << "Emptying the network images cache failed";
+    QTest::newRow("the notifications plugin throws") << "plugin"
+                                                     << "Binding the notification service failed";
+    QTest::newRow("no notification service") << "service"
+                                             << "Getting the notification service failed";
+    QTest::newRow("the first file cache fails") << "cache"
+                                                << "Emptying the network images cache failed";
 }
 
 void TestSessionBoundary::failingStepsStillLetTheChangeRebuild()

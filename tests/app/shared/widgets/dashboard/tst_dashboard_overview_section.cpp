@@ -21,7 +21,8 @@ QList<QWidget*> stats(int count)
 {
     QList<QWidget*> out;
     for (int i = 0; i < count; ++i)
-        out.append(new DashboardStatCard(QString::number(i * 7), QStringLiteral("label %1").arg(i), QColor(0xFF2F6BFF)));
+        out.append(
+            new DashboardStatCard(QString::number(i * 7), QStringLiteral("label %1").arg(i), QColor(0xFF2F6BFF)));
     return out;
 }
 

@@ -62,38 +62,36 @@ void TestLayoutBuilders::placesItems_data()
     QTest::addColumn<QRect>("second");
 
     // A column 200 wide: plain items fill the width and stack at their preferred heights.
-    QTest::newRow("column stacks and fills the width")
-        << Build([](QWidget* a, QWidget* b) { return column({a, b, stretch()}); }) << QSize(200, 100)
-        << QRect(0, 0, 200, 20) << QRect(0, 20, 200, 20);
-    QTest::newRow("gap is a fixed space")
-        << Build([](QWidget* a, QWidget* b) { return column({a, gap(12), b, stretch()}); }) << QSize(200, 100)
-        << QRect(0, 0, 200, 20) << QRect(0, 32, 200, 20);
-    QTest::newRow("stretch takes the free space")
-        << Build([](QWidget* a, QWidget* b) { return column({a, stretch(), b}); }) << QSize(200, 100)
-        << QRect(0, 0, 200, 20) << QRect(0, 80, 200, 20);
-    QTest::newRow("aligned keeps its width at the alignment")
-        << Build([](QWidget* a, QWidget* b) {
-               return column({aligned(a, Qt::AlignHCenter), aligned(b, Qt::AlignRight), stretch()});
-           })
-        << QSize(200, 100) << QRect(80, 0, 40, 20) << QRect(160, 20, 40, 20);
-    QTest::newRow("the box's cross alignment, and across ignoring it")
-        << Build([](QWidget* a, QWidget* b) { return column({a, across(b), stretch()}, {.cross = Qt::AlignRight}); })
-        << QSize(200, 100) << QRect(160, 0, 40, 20) << QRect(0, 20, 200, 20);
-    QTest::newRow("padding and spacing")
-        << Build([](QWidget* a, QWidget* b) {
-               return column({a, b, stretch()}, {.padding = QMargins(10, 8, 6, 4), .spacing = 5});
-           })
-        << QSize(200, 100) << QRect(10, 8, 184, 20) << QRect(10, 33, 184, 20);
+    QTest::newRow("column stacks and fills the width") << Build([](QWidget* a, QWidget* b) {
+        return column({a, b, stretch()});
+    }) << QSize(200, 100) << QRect(0, 0, 200, 20) << QRect(0, 20, 200, 20);
+    QTest::newRow("gap is a fixed space") << Build([](QWidget* a, QWidget* b) {
+        return column({a, gap(12), b, stretch()});
+    }) << QSize(200, 100) << QRect(0, 0, 200, 20)
+                                          << QRect(0, 32, 200, 20);
+    QTest::newRow("stretch takes the free space") << Build([](QWidget* a, QWidget* b) {
+        return column({a, stretch(), b});
+    }) << QSize(200, 100) << QRect(0, 0, 200, 20) << QRect(0, 80, 200, 20);
+    QTest::newRow("aligned keeps its width at the alignment") << Build([](QWidget* a, QWidget* b) {
+        return column({aligned(a, Qt::AlignHCenter), aligned(b, Qt::AlignRight), stretch()});
+    }) << QSize(200, 100) << QRect(80, 0, 40, 20) << QRect(160, 20, 40, 20);
+    QTest::newRow("the box's cross alignment, and across ignoring it") << Build([](QWidget* a, QWidget* b) {
+        return column({a, across(b), stretch()}, {.cross = Qt::AlignRight});
+    }) << QSize(200, 100) << QRect(160, 0, 40, 20) << QRect(0, 20, 200, 20);
+    QTest::newRow("padding and spacing") << Build([](QWidget* a, QWidget* b) {
+        return column({a, b, stretch()}, {.padding = QMargins(10, 8, 6, 4), .spacing = 5});
+    }) << QSize(200, 100) << QRect(10, 8, 184, 20)
+                                         << QRect(10, 33, 184, 20);
     // A row 200 wide and 40 high.
-    QTest::newRow("row: fill takes the free space, the rest keeps its width")
-        << Build([](QWidget* a, QWidget* b) { return row({fill(a), gap(8), b}); }) << QSize(200, 40)
-        << QRect(0, 0, 152, 40) << QRect(160, 0, 40, 40);
-    QTest::newRow("row: fill with an alignment keeps its height")
-        << Build([](QWidget* a, QWidget* b) { return row({fill(a, 1, Qt::AlignBottom), b}); }) << QSize(200, 40)
-        << QRect(0, 20, 160, 20) << QRect(160, 0, 40, 40);
-    QTest::newRow("row: centred in the cross direction")
-        << Build([](QWidget* a, QWidget* b) { return row({a, stretch(), b}, {.cross = Qt::AlignVCenter}); })
-        << QSize(200, 40) << QRect(0, 10, 40, 20) << QRect(160, 10, 40, 20);
+    QTest::newRow("row: fill takes the free space, the rest keeps its width") << Build([](QWidget* a, QWidget* b) {
+        return row({fill(a), gap(8), b});
+    }) << QSize(200, 40) << QRect(0, 0, 152, 40) << QRect(160, 0, 40, 40);
+    QTest::newRow("row: fill with an alignment keeps its height") << Build([](QWidget* a, QWidget* b) {
+        return row({fill(a, 1, Qt::AlignBottom), b});
+    }) << QSize(200, 40) << QRect(0, 20, 160, 20) << QRect(160, 0, 40, 40);
+    QTest::newRow("row: centred in the cross direction") << Build([](QWidget* a, QWidget* b) {
+        return row({a, stretch(), b}, {.cross = Qt::AlignVCenter});
+    }) << QSize(200, 40) << QRect(0, 10, 40, 20) << QRect(160, 10, 40, 20);
 }
 
 void TestLayoutBuilders::placesItems()

@@ -52,8 +52,8 @@ void settle()
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Records presses that reach it.
@@ -149,7 +149,9 @@ void TestContentSkeletons::shimmerRunsBetweenBaseAndHighlight()
         clock.advance(16);
         const QColor seen = pill->grab().toImage().pixelColor(local * pill->devicePixelRatio());
         QVERIFY2(near(seen, skeleton->shimmerColorAt(inSkeleton)),
-                 qPrintable(QStringLiteral("frame %1: %2 vs %3").arg(step).arg(seen.name(), skeleton->shimmerColorAt(inSkeleton).name())));
+                 qPrintable(QStringLiteral("frame %1: %2 vs %3")
+                                .arg(step)
+                                .arg(seen.name(), skeleton->shimmerColorAt(inSkeleton).name())));
         const int sum = seen.red() + seen.green() + seen.blue();
         if (sum < darkest) {
             darkest = sum;
@@ -294,11 +296,12 @@ void TestContentSkeletons::lineBonesShrinkInANarrowRow()
     auto* card = row.findChild<GlassCard*>();
     const QRect inner = rectIn(card, &row).adjusted(16, 16, -16, -16);
     for (SkeletonBone* bone : row.findChildren<SkeletonBone*>())
-        QVERIFY2(inner.contains(rectIn(bone, &row)), qPrintable(QStringLiteral("bone at %1,%2 %3x%4")
-                                                                      .arg(rectIn(bone, &row).x())
-                                                                      .arg(rectIn(bone, &row).y())
-                                                                      .arg(bone->width())
-                                                                      .arg(bone->height())));
+        QVERIFY2(inner.contains(rectIn(bone, &row)),
+                 qPrintable(QStringLiteral("bone at %1,%2 %3x%4")
+                                .arg(rectIn(bone, &row).x())
+                                .arg(rectIn(bone, &row).y())
+                                .arg(bone->width())
+                                .arg(bone->height())));
     const QList<SkeletonBone*> lines = ordered(bonesOf(&row, SkeletonBone::Kind::line), &row);
     QVERIFY(lines.size() == 3);
     QVERIFY(lines[1]->width() < 172 || lines[0]->width() <= 112);

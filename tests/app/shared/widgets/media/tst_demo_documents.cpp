@@ -40,8 +40,11 @@ void TestDemoDocuments::initTestCase()
 
 QString TestDemoDocuments::documentAddress(const QString& workerId, const QString& type)
 {
-    const supabase::FunctionResponse detail = waitForTask((*m_company)->functions().invoke(
-        QStringLiteral("company-worker-profile-detail"), QJsonObject{{QStringLiteral("workerId"), workerId}}));
+    const supabase::FunctionResponse detail
+        = waitForTask((*m_company)
+                          ->functions()
+                          .invoke(QStringLiteral("company-worker-profile-detail"),
+                                  QJsonObject{{QStringLiteral("workerId"), workerId}}));
     for (const QJsonValue& document : detail.data.toObject().value(QStringLiteral("documents")).toArray()) {
         if (document.toObject().value(QStringLiteral("type")).toString() == type)
             return document.toObject().value(QStringLiteral("legacy_url")).toString();

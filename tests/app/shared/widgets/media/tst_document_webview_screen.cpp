@@ -7,9 +7,9 @@
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/media/document_viewer_parts.h"
 #include "shared/widgets/media/document_webview_screen.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/media/interactive_viewer.h"
 #include "shared/widgets/media/pdf_pages.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "web_view_plugin.h"
 
 #include <QBuffer>
@@ -72,11 +72,11 @@ public:
         m_server.route(QStringLiteral("/site/<arg>"), [this](const QString& name) {
             ++hits[name];
             const QByteArray head = name == QLatin1String("with-meta.html")
-                                        ? QByteArrayLiteral("<meta name=\"viewport\" content=\"width=1200\">")
-                                        : QByteArray();
+                ? QByteArrayLiteral("<meta name=\"viewport\" content=\"width=1200\">")
+                : QByteArray();
             return QHttpServerResponse(QByteArrayLiteral("text/html"),
-                                       "<!doctype html><html><head><title>Page</title>" + head +
-                                           "</head><body><p style=\"width:2000px\">Portfolio</p></body></html>");
+                                       "<!doctype html><html><head><title>Page</title>" + head
+                                           + "</head><body><p style=\"width:2000px\">Portfolio</p></body></html>");
         });
         port = m_server.listen(QHostAddress::LocalHost, 0);
     }
@@ -91,8 +91,7 @@ private:
     QHttpServer m_server;
 };
 
-template <class T>
-T* contentAs(DocumentWebViewScreen& screen)
+template <class T> T* contentAs(DocumentWebViewScreen& screen)
 {
     return qobject_cast<T*>(screen.content());
 }
@@ -213,8 +212,8 @@ void TestDocumentWebViewScreen::imageLoadsThroughTheAppCacheInAPanZoomViewer()
     // The picture fills the box and zooms and pans in the viewer.
     InteractiveViewer* viewer = view->viewer();
     QCOMPARE(image->size(), viewer->size());
-    QWheelEvent wheel(QPointF(100, 100), viewer->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120 * 10),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 100), viewer->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120 * 10), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewer, &wheel);
     QCOMPARE(viewer->scale(), InteractiveViewer::kMaxScale);
     QCOMPARE(image->size(), (QSizeF(viewer->size()) * InteractiveViewer::kMaxScale).toSize());
@@ -360,7 +359,8 @@ void TestDocumentWebViewScreen::webPageIsAdjustedOnceInARealView()
     plugins::WebViewController* web = screen.webController();
     const QString countStyles = QStringLiteral("document.querySelectorAll('#talvine-mobile-webview-fix').length");
     const QString countMetas = QStringLiteral("document.querySelectorAll('meta[name=\"viewport\"]').length");
-    const QString firstMeta = QStringLiteral("document.querySelector('meta[name=\"viewport\"]').getAttribute('content')");
+    const QString firstMeta
+        = QStringLiteral("document.querySelector('meta[name=\"viewport\"]').getAttribute('content')");
     QCOMPARE(evaluate(web, countStyles), QStringLiteral("1"));
     QCOMPARE(evaluate(web, countMetas), QStringLiteral("1"));
     QCOMPARE(evaluate(web, firstMeta), QStringLiteral("width=device-width, initial-scale=1.0, viewport-fit=cover"));
@@ -383,8 +383,8 @@ void TestDocumentWebViewScreen::backActionAsksToClose()
     QWidget window;
     window.resize(500, 700);
     window.show();
-    QPointer<DocumentWebViewScreen> screen =
-        DocumentWebViewScreen::open(&window, QStringLiteral("file:///x"), QStringLiteral("Document"));
+    QPointer<DocumentWebViewScreen> screen
+        = DocumentWebViewScreen::open(&window, QStringLiteral("file:///x"), QStringLiteral("Document"));
     QCOMPARE(screen->geometry(), window.rect());
     window.resize(640, 700);
     QCOMPARE(screen->geometry(), window.rect());

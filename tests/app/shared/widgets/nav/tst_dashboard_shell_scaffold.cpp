@@ -45,13 +45,14 @@ RouterConfig shellConfig()
     RouterConfig c;
     c.initialLocation = QStringLiteral("/worker");
     c.routes = {
-        StatefulShellRoute{[](StatefulNavigationShell* shell) { return new DashboardShellScaffold(fiveItems(), shell); },
-                           {ShellBranch{{Route(QStringLiteral("/worker"), page())}},
-                            ShellBranch{{Route(QStringLiteral("/worker/jobs"), page()),
-                                         Route(QStringLiteral("/worker/jobs/:jobId"), page())}},
-                            ShellBranch{{Route(QStringLiteral("/worker/applications"), page())}},
-                            ShellBranch{{Route(QStringLiteral("/worker/chat"), page())}},
-                            ShellBranch{{Route(QStringLiteral("/worker/profile"), page())}}}},
+        StatefulShellRoute{
+            [](StatefulNavigationShell* shell) { return new DashboardShellScaffold(fiveItems(), shell); },
+            {ShellBranch{{Route(QStringLiteral("/worker"), page())}},
+             ShellBranch{
+                 {Route(QStringLiteral("/worker/jobs"), page()), Route(QStringLiteral("/worker/jobs/:jobId"), page())}},
+             ShellBranch{{Route(QStringLiteral("/worker/applications"), page())}},
+             ShellBranch{{Route(QStringLiteral("/worker/chat"), page())}},
+             ShellBranch{{Route(QStringLiteral("/worker/profile"), page())}}}},
     };
     return c;
 }

@@ -1,6 +1,7 @@
 #include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/button/app_button.h"
+#include "shared/widgets/form/app_switch.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
@@ -12,7 +13,6 @@
 #include "shared/widgets/settings/settings_key_value_card.h"
 #include "shared/widgets/settings/settings_status_row.h"
 #include "shared/widgets/settings/settings_toggle_row.h"
-#include "shared/widgets/form/app_switch.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -175,8 +175,9 @@ void TestSettingsBlocks::keyValueCardDividesItsRows()
 
 void TestSettingsBlocks::infoRowWrapsValueToTwoLinesAndLabelInItsColumn()
 {
-    const QString longValue = QStringLiteral("Senior backend engineer with a long list of things to say about distributed "
-                                             "systems, caching layers, message queues and everything in between");
+    const QString longValue
+        = QStringLiteral("Senior backend engineer with a long list of things to say about distributed "
+                         "systems, caching layers, message queues and everything in between");
     auto* row = infoRow(QStringLiteral("A label far too long for its column"), longValue);
     auto* shortRow = infoRow(QStringLiteral("Email"), QStringLiteral("a@b.c"));
     auto* column = new QWidget;
@@ -197,7 +198,6 @@ void TestSettingsBlocks::infoRowWrapsValueToTwoLinesAndLabelInItsColumn()
     // Two lines of value are taller than one; the row is padded 12 above and below.
     QVERIFY(row->valueText()->height() > shortRow->valueText()->height());
 }
-
 
 void TestSettingsBlocks::statusRowTrailing_data()
 {

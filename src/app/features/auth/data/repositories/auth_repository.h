@@ -54,7 +54,8 @@ public:
     std::optional<supabase::User> currentUser() const;
     // Calls the listener with the latest auth state at once, then with every new one, until
     // `context` goes.
-    QMetaObject::Connection authStateChanges(QObject* context, std::function<void(const supabase::AuthState&)> listener) const;
+    QMetaObject::Connection authStateChanges(QObject* context,
+                                             std::function<void(const supabase::AuthState&)> listener) const;
 
     supabase::SupabaseClient& client() const { return *m_client; }
 
@@ -68,8 +69,7 @@ private:
 QCoro::Task<void> selectUserRole(state::ProviderContainer& container, QString role);
 
 // The repository over the initialised backend client; never disposed.
-inline const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{[](state::Ref& ref) {
-    return std::make_shared<AuthRepository>(*ref.watch(supabaseClientProvider));
-}};
+inline const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
+    [](state::Ref& ref) { return std::make_shared<AuthRepository>(*ref.watch(supabaseClientProvider)); }};
 
 }  // namespace talvine

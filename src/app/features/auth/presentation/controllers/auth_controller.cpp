@@ -89,8 +89,9 @@ void AuthChangeNotifier::onAuthState(const supabase::AuthState& state)
         if (m_source.currentUser && m_source.ensurePublicUserRow) {
             if (std::optional<supabase::User> user = m_source.currentUser())
                 // A missing row is made again by the next check; it never fails the notifier.
-                runInBackground([ensure = m_source.ensurePublicUserRow, user = std::move(*user)] { return ensure(user); },
-                                lcAuth, "Ensuring the users row");
+                runInBackground(
+                    [ensure = m_source.ensurePublicUserRow, user = std::move(*user)] { return ensure(user); }, lcAuth,
+                    "Ensuring the users row");
         }
         break;
     default:

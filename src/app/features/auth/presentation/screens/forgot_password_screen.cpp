@@ -53,7 +53,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(state::ProviderContainer& container, 
     setObjectName(QStringLiteral("ForgotPasswordScreen"));
     m_heading = new AppText(QString(), TextRole::cardHeading);
     m_line = new AppText(QString(), TextRole::body);
-    m_alert = new AppAlert(AppAlertVariant::info, AppIcon::material(QStringLiteral("info_outline")), QString(), QString());
+    m_alert
+        = new AppAlert(AppAlertVariant::info, AppIcon::material(QStringLiteral("info_outline")), QString(), QString());
     m_alertBox = authAlertBox(m_alert);
     m_form->addField(m_email = makeEmailField());
     m_send = new AppButton(QString(), AppButtonVariant::primary, AppButtonSize::md);
@@ -62,14 +63,15 @@ ForgotPasswordScreen::ForgotPasswordScreen(state::ProviderContainer& container, 
     m_back = new AppButton(QStringLiteral("Back to Sign In"), AppButtonVariant::ghost, AppButtonSize::md);
     m_back->setAppIcon(AppIcon::material(QStringLiteral("arrow_back")));
     AuthPageScaffold::frame(
-        this, {aligned(new AppBrandLogo(50, true), Qt::AlignHCenter), gap(AppSpacing::x3l),
-               aligned(new AuthIconTile(64, 30, AppIcon::material(QStringLiteral("lock_reset"))), Qt::AlignHCenter),
-               gap(18), new AppText(QStringLiteral("Reset password"), TextRole::heading, Qt::AlignHCenter),
-               gap(AppSpacing::md), new AppText(QStringLiteral("We'll email you a reset link."), TextRole::body, Qt::AlignHCenter),
-               gap(AppSpacing::x3l),
-               new AuthGlassCard({m_heading, gap(AppSpacing::sm), m_line, gap(18), m_alertBox, m_email, gap(18), m_send,
-                                  gap(AppSpacing::md), aligned(m_different, Qt::AlignHCenter)}),
-               gap(AppSpacing::xl), aligned(m_back, Qt::AlignHCenter)});
+        this,
+        {aligned(new AppBrandLogo(50, true), Qt::AlignHCenter), gap(AppSpacing::x3l),
+         aligned(new AuthIconTile(64, 30, AppIcon::material(QStringLiteral("lock_reset"))), Qt::AlignHCenter), gap(18),
+         new AppText(QStringLiteral("Reset password"), TextRole::heading, Qt::AlignHCenter), gap(AppSpacing::md),
+         new AppText(QStringLiteral("We'll email you a reset link."), TextRole::body, Qt::AlignHCenter),
+         gap(AppSpacing::x3l),
+         new AuthGlassCard({m_heading, gap(AppSpacing::sm), m_line, gap(18), m_alertBox, m_email, gap(18), m_send,
+                            gap(AppSpacing::md), aligned(m_different, Qt::AlignHCenter)}),
+         gap(AppSpacing::xl), aligned(m_back, Qt::AlignHCenter)});
     connect(m_send, &AppButton::clicked, this, &ForgotPasswordScreen::_sendResetLink);
     connect(m_different, &AppButton::clicked, this, &ForgotPasswordScreen::_editEmail);
     connect(m_back, &AppButton::clicked, this,
@@ -91,7 +93,8 @@ void ForgotPasswordScreen::refresh()
 
     const bool success = m_statusVariant == AppAlertVariant::success;
     m_alert->setVariant(m_statusVariant);
-    m_alert->setIcon(AppIcon::material(success ? QStringLiteral("check_circle_outline") : QStringLiteral("error_outline")));
+    m_alert->setIcon(
+        AppIcon::material(success ? QStringLiteral("check_circle_outline") : QStringLiteral("error_outline")));
     m_alert->setTitle(success ? QStringLiteral("Email sent") : QStringLiteral("Could not send reset email"));
     m_alert->setMessage(m_statusMessage.value_or(QString()));
     m_alertBox->setVisible(m_statusMessage.has_value());
@@ -104,23 +107,27 @@ void ForgotPasswordScreen::_sendResetLink()
     const bool resend = m_linkSent;
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
     const QString email = m_email->text().trimmed();
-    m_sending.run([repository, email] { return repository->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()); },
-                  {.busy = [this](bool busy) {
-                       m_busy = busy;
-                       if (busy)
-                           m_statusMessage.reset();
-                       refresh();
-                   },
-                   .done = [this, resend] {
-                       m_linkSent = true;
-                       m_statusVariant = AppAlertVariant::success;
-                       m_statusMessage = resend ? QStringLiteral("Reset link sent again. Check your inbox.")
-                                                : QStringLiteral("Reset link sent. Check your inbox.");
-                   },
-                   .failed = [this](const std::exception_ptr& error) {
-                       m_statusVariant = AppAlertVariant::destructive;
-                       m_statusMessage = describeAuthError(error);
-                   }});
+    m_sending.run(
+        [repository, email] { return repository->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()); },
+        {.busy =
+             [this](bool busy) {
+                 m_busy = busy;
+                 if (busy)
+                     m_statusMessage.reset();
+                 refresh();
+             },
+         .done =
+             [this, resend] {
+                 m_linkSent = true;
+                 m_statusVariant = AppAlertVariant::success;
+                 m_statusMessage = resend ? QStringLiteral("Reset link sent again. Check your inbox.")
+                                          : QStringLiteral("Reset link sent. Check your inbox.");
+             },
+         .failed =
+             [this](const std::exception_ptr& error) {
+                 m_statusVariant = AppAlertVariant::destructive;
+                 m_statusMessage = describeAuthError(error);
+             }});
 }
 
 void ForgotPasswordScreen::_editEmail()

@@ -32,9 +32,11 @@ LoginScreen::LoginScreen(state::ProviderContainer& container, QWidget* parent)
     m_google->setAppIcon(AppIcon::text(QStringLiteral("G")).withSize(32));
     m_google->setExpand(true);
     m_terms = new AppText(l10n.termsPolicy(), TextRole::finePrint, Qt::AlignHCenter);
-    AuthPageScaffold::frame(this, {m_header, gap(AppSpacing::x4l), m_alertBox,
-                                   new AuthGlassCard({m_welcome, gap(AppSpacing::sm), m_platform, gap(AppSpacing::xxl), m_google}),
-                                   gap(AppSpacing::xxl), m_terms});
+    AuthPageScaffold::frame(
+        this,
+        {m_header, gap(AppSpacing::x4l), m_alertBox,
+         new AuthGlassCard({m_welcome, gap(AppSpacing::sm), m_platform, gap(AppSpacing::xxl), m_google}),
+         gap(AppSpacing::xxl), m_terms});
     connect(m_google, &AppButton::clicked, this, &LoginScreen::_signInWithGoogle);
 }
 
@@ -56,11 +58,12 @@ void LoginScreen::_signInWithGoogle()
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
     // Whether the page was launched is not used: the session arrives later by the app's link.
     m_signIn.run([repository] { return repository->signInWithGoogle(); },
-                 {.busy = [this](bool busy) {
-                      if (busy)
-                          setError(std::nullopt);
-                      setBusy(busy);
-                  },
+                 {.busy =
+                      [this](bool busy) {
+                          if (busy)
+                              setError(std::nullopt);
+                          setBusy(busy);
+                      },
                   .failed = [this](const std::exception_ptr&) { setError(QStringLiteral("Google sign in failed")); }});
 }
 

@@ -59,9 +59,11 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(state::ProviderContainer& contain
     m_update = new AppButton(QStringLiteral("Update Password"), AppButtonVariant::primary, AppButtonSize::md);
     m_update->setExpand(true);
     m_back = new AppButton(QStringLiteral("Back to Sign In"), AppButtonVariant::ghost, AppButtonSize::md);
-    AuthPageScaffold::frame(this, {header, gap(AppSpacing::x3l), m_alertBox,
-                                   new AuthGlassCard({m_password, gap(AppSpacing::xl), m_confirm, gap(AppSpacing::xxl), m_update}),
-                                   gap(AppSpacing::xl), aligned(m_back, Qt::AlignHCenter)});
+    AuthPageScaffold::frame(
+        this,
+        {header, gap(AppSpacing::x3l), m_alertBox,
+         new AuthGlassCard({m_password, gap(AppSpacing::xl), m_confirm, gap(AppSpacing::xxl), m_update}),
+         gap(AppSpacing::xl), aligned(m_back, Qt::AlignHCenter)});
     connect(m_password, &AppTextFormField::submitted, this, [this] { m_confirm->setFocus(Qt::TabFocusReason); });
     connect(m_confirm, &AppTextFormField::submitted, this, &PasswordRecoveryScreen::_updatePassword);
     connect(m_update, &AppButton::clicked, this, &PasswordRecoveryScreen::_updatePassword);
@@ -112,17 +114,19 @@ void PasswordRecoveryScreen::_updatePassword()
     router::Router* router = m_container.read(appRouterProvider);
     const QString password = m_password->text().trimmed();
     m_updating.run([repository, password] { return repository->updatePassword(password); },
-                   {.busy = [this](bool busy) {
-                        if (busy)
-                            setError(std::nullopt);
-                        setBusy(busy);
-                    },
-                    .done = [this, router = QPointer<router::Router>(router)] {
-                        AppToast::showSuccess(this, QStringLiteral("Your password has been updated"));
-                        setBusy(false);
-                        if (router)
-                            router->go(QStringLiteral("/"));
-                    },
+                   {.busy =
+                        [this](bool busy) {
+                            if (busy)
+                                setError(std::nullopt);
+                            setBusy(busy);
+                        },
+                    .done =
+                        [this, router = QPointer<router::Router>(router)] {
+                            AppToast::showSuccess(this, QStringLiteral("Your password has been updated"));
+                            setBusy(false);
+                            if (router)
+                                router->go(QStringLiteral("/"));
+                        },
                     .failed = [this](const std::exception_ptr& error) { setError(errorMessageOf(error)); }});
 }
 

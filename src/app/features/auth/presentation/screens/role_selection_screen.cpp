@@ -56,8 +56,9 @@ public:
         setInkRadius(12);
         auto* chevron = new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), kIconSize);
         chevron->setColorFunction([](const QWidget* w) { return AppTheme::tertiaryTextColorOf(w); });
-        setRow(this, {new IconBadge(icon), gap(14), fill(column({m_title, gap(AppSpacing::xs), m_description})),
-                      gap(14), chevron},
+        setRow(this,
+               {new IconBadge(icon), gap(14), fill(column({m_title, gap(AppSpacing::xs), m_description})), gap(14),
+                chevron},
                {.padding = QMargins(12, 12, 12, 12), .cross = Qt::AlignVCenter});
     }
 
@@ -99,9 +100,11 @@ RoleSelectionScreen::RoleSelectionScreen(state::ProviderContainer& container, QW
     m_worker->setObjectName(QStringLiteral("workerOption"));
     m_company->setObjectName(QStringLiteral("companyOption"));
     m_back = new AppButton(QString(), AppButtonVariant::ghost, AppButtonSize::md);
-    AuthPageScaffold::frame(this, {m_heading, gap(AppSpacing::md), m_line, gap(AppSpacing::x4l),
-                                   new AuthGlassCard({m_worker, gap(AppSpacing::sm), new Divider, gap(AppSpacing::sm), m_company}, 12),
-                                   gap(AppSpacing::xxl), aligned(m_back, Qt::AlignHCenter)});
+    AuthPageScaffold::frame(
+        this,
+        {m_heading, gap(AppSpacing::md), m_line, gap(AppSpacing::x4l),
+         new AuthGlassCard({m_worker, gap(AppSpacing::sm), new Divider, gap(AppSpacing::sm), m_company}, 12),
+         gap(AppSpacing::xxl), aligned(m_back, Qt::AlignHCenter)});
     connect(m_worker, &AppClickable::clicked, this, [this] { _selectRole(QStringLiteral("worker")); });
     connect(m_company, &AppClickable::clicked, this, [this] { _selectRole(QStringLiteral("company")); });
     // Not waited for: the signed-out event leads to "/login" through the gate.

@@ -45,8 +45,8 @@ supabase::SupabaseClient& liveClient(const QPointer<supabase::SupabaseClient>& c
 // client is gone before a step that needs it.
 QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::SupabaseClient> client)
 {
-    const supabase::PostgrestResponse reply =
-        co_await liveClient(client).rpc(QStringLiteral("list_chat_conversations")).execute();
+    const supabase::PostgrestResponse reply
+        = co_await liveClient(client).rpc(QStringLiteral("list_chat_conversations")).execute();
     const QList<QJsonObject> rows = rowsOf(reply.data.toArray());
     QStringList ids;
     for (const QJsonObject& row : rows) {
@@ -67,7 +67,7 @@ struct ConversationListState {
     state::StreamController<QList<QJsonObject>> controller{true};
     std::shared_ptr<ChatMessageFeed> feed;
     quint64 started = 0;  // number of the newest fetch started
-    quint64 standing = 0; // number of the fetch whose answer stands
+    quint64 standing = 0;  // number of the fetch whose answer stands
     bool delivered = false;
 };
 
@@ -133,8 +133,8 @@ QCoro::Task<ChatAccess> buildChatAccess(supabase::SupabaseClient& client, QStrin
         client, counterparts, user->id(), access.currentUserRole);
     access.conversationStartedByCompany = started.contains(counterpartId);
     access.canCurrentUserInitiateConversation = company && publicRole == kWorker;
-    access.canCurrentUserOpenConversation =
-        company ? access.canCurrentUserInitiateConversation : access.conversationStartedByCompany;
+    access.canCurrentUserOpenConversation
+        = company ? access.canCurrentUserInitiateConversation : access.conversationStartedByCompany;
     co_return access;
 }
 
@@ -196,8 +196,9 @@ QJsonObject conversationSummaryFromRow(const QJsonObject& row, const ProfilesByI
         {QStringLiteral("other_avatar_updated_at"), avatarUpdatedAt},
         {QStringLiteral("created_at"), asReceived(row.value(QLatin1String("last_message_created_at")))},
         {QStringLiteral("has_unread"), rowrules::isTrue(row.value(QLatin1String("has_unread")))},
-        {QStringLiteral("preview"), chatMessagePreview(row.value(QLatin1String("last_message_content")),
-                                                       row.value(QLatin1String("last_message_type")))},
+        {QStringLiteral("preview"),
+         chatMessagePreview(row.value(QLatin1String("last_message_content")),
+                            row.value(QLatin1String("last_message_type")))},
     };
 }
 
@@ -222,7 +223,8 @@ QString describeChatSendError(const std::exception_ptr& failure, const std::opti
 {
     const QString message = functionErrorText(failure);
     const QString lower = message.toLower();
-    if (!lower.contains(QLatin1String("violates row-level security")) && !lower.contains(QLatin1String("permission denied"))) {
+    if (!lower.contains(QLatin1String("violates row-level security"))
+        && !lower.contains(QLatin1String("permission denied"))) {
         if (message.isEmpty())
             return QStringLiteral("Could not send message");
         return message.left(1).toUpper() + message.mid(1);

@@ -87,21 +87,20 @@ void ChatDetailController::start()
     if (m_ownId.isEmpty())
         return;  // stays unloaded
 
-    m_accessSubscription = m_container.listen(
-        chatAccessProvider(m_counterpartId), this,
-        [this](const state::AsyncValue<ChatAccess>& value) {
-            std::optional<ChatAccess> next;
-            if (value.hasData())
-                next = *value.value();
-            if (next == m_access)
-                return;
-            m_access = std::move(next);
-            emit stateChanged();
-        },
-        {.fireImmediately = true});
+    m_accessSubscription = m_container.listen(chatAccessProvider(m_counterpartId), this,
+                                              [this](const state::AsyncValue<ChatAccess>& value) {
+                                                  std::optional<ChatAccess> next;
+                                                  if (value.hasData())
+                                                      next = *value.value();
+                                                  if (next == m_access)
+                                                      return;
+                                                  m_access = std::move(next);
+                                                  emit stateChanged();
+                                              },
+                                              {.fireImmediately = true});
 
-    m_feedSubscription = m_container.listen(
-        chatDetailFeedProvider(m_counterpartId), this, [](const std::shared_ptr<ChatMessageFeed>&) {});
+    m_feedSubscription = m_container.listen(chatDetailFeedProvider(m_counterpartId), this,
+                                            [](const std::shared_ptr<ChatMessageFeed>&) {});
     if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId)))
         connect(feed.get(), &ChatMessageFeed::changed, this, &ChatDetailController::handleChange);
 
@@ -116,10 +115,10 @@ supabase::PostgrestBuilder ChatDetailController::conversationQuery() const
     return client()
         .from(QStringLiteral("messages"))
         .select(kColumns)
-        .or_({PostgrestCondition::and_({PostgrestCondition::eq(sender, m_ownId),
-                                        PostgrestCondition::eq(receiver, m_counterpartId)}),
-              PostgrestCondition::and_({PostgrestCondition::eq(sender, m_counterpartId),
-                                        PostgrestCondition::eq(receiver, m_ownId)})});
+        .or_({PostgrestCondition::and_(
+                  {PostgrestCondition::eq(sender, m_ownId), PostgrestCondition::eq(receiver, m_counterpartId)}),
+              PostgrestCondition::and_(
+                  {PostgrestCondition::eq(sender, m_counterpartId), PostgrestCondition::eq(receiver, m_ownId)})});
 }
 
 QCoro::Task<void> ChatDetailController::loadMessages()
@@ -290,8 +289,8 @@ void ChatDetailController::applyDeletedMessage(const QJsonObject& row)
     const QString id = chatMessageId(row);
     if (id.isEmpty())
         return;
-    const qsizetype removed =
-        m_messages.removeIf([&id](const QJsonObject& message) { return chatMessageId(message) == id; });
+    const qsizetype removed
+        = m_messages.removeIf([&id](const QJsonObject& message) { return chatMessageId(message) == id; });
     if (removed == 0)
         return;
     m_newestKey = m_messages.isEmpty() ? std::nullopt : std::optional<QString>(chatMessageKey(m_messages.last()));
@@ -302,7 +301,7 @@ bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& ro
 {
     return std::any_of(rows.cbegin(), rows.cend(), [this](const QJsonObject& row) {
         return textOf(row, "sender_id") == m_counterpartId && textOf(row, "receiver_id") == m_ownId
-               && !rowrules::isTrue(row.value(QLatin1StringView("is_read")));
+            && !rowrules::isTrue(row.value(QLatin1StringView("is_read")));
     });
 }
 

@@ -63,9 +63,8 @@ void ChatMessageFeed::setJoined(bool joined)
     emit joinedChanged(joined);
 }
 
-const state::Provider<ChatMessageFeedFactory> chatMessageFeedFactoryProvider{[](state::Ref&) {
-    return ChatMessageFeedFactory(&ChatMessageFeed::open);
-}};
+const state::Provider<ChatMessageFeedFactory> chatMessageFeedFactoryProvider{
+    [](state::Ref&) { return ChatMessageFeedFactory(&ChatMessageFeed::open); }};
 
 const state::Family<QString, state::Provider<std::shared_ptr<ChatMessageFeed>>> chatDetailFeedProvider{
     [](state::Ref& ref, const QString& counterpartId) -> std::shared_ptr<ChatMessageFeed> {
@@ -74,7 +73,8 @@ const state::Family<QString, state::Provider<std::shared_ptr<ChatMessageFeed>>> 
         if (!user)
             return nullptr;
         const ChatMessageFeedFactory factory = ref.watch(chatMessageFeedFactoryProvider);
-        std::shared_ptr<ChatMessageFeed> feed = factory(*client, QStringLiteral("chat_detail_") + counterpartId, user->id());
+        std::shared_ptr<ChatMessageFeed> feed
+            = factory(*client, QStringLiteral("chat_detail_") + counterpartId, user->id());
         // Left at once, so that a page opened right after joins a fresh channel of that topic.
         ref.onDispose([feed] { feed->close(); });
         return feed;

@@ -28,8 +28,8 @@ bool sameCounterpart(const QString& a, const QString& b)
 
 }  // namespace
 
-void openConversation(router::Router& router, const QString& otherUserId, const QString& name,
-                      const QString& avatarUrl, const QString& avatarVersion)
+void openConversation(router::Router& router, const QString& otherUserId, const QString& name, const QString& avatarUrl,
+                      const QString& avatarVersion)
 {
     if (router.hasPage() && router.matchedPath() == kConversationPattern
         && sameCounterpart(router.currentState().pathParameter(kOtherUserId), otherUserId))

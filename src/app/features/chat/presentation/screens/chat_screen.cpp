@@ -29,11 +29,12 @@ ChatScreen::ChatScreen(state::ProviderContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("ChatScreen"));
     m_header->addAction(new NotificationBellAction(container));
     setAttribute(Qt::WA_TranslucentBackground);
-    setColumn(this, {m_header, fill(new DesktopContentWrapper(m_list, QMargins(kContentSideSpace, 0, kContentSideSpace, 0)))});
-    container.listen(
-        chatConversationsProvider, this,
-        [this](const state::AsyncValue<QList<QJsonObject>>& value) { m_list->setValue(value); },
-        {.fireImmediately = true});
+    setColumn(
+        this,
+        {m_header, fill(new DesktopContentWrapper(m_list, QMargins(kContentSideSpace, 0, kContentSideSpace, 0)))});
+    container.listen(chatConversationsProvider, this,
+                     [this](const state::AsyncValue<QList<QJsonObject>>& value) { m_list->setValue(value); },
+                     {.fireImmediately = true});
     connect(m_list, &ChatConversationList::conversationSelected, this,
             [&container](const QString& avatarUrl, const QString& name, const QString& otherId,
                          const QString& avatarVersion) {

@@ -73,7 +73,8 @@ ChatConversationList::ChatConversationList(QWidget* parent) : QWidget(parent)
     m_loading = column({new AppSkeletonizer(skeletonRows), stretch()}, {.padding = outerSpace(m_bottomSpace)});
 
     m_errorText = new AppText(QString(), TextRole::secondary, Qt::AlignHCenter);
-    m_error = column({stretch(), m_errorText, stretch()}, {.padding = QMargins(AppSpacing::x3l, 0, AppSpacing::x3l, 0)});
+    m_error
+        = column({stretch(), m_errorText, stretch()}, {.padding = QMargins(AppSpacing::x3l, 0, AppSpacing::x3l, 0)});
 
     auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("chat_bubble_outline")), kEmptyIconSize);
     emptyIcon->setColorFunction([](const QWidget* w) { return AppTextStyle::colorFor(TextColorRole::tertiary, w); });
@@ -93,7 +94,8 @@ ChatConversationList::ChatConversationList(QWidget* parent) : QWidget(parent)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(m_loading);
 
-    new WindowResizeFollower(this, [this] { applyBottomSpace(); }, [this] { applyBottomSpace(); });
+    new WindowResizeFollower(
+        this, [this] { applyBottomSpace(); }, [this] { applyBottomSpace(); });
 }
 
 void ChatConversationList::setValue(const state::AsyncValue<QList<QJsonObject>>& value)

@@ -23,8 +23,8 @@ public:
     explicit ChatConversationTile(QWidget* parent = nullptr);
 
     // The texts are shown as plain text; an empty preview leaves out the second line.
-    void setConversation(const QString& name, const QString& preview, const QString& timeText,
-                         const QString& avatarUrl, const QString& avatarVersion, bool unread);
+    void setConversation(const QString& name, const QString& preview, const QString& timeText, const QString& avatarUrl,
+                         const QString& avatarVersion, bool unread);
 
     AppText* timeText() const { return m_time; }
     bool showsUnreadDot() const;

@@ -181,14 +181,13 @@ void ChatDetail::send(const QString& text)
                 co_return ChatSendOutcome{};
             co_return co_await chat->send(text);
         },
-        {.done =
-             [this](ChatSendOutcome outcome) {
-                 // Whatever was typed while the message went stays in the field.
-                 if (outcome.shouldClearComposer(m_composer->field()->text()))
-                     m_composer->field()->setText(QString());
-                 if (outcome.result == ChatSendResult::failed)
-                     AppToast::showError(this, outcome.errorMessage);
-             }});
+        {.done = [this](ChatSendOutcome outcome) {
+            // Whatever was typed while the message went stays in the field.
+            if (outcome.shouldClearComposer(m_composer->field()->text()))
+                m_composer->field()->setText(QString());
+            if (outcome.result == ChatSendResult::failed)
+                AppToast::showError(this, outcome.errorMessage);
+        }});
 }
 
 void ChatDetail::retry()
@@ -199,12 +198,11 @@ void ChatDetail::retry()
             if (chat)
                 co_await chat->retry();
         },
-        {.busy =
-             [this](bool busy) {
-                 m_retrying = busy;
-                 m_retryButton->setLoading(busy);
-                 refresh();
-             }});
+        {.busy = [this](bool busy) {
+            m_retrying = busy;
+            m_retryButton->setLoading(busy);
+            refresh();
+        }});
 }
 
 }  // namespace talvine

@@ -55,7 +55,8 @@ void drawStretched(QPainter& painter, const QRect& target, const QPixmap& box, i
             const QRectF to(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
             if (to.isEmpty())
                 continue;
-            painter.drawPixmap(to, box, QRectF(QPointF(source[column], source[row]), QPointF(source[column + 1], source[row + 1])));
+            painter.drawPixmap(
+                to, box, QRectF(QPointF(source[column], source[row]), QPointF(source[column + 1], source[row + 1])));
         }
     }
 }
@@ -109,7 +110,8 @@ ChatMessageListPane::ChatMessageListPane(QWidget* parent)
     });
 
     // Bubbles are limited by the window's width.
-    new WindowResizeFollower(this, [this] { relayoutAll(); }, [this] { relayoutAll(); });
+    new WindowResizeFollower(
+        this, [this] { relayoutAll(); }, [this] { relayoutAll(); });
 }
 
 ChatMessageListPane::~ChatMessageListPane() = default;
@@ -123,7 +125,7 @@ void ChatMessageListPane::setMessages(const QList<QJsonObject>& rows, const QStr
         bubble.id = chatMessageId(row);
         bubble.text = chatMessagePreview(row.value(QLatin1StringView("content")), row.value(QLatin1StringView("type")));
         bubble.own = !ownId.isEmpty()
-                     && rowrules::textForm(row.value(QLatin1StringView("sender_id"))).value_or(QString()) == ownId;
+            && rowrules::textForm(row.value(QLatin1StringView("sender_id"))).value_or(QString()) == ownId;
         bubbles.append(std::move(bubble));
     }
     m_bubbles = std::move(bubbles);
@@ -249,8 +251,8 @@ QTextLayout* ChatMessageListPane::layoutFor(const QString& text)
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout->endLayout();
-    m_sizes.insert(text, QSizeF(std::ceil(std::min(widest, limit)) + 2 * kBubblePaddingX,
-                                std::ceil(y) + 2 * kBubblePaddingY));
+    m_sizes.insert(
+        text, QSizeF(std::ceil(std::min(widest, limit)) + 2 * kBubblePaddingX, std::ceil(y) + 2 * kBubblePaddingY));
     QTextLayout* shown = layout.get();
     m_layouts.insert(text, layout.release());
     return shown;
@@ -332,8 +334,9 @@ void ChatMessageListPane::paintEvent(QPaintEvent* event)
 
     const QRect area = event->rect();
     const qreal top = contentTop();
-    auto it = std::lower_bound(m_bubbles.cbegin(), m_bubbles.cend(), area.top() - top,
-                               [](const Bubble& bubble, qreal value) { return bubble.top + bubble.size.height() < value; });
+    auto it
+        = std::lower_bound(m_bubbles.cbegin(), m_bubbles.cend(), area.top() - top,
+                           [](const Bubble& bubble, qreal value) { return bubble.top + bubble.size.height() < value; });
     for (; it != m_bubbles.cend() && it->top + top <= area.bottom(); ++it) {
         const QRectF box = bubbleRect(int(it - m_bubbles.cbegin()));
         drawStretched(painter, box.toRect(), it->own ? ownBox : otherBox, int(kBubbleRadius));

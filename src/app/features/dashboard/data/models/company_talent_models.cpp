@@ -44,8 +44,8 @@ CompanyTalentFilter CompanyTalentFilter::reset() const
 int CompanyTalentFilter::activeFilterCount() const
 {
     return int(m_gender != kAnyGender) + int(!m_profession.trimmed().isEmpty()) + int(!m_country.trimmed().isEmpty())
-           + int(!m_city.trimmed().isEmpty()) + int(m_experience != kAnyExperience) + int(m_availability != kAnyTime)
-           + int(!m_employmentTypes.isEmpty());
+        + int(!m_city.trimmed().isEmpty()) + int(m_experience != kAnyExperience) + int(m_availability != kAnyTime)
+        + int(!m_employmentTypes.isEmpty());
 }
 
 QJsonObject CompanyTalentFilter::toRequestPayload() const

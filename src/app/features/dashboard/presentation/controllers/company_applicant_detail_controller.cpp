@@ -27,8 +27,7 @@ QCoro::Task<ApplicantDetail> loadApplicantDetail(state::Ref& ref, QString applic
     body.insert(QStringLiteral("applicationId"), id);
     supabase::FunctionResponse reply;
     try {
-        reply = co_await client->functions().invoke(QStringLiteral("company-applicant-detail"),
-                                                    body);
+        reply = co_await client->functions().invoke(QStringLiteral("company-applicant-detail"), body);
     } catch (const supabase::FunctionException& error) {
         qCDebug(lcApplicantDetail).noquote() << "company-applicant-detail failed: " + functionErrorDetails(error);
         throw;
@@ -72,8 +71,9 @@ QList<QJsonObject> normalizeWorkerDocuments(const QJsonValue& documents)
         const std::optional<QString> signedUrl = rowrules::stringOrNull(document.value(QStringLiteral("signed_url")));
         const std::optional<QString> legacyUrl = rowrules::stringOrNull(document.value(QStringLiteral("legacy_url")));
         const QJsonValue available = document.value(QStringLiteral("available"));
-        document.insert(QStringLiteral("label"),
-                        rowrules::stringOrNull(document.value(QStringLiteral("label"))).value_or(QStringLiteral("Document")));
+        document.insert(
+            QStringLiteral("label"),
+            rowrules::stringOrNull(document.value(QStringLiteral("label"))).value_or(QStringLiteral("Document")));
         document.insert(QStringLiteral("signed_url"), rowrules::toJson(signedUrl));
         document.insert(QStringLiteral("legacy_url"), rowrules::toJson(legacyUrl));
         document.insert(QStringLiteral("view_url"), rowrules::toJson(signedUrl ? signedUrl : legacyUrl));

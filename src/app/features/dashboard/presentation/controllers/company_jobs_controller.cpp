@@ -22,13 +22,13 @@ QCoro::Task<QList<QJsonObject>> loadCompanyJobs(SupabaseClient* client)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return QList<QJsonObject>{};
-    const supabase::PostgrestResponse response =
-        co_await client->from(kJobs)
-            .select(QStringLiteral("id, created_at, company_id, title, description, location, salary, "
-                                   "employment_type, remote, status, category, address, lat, lng"))
-            .eq(QStringLiteral("company_id"), user->id())
-            .order(QStringLiteral("created_at"), false)
-            .execute();
+    const supabase::PostgrestResponse response
+        = co_await client->from(kJobs)
+              .select(QStringLiteral("id, created_at, company_id, title, description, location, salary, "
+                                     "employment_type, remote, status, category, address, lat, lng"))
+              .eq(QStringLiteral("company_id"), user->id())
+              .order(QStringLiteral("created_at"), false)
+              .execute();
     co_return normalizeJobs(rowsOf(response.data.toArray()), ProfilesById{});
 }
 
@@ -77,11 +77,8 @@ QCoro::Task<bool> deleteJob(state::ProviderContainer& container, QString jobId)
     if (!isUuidText(jobId))
         co_return false;
     SupabaseClient* client = container.read(supabaseClientProvider);
-    const supabase::PostgrestResponse response = co_await client->from(kJobs)
-                                                     .delete_()
-                                                     .eq(QStringLiteral("id"), jobId)
-                                                     .select(QStringLiteral("id"))
-                                                     .execute();
+    const supabase::PostgrestResponse response
+        = co_await client->from(kJobs).delete_().eq(QStringLiteral("id"), jobId).select(QStringLiteral("id")).execute();
     refreshJobProviders(container);
     co_return wroteARow(response);
 }
@@ -90,8 +87,8 @@ QCoro::Task<bool> saveJob(state::ProviderContainer& container, std::optional<QSt
 {
     SupabaseClient* client = container.read(supabaseClientProvider);
     if (!jobId) {
-        const supabase::PostgrestResponse response =
-            co_await client->from(kJobs).insert(payload).select(QStringLiteral("id")).execute();
+        const supabase::PostgrestResponse response
+            = co_await client->from(kJobs).insert(payload).select(QStringLiteral("id")).execute();
         co_return wroteARow(response);
     }
     if (!isUuidText(*jobId))
@@ -114,8 +111,7 @@ QString describeJobMutationError(const std::exception_ptr& error)
     } catch (const supabase::PostgrestException& e) {
         const QString message = e.message().trimmed();
         return message.isEmpty() ? fallback : capitalizeFirst(message);
-    } catch (...) {
-    }
+    } catch (...) {}
     return fallback;
 }
 

@@ -101,13 +101,13 @@ QCoro::Task<QList<QJsonObject>> loadCompanyApplicants(SupabaseClient* client)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return QList<QJsonObject>{};
-    const supabase::PostgrestResponse response =
-        co_await client->from(kApplications)
-            .select(QStringLiteral("id, job_id, user_id, company_id, status, created_at, "
-                                   "jobs(id, title, location, employment_type, remote, company_id)"))
-            .eq(QStringLiteral("company_id"), user->id())
-            .order(QStringLiteral("created_at"), false)
-            .execute();
+    const supabase::PostgrestResponse response
+        = co_await client->from(kApplications)
+              .select(QStringLiteral("id, job_id, user_id, company_id, status, created_at, "
+                                     "jobs(id, title, location, employment_type, remote, company_id)"))
+              .eq(QStringLiteral("company_id"), user->id())
+              .order(QStringLiteral("created_at"), false)
+              .execute();
     const QList<QJsonObject> rows = rowsOf(response.data.toArray());
     QStringList applicantIds;
     for (const QJsonObject& row : rows) {
@@ -118,10 +118,11 @@ QCoro::Task<QList<QJsonObject>> loadCompanyApplicants(SupabaseClient* client)
     const ProfilesById applicants = co_await fetchProfilesByIds(*client, applicantIds);
     const QSet<QString> written = co_await fetchCounterpartIdsWithCompanyStartedConversation(
         *client, applicantIds, user->id(), QStringLiteral("company"));
-    QList<QJsonObject> applications =
-        normalizeApplications(attachProfilesToApplications(rows, applicants), ProfilesById{});
+    QList<QJsonObject> applications
+        = normalizeApplications(attachProfilesToApplications(rows, applicants), ProfilesById{});
     for (QJsonObject& application : applications) {
-        const QString workerId = textOrEmpty(application.value(QStringLiteral("users")).toObject().value(QStringLiteral("id")));
+        const QString workerId
+            = textOrEmpty(application.value(QStringLiteral("users")).toObject().value(QStringLiteral("id")));
         application.insert(QStringLiteral("conversation_started"), !workerId.isEmpty() && written.contains(workerId));
     }
     co_return applications;
@@ -209,15 +210,15 @@ QString describeSavedWorkerError(const std::exception_ptr& error)
             std::rethrow_exception(error);
     } catch (const supabase::PostgrestException& e) {
         message = e.message().trimmed();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!message)
         return kSavedWorkersFallback;
     return describeBackendMessage(
         *message,
         {{{QStringLiteral("violates row-level security"), QStringLiteral("permission denied")},
           QStringLiteral("You do not have permission to save this worker")},
-         {{QStringLiteral("duplicate key"), QStringLiteral("already exists")}, QStringLiteral("This worker is already saved")},
+         {{QStringLiteral("duplicate key"), QStringLiteral("already exists")},
+          QStringLiteral("This worker is already saved")},
          {{QStringLiteral("foreign key")}, QStringLiteral("This worker profile is no longer available")}},
         kSavedWorkersFallback);
 }
@@ -290,8 +291,7 @@ QString describeApplicantStatusError(const std::exception_ptr& error)
         const QString message = e.message().trimmed();
         if (!message.isEmpty())
             return capitalizeFirst(message);
-    } catch (...) {
-    }
+    } catch (...) {}
     return kApplicantStatusFallback;
 }
 

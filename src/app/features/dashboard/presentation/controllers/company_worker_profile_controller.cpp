@@ -26,8 +26,7 @@ QCoro::Task<WorkerProfileDetail> loadWorkerProfileDetail(state::Ref& ref, QStrin
     body.insert(QStringLiteral("workerId"), id);
     supabase::FunctionResponse reply;
     try {
-        reply = co_await client->functions().invoke(QStringLiteral("company-worker-profile-detail"),
-                                                    body);
+        reply = co_await client->functions().invoke(QStringLiteral("company-worker-profile-detail"), body);
     } catch (const supabase::FunctionException& error) {
         qCDebug(lcWorkerProfile).noquote() << "company-worker-profile-detail failed: " + functionErrorDetails(error);
         throw;

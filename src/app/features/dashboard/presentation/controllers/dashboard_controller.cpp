@@ -68,8 +68,7 @@ QCoro::Task<CompanyStats> loadCompanyStats(SupabaseClient* client)
                                                          .select(QStringLiteral("id"))
                                                          .eq(QStringLiteral("company_id"), user->id())
                                                          .execute();
-    co_return CompanyStats{int(rowsOf(jobs.data.toArray()).size()),
-                           int(rowsOf(applications.data.toArray()).size())};
+    co_return CompanyStats{int(rowsOf(jobs.data.toArray()).size()), int(rowsOf(applications.data.toArray()).size())};
 }
 
 QCoro::Task<QList<QJsonObject>> loadRecentApplicants(SupabaseClient* client)

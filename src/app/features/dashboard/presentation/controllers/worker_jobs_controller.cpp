@@ -47,7 +47,8 @@ QList<PostgrestCondition> workModeConditions(const QString& mode)
         if (spelling.contains(QLatin1Char('*')))
             conditions.append(PostgrestCondition::eq(QStringLiteral("remote"), spelling));
         else
-            conditions.append(PostgrestCondition::ilike(QStringLiteral("remote"), supabase::escapeLikePattern(spelling)));
+            conditions.append(
+                PostgrestCondition::ilike(QStringLiteral("remote"), supabase::escapeLikePattern(spelling)));
     }
     return conditions;
 }
@@ -73,9 +74,9 @@ QCoro::Task<QList<QJsonObject>> loadJobs(state::Ref& ref, WorkerJobFilter filter
         if (savedIds.isEmpty())
             co_return QList<QJsonObject>{};
     }
-    supabase::PostgrestBuilder query =
-        client->from(kJobs).select(QStringLiteral("id, created_at, company_id, title, description, location, salary, "
-                                                  "employment_type, remote, status, category, address, lat, lng"));
+    supabase::PostgrestBuilder query
+        = client->from(kJobs).select(QStringLiteral("id, created_at, company_id, title, description, location, salary, "
+                                                    "employment_type, remote, status, category, address, lat, lng"));
     if (list == JobList::saved)
         query.in(QStringLiteral("id"), sortedIds(savedIds));
     else
@@ -155,8 +156,8 @@ QCoro::Task<QList<QJsonObject>> loadApplications(state::Ref& ref)
         *client, companyIds, user->id(), QStringLiteral("worker"));
     QList<QJsonObject> applications = co_await normalizeApplicationsAsync(std::move(rows), std::move(companies));
     for (QJsonObject& application : applications) {
-        const QString companyId =
-            textOrEmpty(application.value(QStringLiteral("jobs")).toObject().value(QStringLiteral("company_id")));
+        const QString companyId
+            = textOrEmpty(application.value(QStringLiteral("jobs")).toObject().value(QStringLiteral("company_id")));
         application.insert(QStringLiteral("conversation_started"), !companyId.isEmpty() && started.contains(companyId));
     }
     co_return applications;
@@ -164,8 +165,8 @@ QCoro::Task<QList<QJsonObject>> loadApplications(state::Ref& ref)
 
 QCoro::Task<WorkerJobFilterOptions> loadFilterOptions(SupabaseClient* client)
 {
-    const supabase::PostgrestResponse response =
-        co_await client->from(kJobs).select(QStringLiteral("category, employment_type, remote, status")).execute();
+    const supabase::PostgrestResponse response
+        = co_await client->from(kJobs).select(QStringLiteral("category, employment_type, remote, status")).execute();
     QList<QJsonObject> open;
     for (const QJsonObject& row : rowsOf(response.data.toArray())) {
         if (normalizeJobStatus(row.value(QStringLiteral("status"))) == QLatin1String("open"))
@@ -197,8 +198,7 @@ QString readSupabaseMessage(const std::exception_ptr& error)
         return e.message().trimmed();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what()).trimmed();
-    } catch (...) {
-    }
+    } catch (...) {}
     return {};
 }
 
@@ -291,8 +291,8 @@ QCoro::Task<ApplyJobResult> applyToJob(state::ProviderContainer& container, QStr
     co_return ApplyJobResult::applied;
 }
 
-QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContainer& container,
-                                                           QString applicationId, QJsonValue status)
+QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContainer& container, QString applicationId,
+                                                           QJsonValue status)
 {
     if (applicationId.trimmed().isEmpty())
         co_return WithdrawApplicationResult::invalidApplication;
@@ -363,10 +363,10 @@ QString describeJobApplicationError(const std::exception_ptr& error)
 
 QString describeWithdrawApplicationError(const std::exception_ptr& error)
 {
-    return describeBackendMessage(
-        readSupabaseMessage(error),
-        {{{kRowLevelSecurity, kPermissionDenied}, QStringLiteral("You do not have permission to withdraw this application")}},
-        QStringLiteral("Could not withdraw application"));
+    return describeBackendMessage(readSupabaseMessage(error),
+                                  {{{kRowLevelSecurity, kPermissionDenied},
+                                    QStringLiteral("You do not have permission to withdraw this application")}},
+                                  QStringLiteral("Could not withdraw application"));
 }
 
 QString describeSavedJobError(const std::exception_ptr& error)

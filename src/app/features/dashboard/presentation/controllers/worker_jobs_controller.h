@@ -39,7 +39,7 @@ struct WorkerJobFilter {
     friend bool operator==(const WorkerJobFilter& a, const WorkerJobFilter& b)
     {
         return a.category == b.category && a.employmentType == b.employmentType && a.searchText() == b.searchText()
-               && a.workMode == b.workMode;
+            && a.workMode == b.workMode;
     }
 };
 
@@ -76,8 +76,8 @@ QCoro::Task<ApplyJobResult> applyToJob(state::ProviderContainer& container, QStr
 // Withdraws the signed-in worker's application while its status (as the caller holds it) is
 // still "applied". Invalidates what applyToJob does for a new application. Backend failures
 // propagate.
-QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContainer& container,
-                                                           QString applicationId, QJsonValue status);
+QCoro::Task<WithdrawApplicationResult> withdrawApplication(state::ProviderContainer& container, QString applicationId,
+                                                           QJsonValue status);
 
 // Saves the job among the signed-in worker's saved jobs (`saved` true) or removes it, and
 // invalidates the saved ids. A job that is saved already stays saved without an error, so a

@@ -35,7 +35,8 @@ DashboardHomeLayout::DashboardHomeLayout(QWidget* parent) : QWidget(parent)
     m_overview = new DashboardOverviewSection(QString(), QString(), {}, QString(), nullptr);
     using namespace layout;
     setColumn(this, {m_header, fill(new DesktopContentWrapper(m_overview))});
-    new WindowResizeFollower(this, [this] { applyBreakpoint(); }, [this] { applyBreakpoint(); });
+    new WindowResizeFollower(
+        this, [this] { applyBreakpoint(); }, [this] { applyBreakpoint(); });
     applyBreakpoint();
 }
 

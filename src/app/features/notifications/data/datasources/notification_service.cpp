@@ -44,8 +44,7 @@ QJsonObject markedRead()
 NotificationService::NotificationService(supabase::SupabaseClient* client, plugins::LocalNotifications* plugin,
                                          QObject* parent)
     : QObject(parent), m_client(client), m_plugin(plugin)
-{
-}
+{}
 
 NotificationService::~NotificationService()
 {
@@ -56,8 +55,8 @@ NotificationService::~NotificationService()
 // expression twice.
 QCoro::Task<void> NotificationService::bindUser(QString userId)
 {
-    const SharedTask<bool> step =
-        enqueueSessionStep([userId](NotificationService& service) { return service.bindNow(userId); });
+    const SharedTask<bool> step
+        = enqueueSessionStep([userId](NotificationService& service) { return service.bindNow(userId); });
     co_await step;
 }
 

@@ -144,7 +144,8 @@ void mergeIntoGroup(QJsonObject& group, const QJsonObject& normalized)
     if (unread < 2)
         title = application ? QStringLiteral("New application") : QStringLiteral("New message");
     else
-        title = QString::number(unread) + (application ? QStringLiteral(" new applications") : QStringLiteral(" new messages"));
+        title = QString::number(unread)
+            + (application ? QStringLiteral(" new applications") : QStringLiteral(" new messages"));
     const QString firstBody = stringOrNull(items.first().toObject().value(kDisplayBody)).value_or(QString());
     QString body;
     if (firstBody.isEmpty())
@@ -175,7 +176,8 @@ NotificationKind notificationKindOf(const QString& normalizedType)
         return NotificationKind::message;
     if (normalizedType == QLatin1String("application_created") || normalizedType == QLatin1String("application"))
         return NotificationKind::application;
-    if (normalizedType == QLatin1String("application_status_changed") || normalizedType == QLatin1String("status_update"))
+    if (normalizedType == QLatin1String("application_status_changed")
+        || normalizedType == QLatin1String("status_update"))
         return NotificationKind::status;
     if (normalizedType == QLatin1String("verification_status_changed"))
         return NotificationKind::verification;
@@ -199,16 +201,16 @@ QJsonObject normalizeNotificationRow(const QJsonObject& row, const std::optional
     std::optional<QString> actorId = stringOrNull(row.value(kDisplayActorId));
     if (!actorId)
         actorId = actorIdOf(kind, row, payload);
-    const QString actorName =
-        rowrules::firstNonEmptyString({row.value(kDisplayActorName), profile.value(QStringLiteral("full_name")),
-                                       payload.value(QStringLiteral("actor_name"))})
-            .value_or(actorId ? QStringLiteral("User") : kSystem);
-    const std::optional<QString> avatarUrl =
-        rowrules::firstNonEmptyString({row.value(kDisplayActorAvatarUrl), profile.value(QStringLiteral("avatar_url")),
-                                       payload.value(QStringLiteral("actor_avatar_url"))});
-    const std::optional<QString> updatedAt =
-        rowrules::firstNonEmptyString({row.value(kDisplayActorUpdatedAt), profile.value(QStringLiteral("updated_at")),
-                                       payload.value(QStringLiteral("actor_updated_at"))});
+    const QString actorName
+        = rowrules::firstNonEmptyString({row.value(kDisplayActorName), profile.value(QStringLiteral("full_name")),
+                                         payload.value(QStringLiteral("actor_name"))})
+              .value_or(actorId ? QStringLiteral("User") : kSystem);
+    const std::optional<QString> avatarUrl
+        = rowrules::firstNonEmptyString({row.value(kDisplayActorAvatarUrl), profile.value(QStringLiteral("avatar_url")),
+                                         payload.value(QStringLiteral("actor_avatar_url"))});
+    const std::optional<QString> updatedAt
+        = rowrules::firstNonEmptyString({row.value(kDisplayActorUpdatedAt), profile.value(QStringLiteral("updated_at")),
+                                         payload.value(QStringLiteral("actor_updated_at"))});
 
     QJsonObject normalized = row;
     normalized.insert(kDisplayTitle, titleOf(kind, payload));
@@ -233,8 +235,8 @@ std::optional<QString> notificationTargetLocation(const QJsonObject& row, bool i
     const QJsonObject payload = payloadOf(row);
     switch (notificationKindOf(normalizeNotificationType(row))) {
     case NotificationKind::message: {
-        const std::optional<QString> sender =
-            rowrules::firstNonEmptyString({payload.value(QStringLiteral("sender_id")), row.value(kFromUser)});
+        const std::optional<QString> sender
+            = rowrules::firstNonEmptyString({payload.value(QStringLiteral("sender_id")), row.value(kFromUser)});
         if (sender)
             return conversationLocation(*sender, QStringLiteral("Chat"));
         return isCompanySide ? QStringLiteral("/company/chat") : QStringLiteral("/worker/chat");

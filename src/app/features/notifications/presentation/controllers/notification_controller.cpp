@@ -16,13 +16,14 @@ QCoro::Task<QList<QJsonObject>> fetchNotifications(supabase::SupabaseClient& cli
 {
     // The client may go while the first answer is awaited.
     QPointer<supabase::SupabaseClient> guarded(&client);
-    const QJsonValue data = (co_await client.from(QStringLiteral("notifications"))
-                                 .select(QStringLiteral("id, user_id, from_user, content, type, payload, is_read, created_at"))
-                                 .eq(QStringLiteral("user_id"), userId)
-                                 .order(QStringLiteral("created_at"), false)
-                                 .limit(kNotificationListLimit)
-                                 .execute())
-                                .data;
+    const QJsonValue data
+        = (co_await client.from(QStringLiteral("notifications"))
+               .select(QStringLiteral("id, user_id, from_user, content, type, payload, is_read, created_at"))
+               .eq(QStringLiteral("user_id"), userId)
+               .order(QStringLiteral("created_at"), false)
+               .limit(kNotificationListLimit)
+               .execute())
+              .data;
     const QList<QJsonObject> rows = rowsOf(data.toArray());
     QStringList actors;
     for (const QJsonObject& row : rows) {
@@ -62,11 +63,11 @@ const state::StreamProvider<QList<QJsonObject>> notificationsProvider{
             return fetchNotifications(*guarded, userId);
         });
         supabase::RealtimeChannel* channel = client->channel(QStringLiteral("notifications_stream_") + userId);
-        const auto onChange = [weak = std::weak_ptr<NotificationListFeed>(feed)](
-                                  const supabase::PostgresChangePayload& change) {
-            if (auto live = weak.lock())
-                live->handleChange(change);
-        };
+        const auto onChange
+            = [weak = std::weak_ptr<NotificationListFeed>(feed)](const supabase::PostgresChangePayload& change) {
+                  if (auto live = weak.lock())
+                      live->handleChange(change);
+              };
         channel->onPostgresChanges(
             supabase::PostgresChangeEvent::all, QStringLiteral("public"), QStringLiteral("notifications"),
             supabase::PostgresChangeFilter{supabase::PostgresChangeFilterType::eq, QStringLiteral("user_id"), userId},

@@ -62,8 +62,7 @@ private:
 
 }  // namespace
 
-NotificationBellAction::NotificationBellAction(state::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent)
+NotificationBellAction::NotificationBellAction(state::ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NotificationBellAction"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

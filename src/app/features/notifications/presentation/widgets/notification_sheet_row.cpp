@@ -104,10 +104,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), AppTheme::readStateBorderColorOf(this));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::readStateBorderColorOf(this)); }
 };
 
 // A tappable area laid out like any widget: hover and press overlays in its corners, a focus
@@ -208,8 +205,8 @@ QString notificationTimeLabel(const QString& createdAt, const QDateTime& now)
 
 QString NotificationSheetRow::groupKeyOf(const QJsonObject& displayRow)
 {
-    return notificationGroupKey(displayRow).value_or(
-        rowrules::textForm(displayRow.value(QStringLiteral("id"))).value_or(QString()));
+    return notificationGroupKey(displayRow)
+        .value_or(rowrules::textForm(displayRow.value(QStringLiteral("id"))).value_or(QString()));
 }
 
 NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool expanded, QWidget* parent)
@@ -262,7 +259,8 @@ NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool e
     }
     if (isGroup()) {
         line->addSpacing(6);
-        auto* chevron = new AppIconView(AppIcon::material(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more")), 18);
+        auto* chevron = new AppIconView(
+            AppIcon::material(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more")), 18);
         chevron->setObjectName(m_expanded ? QStringLiteral("chevronUp") : QStringLiteral("chevronDown"));
         chevron->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
         line->addWidget(chevron, 0, Qt::AlignVCenter);
@@ -273,7 +271,8 @@ NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool e
     column->setSpacing(4);
     column->addLayout(line);
     if (!m_secondLine.isEmpty())
-        column->addWidget(text(m_secondLine, kitFont(12), [](const QWidget* w) { return AppTheme::subtleTextColorOf(w); }));
+        column->addWidget(
+            text(m_secondLine, kitFont(12), [](const QWidget* w) { return AppTheme::subtleTextColorOf(w); }));
 
     auto* main = new QHBoxLayout(card);
     main->setContentsMargins(14, 12, 14, 12);
@@ -334,7 +333,9 @@ QWidget* NotificationSheetRow::buildMember(const QJsonObject& member)
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    line->addWidget(text(title, kitFont(12, read ? 600 : 700), [](const QWidget* w) { return AppTheme::primaryTextColorOf(w); }), 1);
+    line->addWidget(
+        text(title, kitFont(12, read ? 600 : 700), [](const QWidget* w) { return AppTheme::primaryTextColorOf(w); }),
+        1);
     if (!time.isEmpty()) {
         line->addSpacing(8);
         auto* label = new AppText(time, kitFont(10, 600));

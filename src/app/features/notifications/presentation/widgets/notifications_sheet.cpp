@@ -94,9 +94,8 @@ NotificationsSheet::NotificationsSheet(QWidget* host, QWidget* parent)
         m_grouped = rows;
         render();
     });
-    container.listen(authStateProvider, this, [this](const state::AsyncValue<supabase::AuthState>&) {
-        updateMarkAllEnabled();
-    });
+    container.listen(authStateProvider, this,
+                     [this](const state::AsyncValue<supabase::AuthState>&) { updateMarkAllEnabled(); });
     m_state = container.read(notificationsProvider);
     m_grouped = container.read(groupedNotificationsProvider);
     render();
@@ -155,23 +154,20 @@ void NotificationsSheet::render()
         for (const QJsonObject& displayRow : m_grouped) {
             const bool expanded = m_expanded.contains(NotificationSheetRow::groupKeyOf(displayRow));
             auto* row = new NotificationSheetRow(displayRow, expanded, column);
-            connect(row, &NotificationSheetRow::openRequested, this, [this](const QJsonObject& target) {
-                _openNotification(target);
-            });
-            connect(row, &NotificationSheetRow::toggleRequested, this, [this](const QString& groupKey) {
-                _toggleGroup(groupKey);
-            });
+            connect(row, &NotificationSheetRow::openRequested, this,
+                    [this](const QJsonObject& target) { _openNotification(target); });
+            connect(row, &NotificationSheetRow::toggleRequested, this,
+                    [this](const QString& groupKey) { _toggleGroup(groupKey); });
             rows->addWidget(row);
         }
         return column;
     };
-    showBody(m_state.when(
-        [&](const QList<QJsonObject>&) { return list(); },
-        [](const std::exception_ptr&, const QString& message) {
-            return centredText(QStringLiteral("Error: ") + message,
-                               [](const QWidget* w) { return AppTheme::of(w).colorScheme.error; });
-        },
-        [&]() -> QWidget* { return m_state.hasValue() ? list() : new NotificationsSheetSkeleton; }));
+    showBody(m_state.when([&](const QList<QJsonObject>&) { return list(); },
+                          [](const std::exception_ptr&, const QString& message) {
+                              return centredText(QStringLiteral("Error: ") + message,
+                                                 [](const QWidget* w) { return AppTheme::of(w).colorScheme.error; });
+                          },
+                          [&]() -> QWidget* { return m_state.hasValue() ? list() : new NotificationsSheetSkeleton; }));
 }
 
 void NotificationsSheet::_toggleGroup(const QString& groupKey)

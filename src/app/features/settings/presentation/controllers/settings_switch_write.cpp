@@ -7,8 +7,7 @@
 
 namespace talvine {
 
-SettingsSwitchWrite::SettingsSwitchWrite(QObject* owner, Send send, Failed failed)
-    : m_state(std::make_shared<State>())
+SettingsSwitchWrite::SettingsSwitchWrite(QObject* owner, Send send, Failed failed) : m_state(std::make_shared<State>())
 {
     m_state->owner = owner;
     m_state->send = std::move(send);

@@ -43,10 +43,11 @@ public:
         m_mark->hide();
         auto* flagText = new AppText(flag, AppTextStyle(TextRole::title).withSize(32).withWeight(400), Qt::AlignCenter);
         // Spacing rather than gaps: the hidden mark takes no room.
-        setRow(this, {flagText,
-                      fill(column({new AppText(title, AppTextStyle(TextRole::title).withWeight(600)), gap(AppSpacing::xxs),
-                                   new AppText(subtitle, TextRole::secondary)})),
-                      m_mark},
+        setRow(this,
+               {flagText,
+                fill(column({new AppText(title, AppTextStyle(TextRole::title).withWeight(600)), gap(AppSpacing::xxs),
+                             new AppText(subtitle, TextRole::secondary)})),
+                m_mark},
                {.padding = QMargins(18, 16, 18, 16), .spacing = AppSpacing::xl, .cross = Qt::AlignVCenter});
     }
 
@@ -123,13 +124,14 @@ LanguageSelectionScreen::LanguageSelectionScreen(state::ProviderContainer& conta
     m_continue = new AppButton(QStringLiteral("Continue / Devam Et"), AppButtonVariant::primary, AppButtonSize::md);
     m_continue->setExpand(true);
     m_continue->setEnabled(false);
-    setColumn(this, {aligned(new AppBrandLogo(40, true), Qt::AlignHCenter), gap(AppSpacing::x5l),
-                     new AppText(QStringLiteral("Select Language"), AppTextStyle(TextRole::display).withLetterSpacing(-0.5),
-                                 Qt::AlignHCenter),
-                     gap(AppSpacing::md),
-                     new AppText(QStringLiteral("Dil se\u00e7iminizi yap\u0131n"), AppTextStyle(TextRole::secondary).withSize(18),
-                                 Qt::AlignHCenter),
-                     gap(36), m_tiles[0], gap(AppSpacing::xl), m_tiles[1], stretch(), m_continue},
+    setColumn(this,
+              {aligned(new AppBrandLogo(40, true), Qt::AlignHCenter), gap(AppSpacing::x5l),
+               new AppText(QStringLiteral("Select Language"), AppTextStyle(TextRole::display).withLetterSpacing(-0.5),
+                           Qt::AlignHCenter),
+               gap(AppSpacing::md),
+               new AppText(QStringLiteral("Dil se\u00e7iminizi yap\u0131n"),
+                           AppTextStyle(TextRole::secondary).withSize(18), Qt::AlignHCenter),
+               gap(36), m_tiles[0], gap(AppSpacing::xl), m_tiles[1], stretch(), m_continue},
               {.padding = QMargins(24, 40, 24, 32)});
     connect(m_continue, &AppButton::clicked, this, &LanguageSelectionScreen::proceed);
     container.listen(

@@ -48,7 +48,8 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
                     {.padding = QMargins(16, 0, 16, 24)});
     m_scroll = scrollColumn({m_list});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(m_scroll))});
-    new WindowResizeFollower(this, [this] { applyBottomInset(); }, [this] { applyBottomInset(); });
+    new WindowResizeFollower(
+        this, [this] { applyBottomInset(); }, [this] { applyBottomInset(); });
 
     m_container.listen(userProfileProvider, this, [this](const auto&) { refresh(); });
     m_container.listen(themeModeProvider, this, [this](const auto&) { refresh(); });

@@ -77,7 +77,8 @@ QList<Route> filterDirectory(const QString& query, const QString& chip)
     const QString needle = query.trimmed().toLower();
     QList<Route> shown;
     for (const Route& row : directory()) {
-        const QString haystack = (row.country + QLatin1Char(' ') + row.provider + QLatin1Char(' ') + row.commonUse).toLower();
+        const QString haystack
+            = (row.country + QLatin1Char(' ') + row.provider + QLatin1Char(' ') + row.commonUse).toLower();
         if ((needle.isEmpty() || haystack.contains(needle)) && (chip == kAllProviders || row.provider == chip))
             shown.append(row);
     }
@@ -175,11 +176,12 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
     m_chips->setSelected({kAllProviders});
     connect(m_chips, &AppChoiceGroup::selectionChanged, this, [this] { applyFilter(); });
 
-    QWidget* header = column({strongText(QStringLiteral("Visa Guidance Hub"), 20, 700), gap(AppSpacing::sm),
-                              subtleText(QStringLiteral("Talvine does not provide visa services. Use this as a verified "
-                                                        "starting point and continue on the official provider website."),
-                                         14),
-                              gap(AppSpacing::lg), m_search, gap(AppSpacing::lg), scrollRow(m_chips)});
+    QWidget* header
+        = column({strongText(QStringLiteral("Visa Guidance Hub"), 20, 700), gap(AppSpacing::sm),
+                  subtleText(QStringLiteral("Talvine does not provide visa services. Use this as a verified "
+                                            "starting point and continue on the official provider website."),
+                             14),
+                  gap(AppSpacing::lg), m_search, gap(AppSpacing::lg), scrollRow(m_chips)});
 
     // Official providers.
     std::vector<Item> providerRows;
@@ -192,10 +194,11 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
         icon->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
         if (!providerRows.empty())
             providerRows.push_back(gap(AppSpacing::lg));
-        providerRows.push_back(row({icon, gap(AppSpacing::lg),
-                                    fill(column({strongText(p.name, 14, 600), gap(AppSpacing::xxs), subtleText(p.website, 12)})),
-                                    gap(AppSpacing::md), open},
-                                   {.cross = Qt::AlignVCenter}));
+        providerRows.push_back(
+            row({icon, gap(AppSpacing::lg),
+                 fill(column({strongText(p.name, 14, 600), gap(AppSpacing::xxs), subtleText(p.website, 12)})),
+                 gap(AppSpacing::md), open},
+                {.cross = Qt::AlignVCenter}));
     }
 
     std::vector<Item> questionRows;
@@ -224,9 +227,10 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
         m_tiles.append({r.country, shown});
     }
 
-    QWidget* content = column({infoCard(QStringLiteral("Official Providers"), column(providerRows)), gap(AppSpacing::lg),
-                               infoCard(QStringLiteral("Employer FAQ"), column(questionRows)), gap(AppSpacing::lg),
-                               infoCard(QStringLiteral("Country Directory"), column(routeRows)), stretch()});
+    QWidget* content
+        = column({infoCard(QStringLiteral("Official Providers"), column(providerRows)), gap(AppSpacing::lg),
+                  infoCard(QStringLiteral("Employer FAQ"), column(questionRows)), gap(AppSpacing::lg),
+                  infoCard(QStringLiteral("Country Directory"), column(routeRows)), stretch()});
     setContent(this, new AppBottomSheetScrollableContent(header, content));
     applyFilter();
 }
@@ -261,7 +265,8 @@ void CompanyVisaGuidanceSheet::launch(const QString& address)
 
 void showCompanyVisaGuidanceSheet(QWidget* context)
 {
-    AppBottomSheet::open(context, [](AppBottomSheet*) { return new CompanyVisaGuidanceSheet; }, 0.92);
+    AppBottomSheet::open(
+        context, [](AppBottomSheet*) { return new CompanyVisaGuidanceSheet; }, 0.92);
 }
 
 }  // namespace talvine

@@ -92,25 +92,29 @@ void SettingsAccountSection::sendPasswordResetEmail()
     const QString email = user ? user->email().trimmed() : QString();
     const AppLocalizations& l10n = AppLocalizations::of(this);
     if (email.isEmpty()) {
-        setMessage(AppAlertVariant::destructive, l10n.signInFailed(), QStringLiteral("No email is attached to this account"));
+        setMessage(AppAlertVariant::destructive, l10n.signInFailed(),
+                   QStringLiteral("No email is attached to this account"));
         return;
     }
     m_sendReset.run(
         [repository, email] { return repository->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()); },
-        AsyncActionSteps<void>{
-            .busy = [this](bool busy) {
-                if (busy)
-                    m_message.reset();
-                rebuild();
-            },
-            .done = [this, email] {
-                setMessage(AppAlertVariant::success, AppLocalizations::of(this).passwordResetSent(),
-                           QStringLiteral("Password reset link sent to ") + email);
-            },
-            .failed = [this](const std::exception_ptr& error) {
-                setMessage(AppAlertVariant::destructive, AppLocalizations::of(this).signInFailed(),
-                           describeAuthError(error));
-            }});
+        AsyncActionSteps<void>{.busy =
+                                   [this](bool busy) {
+                                       if (busy)
+                                           m_message.reset();
+                                       rebuild();
+                                   },
+                               .done =
+                                   [this, email] {
+                                       setMessage(AppAlertVariant::success,
+                                                  AppLocalizations::of(this).passwordResetSent(),
+                                                  QStringLiteral("Password reset link sent to ") + email);
+                                   },
+                               .failed =
+                                   [this](const std::exception_ptr& error) {
+                                       setMessage(AppAlertVariant::destructive,
+                                                  AppLocalizations::of(this).signInFailed(), describeAuthError(error));
+                                   }});
 }
 
 void SettingsAccountSection::signOut()
@@ -119,7 +123,8 @@ void SettingsAccountSection::signOut()
     m_signOut.run([repository] { return repository->signOut(); },
                   AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
                       qCWarning(lcAuth).noquote() << "Signing out failed:" << errorMessageOf(error);
-                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"), errorMessageOf(error));
+                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"),
+                                 errorMessageOf(error));
                   }});
 }
 
@@ -132,15 +137,14 @@ void SettingsAccountSection::showDeleteAccountConfirmation()
     const QString body = l10n.deleteAccountConfirmBody();
     const QString confirm = l10n.deleteAccount();
     const QString cancel = l10n.cancel();
-    m_deleteAccount.run(
-        [context, repository, title, body, confirm, cancel] {
-            return confirmAndDelete(context, repository, title, body, confirm, cancel);
-        },
-        AsyncActionSteps<bool>{.failed = [this](const std::exception_ptr& error) {
-            // The account and the session are still there.
-            qCWarning(lcAuth).noquote() << "Deleting the account failed:" << errorMessageOf(error);
-            setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"), errorMessageOf(error));
-        }});
+    m_deleteAccount.run([context, repository, title, body, confirm,
+                         cancel] { return confirmAndDelete(context, repository, title, body, confirm, cancel); },
+                        AsyncActionSteps<bool>{.failed = [this](const std::exception_ptr& error) {
+                            // The account and the session are still there.
+                            qCWarning(lcAuth).noquote() << "Deleting the account failed:" << errorMessageOf(error);
+                            setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"),
+                                       errorMessageOf(error));
+                        }});
 }
 
 void SettingsAccountSection::openHelp()
@@ -175,8 +179,8 @@ void SettingsAccountSection::rebuild()
     const AppLocalizations& l10n = AppLocalizations::of(this);
     const SettingsSectionColors& c = m_colors;
     auto* heading = new AppText(l10n.account(), kitFont(15, 600), c.primaryText);
-    auto* changePassword = new SettingsActionTile(AppIcon::material(QStringLiteral("lock_outline")), l10n.changePassword(),
-                                                  c.primaryText, c.mutedIcon, c.secondaryText);
+    auto* changePassword = new SettingsActionTile(AppIcon::material(QStringLiteral("lock_outline")),
+                                                  l10n.changePassword(), c.primaryText, c.mutedIcon, c.secondaryText);
     changePassword->card()->setAccessibleName(l10n.changePassword());
     if (m_sendReset.isRunning())
         changePassword->setTrailingWidget(new CircularSpinner(18, 2, c.secondaryText));
@@ -186,11 +190,12 @@ void SettingsAccountSection::rebuild()
     AppAlert* alert = nullptr;
     if (m_message) {
         const bool success = m_variant == AppAlertVariant::success;
-        alert = new AppAlert(m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
-                             m_title, *m_message);
+        alert = new AppAlert(
+            m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
+            m_title, *m_message);
     }
-    auto* help = new SettingsActionTile(AppIcon::material(QStringLiteral("help_outline")), l10n.helpFaq(), c.primaryText,
-                                        c.mutedIcon, c.secondaryText);
+    auto* help = new SettingsActionTile(AppIcon::material(QStringLiteral("help_outline")), l10n.helpFaq(),
+                                        c.primaryText, c.mutedIcon, c.secondaryText);
     connect(help, &SettingsActionTile::tapped, this, &SettingsAccountSection::openHelp);
     auto* logout = new AppButton(l10n.translate("logout"), AppButtonVariant::secondary, AppButtonSize::md);
     logout->setExpand(true);

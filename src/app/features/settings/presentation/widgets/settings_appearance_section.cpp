@@ -35,8 +35,9 @@ public:
         setInkRadius(12);
         auto* check = new AppIconView(AppIcon::material(QStringLiteral("check")), 20, kCheck);
         check->setVisible(current);
-        setRow(this, {new AppIconView(AppIcon::material(icon), 20, colors.mutedIcon), gap(12),
-                      fill(new AppText(label, kitFont(15, 500), colors.primaryText), 1, Qt::AlignVCenter), check},
+        setRow(this,
+               {new AppIconView(AppIcon::material(icon), 20, colors.mutedIcon), gap(12),
+                fill(new AppText(label, kitFont(15, 500), colors.primaryText), 1, Qt::AlignVCenter), check},
                {.padding = QMargins(0, 12, 0, 12), .cross = Qt::AlignVCenter});
     }
 
@@ -98,7 +99,8 @@ void SettingsAppearanceSection::rebuild()
     m_tiles.clear();
     state::ProviderContainer* container = &m_container;
     for (const Option& option : options) {
-        auto* tile = new ThemeOptionTile(option.label, QString::fromLatin1(option.icon), option.mode == m_mode, m_colors);
+        auto* tile
+            = new ThemeOptionTile(option.label, QString::fromLatin1(option.icon), option.mode == m_mode, m_colors);
         const ThemeMode mode = option.mode;
         connect(tile, &AppClickable::clicked, this, [container, mode] {
             runInBackground(container->read(themeModeProvider.notifier()).setThemeMode(mode), lcUi,

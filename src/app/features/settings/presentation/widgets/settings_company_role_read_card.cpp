@@ -49,9 +49,11 @@ SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, c
     connect(m_hiring, &SettingsToggleRow::changeRequested, this,
             &SettingsCompanyRoleReadCard::activelyHiringChangeRequested);
     rows.append(m_hiring);
-    m_rowTexts.append(QStringLiteral("Actively Hiring: ") + (values.activelyHiring ? QStringLiteral("on") : QStringLiteral("off")));
+    m_rowTexts.append(QStringLiteral("Actively Hiring: ")
+                      + (values.activelyHiring ? QStringLiteral("on") : QStringLiteral("off")));
     const bool linked = !values.registrationDocUrl.trimmed().isEmpty();
-    info("description", QStringLiteral("Registration Doc"), linked ? QStringLiteral("Linked") : QStringLiteral("Missing"));
+    info("description", QStringLiteral("Registration Doc"),
+         linked ? QStringLiteral("Linked") : QStringLiteral("Missing"));
     const QString description = stored("description");
     if (!description.isEmpty()) {
         auto* caption = new AppText(QStringLiteral("Description"), kitFont(13), colors.secondaryText);
@@ -61,8 +63,9 @@ SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, c
     }
     m_card = new SettingsKeyValueCard(rows, colors.divider());
     m_card->card()->setTint(colors.cardTint());
-    m_visa = new SettingsActionTile(AppIcon::material(QStringLiteral("flight_takeoff")), QStringLiteral("Visa Information"),
-                                    colors.primaryText, colors.mutedIcon, colors.secondaryText);
+    m_visa = new SettingsActionTile(AppIcon::material(QStringLiteral("flight_takeoff")),
+                                    QStringLiteral("Visa Information"), colors.primaryText, colors.mutedIcon,
+                                    colors.secondaryText);
     connect(m_visa, &SettingsActionTile::tapped, this, &SettingsCompanyRoleReadCard::visaInformationRequested);
     setColumn(this, {m_card, gap(AppSpacing::lg), m_visa});
 }

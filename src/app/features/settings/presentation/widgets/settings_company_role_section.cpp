@@ -19,8 +19,8 @@ using Field = SettingsCompanyRoleEditCard::Field;
 namespace {
 
 // The profile keys of the six fields, in Field order.
-constexpr const char* kKeys[] = {"company_type", "industry", "website", "description", "contact_person",
-                                 "registration_doc_url"};
+constexpr const char* kKeys[]
+    = {"company_type", "industry", "website", "description", "contact_person", "registration_doc_url"};
 
 bool hasSession(state::ProviderContainer& container)
 {
@@ -88,8 +88,8 @@ QString SettingsCompanyRoleSection::title() const
 QWidget* SettingsCompanyRoleSection::buildReadCard()
 {
     const QString contact = contactPersonLabel(mergedContactPerson(m_storedContact, m_texts[Field::contactPerson]));
-    auto* card = new SettingsCompanyRoleReadCard({profile(), contact, m_texts[Field::registrationDocUrl], m_activelyHiring},
-                                                 colors());
+    auto* card = new SettingsCompanyRoleReadCard(
+        {profile(), contact, m_texts[Field::registrationDocUrl], m_activelyHiring}, colors());
     connect(card, &SettingsCompanyRoleReadCard::activelyHiringChangeRequested, this,
             &SettingsCompanyRoleSection::toggleActivelyHiring);
     connect(card, &SettingsCompanyRoleReadCard::visaInformationRequested, this,
@@ -109,7 +109,8 @@ SettingsFormCard* SettingsCompanyRoleSection::buildEditCard()
         }
     });
     // In the form the switch is only a value; Save writes it.
-    connect(card, &SettingsCompanyRoleEditCard::activelyHiringChanged, this, [this](bool value) { m_activelyHiring = value; });
+    connect(card, &SettingsCompanyRoleEditCard::activelyHiringChanged, this,
+            [this](bool value) { m_activelyHiring = value; });
     return card;
 }
 
@@ -127,10 +128,9 @@ void SettingsCompanyRoleSection::syncFromProfile(const QJsonObject& profile)
         m_texts[i] = value.isString() ? value.toString() : QString();
     }
     m_storedContact = profile.value(QStringLiteral("contact_person"));
-    m_texts[Field::contactPerson] =
-        m_storedContact.isObject()
-            ? rowrules::textForm(m_storedContact.toObject().value(QStringLiteral("name"))).value_or(QString()).trimmed()
-            : contactPersonLabel(m_storedContact);
+    m_texts[Field::contactPerson] = m_storedContact.isObject()
+        ? rowrules::textForm(m_storedContact.toObject().value(QStringLiteral("name"))).value_or(QString()).trimmed()
+        : contactPersonLabel(m_storedContact);
 }
 
 void SettingsCompanyRoleSection::onStartEditing()

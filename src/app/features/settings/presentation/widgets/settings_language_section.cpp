@@ -86,10 +86,11 @@ void SettingsLanguageSection::rebuild()
     row->setInkRadius(12);
     QColor chevron = m_colors.mutedIcon;
     chevron.setAlphaF(chevron.alphaF() * 0.5f);
-    setRow(row, {new AppIconView(AppIcon::material(QStringLiteral("language")), 20, m_colors.mutedIcon), gap(12),
-                 fill(new AppText(l10n.selectLanguage(), kitFont(15, 500), m_colors.primaryText), 1, Qt::AlignVCenter),
-                 new AppText(currentLanguageName(), kitFont(15, 600), kLanguageBlue), gap(8),
-                 new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), 16, chevron)},
+    setRow(row,
+           {new AppIconView(AppIcon::material(QStringLiteral("language")), 20, m_colors.mutedIcon), gap(12),
+            fill(new AppText(l10n.selectLanguage(), kitFont(15, 500), m_colors.primaryText), 1, Qt::AlignVCenter),
+            new AppText(currentLanguageName(), kitFont(15, 600), kLanguageBlue), gap(8),
+            new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), 16, chevron)},
            {.padding = QMargins(0, 12, 0, 12), .cross = Qt::AlignVCenter});
     state::ProviderContainer* container = &m_container;
     connect(row, &AppClickable::clicked, this, [container] {

@@ -23,14 +23,17 @@ QString textOf(const std::optional<QJsonObject>& profile, const char* key)
 }  // namespace
 
 SettingsProfileHeader::SettingsProfileHeader(QWidget* parent)
-    : QWidget(parent), m_avatar(new ProfileAvatar(72)), m_name(new AppText(QString(), kitFont(20, 700), QColor(), Qt::AlignHCenter)),
+    : QWidget(parent),
+      m_avatar(new ProfileAvatar(72)),
+      m_name(new AppText(QString(), kitFont(20, 700), QColor(), Qt::AlignHCenter)),
       m_email(new AppText(QString(), kitFont(13), QColor(), Qt::AlignHCenter)),
       m_badge(new AppBadge(QString(), AppBadgeVariant::secondary))
 {
     m_badgeGap = new QWidget;
     m_badgeGap->setFixedHeight(AppSpacing::sm);
-    setColumn(this, {aligned(m_avatar, Qt::AlignHCenter), gap(AppSpacing::lg), m_name, gap(AppSpacing::xxs), m_email,
-                     m_badgeGap, aligned(m_badge, Qt::AlignHCenter)});
+    setColumn(this,
+              {aligned(m_avatar, Qt::AlignHCenter), gap(AppSpacing::lg), m_name, gap(AppSpacing::xxs), m_email,
+               m_badgeGap, aligned(m_badge, Qt::AlignHCenter)});
 }
 
 void SettingsProfileHeader::setProfile(const std::optional<QJsonObject>& profile, const QString& email,

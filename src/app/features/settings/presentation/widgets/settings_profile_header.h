@@ -20,7 +20,8 @@ class SettingsProfileHeader : public QWidget {
 public:
     explicit SettingsProfileHeader(QWidget* parent = nullptr);
 
-    void setProfile(const std::optional<QJsonObject>& profile, const QString& email, const SettingsSectionColors& colors);
+    void setProfile(const std::optional<QJsonObject>& profile, const QString& email,
+                    const SettingsSectionColors& colors);
 
     ProfileAvatar* avatar() const { return m_avatar; }
     AppText* nameText() const { return m_name; }

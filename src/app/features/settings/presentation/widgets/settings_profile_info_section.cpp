@@ -3,10 +3,10 @@
 #include "core/localization/app_localizations.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/form/app_text_field.h"
+#include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/settings/settings_form_card.h"
 #include "shared/widgets/settings/settings_info_row.h"
 #include "shared/widgets/settings/settings_key_value_card.h"
-#include "shared/widgets/glass/glass_card.h"
 
 namespace talvine {
 
@@ -74,12 +74,12 @@ QWidget* SettingsProfileInfoSection::buildReadCard()
                                    c.secondaryText, c.primaryText);
     };
     const QString email = m_email.trimmed().isEmpty() ? QStringLiteral("-") : m_email;
-    auto* card = new SettingsKeyValueCard(
-        {row(kFields[0].icon, l10n.fullName(), shownValue(profile(), "full_name")),
-         row("mail_outline", l10n.email(), email), row(kFields[1].icon, l10n.phone(), shownValue(profile(), "phone")),
-         row(kFields[2].icon, l10n.city(), shownValue(profile(), "city")),
-         row(kFields[3].icon, l10n.country(), shownValue(profile(), "country"))},
-        c.divider());
+    auto* card = new SettingsKeyValueCard({row(kFields[0].icon, l10n.fullName(), shownValue(profile(), "full_name")),
+                                           row("mail_outline", l10n.email(), email),
+                                           row(kFields[1].icon, l10n.phone(), shownValue(profile(), "phone")),
+                                           row(kFields[2].icon, l10n.city(), shownValue(profile(), "city")),
+                                           row(kFields[3].icon, l10n.country(), shownValue(profile(), "country"))},
+                                          c.divider());
     card->card()->setTint(c.cardTint());
     return card;
 }

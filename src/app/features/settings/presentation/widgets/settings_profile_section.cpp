@@ -104,21 +104,25 @@ void SettingsProfileSection::save(const UserProfileUpdate& fields)
 {
     state::ProviderContainer* container = &m_container;
     m_saveAction.run([container, fields] { return updateOwnProfile(*container, fields); },
-                     AsyncActionSteps<std::optional<QJsonObject>>{
-                         .busy = [this](bool busy) { setSaving(busy); },
-                         .done = [this](const std::optional<QJsonObject>& stored) {
-                             m_saving = false;
-                             // Without a session nothing was written; the form stays as it is.
-                             if (!stored)
-                                 return;
-                             m_editing = false;
-                             rebuild();
-                         },
-                         .failed = [this](const std::exception_ptr& error) {
-                             qCWarning(lcUi).noquote() << "Saving the profile failed:" << errorMessageOf(error);
-                             m_saving = false;
-                             setErrorMessage(errorMessageOf(error));
-                         }});
+                     AsyncActionSteps<std::optional<QJsonObject>>{.busy = [this](bool busy) { setSaving(busy); },
+                                                                  .done =
+                                                                      [this](const std::optional<QJsonObject>& stored) {
+                                                                          m_saving = false;
+                                                                          // Without a session nothing was written; the
+                                                                          // form stays as it is.
+                                                                          if (!stored)
+                                                                              return;
+                                                                          m_editing = false;
+                                                                          rebuild();
+                                                                      },
+                                                                  .failed =
+                                                                      [this](const std::exception_ptr& error) {
+                                                                          qCWarning(lcUi).noquote()
+                                                                              << "Saving the profile failed:"
+                                                                              << errorMessageOf(error);
+                                                                          m_saving = false;
+                                                                          setErrorMessage(errorMessageOf(error));
+                                                                      }});
 }
 
 void SettingsProfileSection::rebuild()

@@ -23,7 +23,9 @@ SettingsRoleSection::SettingsRoleSection(state::ProviderContainer& container, co
 
 void SettingsRoleSection::setProfile(const QString& role, const std::optional<QJsonObject>& profile)
 {
-    const QString kind = role.isEmpty() ? QString() : role == QLatin1String("company") ? role : QStringLiteral("worker");
+    const QString kind = role.isEmpty()    ? QString()
+        : role == QLatin1String("company") ? role
+                                           : QStringLiteral("worker");
     if (kind != m_kind) {
         m_kind = kind;
         if (m_section) {

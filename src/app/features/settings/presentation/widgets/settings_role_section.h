@@ -14,7 +14,6 @@ namespace state {
 class ProviderContainer;
 }
 
-
 // The profile's role as text, "" when absent.
 QString settingsRoleOf(const std::optional<QJsonObject>& profile);
 

@@ -6,8 +6,8 @@
 
 namespace talvine {
 
-using worker_fields::Kind;
 using worker_fields::kFields;
+using worker_fields::Kind;
 
 namespace {
 
@@ -32,17 +32,18 @@ QList<AppTextField*> makeFields(const QStringList& texts, const std::optional<QS
 
 }  // namespace
 
-SettingsWorkerRoleEditCard::SettingsWorkerRoleEditCard(const QStringList& texts, const std::optional<QString>& salaryError,
-                                                       bool saving, QWidget* parent)
+SettingsWorkerRoleEditCard::SettingsWorkerRoleEditCard(const QStringList& texts,
+                                                       const std::optional<QString>& salaryError, bool saving,
+                                                       QWidget* parent)
     : SettingsWorkerRoleEditCard(makeFields(texts, salaryError), saving, parent)
-{
-}
+{}
 
 SettingsWorkerRoleEditCard::SettingsWorkerRoleEditCard(const QList<AppTextField*>& fields, bool saving, QWidget* parent)
     : SettingsFormCard(QList<QWidget*>(fields.begin(), fields.end()), saving, parent), m_fields(fields)
 {
     for (int i = 0; i < m_fields.size(); ++i) {
-        connect(m_fields[i], &AppTextField::textChanged, this, [this, i](const QString& text) { emit fieldChanged(i, text); });
+        connect(m_fields[i], &AppTextField::textChanged, this,
+                [this, i](const QString& text) { emit fieldChanged(i, text); });
     }
 }
 

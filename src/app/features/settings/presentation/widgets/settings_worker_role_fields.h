@@ -14,8 +14,8 @@ namespace talvine::worker_fields {
 enum class Kind { text, salary, list, document };
 
 struct Field {
-    const char* key;        // of the normalised profile
-    const char* labelKey;   // of the text table (the form's label)
+    const char* key;  // of the normalised profile
+    const char* labelKey;  // of the text table (the form's label)
     const char* readLabel;  // in the read card
     const char* icon;
     Kind kind;

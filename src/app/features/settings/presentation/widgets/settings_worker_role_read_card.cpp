@@ -12,8 +12,8 @@
 
 namespace talvine {
 
-using worker_fields::Kind;
 using worker_fields::kFields;
+using worker_fields::Kind;
 
 namespace {
 
@@ -51,16 +51,17 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
 
     m_openToWork = new SettingsToggleRow(AppIcon::material(QStringLiteral("work")), QStringLiteral("Open to Work"),
                                          values.openToWork, colors.mutedIcon, colors.secondaryText);
-    connect(m_openToWork, &SettingsToggleRow::changeRequested, this, &SettingsWorkerRoleReadCard::openToWorkChangeRequested);
+    connect(m_openToWork, &SettingsToggleRow::changeRequested, this,
+            &SettingsWorkerRoleReadCard::openToWorkChangeRequested);
     rows.append(m_openToWork);
     texts.append(QStringLiteral("Open to Work: ") + (values.openToWork ? QStringLiteral("on") : QStringLiteral("off")));
 
     const bool uploaded = values.cvUrl && !values.cvUrl->trimmed().isEmpty();
     const QString cvText = values.uploading ? QStringLiteral("Uploading...")
-                         : uploaded         ? QStringLiteral("Uploaded")
+        : uploaded                          ? QStringLiteral("Uploaded")
                                             : QStringLiteral("Not uploaded");
-    m_cv = new SettingsStatusRow(AppIcon::material(QStringLiteral("description")), QStringLiteral("CV / Resume"), cvText,
-                                 colors.mutedIcon, colors.secondaryText,
+    m_cv = new SettingsStatusRow(AppIcon::material(QStringLiteral("description")), QStringLiteral("CV / Resume"),
+                                 cvText, colors.mutedIcon, colors.secondaryText,
                                  uploaded && !values.uploading ? kDone : colors.secondaryText);
     if (values.uploading) {
         m_cv->setTrailingWidget(new CircularSpinner(16, 2, colors.secondaryText));
@@ -76,8 +77,9 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
     for (int i = worker_fields::kPortfolioLinks + 1; i < int(kFields.size()); ++i) {
         const bool linked = !values.fieldTexts.value(i).trimmed().isEmpty();
         const QString status = linked ? QStringLiteral("Linked") : QStringLiteral("Missing");
-        rows.append(new SettingsStatusRow(iconOf(i), QString::fromLatin1(kFields[i].readLabel), status, colors.mutedIcon,
-                                          colors.secondaryText, linked ? kDone : colors.secondaryText));
+        rows.append(new SettingsStatusRow(iconOf(i), QString::fromLatin1(kFields[i].readLabel), status,
+                                          colors.mutedIcon, colors.secondaryText,
+                                          linked ? kDone : colors.secondaryText));
         texts.append(QString::fromLatin1(kFields[i].readLabel) + QStringLiteral(": ") + status);
     }
 

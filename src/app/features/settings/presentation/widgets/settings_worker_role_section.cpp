@@ -16,8 +16,8 @@
 
 namespace talvine {
 
-using worker_fields::Kind;
 using worker_fields::kFields;
+using worker_fields::Kind;
 
 namespace {
 
@@ -67,7 +67,8 @@ QString SettingsWorkerRoleSection::title() const
 QWidget* SettingsWorkerRoleSection::buildReadCard()
 {
     auto* card = new SettingsWorkerRoleReadCard({profile(), m_texts, m_openToWork, m_uploading, m_cvUrl}, colors());
-    connect(card, &SettingsWorkerRoleReadCard::openToWorkChangeRequested, this, &SettingsWorkerRoleSection::toggleOpenToWork);
+    connect(card, &SettingsWorkerRoleReadCard::openToWorkChangeRequested, this,
+            &SettingsWorkerRoleSection::toggleOpenToWork);
     connect(card, &SettingsWorkerRoleReadCard::cvUploadRequested, this, &SettingsWorkerRoleSection::pickAndUploadCv);
     m_readCard = card;
     return card;
@@ -168,13 +169,15 @@ void SettingsWorkerRoleSection::pickAndUploadCv()
         return;
     m_pick.run([picker] { return picker->pickFile(QStringLiteral("Choose your CV"), kCvExtensions); },
                AsyncActionSteps<std::optional<plugins::PickedFile>>{
-                   .done = [this](const std::optional<plugins::PickedFile>& file) {
-                       if (file && !file->path.isEmpty() && hasSession(container()))
-                           upload(*file);
-                   },
-                   .failed = [this](const std::exception_ptr& error) {
-                       setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
-                   }});
+                   .done =
+                       [this](const std::optional<plugins::PickedFile>& file) {
+                           if (file && !file->path.isEmpty() && hasSession(container()))
+                               upload(*file);
+                       },
+                   .failed =
+                       [this](const std::exception_ptr& error) {
+                           setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
+                       }});
 }
 
 void SettingsWorkerRoleSection::upload(const plugins::PickedFile& file)
@@ -182,30 +185,33 @@ void SettingsWorkerRoleSection::upload(const plugins::PickedFile& file)
     state::ProviderContainer* store = &container();
     m_upload.run([store, file] { return uploadOwnCv(*store, file); },
                  AsyncActionSteps<std::optional<QString>>{
-                     .busy = [this](bool busy) {
-                         m_uploading = busy;
-                         if (busy)
-                             setErrorMessage(std::nullopt);
-                         if (!isEditing())
-                             rebuild();
-                     },
-                     .done = [this](const std::optional<QString>& address) {
-                         if (!address)
-                             return;
-                         // Shown at once, before the profile comes back.
-                         m_cvUrl = address;
-                         AppToast::showSuccess(this, QStringLiteral("CV uploaded successfully"));
-                     },
-                     .failed = [this](const std::exception_ptr& error) {
-                         qCWarning(lcUi).noquote() << "Uploading the CV failed:" << errorMessageOf(error);
-                         try {
-                             std::rethrow_exception(error);
-                         } catch (const CvUploadError& refused) {
-                             setErrorMessage(refused.message());
-                         } catch (...) {
-                             setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
-                         }
-                     }});
+                     .busy =
+                         [this](bool busy) {
+                             m_uploading = busy;
+                             if (busy)
+                                 setErrorMessage(std::nullopt);
+                             if (!isEditing())
+                                 rebuild();
+                         },
+                     .done =
+                         [this](const std::optional<QString>& address) {
+                             if (!address)
+                                 return;
+                             // Shown at once, before the profile comes back.
+                             m_cvUrl = address;
+                             AppToast::showSuccess(this, QStringLiteral("CV uploaded successfully"));
+                         },
+                     .failed =
+                         [this](const std::exception_ptr& error) {
+                             qCWarning(lcUi).noquote() << "Uploading the CV failed:" << errorMessageOf(error);
+                             try {
+                                 std::rethrow_exception(error);
+                             } catch (const CvUploadError& refused) {
+                                 setErrorMessage(refused.message());
+                             } catch (...) {
+                                 setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
+                             }
+                         }});
 }
 
 }  // namespace talvine

@@ -76,9 +76,8 @@ public:
         auto* state = new AppText(openable ? QStringLiteral("Available") : QStringLiteral("Unavailable"), kitFont(12),
                                   QColor());
         state->setObjectName(QStringLiteral("documentState"));
-        state->setColorFunction([openable](const QWidget* w) {
-            return openable ? kAvailableGreen : AppTheme::secondaryTextColorOf(w);
-        });
+        state->setColorFunction(
+            [openable](const QWidget* w) { return openable ? kAvailableGreen : AppTheme::secondaryTextColorOf(w); });
         auto* view = new AppButton(QStringLiteral("View"), AppButtonVariant::outline, AppButtonSize::sm);
         view->setObjectName(QStringLiteral("documentViewButton"));
         view->setEnabled(openable);
@@ -112,9 +111,10 @@ QWidget* detailContent(const ApplicantDetail& detail)
     QString jobTitle = text(readReplyMap(detail.application.value(QStringLiteral("jobs"))), "title");
     if (jobTitle.isEmpty())
         jobTitle = QStringLiteral("-");
-    const QString status = normalizeApplicationStatusPresentation(detail.application.value(QStringLiteral("status"))).label;
-    const QString createdAt =
-        formatTimestamp(rowrules::textForm(detail.application.value(QStringLiteral("created_at"))).value_or(QString()));
+    const QString status
+        = normalizeApplicationStatusPresentation(detail.application.value(QStringLiteral("status"))).label;
+    const QString createdAt = formatTimestamp(
+        rowrules::textForm(detail.application.value(QStringLiteral("created_at"))).value_or(QString()));
 
     auto* header = new ProfileListCard(ProfileListCardDensity::regular);
     header->setObjectName(QStringLiteral("applicantHeaderCard"));
@@ -166,7 +166,8 @@ CompanyApplicantDetailScreen::CompanyApplicantDetailScreen(state::ProviderContai
     : QWidget(parent), m_container(container), m_applicationId(applicationId)
 {
     setObjectName(QStringLiteral("CompanyApplicantDetailScreen"));
-    const DetailScreenFrame frame = buildDetailScreenFrame(this, container, QStringLiteral("Applicant Detail"), new ApplicantDetailScreenSkeleton);
+    const DetailScreenFrame frame = buildDetailScreenFrame(this, container, QStringLiteral("Applicant Detail"),
+                                                           new ApplicantDetailScreenSkeleton);
     m_header = frame.header;
     m_errorText = frame.error->messageText();
     m_retry = frame.error->retryButton();

@@ -11,8 +11,8 @@ CompanyDashboardShell::CompanyDashboardShell(router::StatefulNavigationShell* na
     setObjectName(QStringLiteral("CompanyDashboardShell"));
     const AppBottomNavItem talent{AppIcon::material(QStringLiteral("people")),
                                   AppIcon::material(QStringLiteral("people_outline")), QStringLiteral("Talent")};
-    m_scaffold = new DashboardBranchScaffold(
-        {homeNavItem(), jobsNavItem(), talent, chatNavItem(), profileNavItem()}, navigationShell);
+    m_scaffold = new DashboardBranchScaffold({homeNavItem(), jobsNavItem(), talent, chatNavItem(), profileNavItem()},
+                                             navigationShell);
     layout::setContent(this, m_scaffold);
 }
 

@@ -9,8 +9,8 @@
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/content_skeletons.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/media/profile_list_card.h"
+#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/status/application_status_badge.h"
 #include "state/provider_container.h"
 
@@ -49,8 +49,9 @@ public:
             name = QStringLiteral("Unknown");
         setProfile(name, text(applicant, "avatar_url"), text(applicant, "updated_at"));
         const QString jobTitle = text(application.value(QStringLiteral("jobs")).toObject(), "title");
-        setTexts(name, jobTitle.isEmpty() ? QString()
-                                          : AppLocalizations::of(this).appliedFor() + QLatin1Char(' ') + jobTitle);
+        setTexts(name,
+                 jobTitle.isEmpty() ? QString()
+                                    : AppLocalizations::of(this).appliedFor() + QLatin1Char(' ') + jobTitle);
         m_badge->setStatus(application.value(QStringLiteral("status")));
     }
 
@@ -133,7 +134,8 @@ void CompanyHomeScreen::showRecent()
         return;
     }
     m_home->showList()->setRows(
-        rows, [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        rows,
+        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
         [](const QJsonObject& row) { return new RecentApplicantCard(row); },
         [](RecentApplicantCard& card, const QJsonObject& row) { card.setApplication(row); });
 }

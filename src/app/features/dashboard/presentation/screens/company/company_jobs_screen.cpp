@@ -64,7 +64,8 @@ public:
     {
         layout::setContent(this, faces);
         button->setParent(this);
-        new WindowResizeFollower(this, [this] { place(); }, [this] { place(); });
+        new WindowResizeFollower(
+            this, [this] { place(); }, [this] { place(); });
     }
 
 protected:
@@ -88,14 +89,14 @@ private:
 
 // Asks before deleting: nothing when the company cancels or the screen went meanwhile, else
 // whether the backend answered with the deleted row.
-QCoro::Task<std::optional<bool>> confirmAndDelete(QPointer<QWidget> context, state::ProviderContainer* container, QString id,
-                                   QString title)
+QCoro::Task<std::optional<bool>> confirmAndDelete(QPointer<QWidget> context, state::ProviderContainer* container,
+                                                  QString id, QString title)
 {
     const QString named = title.isEmpty() ? QStringLiteral("this job") : title;
-    const bool confirmed = co_await showGlassConfirmDialog(
-        context, QStringLiteral("Delete job?"),
-        QStringLiteral("Are you sure you want to delete \"") + named + QStringLiteral("\"? This action cannot be undone."),
-        QStringLiteral("Delete"));
+    const bool confirmed = co_await showGlassConfirmDialog(context, QStringLiteral("Delete job?"),
+                                                           QStringLiteral("Are you sure you want to delete \"") + named
+                                                               + QStringLiteral("\"? This action cannot be undone."),
+                                                           QStringLiteral("Delete"));
     if (!confirmed || !context)
         co_return std::nullopt;
     co_return co_await deleteJob(*container, id);
@@ -127,7 +128,8 @@ CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidge
     m_faces = new QWidget;
     auto* stack = new QStackedLayout(m_faces);
     stack->addWidget(new AppSkeletonizer(bones));
-    stack->addWidget(column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), m_message, stretch()}));
+    stack->addWidget(
+        column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), m_message, stretch()}));
     stack->addWidget(scrollColumn({m_list}));
 
     m_post = new AppButton(QStringLiteral("Post Job"), AppButtonVariant::primary, AppButtonSize::md);
@@ -136,7 +138,8 @@ CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidge
 
     QWidget* page = column({fill(new JobsBody(m_faces, m_post))}, {.padding = QMargins(16, 8, 16, 0)});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
-    new WindowResizeFollower(this, [this] { showJobs(); }, [this] { showJobs(); });
+    new WindowResizeFollower(
+        this, [this] { showJobs(); }, [this] { showJobs(); });
 
     m_container.listen(companyJobsProvider, this, [this](const auto&) { showJobs(); });
     // The sheet's choices come from the filter options as soon as they have loaded.
@@ -182,19 +185,21 @@ void CompanyJobsScreen::showJobs()
     }
     m_face = Face::list;
     QPointer<CompanyJobsScreen> self(this);
-    const CompanyJobCard::Actions actions{
-        .edit = [self](const QJsonObject& job) {
-            if (self)
-                self->showPostJobSheet(job);
-        },
-        .toggleStatus = [self](const QJsonObject& job) {
-            if (self)
-                self->toggleJobStatus(job);
-        },
-        .remove = [self](const QJsonObject& job) {
-            if (self)
-                self->deleteJob(job);
-        }};
+    const CompanyJobCard::Actions actions{.edit =
+                                              [self](const QJsonObject& job) {
+                                                  if (self)
+                                                      self->showPostJobSheet(job);
+                                              },
+                                          .toggleStatus =
+                                              [self](const QJsonObject& job) {
+                                                  if (self)
+                                                      self->toggleJobStatus(job);
+                                              },
+                                          .remove =
+                                              [self](const QJsonObject& job) {
+                                                  if (self)
+                                                      self->deleteJob(job);
+                                              }};
     m_list->setRows(
         rows, idOf, [actions](const QJsonObject& row) { return new CompanyJobCard(row, actions); },
         [](CompanyJobCard& card, const QJsonObject& row) { card.setJob(row); });
@@ -210,13 +215,13 @@ AppBottomSheet* CompanyJobsScreen::showPostJobSheet(const std::optional<QJsonObj
     const bool editing = existingJob.has_value();
     QPointer<CompanyJobsScreen> self(this);
     return AppBottomSheet::open(this, [=](AppBottomSheet*) -> QWidget* {
-        return new PostJobSheetContent(*container, PostJobSheetContent::industries(), types, modes, existingJob,
-                                       [container, self, editing] {
-                                           refreshJobProviders(*container);
-                                           if (self)
-                                               AppToast::showSuccess(self, editing ? QStringLiteral("Job updated")
-                                                                                   : QStringLiteral("Job published"));
-                                       });
+        return new PostJobSheetContent(
+            *container, PostJobSheetContent::industries(), types, modes, existingJob, [container, self, editing] {
+                refreshJobProviders(*container);
+                if (self)
+                    AppToast::showSuccess(self,
+                                          editing ? QStringLiteral("Job updated") : QStringLiteral("Job published"));
+            });
     });
 }
 
@@ -229,21 +234,20 @@ void CompanyJobsScreen::toggleJobStatus(const QJsonObject& job)
     }
     const QString status = toggledJobStatus(job.value(QStringLiteral("status")));
     state::ProviderContainer* container = &m_container;
-    m_statusAction.run([container, id, status] { return setJobStatus(*container, id, status); },
-                       AsyncActionSteps<bool>{
-                           .done =
-                               [this, status](bool written) {
-                                   if (!written)
-                                       AppToast::showError(this, QStringLiteral("This job could not be updated"));
-                                   else if (status == QLatin1String("closed"))
-                                       AppToast::showSuccess(this, QStringLiteral("Job marked as closed"));
-                                   else
-                                       AppToast::showSuccess(this, QStringLiteral("Job reopened"));
-                               },
-                           .failed =
-                               [this](const std::exception_ptr& error) {
-                                   AppToast::showError(this, describeJobMutationError(error));
-                               }});
+    m_statusAction.run(
+        [container, id, status] { return setJobStatus(*container, id, status); },
+        AsyncActionSteps<bool>{
+            .done =
+                [this, status](bool written) {
+                    if (!written)
+                        AppToast::showError(this, QStringLiteral("This job could not be updated"));
+                    else if (status == QLatin1String("closed"))
+                        AppToast::showSuccess(this, QStringLiteral("Job marked as closed"));
+                    else
+                        AppToast::showSuccess(this, QStringLiteral("Job reopened"));
+                },
+            .failed
+            = [this](const std::exception_ptr& error) { AppToast::showError(this, describeJobMutationError(error)); }});
 }
 
 void CompanyJobsScreen::deleteJob(const QJsonObject& job)
@@ -256,21 +260,20 @@ void CompanyJobsScreen::deleteJob(const QJsonObject& job)
     const QString title = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QString());
     state::ProviderContainer* container = &m_container;
     QPointer<QWidget> context(this);
-    m_deleteAction.run([context, container, id, title] { return confirmAndDelete(context, container, id, title); },
-                       AsyncActionSteps<std::optional<bool>>{
-                           .done =
-                               [this](std::optional<bool> deleted) {
-                                   if (!deleted)
-                                       return;
-                                   if (*deleted)
-                                       AppToast::showSuccess(this, QStringLiteral("Job deleted"));
-                                   else
-                                       AppToast::showError(this, QStringLiteral("This job could not be deleted"));
-                               },
-                           .failed =
-                               [this](const std::exception_ptr& error) {
-                                   AppToast::showError(this, describeJobMutationError(error));
-                               }});
+    m_deleteAction.run(
+        [context, container, id, title] { return confirmAndDelete(context, container, id, title); },
+        AsyncActionSteps<std::optional<bool>>{
+            .done =
+                [this](std::optional<bool> deleted) {
+                    if (!deleted)
+                        return;
+                    if (*deleted)
+                        AppToast::showSuccess(this, QStringLiteral("Job deleted"));
+                    else
+                        AppToast::showError(this, QStringLiteral("This job could not be deleted"));
+                },
+            .failed
+            = [this](const std::exception_ptr& error) { AppToast::showError(this, describeJobMutationError(error)); }});
 }
 
 }  // namespace talvine

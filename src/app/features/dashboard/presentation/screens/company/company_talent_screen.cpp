@@ -85,9 +85,8 @@ CompanyTalentScreen::CompanyTalentScreen(state::ProviderContainer& container, QW
     m_searchReveal = new AnimationController(this);
     m_searchReveal->setDuration(kSearchRowMs);
     m_searchReveal->setValue(1);
-    connect(m_searchReveal, &AnimationController::valueChanged, this, [this, reveal](qreal value) {
-        reveal->setFraction(MotionCurves::easeOutCubic().valueForProgress(value));
-    });
+    connect(m_searchReveal, &AnimationController::valueChanged, this,
+            [this, reveal](qreal value) { reveal->setFraction(MotionCurves::easeOutCubic().valueForProgress(value)); });
 
     // Pages go when they are left, so the saved ids and the search of a page shown again load
     // as they would on a first show; the grids' offsets stay in m_scrollOffsets.
@@ -123,13 +122,12 @@ void CompanyTalentScreen::openFilters()
 {
     QPointer<QWidget> context(this);
     const CompanyTalentFilter filter = m_filter;
-    m_filterSheet.run([context, filter] { return showCompanyTalentFilterSheet(context, filter); },
-                      AsyncActionSteps<std::optional<CompanyTalentFilter>>{
-                          .done =
-                              [this](std::optional<CompanyTalentFilter> chosen) {
-                                  if (chosen)
-                                      setFilter(*chosen);
-                              }});
+    m_filterSheet.run(
+        [context, filter] { return showCompanyTalentFilterSheet(context, filter); },
+        AsyncActionSteps<std::optional<CompanyTalentFilter>>{.done = [this](std::optional<CompanyTalentFilter> chosen) {
+            if (chosen)
+                setFilter(*chosen);
+        }});
 }
 
 void CompanyTalentScreen::setFilter(const CompanyTalentFilter& filter)

@@ -27,7 +27,8 @@ CompanyWorkerProfileScreen::CompanyWorkerProfileScreen(state::ProviderContainer&
     : QWidget(parent), m_container(container), m_workerId(workerId)
 {
     setObjectName(QStringLiteral("CompanyWorkerProfileScreen"));
-    const DetailScreenFrame frame = buildDetailScreenFrame(this, container, QStringLiteral("Profile"), new CompanyWorkerProfileScreenSkeleton);
+    const DetailScreenFrame frame
+        = buildDetailScreenFrame(this, container, QStringLiteral("Profile"), new CompanyWorkerProfileScreenSkeleton);
     m_header = frame.header;
     m_errorText = frame.error->messageText();
     m_retry = frame.error->retryButton();
@@ -59,7 +60,8 @@ void CompanyWorkerProfileScreen::showDetail()
     const WorkerProfileDetail& data = *detail.value();
     m_profile = data.workerProfile;
     if (!m_view) {
-        m_view = new CompanyWorkerProfileDetailView(data.workerProfile, data.documents, [this] { openChat(m_profile); });
+        m_view
+            = new CompanyWorkerProfileDetailView(data.workerProfile, data.documents, [this] { openChat(m_profile); });
         m_dataHolder->layout()->addWidget(m_view);
         m_view->show();
     } else if (detail.hasData()) {

@@ -127,7 +127,8 @@ public:
         const QJsonValue jobValue = row.value(QStringLiteral("jobs"));
         const bool hasJob = jobValue.isObject();
         const QJsonObject job = jobValue.toObject();
-        m_title->setText(rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown")));
+        m_title->setText(
+            rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown")));
         QStringList place;
         for (const char* key : {"company_name", "location"}) {
             if (const QString part = textOf(job, key); !part.isEmpty())
@@ -153,7 +154,8 @@ public:
         if (!hasJob)
             return;
         const QString normalized = normalizeApplicationStatus(status);
-        add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("visibility")), QStringLiteral("View job details")),
+        add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("visibility")),
+                                            QStringLiteral("View job details")),
             [this, job] { m_actions.view(job); });
         if (normalized == QLatin1String("applied")) {
             const QString id = rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString());
@@ -242,7 +244,8 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
 
     QWidget* page = column({pills, gap(AppSpacing::lg), fill(faces)}, {.padding = QMargins(16, 8, 16, 0)});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
-    new WindowResizeFollower(this, [this] { showApplications(); }, [this] { showApplications(); });
+    new WindowResizeFollower(
+        this, [this] { showApplications(); }, [this] { showApplications(); });
 
     m_container.listen(workerApplicationsProvider, this, [this](const auto&) { showApplications(); });
     showApplications();
@@ -267,7 +270,8 @@ void WorkerAppsScreen::showApplications()
     QList<QJsonObject> shown;
     const QString wanted = normalizeApplicationStatus(m_selected);
     for (const QJsonObject& row : *applications.value()) {
-        if (m_selected == QLatin1String("All") || normalizeApplicationStatus(row.value(QStringLiteral("status"))) == wanted)
+        if (m_selected == QLatin1String("All")
+            || normalizeApplicationStatus(row.value(QStringLiteral("status"))) == wanted)
             shown.append(row);
     }
     if (shown.isEmpty()) {
@@ -278,21 +282,24 @@ void WorkerAppsScreen::showApplications()
     }
     m_face = Face::list;
     QPointer<WorkerAppsScreen> self(this);
-    const AppsApplicationCard::Actions actions{
-        .view = [self](const QJsonObject& job) {
-            if (self)
-                openWorkerJobDetailSheet(self, job);
-        },
-        .withdraw = [self](const QString& id, const QJsonValue& status) {
-            if (self)
-                self->withdraw(id, status);
-        },
-        .chat = [self](const QJsonObject& job) {
-            if (self)
-                self->openChat(job);
-        }};
+    const AppsApplicationCard::Actions actions{.view =
+                                                   [self](const QJsonObject& job) {
+                                                       if (self)
+                                                           openWorkerJobDetailSheet(self, job);
+                                                   },
+                                               .withdraw =
+                                                   [self](const QString& id, const QJsonValue& status) {
+                                                       if (self)
+                                                           self->withdraw(id, status);
+                                                   },
+                                               .chat =
+                                                   [self](const QJsonObject& job) {
+                                                       if (self)
+                                                           self->openChat(job);
+                                                   }};
     m_list->setRows(
-        shown, [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        shown,
+        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
         [actions](const QJsonObject& row) { return new AppsApplicationCard(row, actions); },
         [](AppsApplicationCard& card, const QJsonObject& row) { card.setRow(row); });
     m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? 120 : 24);
@@ -304,7 +311,9 @@ void WorkerAppsScreen::withdraw(const QString& applicationId, const QJsonValue& 
     state::ProviderContainer* container = &m_container;
     QPointer<QWidget> context(this);
     m_withdrawAction.run(
-        [context, container, applicationId, status] { return confirmAndWithdraw(context, container, applicationId, status); },
+        [context, container, applicationId, status] {
+            return confirmAndWithdraw(context, container, applicationId, status);
+        },
         AsyncActionSteps<std::optional<WithdrawApplicationResult>>{
             .done =
                 [this](std::optional<WithdrawApplicationResult> result) {
@@ -336,9 +345,9 @@ void WorkerAppsScreen::openChat(const QJsonObject& job)
     QString name = textOf(job, "company_name");
     if (name.isEmpty())
         name = QStringLiteral("Company");
-    const QString location =
-        conversationLocation(rowrules::textForm(job.value(QStringLiteral("company_id"))).value_or(QString()), name,
-                             textOf(job, "company_avatar_url"), textOf(job, "company_updated_at"));
+    const QString location
+        = conversationLocation(rowrules::textForm(job.value(QStringLiteral("company_id"))).value_or(QString()), name,
+                               textOf(job, "company_avatar_url"), textOf(job, "company_updated_at"));
     if (router::Router* router = m_container.read(appRouterProvider))
         router->push(location);
 }

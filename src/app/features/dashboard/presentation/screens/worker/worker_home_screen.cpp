@@ -61,7 +61,8 @@ public:
                                {.spacing = 12, .cross = Qt::AlignVCenter});
         m_row = static_cast<QBoxLayout*>(content->layout());
         contentLayout()->addWidget(content);
-        new WindowResizeFollower(this, [this] { applySizes(); }, [this] { applySizes(); });
+        new WindowResizeFollower(
+            this, [this] { applySizes(); }, [this] { applySizes(); });
         setApplication(application);
     }
 
@@ -69,7 +70,8 @@ public:
     {
         const QJsonValue status = application.value(QStringLiteral("status"));
         const QJsonObject job = application.value(QStringLiteral("jobs")).toObject();
-        m_title->setText(rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown Job")));
+        m_title->setText(
+            rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown Job")));
         const QString company = rowrules::stringOrNull(job.value(QStringLiteral("company_name"))).value_or(QString());
         m_company->setText(company);
         m_company->setVisible(!company.isEmpty());
@@ -179,7 +181,8 @@ void WorkerHomeScreen::showRecent()
         return;
     }
     m_home->showList()->setRows(
-        rows, [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        rows,
+        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
         [](const QJsonObject& row) { return new RecentApplicationCard(row); },
         [](RecentApplicationCard& card, const QJsonObject& row) { card.setApplication(row); });
 }

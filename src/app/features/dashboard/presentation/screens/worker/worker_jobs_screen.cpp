@@ -104,15 +104,14 @@ void WorkerJobsScreen::openFilterSheet()
     QPointer<QWidget> context(this);
     m_filterSheet.run([context, offered, current] { return showWorkerJobsFilterSheet(context, offered, current); },
                       AsyncActionSteps<std::optional<WorkerJobsFilterChoice>>{
-                          .done =
-                              [this](std::optional<WorkerJobsFilterChoice> picked) {
-                                  if (!picked)
-                                      return;
-                                  m_category = picked->category;
-                                  m_employmentType = picked->employmentType;
-                                  m_workMode = picked->workMode;
-                                  applyFilter();
-                              }});
+                          .done = [this](std::optional<WorkerJobsFilterChoice> picked) {
+                              if (!picked)
+                                  return;
+                              m_category = picked->category;
+                              m_employmentType = picked->employmentType;
+                              m_workMode = picked->workMode;
+                              applyFilter();
+                          }});
 }
 
 void WorkerJobsScreen::applyFilter()

@@ -94,7 +94,8 @@ protected:
         const qreal right = m_marked ? width() - 12 - 16 - 8 : width() - 12;
         painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
         if (m_marked)
-            AppIcon::material(QStringLiteral("check")).paint(painter, QRectF(width() - 12 - 16, mid - 8, 16, 16), 16, m_color);
+            AppIcon::material(QStringLiteral("check"))
+                .paint(painter, QRectF(width() - 12 - 16, mid - 8, 16, 16), 16, m_color);
         paintInteraction(painter, box);
     }
 
@@ -133,11 +134,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const AppColorScheme& scheme = AppTheme::of(this).colorScheme;
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        GlassDecoration decoration =
-            GlassSurface::decoration(m_border.isValid() ? m_border : scheme.outline, 14,
-                                     m_strong ? GlassIntensity::strong : GlassIntensity::subtle,
-                                     scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), scheme.surface,
-                                     std::nullopt);
+        GlassDecoration decoration = GlassSurface::decoration(
+            m_border.isValid() ? m_border : scheme.outline, 14,
+            m_strong ? GlassIntensity::strong : GlassIntensity::subtle,
+            scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), scheme.surface, std::nullopt);
         if (m_border.isValid())
             decoration.border = m_border;
         decoration.paint(painter, box);
@@ -152,14 +152,14 @@ private:
     bool m_strong = false;
 };
 
-CompanyApplicantTile::CompanyApplicantTile(state::ProviderContainer& container, const QJsonObject& row,
-                                           QWidget* parent)
+CompanyApplicantTile::CompanyApplicantTile(state::ProviderContainer& container, const QJsonObject& row, QWidget* parent)
     : ProfileListCard(ProfileListCardDensity::dense, parent), m_container(container)
 {
     setObjectName(QStringLiteral("companyApplicantTile"));
     m_spinner = new CircularSpinner(16, 2, kBlue);
     m_badge = new ApplicationStatusBadge;
-    m_chat = new ApplicantActionTile(AppIcon::material(QStringLiteral("chat_bubble_outline")), QStringLiteral("Message"));
+    m_chat
+        = new ApplicantActionTile(AppIcon::material(QStringLiteral("chat_bubble_outline")), QStringLiteral("Message"));
     m_chat->setObjectName(QStringLiteral("applicantChatButton"));
     m_chat->setBorder(withAlpha(kBlue, 0.24));
     m_more = new ApplicantActionTile(AppIcon::material(QStringLiteral("more_horiz")), QStringLiteral("Status"));
@@ -302,7 +302,7 @@ void CompanyApplicantTile::updateStatus(const QString& status)
     if (m_busy)
         return;
     const QString alreadyText = QStringLiteral("Application is already marked as ")
-                                + normalizeApplicationStatusPresentation(word).label.toLower();
+        + normalizeApplicationStatusPresentation(word).label.toLower();
     if (this->status() == word) {
         AppToast::showInfo(this, alreadyText);
         return;
@@ -324,7 +324,8 @@ void CompanyApplicantTile::updateStatus(const QString& status)
         }
         if (!self) {
             if (failure)
-                qCWarning(lcUi).noquote() << "A status change of a closed applicant row failed:" << errorMessageOf(failure);
+                qCWarning(lcUi).noquote()
+                    << "A status change of a closed applicant row failed:" << errorMessageOf(failure);
             co_return;
         }
         if (failure) {

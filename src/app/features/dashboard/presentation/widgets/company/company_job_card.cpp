@@ -96,8 +96,8 @@ CompanyJobCard::CompanyJobCard(const QJsonObject& job, Actions actions, QWidget*
     wrap->setContentsMargins(0, 0, 0, 0);
 
     using namespace layout;
-    contentLayout()->addWidget(column({row({fill(m_title), gap(AppSpacing::md), aligned(m_menuButton, Qt::AlignTop)}),
-                                       gap(AppSpacing::lg), m_meta}));
+    contentLayout()->addWidget(column(
+        {row({fill(m_title), gap(AppSpacing::md), aligned(m_menuButton, Qt::AlignTop)}), gap(AppSpacing::lg), m_meta}));
     setJob(job);
 }
 
@@ -117,7 +117,8 @@ void CompanyJobCard::setJob(const QJsonObject& job)
     m_job = job;
     const std::optional<QString> title = rowrules::stringOrNull(job.value(QStringLiteral("title")));
     m_title->setText(title.value_or(QStringLiteral("Untitled")));
-    const StatusPresentation status = normalizeJobStatusPresentation(normalizeJobStatus(job.value(QStringLiteral("status"))));
+    const StatusPresentation status
+        = normalizeJobStatusPresentation(normalizeJobStatus(job.value(QStringLiteral("status"))));
     m_badge->setLabel(status.label);
     m_badge->setColor(status.colorCode == ColorCode::rejected ? kRed : kGreen);
     rebuildChips();
@@ -196,8 +197,8 @@ void CompanyJobCard::showMenu()
                 callback(job);
         });
     }
-    m_menu = AppPopover::open(m_menuButton, content,
-                              {.neededBelow = kMenuNeededBelow, .offset = 10, .width = kMenuWidth});
+    m_menu
+        = AppPopover::open(m_menuButton, content, {.neededBelow = kMenuNeededBelow, .offset = 10, .width = kMenuWidth});
     connect(m_menu, &AppPopover::closed, this, [this] {
         m_menu = nullptr;
         static_cast<JobMenuButton*>(m_menuButton)->setOpen(false);

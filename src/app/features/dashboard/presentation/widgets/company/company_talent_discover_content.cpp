@@ -86,7 +86,8 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
                                                            QHash<QString, int>* scrollOffsets, QWidget* parent)
     : QWidget(parent), m_container(container), m_filter(filter), m_savedOnly(savedOnly), m_scrollOffsets(scrollOffsets)
 {
-    setObjectName(savedOnly ? QStringLiteral("companyTalentSavedContent") : QStringLiteral("companyTalentDiscoverContent"));
+    setObjectName(savedOnly ? QStringLiteral("companyTalentSavedContent")
+                            : QStringLiteral("companyTalentDiscoverContent"));
     using namespace layout;
 
     m_skeletonGrid = talentGrid();
@@ -205,9 +206,9 @@ void CompanyTalentDiscoverContent::showWorkers()
                 if (self)
                     self->message(worker);
             },
-        .toggleSaved = [self, container](QJsonObject worker, bool) {
-            return toggleSaved(QPointer<QWidget>(self.data()), container, idOf(worker));
-        }};
+        .toggleSaved
+        = [self, container](QJsonObject worker,
+                            bool) { return toggleSaved(QPointer<QWidget>(self.data()), container, idOf(worker)); }};
     m_grid->setRows(
         *workers.value(), [prefix](const QJsonObject& worker) { return prefix + idOf(worker); },
         [actions, &savedIds, savedKnown](const QJsonObject& worker) {
@@ -237,8 +238,8 @@ void CompanyTalentDiscoverContent::message(const QJsonObject& worker)
     QString name = trimmedTextOf(worker, "full_name");
     if (name.isEmpty())
         name = QStringLiteral("Chat");
-    const QString location =
-        conversationLocation(id, name, trimmedTextOf(worker, "avatar_url"), trimmedTextOf(worker, "updated_at"));
+    const QString location
+        = conversationLocation(id, name, trimmedTextOf(worker, "avatar_url"), trimmedTextOf(worker, "updated_at"));
     if (router::Router* router = m_container.read(appRouterProvider))
         router->push(location);
 }

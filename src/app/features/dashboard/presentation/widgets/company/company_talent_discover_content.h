@@ -37,9 +37,8 @@ public:
 
     static constexpr qreal kTileAspectRatio = 0.74;
 
-    CompanyTalentDiscoverContent(state::ProviderContainer& container, const CompanyTalentFilter& filter,
-                                 bool savedOnly, QHash<QString, int>* scrollOffsets = nullptr,
-                                 QWidget* parent = nullptr);
+    CompanyTalentDiscoverContent(state::ProviderContainer& container, const CompanyTalentFilter& filter, bool savedOnly,
+                                 QHash<QString, int>* scrollOffsets = nullptr, QWidget* parent = nullptr);
     ~CompanyTalentDiscoverContent() override;
 
     void setFilter(const CompanyTalentFilter& filter);

@@ -58,9 +58,9 @@ const QStringList& CompanyTalentFilterSheet::experienceOptions()
 
 const QStringList& CompanyTalentFilterSheet::availabilityOptions()
 {
-    static const QStringList options{QStringLiteral("Any Time"), QStringLiteral("Full-time"),
+    static const QStringList options{QStringLiteral("Any Time"),  QStringLiteral("Full-time"),
                                      QStringLiteral("Part-time"), QStringLiteral("Freelance"),
-                                     QStringLiteral("Flexible"), QStringLiteral("Immediate")};
+                                     QStringLiteral("Flexible"),  QStringLiteral("Immediate")};
     return options;
 }
 
@@ -82,14 +82,15 @@ CompanyTalentFilterSheet::CompanyTalentFilterSheet(const CompanyTalentFilter& fi
     using namespace layout;
 
     auto* title = new AppText(QStringLiteral("Filters"), AppTextStyle(TextRole::cardHeading).withSize(22));
-    auto* subtitle = new AppText(QStringLiteral("Refine workers by profile attributes and availability."),
-                                 TextRole::secondary);
+    auto* subtitle
+        = new AppText(QStringLiteral("Refine workers by profile attributes and availability."), TextRole::secondary);
     subtitle->setMaxLines(2);
     m_reset = new AppButton(QStringLiteral("Reset All"), AppButtonVariant::ghost, AppButtonSize::sm);
     m_reset->setObjectName(QStringLiteral("company-talent-filter-reset"));
     QWidget* header = row({fill(column({title, gap(4), subtitle})), gap(12), aligned(m_reset, Qt::AlignTop)});
 
-    m_gender = choiceWrap(AppChoiceGroup::Mode::single, genderOptions(), QStringLiteral("company-talent-filter-gender"));
+    m_gender
+        = choiceWrap(AppChoiceGroup::Mode::single, genderOptions(), QStringLiteral("company-talent-filter-gender"));
     m_experience = choiceWrap(AppChoiceGroup::Mode::single, experienceOptions(),
                               QStringLiteral("company-talent-filter-experience"));
     m_availability = choiceWrap(AppChoiceGroup::Mode::single, availabilityOptions(),
@@ -128,7 +129,8 @@ CompanyTalentFilterSheet::CompanyTalentFilterSheet(const CompanyTalentFilter& fi
         setTempFilter(m_tempFilter.copyWith({.gender = m_gender->selected().value(0, m_tempFilter.gender())}));
     });
     connect(m_experience, &AppChoiceGroup::selectionChanged, this, [this] {
-        setTempFilter(m_tempFilter.copyWith({.experience = m_experience->selected().value(0, m_tempFilter.experience())}));
+        setTempFilter(
+            m_tempFilter.copyWith({.experience = m_experience->selected().value(0, m_tempFilter.experience())}));
     });
     connect(m_availability, &AppChoiceGroup::selectionChanged, this, [this] {
         setTempFilter(
@@ -194,7 +196,7 @@ void CompanyTalentFilterSheet::refresh()
 }
 
 QCoro::Task<std::optional<CompanyTalentFilter>> showCompanyTalentFilterSheet(QWidget* context,
-                                                                            CompanyTalentFilter filter)
+                                                                             CompanyTalentFilter filter)
 {
     auto applied = std::make_shared<std::optional<CompanyTalentFilter>>();
     // Made before the co_await: g++ 12 destroys a closure built in a co_await operand twice.

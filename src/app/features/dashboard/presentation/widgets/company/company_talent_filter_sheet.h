@@ -75,6 +75,6 @@ private:
 // Opens the sheet over the window of `context` (at most 0.94 of its height) and answers the
 // filter applied, or nothing when it was closed otherwise.
 QCoro::Task<std::optional<CompanyTalentFilter>> showCompanyTalentFilterSheet(QWidget* context,
-                                                                            CompanyTalentFilter filter);
+                                                                             CompanyTalentFilter filter);
 
 }  // namespace talvine

@@ -115,8 +115,8 @@ std::optional<PortfolioProject> readProject(const QJsonValue& item)
     const QJsonObject object = item.toObject();
     PortfolioProject project;
     project.files = readFiles(object.value(QStringLiteral("files")));
-    const std::optional<QString> firstFile =
-        project.files.isEmpty() ? std::nullopt : std::optional<QString>(project.files.first().url);
+    const std::optional<QString> firstFile
+        = project.files.isEmpty() ? std::nullopt : std::optional<QString>(project.files.first().url);
     project.title = firstText(object, {"title", "name", "headline"});
     project.description = firstText(object, {"desc", "description", "about", "content"});
     project.imageUrl = firstText(object, {"image_url", "image", "thumbnail_url"});

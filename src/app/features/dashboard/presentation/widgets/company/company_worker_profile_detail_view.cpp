@@ -121,11 +121,11 @@ public:
         });
         auto* line = new AppText(status, kitFont(12), QColor());
         line->setObjectName(QStringLiteral("itemStatus"));
-        line->setColorFunction([openable](const QWidget* w) {
-            return openable ? kOpenGreen : AppTheme::secondaryTextColorOf(w);
-        });
+        line->setColorFunction(
+            [openable](const QWidget* w) { return openable ? kOpenGreen : AppTheme::secondaryTextColorOf(w); });
         line->setVisible(!status.isEmpty());
-        auto* end = new AppIconView(AppIcon::material(openable ? QStringLiteral("open_in_new") : QStringLiteral("block")), 18);
+        auto* end = new AppIconView(
+            AppIcon::material(openable ? QStringLiteral("open_in_new") : QStringLiteral("block")), 18);
         end->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
         std::vector<Item> items{new KindIconTile(icon), gap(12), fill(column({name, gap(2), line}))};
         if (!trailingLabel.isEmpty()) {
@@ -199,7 +199,8 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), AppTheme::of(this).colorScheme.surface);
-        AppIcon::material(QStringLiteral("description")).paint(painter, QRectF(rect()), 28, AppTheme::mutedIconColorOf(this));
+        AppIcon::material(QStringLiteral("description"))
+            .paint(painter, QRectF(rect()), 28, AppTheme::mutedIconColorOf(this));
     }
 };
 
@@ -412,8 +413,8 @@ QWidget* portfolioTab(const std::optional<QString>& about, const QStringList& li
         for (const QString& link : links) {
             const QString address = openableText(link);
             auto* row = new LinkedItemRow(
-                AppIcon::material(QStringLiteral("link")), link, address.isEmpty() ? QStringLiteral("Unavailable") : QString(),
-                !address.isEmpty(),
+                AppIcon::material(QStringLiteral("link")), link,
+                address.isEmpty() ? QStringLiteral("Unavailable") : QString(), !address.isEmpty(),
                 [address](QWidget* context) { openMediaUrl(context, QStringLiteral("Portfolio"), address); });
             row->setObjectName(QStringLiteral("portfolioLinkRow"));
             box->addWidget(row);
@@ -451,7 +452,8 @@ private:
 class WorkerProfileTabSwitcher : public QWidget {
 public:
     WorkerProfileTabSwitcher(QWidget* documents, QWidget* portfolio, int index)
-        : m_holders{new TabContentHolder(documents), new TabContentHolder(portfolio)}, m_current(index),
+        : m_holders{new TabContentHolder(documents), new TabContentHolder(portfolio)},
+          m_current(index),
           m_motion(new AnimationController(this))
     {
         setObjectName(QStringLiteral("workerProfileTabs"));
@@ -698,11 +700,11 @@ void CompanyWorkerProfileDetailView::rebuild()
          new ProfileChipRow(QStringLiteral("Driving Licenses"), list("driving_licenses", "driving_license"), pill)});
 
     m_tabs = new GlassTabBar({QStringLiteral("Documents"), QStringLiteral("Portfolio")}, m_selectedTab);
-    m_switcher = new WorkerProfileTabSwitcher(
-        talvine::documentsTab(m_documents),
-        talvine::portfolioTab(portfolio::about(folio), portfolio::links(folio), portfolio::workPhotos(folio),
-                              portfolio::projects(folio)),
-        m_selectedTab);
+    m_switcher
+        = new WorkerProfileTabSwitcher(talvine::documentsTab(m_documents),
+                                       talvine::portfolioTab(portfolio::about(folio), portfolio::links(folio),
+                                                             portfolio::workPhotos(folio), portfolio::projects(folio)),
+                                       m_selectedTab);
     connect(m_tabs, &GlassTabBar::selected, this, &CompanyWorkerProfileDetailView::selectTab);
 
     QScrollArea* scroll = scrollColumn({header, gap(12), work, gap(12), extras, gap(16), m_tabs, gap(12), m_switcher},

@@ -319,8 +319,8 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     m_skillWrap = new WrapLayout(6, 6, m_skills);
     m_skillWrap->setRunAlignment(Qt::AlignHCenter);
 
-    auto* profile = new WorkerActionButton(QStringLiteral("Profile"), AppIcon::material(QStringLiteral("person_outline")),
-                                           false);
+    auto* profile
+        = new WorkerActionButton(QStringLiteral("Profile"), AppIcon::material(QStringLiteral("person_outline")), false);
     auto* message = new WorkerActionButton(QStringLiteral("Message"),
                                            AppIcon::material(QStringLiteral("chat_bubble_outline")), true);
     m_profileButton = profile;
@@ -336,9 +336,9 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
 
     QWidget* name = column({m_name});
     name->setObjectName(QStringLiteral("workerTileName"));
-    m_column = column({m_topGap, stretch(), aligned(m_avatar, Qt::AlignHCenter), m_gaps[0], name, m_gaps[1], m_profession,
-                       m_gaps[2], aligned(m_locationRow, Qt::AlignHCenter), m_gaps[3], m_skills, stretch(), gap(6),
-                       row({fill(profile), gap(6), fill(message)})});
+    m_column = column({m_topGap, stretch(), aligned(m_avatar, Qt::AlignHCenter), m_gaps[0], name, m_gaps[1],
+                       m_profession, m_gaps[2], aligned(m_locationRow, Qt::AlignHCenter), m_gaps[3], m_skills,
+                       stretch(), gap(6), row({fill(profile), gap(6), fill(message)})});
     m_column->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setContentWidget(m_column);
     contentLayout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -348,7 +348,8 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     m_saveButton = save;
     connect(save, &AppClickable::clicked, this, &CompanyWorkerTile::handleToggleSaved);
 
-    new WindowResizeFollower(this, [this] { applyLayout(); }, [this] { applyLayout(); });
+    new WindowResizeFollower(
+        this, [this] { applyLayout(); }, [this] { applyLayout(); });
     refresh();
     applyLayout();
 }
@@ -405,30 +406,29 @@ void CompanyWorkerTile::handleToggleSaved()
     auto toggle = m_actions.toggleSaved;
     const QJsonObject worker = m_worker;
     m_toggle.run([toggle, worker, wanted] { return toggle(worker, wanted); },
-                 AsyncActionSteps<std::optional<bool>>{
-                     .busy =
-                         [this, wanted](bool busy) {
-                             if (busy) {
-                                 m_override = wanted;
-                                 refresh();
-                             }
-                         },
-                     .done =
-                         [this, previous](std::optional<bool> stored) {
-                             // What was stored, whatever the click meant; the grid's flag takes
-                             // over again once it agrees.
-                             m_override = stored.value_or(previous);
-                             if (*m_override == m_isSaved)
-                                 m_override.reset();
-                             refresh();
-                         },
-                     .failed =
-                         [this, previous](const std::exception_ptr&) {
-                             m_override = previous;
-                             if (*m_override == m_isSaved)
-                                 m_override.reset();
-                             refresh();
-                         }});
+                 AsyncActionSteps<std::optional<bool>>{.busy =
+                                                           [this, wanted](bool busy) {
+                                                               if (busy) {
+                                                                   m_override = wanted;
+                                                                   refresh();
+                                                               }
+                                                           },
+                                                       .done =
+                                                           [this, previous](std::optional<bool> stored) {
+                                                               // What was stored, whatever the click meant; the grid's
+                                                               // flag takes over again once it agrees.
+                                                               m_override = stored.value_or(previous);
+                                                               if (*m_override == m_isSaved)
+                                                                   m_override.reset();
+                                                               refresh();
+                                                           },
+                                                       .failed =
+                                                           [this, previous](const std::exception_ptr&) {
+                                                               m_override = previous;
+                                                               if (*m_override == m_isSaved)
+                                                                   m_override.reset();
+                                                               refresh();
+                                                           }});
 }
 
 void CompanyWorkerTile::refresh()

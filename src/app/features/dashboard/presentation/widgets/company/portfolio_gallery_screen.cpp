@@ -2,8 +2,8 @@
 
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "imagecache/cached_network_image.h"
-#include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/button/app_button_style.h"
+#include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/media/interactive_viewer.h"
 #include "shared/widgets/paint/app_icon_view.h"
@@ -41,7 +41,8 @@ private:
 
 AppIconButton* whiteIconButton(const char* icon, const QString& name)
 {
-    auto* button = new AppIconButton(AppIcon::material(QLatin1String(icon)), AppButtonVariant::ghost, AppButtonSize::md);
+    auto* button
+        = new AppIconButton(AppIcon::material(QLatin1String(icon)), AppButtonVariant::ghost, AppButtonSize::md);
     button->setAccessibleName(name);
     button->setStyleDelta([](AppButtonStyle& s) {
         s.foreground = Qt::white;
@@ -56,7 +57,8 @@ QWidget* galleryPage(const QString& url)
     auto* image = new CachedNetworkImage;
     image->setFit(CachedNetworkImage::Fit::Contain);
     auto* broken = new AppIconView(AppIcon::material(QStringLiteral("broken_image")), 48, QColor(255, 255, 255, 160));
-    image->setErrorView(layout::column({layout::stretch(), layout::aligned(broken, Qt::AlignHCenter), layout::stretch()}));
+    image->setErrorView(
+        layout::column({layout::stretch(), layout::aligned(broken, Qt::AlignHCenter), layout::stretch()}));
     // Only web addresses are fetched: the address is other users' text.
     if (const std::optional<QUrl> address = openableAddress(url))
         image->setSource(*address);
@@ -81,7 +83,8 @@ PortfolioGalleryScreen::PortfolioGalleryScreen(const QString& title, const QStri
     m_titleText->setElide(true);
     auto* balance = new QWidget;
     balance->setFixedSize(back->sizeHint());
-    QWidget* bar = row({back, fill(m_titleText), balance}, {.padding = QMargins(8, 8, 8, 8), .cross = Qt::AlignVCenter});
+    QWidget* bar
+        = row({back, fill(m_titleText), balance}, {.padding = QMargins(8, 8, 8, 8), .cross = Qt::AlignVCenter});
 
     auto* pages = new QWidget;
     m_pages = new QStackedLayout(pages);

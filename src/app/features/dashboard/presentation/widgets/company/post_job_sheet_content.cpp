@@ -103,8 +103,8 @@ public:
         label->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
         auto* address = new AppText(place.address, TextRole::caption);
         using namespace layout;
-        setRow(this, {aligned(icon, Qt::AlignTop), gap(AppSpacing::lg),
-                      fill(column({label, gap(AppSpacing::xxs), address}))},
+        setRow(this,
+               {aligned(icon, Qt::AlignTop), gap(AppSpacing::lg), fill(column({label, gap(AppSpacing::xxs), address}))},
                {.padding = QMargins(AppSpacing::md, AppSpacing::lg, AppSpacing::md, AppSpacing::lg)});
     }
 
@@ -120,9 +120,9 @@ protected:
 
 const QStringList& PostJobSheetContent::industries()
 {
-    static const QStringList values{QStringLiteral("General"),       QStringLiteral("Construction"),
-                                    QStringLiteral("Healthcare"),    QStringLiteral("IT & Software"),
-                                    QStringLiteral("Services"),      QStringLiteral("Transport"),
+    static const QStringList values{QStringLiteral("General"),      QStringLiteral("Construction"),
+                                    QStringLiteral("Healthcare"),   QStringLiteral("IT & Software"),
+                                    QStringLiteral("Services"),     QStringLiteral("Transport"),
                                     QStringLiteral("Manufacturing")};
     return values;
 }
@@ -450,13 +450,11 @@ void PostJobSheetContent::submit()
         return;
     }
 
-    QJsonObject payload{{QStringLiteral("company_id"), user->id()},
-                        {QStringLiteral("title"), title},
-                        {QStringLiteral("category"), m_category},
-                        {QStringLiteral("salary"), rowrules::toJson(salary.value)},
-                        {QStringLiteral("description"), description},
-                        {QStringLiteral("employment_type"), m_employmentType},
-                        {QStringLiteral("remote"), m_workMode}};
+    QJsonObject payload{
+        {QStringLiteral("company_id"), user->id()},   {QStringLiteral("title"), title},
+        {QStringLiteral("category"), m_category},     {QStringLiteral("salary"), rowrules::toJson(salary.value)},
+        {QStringLiteral("description"), description}, {QStringLiteral("employment_type"), m_employmentType},
+        {QStringLiteral("remote"), m_workMode}};
     const QJsonObject place = jobLocationSelectionToPayload(*m_selected);
     for (auto it = place.begin(); it != place.end(); ++it)
         payload.insert(it.key(), it.value());
@@ -473,27 +471,26 @@ void PostJobSheetContent::submit()
     setSaveError(std::nullopt);
     state::ProviderContainer* container = &m_container;
     m_save.run([container, jobId, payload] { return saveJob(*container, jobId, payload); },
-               AsyncActionSteps<bool>{
-                   .done =
-                       [this](bool written) {
-                           if (!written) {
-                               setSaveError(QStringLiteral("This job could not be updated"));
-                               setSaving(false);
-                               return;
-                           }
-                           QPointer<PostJobSheetContent> self(this);
-                           if (m_saved)
-                               m_saved();
-                           if (!self)
-                               return;
-                           if (AppBottomSheet* sheet = AppBottomSheet::of(this))
-                               sheet->closeWith(true);
-                       },
-                   .failed =
-                       [this](const std::exception_ptr& error) {
-                           setSaveError(describeJobMutationError(error));
-                           setSaving(false);
-                       }});
+               AsyncActionSteps<bool>{.done =
+                                          [this](bool written) {
+                                              if (!written) {
+                                                  setSaveError(QStringLiteral("This job could not be updated"));
+                                                  setSaving(false);
+                                                  return;
+                                              }
+                                              QPointer<PostJobSheetContent> self(this);
+                                              if (m_saved)
+                                                  m_saved();
+                                              if (!self)
+                                                  return;
+                                              if (AppBottomSheet* sheet = AppBottomSheet::of(this))
+                                                  sheet->closeWith(true);
+                                          },
+                                      .failed =
+                                          [this](const std::exception_ptr& error) {
+                                              setSaveError(describeJobMutationError(error));
+                                              setSaving(false);
+                                          }});
 }
 
 }  // namespace talvine

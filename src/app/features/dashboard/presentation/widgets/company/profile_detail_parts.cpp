@@ -94,7 +94,8 @@ QString ProfileInfoRow::value() const
     return m_value->text();
 }
 
-ProfileChip::ProfileChip(const QString& text, Shape shape, QWidget* parent) : QWidget(parent), m_text(text), m_shape(shape)
+ProfileChip::ProfileChip(const QString& text, Shape shape, QWidget* parent)
+    : QWidget(parent), m_text(text), m_shape(shape)
 {
     setAccessibleName(text);
 }

@@ -47,7 +47,7 @@ void openWorkerDocument(QWidget* context, const QJsonObject& document, const Doc
     const bool chosenSigned = viewUrl == document.value(QStringLiteral("signed_url")).toString();
     const QString label = documentLabel(document);
     qCInfo(lcDocuments).noquote() << QStringLiteral("Opening document: label=") + label + QStringLiteral(" chosen=")
-                                         + (chosenSigned ? QStringLiteral("signed") : QStringLiteral("legacy"));
+            + (chosenSigned ? QStringLiteral("signed") : QStringLiteral("legacy"));
     if (open)
         open(context, label, url->toString());
     else

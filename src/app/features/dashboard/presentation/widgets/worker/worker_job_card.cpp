@@ -182,7 +182,8 @@ WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplie
     m_column = setColumn(body, {top, m_button});
     contentLayout()->addWidget(body);
 
-    new WindowResizeFollower(this, [this] { applyBreakpoint(); }, [this] { applyBreakpoint(); });
+    new WindowResizeFollower(
+        this, [this] { applyBreakpoint(); }, [this] { applyBreakpoint(); });
     refresh();
     applyBreakpoint();
 }
@@ -199,9 +200,10 @@ void WorkerJobCard::setFields(const QJsonObject& job, bool isSaved, bool isAppli
 
 bool WorkerJobCard::isClosed() const
 {
-    const QJsonValue status = m_job.contains(QStringLiteral("job_status")) && !m_job.value(QStringLiteral("job_status")).isNull()
-                                  ? m_job.value(QStringLiteral("job_status"))
-                                  : m_job.value(QStringLiteral("status"));
+    const QJsonValue status
+        = m_job.contains(QStringLiteral("job_status")) && !m_job.value(QStringLiteral("job_status")).isNull()
+        ? m_job.value(QStringLiteral("job_status"))
+        : m_job.value(QStringLiteral("status"));
     return normalizeJobStatus(status) == QLatin1String("closed");
 }
 
@@ -233,9 +235,10 @@ void WorkerJobCard::rebuildChips()
         QColor color;
     };
     QList<Chip> wanted;
-    for (const Chip& chip : {Chip{"location_on", textOf(m_job, "location"), QColor()},
-                             Chip{"payments", rowrules::textForm(m_job.value(QStringLiteral("salary"))).value_or(QString()), QColor()},
-                             Chip{"schedule", textOf(m_job, "employment_type"), QColor()}}) {
+    for (const Chip& chip :
+         {Chip{"location_on", textOf(m_job, "location"), QColor()},
+          Chip{"payments", rowrules::textForm(m_job.value(QStringLiteral("salary"))).value_or(QString()), QColor()},
+          Chip{"schedule", textOf(m_job, "employment_type"), QColor()}}) {
         if (!chip.text.isEmpty())
             wanted.append(chip);
     }
@@ -299,18 +302,19 @@ void WorkerJobCard::toggleSave()
     m_savedOverride = next;
     refresh();
     m_saveAction.run([container, jobId, next] { return setJobSaved(*container, jobId, next); },
-                     AsyncActionSteps<bool>{
-                         .done =
-                             [this, next](bool) {
-                                 AppToast::showInfo(this, next ? QStringLiteral("Job saved")
-                                                               : QStringLiteral("Removed from saved jobs"));
-                             },
-                         .failed =
-                             [this](const std::exception_ptr& error) {
-                                 m_savedOverride.reset();
-                                 refresh();
-                                 AppToast::showError(this, describeSavedJobError(error));
-                             }});
+                     AsyncActionSteps<bool>{.done =
+                                                [this, next](bool) {
+                                                    AppToast::showInfo(this,
+                                                                       next
+                                                                           ? QStringLiteral("Job saved")
+                                                                           : QStringLiteral("Removed from saved jobs"));
+                                                },
+                                            .failed =
+                                                [this](const std::exception_ptr& error) {
+                                                    m_savedOverride.reset();
+                                                    refresh();
+                                                    AppToast::showError(this, describeSavedJobError(error));
+                                                }});
 }
 
 void WorkerJobCard::openDetails()

@@ -27,7 +27,10 @@ QString jobIdOf(const QJsonObject& job)
 
 WorkerJobListPane::WorkerJobListPane(state::ProviderContainer& container, const WorkerJobFilter& filter,
                                      QString emptyText, bool savedMode, QWidget* parent)
-    : QWidget(parent), m_container(container), m_filter(filter), m_emptyText(std::move(emptyText)),
+    : QWidget(parent),
+      m_container(container),
+      m_filter(filter),
+      m_emptyText(std::move(emptyText)),
       m_savedMode(savedMode)
 {
     using namespace layout;

@@ -73,8 +73,7 @@ QString textOf(const QJsonObject& job, const char* key)
     return value.isString() ? value.toString() : QString();
 }
 
-AppText* coloredText(const QString& text, const QFont& font, qreal lineHeight,
-                     QColor (*color)(const QWidget*))
+AppText* coloredText(const QString& text, const QFont& font, qreal lineHeight, QColor (*color)(const QWidget*))
 {
     auto* label = new AppText(text, font, QColor(), Qt::AlignLeft, lineHeight);
     label->setColorFunction(color);
@@ -102,7 +101,8 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
     setObjectName(QStringLiteral("WorkerJobDetailSheet"));
     using namespace layout;
 
-    const QString title = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Untitled"));
+    const QString title
+        = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Untitled"));
     const QString company = textOf(job, "company_name");
     const QString location = textOf(job, "location");
     const QString address = textOf(job, "address");
@@ -175,7 +175,8 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
 bool WorkerJobDetailSheet::isClosed() const
 {
     const QJsonValue jobStatus = m_job.value(QStringLiteral("job_status"));
-    const QJsonValue status = jobStatus.isUndefined() || jobStatus.isNull() ? m_job.value(QStringLiteral("status")) : jobStatus;
+    const QJsonValue status
+        = jobStatus.isUndefined() || jobStatus.isNull() ? m_job.value(QStringLiteral("status")) : jobStatus;
     return normalizeJobStatus(status) == QLatin1String("closed");
 }
 
@@ -271,9 +272,8 @@ void WorkerJobDetailSheet::apply()
 AppBottomSheet* openWorkerJobDetailSheet(QWidget* context, const QJsonObject& job)
 {
     state::ProviderContainer* container = ProviderScope::containerOf(context);
-    return AppBottomSheet::open(context, [job, container](AppBottomSheet*) -> QWidget* {
-        return new WorkerJobDetailSheet(job, container);
-    });
+    return AppBottomSheet::open(
+        context, [job, container](AppBottomSheet*) -> QWidget* { return new WorkerJobDetailSheet(job, container); });
 }
 
 QCoro::Task<void> showWorkerJobDetailSheet(QWidget* context, QJsonObject job)

@@ -62,12 +62,24 @@ struct KnownPlace {
 
 // Places named in a job's location text, searched in this order.
 constexpr KnownPlace kKnownPlaces[] = {
-    {"prishtina", 42.6629, 21.1655}, {"pristina", 42.6629, 21.1655},    {"prishtine", 42.6629, 21.1655},
-    {"prizren", 42.2139, 20.7397},   {"peja", 42.6593, 20.2887},        {"mitrovica", 42.8914, 20.866},
-    {"gjilan", 42.4604, 21.4693},    {"ferizaj", 42.3702, 21.1553},     {"tirana", 41.3275, 19.8187},
-    {"london", 51.5074, -0.1278},    {"berlin", 52.52, 13.405},         {"munich", 48.1351, 11.582},
-    {"vienna", 48.2082, 16.3738},    {"zurich", 47.3769, 8.5417},       {"istanbul", 41.0082, 28.9784},
-    {"new york", 40.7128, -74.006},  {"san francisco", 37.7749, -122.4194}, {"remote", 42.6629, 21.1655},
+    {"prishtina", 42.6629, 21.1655},
+    {"pristina", 42.6629, 21.1655},
+    {"prishtine", 42.6629, 21.1655},
+    {"prizren", 42.2139, 20.7397},
+    {"peja", 42.6593, 20.2887},
+    {"mitrovica", 42.8914, 20.866},
+    {"gjilan", 42.4604, 21.4693},
+    {"ferizaj", 42.3702, 21.1553},
+    {"tirana", 41.3275, 19.8187},
+    {"london", 51.5074, -0.1278},
+    {"berlin", 52.52, 13.405},
+    {"munich", 48.1351, 11.582},
+    {"vienna", 48.2082, 16.3738},
+    {"zurich", 47.3769, 8.5417},
+    {"istanbul", 41.0082, 28.9784},
+    {"new york", 40.7128, -74.006},
+    {"san francisco", 37.7749, -122.4194},
+    {"remote", 42.6629, 21.1655},
     {"kosovo", 42.6026, 20.903},
 };
 
@@ -91,9 +103,10 @@ QString textOf(const QJsonObject& row, const char* key)
 
 bool isClosedJob(const QJsonObject& job)
 {
-    const QJsonValue status = job.contains(QStringLiteral("job_status")) && !job.value(QStringLiteral("job_status")).isNull()
-                                  ? job.value(QStringLiteral("job_status"))
-                                  : job.value(QStringLiteral("status"));
+    const QJsonValue status
+        = job.contains(QStringLiteral("job_status")) && !job.value(QStringLiteral("job_status")).isNull()
+        ? job.value(QStringLiteral("job_status"))
+        : job.value(QStringLiteral("status"));
     return normalizeJobStatus(status) == QLatin1String("closed");
 }
 
@@ -455,16 +468,15 @@ public:
             trailing.push_back(gap(6));
         }
         m_closed = isClosedJob(job);
-        m_mark = new AppIconView(AppIcon::material(m_closed ? QStringLiteral("lock_outline")
-                                                            : QStringLiteral("arrow_forward")),
-                                 18);
+        m_mark = new AppIconView(
+            AppIcon::material(m_closed ? QStringLiteral("lock_outline") : QStringLiteral("arrow_forward")), 18);
         if (m_closed)
             m_mark->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
         else
             m_mark->setColor(kBlue);
         trailing.push_back(aligned(m_mark, Qt::AlignRight));
-        setRow(this, {fill(column({titleText, gap(4), secondText})), gap(12),
-                      aligned(column(trailing), Qt::AlignVCenter)},
+        setRow(this,
+               {fill(column({titleText, gap(4), secondText})), gap(12), aligned(column(trailing), Qt::AlignVCenter)},
                {.padding = QMargins(14, 14, 14, 14)});
     }
     bool isClosed() const { return m_closed; }
@@ -490,7 +502,8 @@ private:
 QWidget* buildJobsAtPointSheet(const QList<QJsonObject>& jobs, const std::function<void(const QJsonObject&)>& choose)
 {
     using namespace layout;
-    auto* title = new AppText(QString::number(jobs.size()) + QStringLiteral(" jobs at this location"), kitFont(18, 700));
+    auto* title
+        = new AppText(QString::number(jobs.size()) + QStringLiteral(" jobs at this location"), kitFont(18, 700));
     title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
     auto* hint = new AppText(QStringLiteral("Choose a job to view details and apply."), kitFont(13));
     hint->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
@@ -568,10 +581,12 @@ WorkerJobMapView::WorkerJobMapView(state::ProviderContainer& container, const Wo
     selector->setCurrent(m_style);
     bindJobs();
     QPointer<WorkerJobMapView> self(this);
-    runInBackground([self]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->restoreLocationTrackingIfAuthorized();
-    }, lcUi, "Restoring the map's location tracking");
+    runInBackground(
+        [self]() -> QCoro::Task<void> {
+            if (self)
+                co_await self->restoreLocationTrackingIfAuthorized();
+        },
+        lcUi, "Restoring the map's location tracking");
 }
 
 WorkerJobMapView::~WorkerJobMapView() = default;
@@ -693,7 +708,7 @@ QString WorkerJobMapView::statusText() const
 void WorkerJobMapView::refreshStatus()
 {
     QString text = QString::number(m_jobCount) + QStringLiteral(" open jobs \u00B7 ") + QString::number(m_groups.size())
-                   + QStringLiteral(" map points");
+        + QStringLiteral(" map points");
     if (m_unplaced > 0)
         text += QStringLiteral(" \u00B7 ") + QString::number(m_unplaced) + QStringLiteral(" legacy locations");
     if (m_style == MapVisualStyle::voyager)
@@ -847,8 +862,8 @@ QCoro::Task<bool> WorkerJobMapView::ensureLocationAccess(bool ask)
     plugins::LocationPermission permission = co_await geolocation->checkPermission();
     if (permission == plugins::LocationPermission::denied && ask)
         permission = co_await geolocation->requestPermission();
-    const bool granted =
-        permission == plugins::LocationPermission::whileInUse || permission == plugins::LocationPermission::always;
+    const bool granted
+        = permission == plugins::LocationPermission::whileInUse || permission == plugins::LocationPermission::always;
     if (!granted && ask && self) {
         showMapMessage(permission == plugins::LocationPermission::deniedForever
                            ? QStringLiteral("Location permission is blocked in system settings.")

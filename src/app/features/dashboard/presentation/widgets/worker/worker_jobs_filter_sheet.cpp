@@ -15,8 +15,8 @@ const QString kAll = QStringLiteral("All");
 
 // One group of the sheet: its title and, 8 below, the options as pills of one choice. A tap on
 // the chosen pill keeps it chosen.
-AppChoiceGroup* addFilterSheetGroup(std::vector<layout::Item>& items, const QString& title,
-                                    const QStringList& options, const QString& selected)
+AppChoiceGroup* addFilterSheetGroup(std::vector<layout::Item>& items, const QString& title, const QStringList& options,
+                                    const QString& selected)
 {
     auto* heading = new AppText(title, kitFont(14, 600));
     heading->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
@@ -83,8 +83,8 @@ WorkerJobsFilterChoice WorkerJobsFilterSheet::choice() const
 }
 
 QCoro::Task<std::optional<WorkerJobsFilterChoice>> showWorkerJobsFilterSheet(QWidget* context,
-                                                                               WorkerJobFilterOptions options,
-                                                                               WorkerJobsFilterChoice current)
+                                                                             WorkerJobFilterOptions options,
+                                                                             WorkerJobsFilterChoice current)
 {
     // The sheet is opened outside the awaited expression: what its builder holds stays out of
     // the coroutine's temporaries.
@@ -100,8 +100,9 @@ AppBottomSheet* openWorkerJobsFilterSheet(QWidget* context, const WorkerJobFilte
 {
     return AppBottomSheet::open(context, [options, current](AppBottomSheet* sheet) -> QWidget* {
         auto* content = new WorkerJobsFilterSheet(options, current);
-        QObject::connect(content, &WorkerJobsFilterSheet::applied, sheet,
-                         [sheet](const WorkerJobsFilterChoice& choice) { sheet->closeWith(QVariant::fromValue(choice)); });
+        QObject::connect(
+            content, &WorkerJobsFilterSheet::applied, sheet,
+            [sheet](const WorkerJobsFilterChoice& choice) { sheet->closeWith(QVariant::fromValue(choice)); });
         return content;
     });
 }

@@ -34,8 +34,8 @@ struct WorkerJobsFilterChoice {
 WorkerJobFilterOptions defaultWorkerJobFilterOptions();
 
 QCoro::Task<std::optional<WorkerJobsFilterChoice>> showWorkerJobsFilterSheet(QWidget* context,
-                                                                               WorkerJobFilterOptions options,
-                                                                               WorkerJobsFilterChoice current);
+                                                                             WorkerJobFilterOptions options,
+                                                                             WorkerJobsFilterChoice current);
 // The same sheet opened without waiting; its result() gives the choice as a QVariant.
 AppBottomSheet* openWorkerJobsFilterSheet(QWidget* context, const WorkerJobFilterOptions& options,
                                           const WorkerJobsFilterChoice& current);

@@ -9,8 +9,7 @@ namespace talvine {
 class WorkerSavedJobList : public WorkerJobListPane {
     Q_OBJECT
 public:
-    WorkerSavedJobList(state::ProviderContainer& container, const WorkerJobFilter& filter,
-                       QWidget* parent = nullptr);
+    WorkerSavedJobList(state::ProviderContainer& container, const WorkerJobFilter& filter, QWidget* parent = nullptr);
 
 private:
     void bindFilter() override;
