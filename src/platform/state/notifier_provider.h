@@ -1,10 +1,7 @@
 #pragma once
 
+#include "state/built_provider.h"
 #include "state/notifier.h"
-#include "state/override.h"
-#include "state/provider_base.h"
-#include "state/provider_container.h"
-#include "state/provider_element.h"
 
 #include <functional>
 #include <memory>
@@ -95,50 +92,19 @@ private:
     const NotifierProvider<N>* m_provider;
 };
 
-// A provider of a Notifier subclass N; its value is N's state, its notifier() the object.
-template <class N> class NotifierProvider : public ProviderBase {
+// A provider of a Notifier subclass N; its value is N's state, its notifier() the object. Its
+// override builds another notifier (a subclass of N, typically a fake) in that container.
+template <class N> class NotifierProvider : public BuiltProvider<NotifierElement<N>> {
 public:
     using Value = typename N::State;
-    using Element = NotifierElement<N>;
-    using Builder = typename Element::Builder;
     template <class Key> using FamilyBuilder = std::function<std::unique_ptr<N>(const Key&)>;
+    using BuiltProvider<NotifierElement<N>>::BuiltProvider;
 
     explicit NotifierProvider(Lifetime lifetime = Lifetime::persistent)
-        : NotifierProvider([]() { return std::make_unique<N>(); }, lifetime)
-    {}
-    explicit NotifierProvider(Builder factory, Lifetime lifetime = Lifetime::persistent,
-                              const FamilyBase* family = nullptr)
-        : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(factory)))
+        : BuiltProvider<NotifierElement<N>>([]() { return std::make_unique<N>(); }, lifetime)
     {}
 
     NotifierOf<N> notifier() const { return NotifierOf<N>(*this); }
-
-    std::unique_ptr<ProviderElementBase> createElement(ProviderContainer& container) const override
-    {
-        return makeElement(container, *this, m_builder);
-    }
-
-    // Builds another notifier (a subclass of N, typically a fake) in this container.
-    Override overrideWith(Builder factory) const
-    {
-        auto shared = std::make_shared<const Builder>(std::move(factory));
-        return Override(this, [shared](ProviderContainer& container, const ProviderBase& provider) {
-            return makeElement(container, provider, shared);
-        });
-    }
-
-    static std::unique_ptr<ProviderElementBase> makeElement(ProviderContainer& container, const ProviderBase& provider,
-                                                            std::shared_ptr<const Builder> builder)
-    {
-        return std::make_unique<Element>(container, provider, std::move(builder));
-    }
-    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
-    {
-        return [builder, key = std::move(key)]() { return (*builder)(key); };
-    }
-
-private:
-    std::shared_ptr<const Builder> m_builder;
 };
 
 template <class N> N& ProviderContainer::read(const NotifierOf<N>& notifier)

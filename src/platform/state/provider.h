@@ -1,9 +1,6 @@
 #pragma once
 
-#include "state/override.h"
-#include "state/provider_base.h"
-#include "state/provider_container.h"
-#include "state/provider_element.h"
+#include "state/built_provider.h"
 
 #include <functional>
 #include <memory>
@@ -56,46 +53,16 @@ private:
 
 // A provider whose builder computes a value synchronously: `T build(Ref&)`. Its watchers are
 // notified when a rebuild gives a different value (compared with == when T has it).
-template <class T> class Provider : public ProviderBase {
+template <class T> class Provider : public BuiltProvider<PlainElement<T>> {
 public:
     using Value = T;
-    using Element = PlainElement<T>;
-    using Builder = typename Element::Builder;
     template <class Key> using FamilyBuilder = std::function<T(Ref&, const Key&)>;
+    using BuiltProvider<PlainElement<T>>::BuiltProvider;
 
-    explicit Provider(Builder builder, Lifetime lifetime = Lifetime::persistent, const FamilyBase* family = nullptr)
-        : ProviderBase(lifetime, family), m_builder(std::make_shared<const Builder>(std::move(builder)))
-    {}
-
-    std::unique_ptr<ProviderElementBase> createElement(ProviderContainer& container) const override
-    {
-        return makeElement(container, *this, m_builder);
-    }
-
-    Override overrideWith(Builder builder) const
-    {
-        auto shared = std::make_shared<const Builder>(std::move(builder));
-        return Override(this, [shared](ProviderContainer& container, const ProviderBase& provider) {
-            return makeElement(container, provider, shared);
-        });
-    }
     Override overrideWithValue(T value) const
     {
-        return overrideWith([value](Ref&) { return value; });
+        return this->overrideWith([value](Ref&) { return value; });
     }
-
-    static std::unique_ptr<ProviderElementBase> makeElement(ProviderContainer& container, const ProviderBase& provider,
-                                                            std::shared_ptr<const Builder> builder)
-    {
-        return std::make_unique<Element>(container, provider, std::move(builder));
-    }
-    template <class Key> static Builder bind(std::shared_ptr<const FamilyBuilder<Key>> builder, Key key)
-    {
-        return [builder, key = std::move(key)](Ref& ref) { return (*builder)(ref, key); };
-    }
-
-private:
-    std::shared_ptr<const Builder> m_builder;
 };
 
 }  // namespace talvine::state
