@@ -1,21 +1,16 @@
 #include "features/dashboard/presentation/screens/company/company_applicant_detail_screen.h"
 
-#include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/company_applicant_detail_controller.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
-#include "router/router.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/button/app_button.h"
-#include "shared/widgets/layout/desktop_content_wrapper.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/profile_list_card.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
@@ -26,7 +21,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace talvine {
@@ -163,18 +157,10 @@ QWidget* detailContent(const ApplicantDetail& detail)
 
 CompanyApplicantDetailScreen::CompanyApplicantDetailScreen(state::ProviderContainer& container,
                                                            const QString& applicationId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_applicationId(applicationId)
+    : CompanyDetailScreen(container, QStringLiteral("Applicant Detail"), new ApplicantDetailScreenSkeleton, parent),
+      m_applicationId(applicationId)
 {
     setObjectName(QStringLiteral("CompanyApplicantDetailScreen"));
-    const DetailScreenFrame frame = buildDetailScreenFrame(this, container, QStringLiteral("Applicant Detail"),
-                                                           new ApplicantDetailScreenSkeleton);
-    m_header = frame.header;
-    m_errorText = frame.error->messageText();
-    m_retry = frame.error->retryButton();
-    m_dataHolder = frame.dataHolder;
-    m_faces = frame.faces;
-    connect(frame.error, &DetailErrorState::retryRequested, this, &CompanyApplicantDetailScreen::retry);
-
     m_container.listen(companyApplicantDetailProvider(m_applicationId), this, [this](const auto&) { showDetail(); });
     showDetail();
 }
@@ -182,20 +168,8 @@ CompanyApplicantDetailScreen::CompanyApplicantDetailScreen(state::ProviderContai
 void CompanyApplicantDetailScreen::showDetail()
 {
     const auto detail = m_container.read(companyApplicantDetailProvider(m_applicationId));
-    switch (asyncViewStateOf(detail)) {
-    case AsyncViewState::skeleton:
-        m_face = Face::skeleton;
-        m_faces->setCurrentIndex(0);
+    if (showSkeletonOrErrorOf(detail, describeCompanyApplicantDetailError))
         return;
-    case AsyncViewState::error:
-        m_face = Face::error;
-        m_errorText->setText(describeCompanyApplicantDetailError(detail.error()));
-        m_faces->setCurrentIndex(1);
-        return;
-    case AsyncViewState::data:
-        break;
-    }
-    m_face = Face::data;
     // A reload that only keeps the shown data changes nothing on screen.
     if (!detail.hasData() && m_content)
         return;
@@ -204,20 +178,14 @@ void CompanyApplicantDetailScreen::showDetail()
         m_content->deleteLater();
     }
     m_content = detailContent(*detail.value());
-    m_dataHolder->layout()->addWidget(m_content);
+    dataHolder()->layout()->addWidget(m_content);
     m_content->show();
-    m_faces->setCurrentIndex(2);
+    showDataFace();
 }
 
 void CompanyApplicantDetailScreen::retry()
 {
     m_container.invalidate(companyApplicantDetailProvider(m_applicationId));
-}
-
-void CompanyApplicantDetailScreen::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::backgroundColorOf(this));
 }
 
 }  // namespace talvine

@@ -7,53 +7,28 @@
 //
 //   auto* page = new CompanyApplicantDetailScreen(container, applicationId);   // the route's page
 
-#include <QString>
-#include <QWidget>
+#include "features/dashboard/presentation/screens/company/company_detail_screen.h"
 
-class QStackedLayout;
+#include <QString>
 
 namespace talvine {
 
-namespace state {
-class ProviderContainer;
-}
-
-class AppButton;
-class AppScreenHeader;
-class AppText;
-
-class CompanyApplicantDetailScreen : public QWidget {
+class CompanyApplicantDetailScreen : public CompanyDetailScreen {
     Q_OBJECT
 public:
-    enum class Face { skeleton, error, data };
-
     CompanyApplicantDetailScreen(state::ProviderContainer& container, const QString& applicationId,
                                  QWidget* parent = nullptr);
 
     const QString& applicationId() const { return m_applicationId; }
-    Face face() const { return m_face; }
-    AppScreenHeader* header() const { return m_header; }
-    AppText* errorText() const { return m_errorText; }
-    AppButton* retryButton() const { return m_retry; }
     // The data face's content (rebuilt for each new result), or nullptr.
     QWidget* content() const { return m_content; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void showDetail();
-    void retry();
+    void retry() override;
 
-    state::ProviderContainer& m_container;
     QString m_applicationId;
-    AppScreenHeader* m_header;
-    QStackedLayout* m_faces;
-    AppText* m_errorText;
-    AppButton* m_retry;
-    QWidget* m_dataHolder;
     QWidget* m_content = nullptr;
-    Face m_face = Face::skeleton;
 };
 
 }  // namespace talvine

@@ -3,18 +3,11 @@
 #include "core/localization/app_localizations.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
-#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_view_state.h"
-#include "shared/widgets/layout/keyed_tile_list.h"
-#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/profile_list_card.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/status/application_status_badge.h"
-#include "state/provider_container.h"
 
-#include <QEvent>
 #include <QJsonObject>
 
 namespace talvine {
@@ -62,82 +55,21 @@ private:
 }  // namespace
 
 CompanyHomeScreen::CompanyHomeScreen(state::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_home(new DashboardHomeLayout)
+    : DashboardHomeScreen(container, parent)
 {
     setObjectName(QStringLiteral("CompanyHomeScreen"));
-    m_home->header()->addAction(new NotificationBellAction(m_container));
-    layout::setContent(this, m_home);
-    applyTexts();
-    m_container.listen(userProfileProvider, this, [this](const auto&) { showProfile(); });
-    m_container.listen(companyStatsProvider, this, [this](const auto&) { showStats(); });
-    m_container.listen(recentApplicantsProvider, this, [this](const auto&) { showRecent(); });
-    showProfile();
-    showStats();
-    showRecent();
-}
-
-void CompanyHomeScreen::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        applyTexts();
-}
-
-void CompanyHomeScreen::applyTexts()
-{
-    m_home->setSectionTitle(AppLocalizations::of(this).recentApplicants());
-    showProfile();
-    showStats();
-    showRecent();
-}
-
-void CompanyHomeScreen::showProfile()
-{
-    QString name = QStringLiteral("Company");
-    const auto profile = m_container.read(userProfileProvider);
-    if (asyncViewStateOf(profile) == AsyncViewState::data && profile.value()->has_value()) {
-        if (const auto full = rowrules::stringOrNull((**profile.value()).value(QStringLiteral("full_name"))))
-            name = *full;
-    }
-    m_home->setGreeting(AppLocalizations::of(this).overview(), name);
-}
-
-void CompanyHomeScreen::showStats()
-{
-    const auto stats = m_container.read(companyStatsProvider);
-    if (asyncViewStateOf(stats) != AsyncViewState::data) {
-        m_home->showStatisticSkeletons(2);
-        return;
-    }
-    const AppLocalizations& l10n = AppLocalizations::of(this);
-    m_home->showStatistics({{QString::number(stats.value()->activeJobs), l10n.activeJobs(), kActiveJobs},
-                            {QString::number(stats.value()->candidates), l10n.candidates(), kCandidates}});
-}
-
-void CompanyHomeScreen::showRecent()
-{
-    const auto recent = m_container.read(recentApplicantsProvider);
-    const AppLocalizations& l10n = AppLocalizations::of(this);
-    switch (asyncViewStateOf(recent)) {
-    case AsyncViewState::skeleton:
-        m_home->showSkeletonList(3, [] { return new ApplicantRowSkeleton(false); });
-        return;
-    case AsyncViewState::error:
-        m_home->showAlert(l10n.errorLoadingApplicants(), recent.errorMessage());
-        return;
-    case AsyncViewState::data:
-        break;
-    }
-    const QList<QJsonObject>& rows = *recent.value();
-    if (rows.isEmpty()) {
-        m_home->showEmpty(l10n.noApplicantsYet());
-        return;
-    }
-    m_home->showList()->setRows(
-        rows,
-        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
-        [](const QJsonObject& row) { return new RecentApplicantCard(row); },
-        [](RecentApplicantCard& card, const QJsonObject& row) { card.setApplication(row); });
+    showGreeting([](const AppLocalizations& l10n) { return l10n.overview(); }, QStringLiteral("Company"));
+    showStatistics(companyStatsProvider, [](const CompanyStats& stats, const AppLocalizations& l10n) {
+        return QList<DashboardHomeLayout::Statistic>{
+            {QString::number(stats.activeJobs), l10n.activeJobs(), kActiveJobs},
+            {QString::number(stats.candidates), l10n.candidates(), kCandidates}};
+    });
+    showRecent<RecentApplicantCard>(
+        recentApplicantsProvider,
+        {.title = [](const AppLocalizations& l10n) { return l10n.recentApplicants(); },
+         .error = [](const AppLocalizations& l10n) { return l10n.errorLoadingApplicants(); },
+         .empty = [](const AppLocalizations& l10n) { return l10n.noApplicantsYet(); }},
+        [] { return new ApplicantRowSkeleton(false); });
 }
 
 }  // namespace talvine

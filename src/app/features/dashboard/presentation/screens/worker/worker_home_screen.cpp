@@ -5,22 +5,16 @@
 #include "core/utils/app_breakpoints.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
-#include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/glass/glass_card.h"
-#include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/content_skeletons.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/application_status_badge.h"
-#include "state/provider_container.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QJsonObject>
 
 namespace talvine {
@@ -108,83 +102,20 @@ private:
 }  // namespace
 
 WorkerHomeScreen::WorkerHomeScreen(state::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_home(new DashboardHomeLayout)
+    : DashboardHomeScreen(container, parent)
 {
     setObjectName(QStringLiteral("WorkerHomeScreen"));
-    m_home->header()->addAction(new NotificationBellAction(m_container));
-    layout::setContent(this, m_home);
-    applyTexts();
-    m_container.listen(userProfileProvider, this, [this](const auto&) { showProfile(); });
-    m_container.listen(workerStatsProvider, this, [this](const auto&) { showStats(); });
-    m_container.listen(recentApplicationsProvider, this, [this](const auto&) { showRecent(); });
-    showProfile();
-    showStats();
-    showRecent();
-}
-
-void WorkerHomeScreen::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        applyTexts();
-}
-
-void WorkerHomeScreen::applyTexts()
-{
-    const AppLocalizations& l10n = AppLocalizations::of(this);
-    m_home->setSectionTitle(l10n.recentApplications());
-    showProfile();
-    showStats();
-    showRecent();
-}
-
-void WorkerHomeScreen::showProfile()
-{
-    QString name = QStringLiteral("there");
-    const auto profile = m_container.read(userProfileProvider);
-    if (asyncViewStateOf(profile) == AsyncViewState::data && profile.value()->has_value()) {
-        if (const auto full = rowrules::stringOrNull((**profile.value()).value(QStringLiteral("full_name"))))
-            name = *full;
-    }
-    m_home->setGreeting(AppLocalizations::of(this).welcomeBackComma(), name);
-}
-
-void WorkerHomeScreen::showStats()
-{
-    const auto stats = m_container.read(workerStatsProvider);
-    if (asyncViewStateOf(stats) != AsyncViewState::data) {
-        m_home->showStatisticSkeletons(2);
-        return;
-    }
-    const AppLocalizations& l10n = AppLocalizations::of(this);
-    m_home->showStatistics({{QString::number(stats.value()->applications), l10n.applications(), kApplications},
-                            {QString::number(stats.value()->interviews), l10n.interviews(), kInterviews}});
-}
-
-void WorkerHomeScreen::showRecent()
-{
-    const auto recent = m_container.read(recentApplicationsProvider);
-    const AppLocalizations& l10n = AppLocalizations::of(this);
-    switch (asyncViewStateOf(recent)) {
-    case AsyncViewState::skeleton:
-        m_home->showSkeletonList(3, [] { return new ApplicationCardSkeleton; });
-        return;
-    case AsyncViewState::error:
-        m_home->showAlert(l10n.errorLoadingApps(), recent.errorMessage());
-        return;
-    case AsyncViewState::data:
-        break;
-    }
-    const QList<QJsonObject>& rows = *recent.value();
-    if (rows.isEmpty()) {
-        m_home->showEmpty(l10n.noApplicationsYet());
-        return;
-    }
-    m_home->showList()->setRows(
-        rows,
-        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
-        [](const QJsonObject& row) { return new RecentApplicationCard(row); },
-        [](RecentApplicationCard& card, const QJsonObject& row) { card.setApplication(row); });
+    showGreeting([](const AppLocalizations& l10n) { return l10n.welcomeBackComma(); }, QStringLiteral("there"));
+    showStatistics(workerStatsProvider, [](const WorkerStats& stats, const AppLocalizations& l10n) {
+        return QList<DashboardHomeLayout::Statistic>{
+            {QString::number(stats.applications), l10n.applications(), kApplications},
+            {QString::number(stats.interviews), l10n.interviews(), kInterviews}};
+    });
+    showRecent<RecentApplicationCard>(recentApplicationsProvider,
+                                      {.title = [](const AppLocalizations& l10n) { return l10n.recentApplications(); },
+                                       .error = [](const AppLocalizations& l10n) { return l10n.errorLoadingApps(); },
+                                       .empty = [](const AppLocalizations& l10n) { return l10n.noApplicationsYet(); }},
+                                      [] { return new ApplicationCardSkeleton; });
 }
 
 }  // namespace talvine

@@ -1,37 +1,16 @@
 #pragma once
 
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
-
-#include <QWidget>
+#include "features/dashboard/presentation/screens/dashboard_home_screen.h"
 
 namespace talvine {
 
-namespace state {
-class ProviderContainer;
-}
-
-class DashboardHomeLayout;
-
 // The worker's home tab: a greeting by name, the counts of applications and interviews and the
 // five most recent applications. It only reads.
-class WorkerHomeScreen : public QWidget {
+class WorkerHomeScreen : public DashboardHomeScreen {
     Q_OBJECT
 public:
     explicit WorkerHomeScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
-
-    DashboardHomeLayout* home() const { return m_home; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyTexts();
-    void showProfile();
-    void showStats();
-    void showRecent();
-
-    state::ProviderContainer& m_container;
-    DashboardHomeLayout* m_home;
 };
 
 }  // namespace talvine

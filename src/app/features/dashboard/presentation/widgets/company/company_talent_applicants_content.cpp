@@ -4,7 +4,7 @@
 #include "features/dashboard/presentation/controllers/application_rows.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_applicant_tile.h"
-#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/app/async_faces.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
@@ -55,26 +55,9 @@ CompanyTalentApplicantsContent::CompanyTalentApplicantsContent(state::ProviderCo
 void CompanyTalentApplicantsContent::showApplicants()
 {
     const auto applicants = m_container.read(companyApplicantsProvider);
-    switch (asyncViewStateOf(applicants)) {
-    case AsyncViewState::skeleton:
-        m_face = Face::skeleton;
-        m_faces->setCurrentIndex(0);
+    if (showSkeletonErrorOrEmpty(applicants, m_face, m_faces, m_message, QStringLiteral("No applicants yet")))
         return;
-    case AsyncViewState::error:
-        m_face = Face::error;
-        m_message->setText(QStringLiteral("Error: ") + applicants.errorMessage());
-        m_faces->setCurrentIndex(1);
-        return;
-    case AsyncViewState::data:
-        break;
-    }
     const QList<QJsonObject>& rows = *applicants.value();
-    if (rows.isEmpty()) {
-        m_face = Face::empty;
-        m_message->setText(QStringLiteral("No applicants yet"));
-        m_faces->setCurrentIndex(1);
-        return;
-    }
     m_face = Face::list;
     state::ProviderContainer* container = &m_container;
     m_list->setRows(

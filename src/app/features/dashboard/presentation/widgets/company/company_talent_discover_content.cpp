@@ -6,7 +6,7 @@
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
 #include "router/router.h"
 #include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/app/async_faces.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -168,25 +168,10 @@ void CompanyTalentDiscoverContent::showWorkers()
 {
     auto* stack = static_cast<QStackedLayout*>(m_faces->layout());
     const auto workers = m_container.read(companyTalentWorkersProvider({m_filter, m_savedOnly}));
-    switch (asyncViewStateOf(workers)) {
-    case AsyncViewState::skeleton:
-        m_face = Face::skeleton;
-        stack->setCurrentIndex(0);
+    if (showSkeletonErrorOrEmpty(workers, m_face, stack, m_message,
+                                 m_savedOnly ? QStringLiteral("No saved workers yet")
+                                             : QStringLiteral("No workers found")))
         return;
-    case AsyncViewState::error:
-        m_face = Face::error;
-        m_message->setText(QStringLiteral("Error: ") + workers.errorMessage());
-        stack->setCurrentIndex(1);
-        return;
-    case AsyncViewState::data:
-        break;
-    }
-    if (workers.value()->isEmpty()) {
-        m_face = Face::empty;
-        m_message->setText(m_savedOnly ? QStringLiteral("No saved workers yet") : QStringLiteral("No workers found"));
-        stack->setCurrentIndex(1);
-        return;
-    }
 
     // The saved ids as last loaded (kept through a reload); none while they never loaded.
     const auto saved = m_container.read(savedWorkerIdsProvider);

@@ -1,21 +1,15 @@
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 
-#include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
-#include "router/router.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/glass_card.h"
-#include "shared/widgets/layout/desktop_content_wrapper.h"
 #include "shared/widgets/layout/layout_builders.h"
-#include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
 #include "shared/widgets/paint/kit_font.h"
-#include "state/provider_container.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace talvine {
@@ -135,31 +129,6 @@ ProfileChipRow::ProfileChipRow(const QString& label, const QStringList& items, P
     for (const QString& item : items)
         chips->layout()->addWidget(new ProfileChip(item, shape));
     setRow(this, {aligned(labelText(label), Qt::AlignTop), fill(chips)}, {.padding = QMargins(0, 6, 0, 6)});
-}
-
-DetailScreenFrame buildDetailScreenFrame(QWidget* screen, state::ProviderContainer& container, const QString& title,
-                                         QWidget* skeleton)
-{
-    using namespace layout;
-    DetailScreenFrame frame{};
-    frame.header = AppScreenHeader::nested(title, {.centered = true, .back = true});
-    QObject::connect(frame.header, &AppScreenHeader::backRequested, screen, [&container] {
-        router::Router* router = container.read(appRouterProvider);
-        if (router && router->canPop())
-            router->pop();
-    });
-    frame.error = new DetailErrorState;
-    frame.dataHolder = new QWidget;
-    frame.dataHolder->setLayout(new QVBoxLayout);
-    frame.dataHolder->layout()->setContentsMargins(0, 0, 0, 0);
-
-    auto* faces = new QWidget;
-    frame.faces = new QStackedLayout(faces);
-    frame.faces->addWidget(skeleton);
-    frame.faces->addWidget(frame.error);
-    frame.faces->addWidget(frame.dataHolder);
-    setColumn(screen, {frame.header, fill(new DesktopContentWrapper(faces))});
-    return frame;
 }
 
 }  // namespace talvine

@@ -12,18 +12,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class QStackedLayout;
-
 namespace talvine {
 
 class AppButton;
-class AppScreenHeader;
 class AppText;
 class GlassCard;
-
-namespace state {
-class ProviderContainer;
-}
 
 // A failed load: the message centred (secondary text) and a "Retry" button 16 below it, inside
 // 24 of padding.
@@ -42,18 +35,6 @@ private:
     AppText* m_message;
     AppButton* m_retry;
 };
-
-// The frame of a detail screen: a nested header titled `title` whose back arrow pops the router,
-// over the skeleton (face 0), the error with "Retry" (face 1) and the data holder (face 2), in the
-// desktop content width. `screen` gets the frame as its column.
-struct DetailScreenFrame {
-    AppScreenHeader* header;
-    DetailErrorState* error;
-    QWidget* dataHolder;
-    QStackedLayout* faces;
-};
-DetailScreenFrame buildDetailScreenFrame(QWidget* screen, state::ProviderContainer& container, const QString& title,
-                                         QWidget* skeleton);
 
 // A medium glass card with the title (16, bold) over its rows.
 class ProfileSectionCard : public QWidget {

@@ -3,7 +3,7 @@
 #include "core/theme/app_spacing.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/app/async_faces.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
@@ -83,26 +83,9 @@ QSet<QString> WorkerJobListPane::idsOf(const state::AsyncValue<QSet<QString>>& i
 void WorkerJobListPane::showRows(const state::AsyncValue<QList<QJsonObject>>& rows, const QSet<QString>& saved,
                                  const QSet<QString>& applied)
 {
-    switch (asyncViewStateOf(rows)) {
-    case AsyncViewState::skeleton:
-        m_face = Face::skeleton;
-        m_faces->setCurrentIndex(0);
+    if (showSkeletonErrorOrEmpty(rows, m_face, m_faces, m_message, m_emptyText))
         return;
-    case AsyncViewState::error:
-        m_face = Face::error;
-        m_message->setText(QStringLiteral("Error: ") + rows.errorMessage());
-        m_faces->setCurrentIndex(1);
-        return;
-    case AsyncViewState::data:
-        break;
-    }
     const QList<QJsonObject>& jobs = *rows.value();
-    if (jobs.isEmpty()) {
-        m_face = Face::empty;
-        m_message->setText(m_emptyText);
-        m_faces->setCurrentIndex(1);
-        return;
-    }
     m_face = Face::list;
     const bool savedMode = m_savedMode;
     m_list->setRows(

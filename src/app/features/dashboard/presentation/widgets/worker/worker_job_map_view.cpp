@@ -12,7 +12,7 @@
 #include "shared/services/map_tile_network.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
-#include "shared/widgets/app/async_view_state.h"
+#include "shared/widgets/app/async_faces.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
@@ -609,19 +609,8 @@ void WorkerJobMapView::bindJobs()
 void WorkerJobMapView::showJobs()
 {
     const auto jobs = m_container.read(workerJobsMapProvider(m_filter));
-    switch (asyncViewStateOf(jobs)) {
-    case AsyncViewState::skeleton:
-        m_face = Face::skeleton;
-        m_faces->setCurrentIndex(0);
+    if (showSkeletonOrError(jobs, m_face, m_faces, m_error))
         return;
-    case AsyncViewState::error:
-        m_face = Face::error;
-        m_error->setText(QStringLiteral("Error: ") + jobs.errorMessage());
-        m_faces->setCurrentIndex(1);
-        return;
-    case AsyncViewState::data:
-        break;
-    }
     m_face = Face::map;
     placeJobs(*jobs.value());
     m_faces->setCurrentIndex(2);
