@@ -4,12 +4,11 @@
 // figure that matters is the UI thread's own share (the CPU column), as the decoding and the
 // normalising run on worker threads.
 // Run: build/bench/contracts/bench_contracts
+#include "bench_run.h"
 #include "shared/models/job_contract.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/supabase_client.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -17,9 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <optional>
 
 using namespace talvine;
+using talvine::bench::run;
 
 namespace {
 
@@ -87,23 +86,6 @@ const QByteArray& profilesText()
 {
     static const QByteArray text = profilesJson();
     return text;
-}
-
-// Runs the task to its end in a nested event loop (work moved off the thread resumes through it).
-template <class T> T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    bool done = false;
-    [](QCoro::Task<T> task, std::optional<T>& result, bool& done, QEventLoop& loop) -> QCoro::Task<void> {
-        result.emplace(co_await std::move(task));
-        done = true;
-        loop.quit();
-    }(std::move(task), result, done, loop);
-    if (!done) {
-        loop.exec();
-    }
-    return std::move(*result);
 }
 
 // Answers the jobs and the profiles selects from memory.
@@ -211,9 +193,5 @@ BENCHMARK(BM_LoadJobsWithProfiles)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvine::bench::runBenchmarks(argc, argv);
 }

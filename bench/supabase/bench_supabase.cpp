@@ -2,12 +2,11 @@
 // off the calling thread from 64 KiB on), and a whole select answered from memory (request
 // building, common headers, decoding), next to a bare QJsonDocument parse of the same bytes.
 // Run: build/bench/supabase/bench_supabase
+#include "bench_run.h"
 #include "supabase/memory_secret_store.h"
 #include "supabase/postgrest_builder.h"
 #include "supabase/supabase_client.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,9 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 
 using namespace talvine::supabase;
+using talvine::bench::run;
 
 namespace {
 
@@ -51,23 +50,6 @@ const QByteArray& body()
 {
     static const QByteArray text = replyBody();
     return text;
-}
-
-// Runs the task to its end in a nested event loop (the off-thread decode resumes through it).
-template <class T> T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    bool done = false;
-    [](QCoro::Task<T> task, std::optional<T>& result, bool& done, QEventLoop& loop) -> QCoro::Task<void> {
-        result.emplace(co_await std::move(task));
-        done = true;
-        loop.quit();
-    }(std::move(task), result, done, loop);
-    if (!done) {
-        loop.exec();
-    }
-    return std::move(*result);
 }
 
 // Answers every request with the same reply body.
@@ -135,9 +117,5 @@ BENCHMARK(BM_SelectThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvine::bench::runBenchmarks(argc, argv);
 }
