@@ -6,6 +6,7 @@
 #include "backend_test_client.h"
 #include "core/utils/auth_redirect.h"
 #include "features/notifications/data/datasources/notification_service.h"
+#include "stored_notifications.h"
 #include "supabase/realtime_channel.h"
 
 #include <QSqlQuery>
@@ -35,14 +36,6 @@ struct WrittenMessage {
         }
     }
 };
-
-bool isRead(const QString& notificationId)
-{
-    QSqlQuery read(testing::BackendTestClient::database());
-    read.prepare(QStringLiteral("select is_read from public.notifications where id = cast(? as uuid)"));
-    read.addBindValue(notificationId);
-    return read.exec() && read.next() && read.value(0).toBool();
-}
 
 }  // namespace
 
@@ -170,7 +163,7 @@ void TestAppEndToEnd::aSignedInWorkerIsNotifiedOnTheDesktop()
     const QUrlQuery query(QUrl(machine.app->router()->currentLocation()));
     QCOMPARE(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("Alpine Logistics"));
     QVERIFY(machine.app->router()->canPop());
-    QTRY_VERIFY_WITH_TIMEOUT(isRead(shown[0].payload), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::notificationIsRead(shown[0].payload), kTimeoutMs);
     QCOMPARE(shown.size(), 1);
 }
 

@@ -40,6 +40,7 @@
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "map/map_view.h"
 #include "map/tile_source.h"
+#include "screen_lookup.h"
 #include "shared/widgets/animation/animated_appear.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/button/app_button.h"
@@ -67,7 +68,7 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
 // Every warning and critical message printed while the walk runs; each is also passed on.
 QStringList& printedWarnings()
@@ -91,13 +92,6 @@ void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
         previousHandler(type, context, text);
 }
 
-// The sheet holding `inside` has finished rising: its panel stands on the window's bottom edge.
-bool sheetRisen(const QWidget* inside)
-{
-    const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
-    return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
-}
-
 // The class names from a widget up to the window, to say where a skeleton stands.
 QString pathOf(const QWidget* widget)
 {
@@ -107,38 +101,19 @@ QString pathOf(const QWidget* widget)
     return names.join(QStringLiteral(" > "));
 }
 
-QWidget* tileNamed(const ChatConversationList* list, const QString& name)
-{
-    for (QWidget* tile : list->tiles()->tiles()) {
-        if (qobject_cast<ProfileListCard*>(tile)->titleText()->text() == name)
-            return tile;
-    }
-    return nullptr;
-}
-
 // One window walked through: the machine, its visible widgets and the pictures of what it shows.
-class Walk : public AppMachine {
+class Walk : public DesktopMachine {
 public:
-    Walk() : AppMachine(true)
+    Walk() : DesktopMachine(Unopened{})
     {
         QDir(directory()).removeRecursively();
         QDir().mkpath(directory());
         // A desktop that knows where it is: the map shows the worker's position.
         plugins.geolocation->current = plugins::GeoPosition{42.6629, 21.1655, 25, QDateTime::currentDateTimeUtc()};
-        start();
-        root->resize(1280, 800);
+        open();
     }
 
     static QString directory() { return QStringLiteral(TALVINE_GALLERY_DIR "/walk"); }
-
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
 
     // Where a skeleton shows in the window now, or "" when none does.
     QString skeletonShown() const
@@ -195,10 +170,6 @@ public:
     bool at(const QString& location)
     {
         return QTest::qWaitFor([&] { return this->location() == location; }, kTimeoutMs);
-    }
-    void tab(int index)
-    {
-        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton);
     }
     bool closeSheets()
     {

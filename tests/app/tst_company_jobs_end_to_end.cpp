@@ -15,6 +15,7 @@
 #include "features/dashboard/presentation/widgets/company/company_job_card.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "screen_lookup.h"
 #include "shared/services/job_location_search_provider.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
@@ -35,39 +36,16 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
 // The app on one machine, desktop-sized, its place search asking the local backend's geocoder.
-class Machine : public AppMachine {
+class Machine : public DesktopMachine {
 public:
-    Machine() : AppMachine(true)
+    Machine() : DesktopMachine(Unopened{})
     {
-        start({jobLocationSearchServiceProvider.overrideWith([this](state::Ref&) { return &geocoder; })});
-        root->resize(1280, 800);
+        open({jobLocationSearchServiceProvider.overrideWith([this](state::Ref&) { return &geocoder; })});
     }
 
-    state::ProviderContainer& container() const { return *ProviderScope::containerOf(app); }
-    void signIn(const QString& email)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
-        AppMachine::signIn(email);
-    }
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-    QStringList toasts() const
-    {
-        QStringList out;
-        if (AppToaster* toaster = AppToaster::find(app))
-            for (AppToastView* toast : toaster->toasts())
-                out << toast->message();
-        return out;
-    }
     template <class T> T settled(const auto& provider)
     {
         return waitForTask(container().readFuture(provider), kTimeoutMs);
@@ -75,21 +53,6 @@ public:
 
     JobLocationSearchService geocoder{QUrl(localBackendUrl().toString() + QStringLiteral("/geocoder"))};
 };
-
-bool sheetRisen(const QWidget* inside)
-{
-    const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
-    return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
-}
-
-AppButton* visibleButton(QWidget* root, const QString& label)
-{
-    for (AppButton* button : root->findChildren<AppButton*>()) {
-        if (button->isVisible() && button->label() == label)
-            return button;
-    }
-    return nullptr;
-}
 
 QString jobTitle(const QWidget* tile)
 {
@@ -131,7 +94,7 @@ private slots:
         company.signIn(demo::companyThames.email);
         QTRY_COMPARE_WITH_TIMEOUT(company.location(), QStringLiteral("/company"), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(company.find<DashboardBranchScaffold>(), kTimeoutMs);
-        QTest::mouseClick(company.find<DashboardBranchScaffold>()->sideNav()->button(1), Qt::LeftButton);
+        company.tab(1);
         QTRY_COMPARE_WITH_TIMEOUT(company.location(), QStringLiteral("/company/jobs"), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(company.find<CompanyJobsScreen>(), kTimeoutMs);
         CompanyJobsScreen* screen = company.find<CompanyJobsScreen>();

@@ -11,8 +11,10 @@
 #include "features/dashboard/presentation/widgets/company/company_job_card.h"
 #include "features/notifications/data/datasources/notification_service.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "screen_lookup.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/nav/app_screen_header.h"
+#include "stored_notifications.h"
 #include "supabase/realtime_channel.h"
 
 #include <QJsonArray>
@@ -27,7 +29,7 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
 // A message written for the test, removed with its notification afterwards.
 struct WrittenMessage {
@@ -42,17 +44,6 @@ struct WrittenMessage {
         }
     }
 };
-
-// The user's unread notifications among the newest 50 (what the bell counts), as the database
-// holds them.
-int unreadNotificationsOf(const QString& userId)
-{
-    QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select count(*) from (select is_read from public.notifications where user_id = "
-                                 "cast(? as uuid) order by created_at desc limit 50) newest where not is_read"));
-    query.addBindValue(userId);
-    return query.exec() && query.next() ? query.value(0).toInt() : -1;
-}
 
 QStringList sorted(QStringList ids)
 {
@@ -95,15 +86,6 @@ QStringList shownJobs(const CompanyJobsScreen* screen)
     return sorted(ids);
 }
 
-template <class W> W* visibleOf(const AppMachine& machine)
-{
-    for (W* w : machine.root->findChildren<W*>()) {
-        if (w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
 // The counterparts the conversation list shows.
 QStringList shownPartners(const ChatScreen* screen)
 {
@@ -115,13 +97,7 @@ QStringList shownPartners(const ChatScreen* screen)
 
 ChatScreen* visibleChatScreen(const AppMachine& machine)
 {
-    return visibleOf<ChatScreen>(machine);
-}
-
-NotificationBellAction* bellOf(const ChatScreen* screen)
-{
-    const QList<QWidget*> actions = screen->header()->actions();
-    return actions.size() == 1 ? qobject_cast<NotificationBellAction*>(actions.first()) : nullptr;
+    return machine.find<ChatScreen>();
 }
 
 QStringList channelNames(supabase::SupabaseClient& client)
@@ -142,7 +118,7 @@ void checkConversationsAndBell(AppMachine& machine, const QString& side, const Q
     QTRY_VERIFY_WITH_TIMEOUT(visibleChatScreen(machine), kTimeoutMs);
     ChatScreen* chats = visibleChatScreen(machine);
     QTRY_COMPARE_WITH_TIMEOUT(shownPartners(chats), partners, kTimeoutMs);
-    NotificationBellAction* bell = bellOf(chats);
+    NotificationBellAction* bell = bellOf(chats->header());
     QVERIFY(bell);
     const int unread = unreadNotificationsOf(userId);
     QVERIFY(unread >= 0);
@@ -206,8 +182,8 @@ void TestSessionEndToEnd::aCompanyAfterAWorkerInOneWindowSeesOnlyItsOwn()
     const QStringList companyJobs = jobsOf(company.id);
     QVERIFY(!companyJobs.isEmpty());
     machine.app->router()->go(QStringLiteral("/company/jobs"));
-    QTRY_VERIFY_WITH_TIMEOUT(visibleOf<CompanyJobsScreen>(machine), kTimeoutMs);
-    CompanyJobsScreen* jobs = visibleOf<CompanyJobsScreen>(machine);
+    QTRY_VERIFY_WITH_TIMEOUT(machine.find<CompanyJobsScreen>(), kTimeoutMs);
+    CompanyJobsScreen* jobs = machine.find<CompanyJobsScreen>();
     QTRY_COMPARE_WITH_TIMEOUT(jobs->face(), CompanyJobsScreen::Face::list, kTimeoutMs);
     QCOMPARE(shownJobs(jobs), companyJobs);
 

@@ -18,6 +18,7 @@
 #include "features/settings/presentation/widgets/settings_language_section.h"
 #include "features/settings/presentation/widgets/settings_profile_info_section.h"
 #include "features/settings/presentation/widgets/settings_role_section.h"
+#include "screen_lookup.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -41,36 +42,16 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
-class Machine : public AppMachine {
+class Machine : public DesktopMachine {
 public:
-    Machine() : AppMachine(true) { open(); }
-
-    void open()
-    {
-        start();
-        root->resize(1280, 800);
-    }
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-    void signIn(const QString& email)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
-        AppMachine::signIn(email);
-    }
     // Opens the Profile tab and waits for the profile; nullptr when it does not come.
     SettingsScreen* openSettings(const QString& side)
     {
         if (!QTest::qWaitFor([&] { return location() == side && find<DashboardBranchScaffold>(); }, kTimeoutMs))
             return nullptr;
-        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(4), Qt::LeftButton);
+        tab(4);
         SettingsScreen* screen = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -81,15 +62,6 @@ public:
         return shown ? screen : nullptr;
     }
 };
-
-AppButton* visibleButton(QWidget* root, const QString& label)
-{
-    for (AppButton* button : root->findChildren<AppButton*>()) {
-        if (button->isVisible() && button->label() == label)
-            return button;
-    }
-    return nullptr;
-}
 
 AppClickable* visibleClickable(QWidget* root, const QString& name)
 {

@@ -21,6 +21,7 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
+#include "screen_lookup.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -42,7 +43,7 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
 // The demo workers.
 // (A function: the demo accounts are constants of another file, made in no fixed order.)
@@ -69,39 +70,7 @@ QStringList demoOrder()
     return ids;
 }
 
-class Machine : public AppMachine {
-public:
-    Machine() : AppMachine(true)
-    {
-        start();
-        root->resize(1280, 800);
-    }
-    void signIn(const QString& email)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
-        AppMachine::signIn(email);
-    }
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-    void tab(int index)
-    {
-        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton);
-    }
-    QStringList toasts() const
-    {
-        QStringList out;
-        if (AppToaster* toaster = AppToaster::find(app))
-            for (AppToastView* toast : toaster->toasts())
-                out << toast->message();
-        return out;
-    }
-};
+using Machine = DesktopMachine;
 
 // The demo workers among the page's tiles, in the page's order.
 QStringList demoWorkersOn(const CompanyTalentDiscoverContent* page)
@@ -126,12 +95,6 @@ QStringList demoIds(std::initializer_list<const DemoAccount*> accounts)
     for (const DemoAccount* account : accounts)
         ids << account->id;
     return ids;
-}
-
-bool sheetRisen(const QWidget* inside)
-{
-    const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
-    return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
 }
 
 QStringList savedWorkersOf(const QString& companyEmail)

@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_saved_job_list.h"
 #include "map/map_view.h"
+#include "screen_lookup.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -39,29 +40,14 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
 const QString kSiteForeman = QStringLiteral("b0000000-0000-4000-8000-000000000002");
 const QString kConcreteWorker = QStringLiteral("b0000000-0000-4000-8000-000000000006");
 const QString kSousChef = QStringLiteral("b0000000-0000-4000-8000-000000000014");
 const QString kHousekeeping = QStringLiteral("b0000000-0000-4000-8000-000000000015");
 
-class Machine : public AppMachine {
-public:
-    Machine() : AppMachine(true)
-    {
-        start();
-        root->resize(1280, 800);
-    }
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-};
+using Machine = DesktopMachine;
 
 QStringList titlesOf(const WorkerJobListPane* list)
 {
@@ -120,12 +106,6 @@ void clickTab(WorkerJobsScreen* screen, int index)
                       tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
 }
 
-bool sheetRisen(const QWidget* inside)
-{
-    const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
-    return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
-}
-
 }  // namespace
 
 class TestWorkerJobsEndToEnd : public QObject {
@@ -138,7 +118,7 @@ private slots:
         machine.signIn(demo::workerArta.email);
         QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(machine.find<DashboardBranchScaffold>(), kTimeoutMs);
-        QTest::mouseClick(machine.find<DashboardBranchScaffold>()->sideNav()->button(1), Qt::LeftButton);
+        machine.tab(1);
         QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker/jobs"), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(machine.find<WorkerJobsScreen>(), kTimeoutMs);
         WorkerJobsScreen* screen = machine.find<WorkerJobsScreen>();

@@ -25,6 +25,7 @@
 #include "features/notifications/presentation/widgets/notification_sheet_row.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "router/stateful_navigation_shell.h"
+#include "screen_lookup.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -41,6 +42,7 @@
 #include "shared/widgets/nav/nav_button.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/status/application_status_badge.h"
+#include "stored_notifications.h"
 
 #include <QAbstractButton>
 #include <QSqlQuery>
@@ -51,43 +53,9 @@ using namespace talvine::testing;
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kEndToEndTimeoutMs;
 
-// The app on one machine with a language chosen, in a desktop-sized window, signed in through
-// the browser flow.
-class Machine : public AppMachine {
-public:
-    Machine() : AppMachine(true)
-    {
-        start();
-        root->resize(1280, 800);
-    }
-
-    state::ProviderContainer& container() const { return *ProviderScope::containerOf(app); }
-    void signIn(const QString& email)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kTimeoutMs);
-        AppMachine::signIn(email);
-    }
-    template <class W> W* find() const
-    {
-        for (W* w : root->findChildren<W*>()) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-    DashboardBranchScaffold* scaffold() const { return find<DashboardBranchScaffold>(); }
-    void tab(int index) { QTest::mouseClick(scaffold()->sideNav()->button(index), Qt::LeftButton); }
-    QStringList toasts() const
-    {
-        QStringList out;
-        if (AppToaster* toaster = AppToaster::find(app))
-            for (AppToastView* toast : toaster->toasts())
-                out << toast->message();
-        return out;
-    }
-};
+using Machine = DesktopMachine;
 
 QStringList stats(DashboardHomeLayout* home)
 {
@@ -104,51 +72,7 @@ QStringList listTexts(QWidget* list)
 
 QWidget* action(QWidget* card, const QString& label)
 {
-    for (QWidget* a : card->findChildren<AppClickable*>("applicationAction")) {
-        if (a->accessibleName() == label)
-            return a;
-    }
-    return nullptr;
-}
-
-// The sheet holding `inside` has finished rising: its panel stands on the window's bottom edge.
-bool sheetRisen(const QWidget* inside)
-{
-    const AppBottomSheet* sheet = inside ? AppBottomSheet::of(inside) : nullptr;
-    return sheet && sheet->panel()->geometry().bottom() + 1 == sheet->height();
-}
-
-// The user's unread notifications among the newest 50, as the database holds them.
-int unreadNotificationsOf(const QString& userId)
-{
-    QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select count(*) from (select is_read from public.notifications where user_id = "
-                                 "cast(? as uuid) order by created_at desc limit 50) newest where not is_read"));
-    query.addBindValue(userId);
-    return query.exec() && query.next() ? query.value(0).toInt() : -1;
-}
-
-bool notificationIsRead(const QString& id)
-{
-    QSqlQuery query(BackendTestClient::database());
-    query.prepare(QStringLiteral("select is_read from public.notifications where id = cast(? as uuid)"));
-    query.addBindValue(id);
-    return query.exec() && query.next() && query.value(0).toBool();
-}
-
-// The header's one action, the bell.
-NotificationBellAction* bellOf(const AppScreenHeader* header)
-{
-    return header->actions().size() == 1 ? qobject_cast<NotificationBellAction*>(header->actions().first()) : nullptr;
-}
-
-QWidget* tileNamed(const ChatConversationList* list, const QString& name)
-{
-    for (QWidget* tile : list->tiles()->tiles()) {
-        if (qobject_cast<ProfileListCard*>(tile)->titleText()->text() == name)
-            return tile;
-    }
-    return nullptr;
+    return clickableNamed(card, QStringLiteral("applicationAction"), label);
 }
 
 bool showsMessage(const ChatDetail* detail, const QString& text)
@@ -159,15 +83,6 @@ bool showsMessage(const ChatDetail* detail, const QString& text)
             return true;
     }
     return false;
-}
-
-AppButton* visibleButton(QWidget* root, const QString& label)
-{
-    for (AppButton* button : root->findChildren<AppButton*>()) {
-        if (button->isVisible() && button->label() == label)
-            return button;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -339,7 +254,8 @@ private slots:
         for (QWidget* tile : qobject_cast<KeyedTileList*>(home->overview()->content())->tiles())
             names << qobject_cast<ProfileListCard*>(tile)->titleText()->text();
         QCOMPARE(names, (QStringList{"Blerim Gashi", "Dren Berisha", "Jonas Weber", "Arta Krasniqi"}));
-        QCOMPARE(labelsOf(machine.scaffold()), (QStringList{"Home", "Jobs", "Talent", "Chat", "Profile"}));
+        QCOMPARE(labelsOf(machine.find<DashboardBranchScaffold>()),
+                 (QStringList{"Home", "Jobs", "Talent", "Chat", "Profile"}));
     }
 
     // Conversations between a pair whose messages were all read already, and a notification that

@@ -10,6 +10,9 @@
 //   company.start();
 //   QTRY_COMPARE_WITH_TIMEOUT(company.location(), QStringLiteral("/login"), 20000);
 //   company.signIn(demo::companyBosphorus.email);
+//
+// DesktopMachine is the one most tests drive: started at once in a desktop-sized window, its
+// sign-in waiting for the login screen itself.
 
 #include "app.h"
 #include "core/di/app_plugins.h"
@@ -17,9 +20,12 @@
 #include "fake_backend_client.h"
 #include "fake_plugins.h"
 #include "features/auth/data/repositories/auth_repository.h"
+#include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "local_backend.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/app/session_boundary.h"
+#include "shared/widgets/feedback/app_top_toast.h"
+#include "shared/widgets/nav/app_side_nav.h"
 
 #include <QTest>
 
@@ -80,6 +86,31 @@ public:
     {
         return ProviderScope::containerOf(app)->read(authRepositoryProvider);
     }
+    state::ProviderContainer& container() const { return *ProviderScope::containerOf(app); }
+
+    // The first visible widget of that kind in the window, or nullptr.
+    template <class W> W* find() const
+    {
+        for (W* w : root->findChildren<W*>()) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+    // Clicks the workspace's side navigation at `index`.
+    void tab(int index)
+    {
+        QTest::mouseClick(find<DashboardBranchScaffold>()->sideNav()->button(index), Qt::LeftButton);
+    }
+    // The messages of the toasts on screen.
+    QStringList toasts() const
+    {
+        QStringList out;
+        if (AppToaster* toaster = AppToaster::find(app))
+            for (AppToastView* toast : toaster->toasts())
+                out << toast->message();
+        return out;
+    }
     // Signs in from the app, as the sign-in button does; the browser picks the account.
     void signIn(const QString& email)
     {
@@ -110,6 +141,33 @@ private:
         QObject::connect(app->router(), &router::Router::changed, app,
                          [this, router = app->router()] { visited << router->matchedLocation(); });
     }
+};
+
+// How long an end-to-end test waits for what the local backend brings.
+constexpr int kEndToEndTimeoutMs = 30000;
+
+// The machine most end-to-end tests drive: a language already chosen, the app started in a
+// desktop-sized window, and a sign-in that first waits for the login screen.
+class DesktopMachine : public AppMachine {
+public:
+    DesktopMachine() : AppMachine(true) { open(); }
+
+    // Starts the app (again after stop()) in the desktop-sized window.
+    void open(std::vector<state::Override> overrides = {})
+    {
+        start(std::move(overrides));
+        root->resize(1280, 800);
+    }
+    void signIn(const QString& email)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), kEndToEndTimeoutMs);
+        AppMachine::signIn(email);
+    }
+
+protected:
+    // For a machine whose overrides need its own members: it opens itself once they are made.
+    struct Unopened {};
+    explicit DesktopMachine(Unopened) : AppMachine(true) {}
 };
 
 }  // namespace talvine::testing

@@ -1,13 +1,22 @@
 #pragma once
 
-// What the kit's gallery tests share: a window of one theme on the page background that shows,
-// settles and saves itself under TALVINE_GALLERY_DIR (defined by the test target), and the pixel
-// reading and colour comparison of their checks.
+// What the gallery tests share: a window of one theme on the page background that shows,
+// settles and saves itself under TALVINE_GALLERY_DIR (defined by the test target), the pixel
+// reading and colour comparison of their checks, and for the screens' galleries their rows (each
+// theme at 1280 and 420 wide), the four states of a read and the pictures under "screens".
 //
 //   GalleryPage page(Brightness::dark, QSize(560, 420));
 //   page.column->addWidget(widget);
 //   const QImage image = page.shoot(clock, QStringLiteral("buttons"));   // buttons-dark.png
 //   QVERIFY(nearColor(pixelIn(image, page.window.get(), widget, QPoint(4, 4)), expected));
+//
+//   void screens_data() { addScreenRows(); }
+//   void screens()
+//   {
+//       const ScreenRow row = applyScreenRow();   // its theme applied
+//       ...
+//       saveScreen(host.window.get(), QStringLiteral("company-jobs-") + row.suffix);
+//   }
 
 #include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
@@ -16,6 +25,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,11 +33,77 @@
 #include <limits>
 #include <memory>
 
+Q_DECLARE_METATYPE(talvine::Brightness)
+
 namespace talvine::testing {
 
 inline QString themeName(Brightness b)
 {
     return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+// The columns "brightness" and "width", without rows.
+inline void addScreenColumns()
+{
+    QTest::addColumn<Brightness>("brightness");
+    QTest::addColumn<int>("width");
+}
+
+// Those columns with a row for each theme at 1280 and at 420 wide, tagged "<theme>-<width>".
+inline void addScreenRows()
+{
+    addScreenColumns();
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+        for (int width : {1280, 420})
+            QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
+    }
+}
+
+// The theme and width of the row running; `suffix` names them for a picture: "<theme>-<width>".
+struct ScreenRow {
+    Brightness brightness;
+    int width;
+    QString suffix;
+};
+
+// Reads the row's theme and width and applies the theme.
+inline ScreenRow applyScreenRow()
+{
+    QFETCH(Brightness, brightness);
+    QFETCH(int, width);
+    AppTheme::apply(brightness);
+    return {brightness, width, themeName(brightness) + QLatin1Char('-') + QString::number(width)};
+}
+
+// The states a screen's read is pictured in.
+enum class GalleryState { loading, data, empty, error };
+constexpr GalleryState kGalleryStates[]
+    = {GalleryState::loading, GalleryState::data, GalleryState::empty, GalleryState::error};
+
+inline QString stateName(GalleryState s)
+{
+    static const char* const names[] = {"loading", "data", "empty", "error"};
+    return QString::fromLatin1(names[int(s)]);
+}
+
+// Settles a read the test decides (resolve(), fail()) as the state asks: with `data`, with
+// `empty`, failed, or not at all while loading.
+template <class Read, class T> void settleRead(Read& read, GalleryState state, T data, T empty)
+{
+    if (state == GalleryState::data)
+        read.resolve(std::move(data));
+    else if (state == GalleryState::empty)
+        read.resolve(std::move(empty));
+    else if (state == GalleryState::error)
+        read.fail(QStringLiteral("Could not reach the server"));
+}
+
+// Saves a picture of `window` as TALVINE_GALLERY_DIR/screens/<name>.png.
+inline void saveScreen(QWidget* window, const QString& name)
+{
+    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+    QDir().mkpath(dir);
+    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3)
