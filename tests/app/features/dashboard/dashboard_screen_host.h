@@ -168,6 +168,73 @@ struct DashboardScreenHost {
     }
 };
 
+// The rows of a list screen's faces test: `emptyTag` with the screen's text when there are no rows,
+// and "failed" with its text for a failed read. The test reads its row with faceRow().
+template <class Face> void addFaceRows(const char* emptyTag, const QString& emptyText, const QString& failedText)
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("face");
+    QTest::addColumn<QString>("message");
+    QTest::newRow(emptyTag) << false << int(Face::empty) << emptyText;
+    QTest::newRow("failed") << true << int(Face::error) << failedText;
+}
+
+// A row of addFaceRows(): the face expected (as an int) and its message once the read settles.
+struct FaceRow {
+    bool fails;
+    int face;
+    QString message;
+
+    // Settles the read as the row says: no rows, or failed with `error`.
+    template <class T> void settle(ControlledFuture<T>& read, const QString& error) const
+    {
+        if (fails)
+            read.fail(error);
+        else
+            read.resolve({});
+    }
+};
+
+inline FaceRow faceRow()
+{
+    QFETCH(bool, fails);
+    QFETCH(int, face);
+    QFETCH(QString, message);
+    return {fails, face, message};
+}
+
+// An applicant pictured by the galleries: who, the status, the job applied for.
+struct DemoApplicant {
+    const char* name;
+    const char* status;
+    const char* title;
+};
+
+// The company's applicants list rows of the people, numbered from 1 in order: applications
+// 0b000000-0000-4000-8000-00000000000<n> by workers a<n>.
+inline QList<QJsonObject> demoApplicants(std::initializer_list<DemoApplicant> people)
+{
+    QList<QJsonObject> rows;
+    int i = 0;
+    for (const DemoApplicant& p : people) {
+        ++i;
+        rows.append(QJsonObject{{"id", QStringLiteral("0b000000-0000-4000-8000-00000000000%1").arg(i)},
+                                {"status", p.status},
+                                {"users", QJsonObject{{"id", QStringLiteral("a%1").arg(i)}, {"full_name", p.name}}},
+                                {"jobs", QJsonObject{{"title", p.title}}}});
+    }
+    return rows;
+}
+
+// Four applicants to a demo company's jobs, two of them still applied.
+inline QList<QJsonObject> demoCompanyApplicants()
+{
+    return demoApplicants({{"Blerim Gashi", "applied", "Delivery Driver"},
+                           {"Dren Berisha", "applied", "Warehouse Assistant"},
+                           {"Jonas Weber", "rejected", "Electrician"},
+                           {"Arta Krasniqi", "interview", "Structural Welder"}});
+}
+
 inline supabase::HttpResponse rows(const QJsonArray& list, int status = 200)
 {
     return supabase::testing::jsonResponse(status, list);

@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_applicant_tile.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
+#include "screen_lookup.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
@@ -64,11 +65,7 @@ QStringList menuLabels(AppPopover* menu)
 
 AppClickable* menuItem(AppPopover* menu, const QString& label)
 {
-    for (AppClickable* item : menu->findChildren<AppClickable*>("applicantMenuItem")) {
-        if (item->accessibleName() == label)
-            return item;
-    }
-    return nullptr;
+    return testing::clickableNamed(menu, QStringLiteral("applicantMenuItem"), label);
 }
 
 QString bodyOf(const HttpRequest& request)
@@ -118,31 +115,21 @@ private slots:
 
     void faces_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("face");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no applicants") << false << int(CompanyTalentApplicantsContent::Face::empty)
-                                       << "No applicants yet";
-        QTest::newRow("failed") << true << int(CompanyTalentApplicantsContent::Face::error)
-                                << "Error: Exception: permission denied";
+        testing::addFaceRows<CompanyTalentApplicantsContent::Face>("no applicants", "No applicants yet",
+                                                                   "Error: Exception: permission denied");
     }
     void faces()
     {
-        QFETCH(bool, fails);
-        QFETCH(int, face);
-        QFETCH(QString, message);
+        const testing::FaceRow row = testing::faceRow();
         ManualClock clock;
         ApplicantsHost a;
         QCOMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::skeleton);
         const QList<ApplicantRowSkeleton*> bones = a.content->findChildren<ApplicantRowSkeleton*>();
         QCOMPARE(bones.size(), 6);
         QVERIFY(bones.first()->showActions());
-        if (fails)
-            a.applicants.fail(QStringLiteral("permission denied"));
-        else
-            a.applicants.resolve({});
-        QTRY_COMPARE(int(a.content->face()), face);
-        QCOMPARE(a.content->messageText()->text(), message);
+        row.settle(a.applicants, QStringLiteral("permission denied"));
+        QTRY_COMPARE(int(a.content->face()), row.face);
+        QCOMPARE(a.content->messageText()->text(), row.message);
         QVERIFY(a.content->messageText()->isVisible());
     }
 

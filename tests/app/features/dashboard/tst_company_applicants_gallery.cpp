@@ -14,6 +14,7 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
+#include "gallery_page.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 
 #include <QDir>
@@ -21,48 +22,22 @@
 
 using namespace talvine;
 using supabase::HttpRequest;
+using testing::applyScreenRow;
 using testing::ControlledFuture;
 using testing::DashboardScreenHost;
+using testing::GalleryState;
+using testing::saveScreen;
+using testing::ScreenRow;
 using Rows = QList<QJsonObject>;
-
-Q_DECLARE_METATYPE(talvine::Brightness)
 
 namespace {
 
-enum class State { loading, data, empty, error };
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    QTest::qWait(30);
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
 Rows applicants()
 {
-    Rows rows;
-    const struct {
-        const char* name;
-        const char* status;
-        const char* title;
-    } people[] = {{"Elif Yilmaz", "interview", "Sous Chef"},
-                  {"Arta Krasniqi", "applied", "Sous Chef"},
-                  {"Blerim Gashi", "offer", "Delivery Driver"},
-                  {"Jonas Weber", "rejected", "Electrician"}};
-    int i = 0;
-    for (const auto& p : people) {
-        ++i;
-        rows.append(QJsonObject{{"id", QStringLiteral("0b000000-0000-4000-8000-00000000000%1").arg(i)},
-                                {"status", p.status},
-                                {"users", QJsonObject{{"id", QStringLiteral("a%1").arg(i)}, {"full_name", p.name}}},
-                                {"jobs", QJsonObject{{"title", p.title}}}});
-    }
+    Rows rows = testing::demoApplicants({{"Elif Yilmaz", "interview", "Sous Chef"},
+                                         {"Arta Krasniqi", "applied", "Sous Chef"},
+                                         {"Blerim Gashi", "offer", "Delivery Driver"},
+                                         {"Jonas Weber", "rejected", "Electrician"}});
     rows.append(QJsonObject{{"id", "0b000000-0000-4000-8000-000000000009"}, {"status", "applied"}});
     return rows;
 }
@@ -131,50 +106,30 @@ class TestCompanyApplicantsGallery : public QObject {
 private slots:
     void cleanupTestCase() { AppTheme::apply(Brightness::light); }
 
-    void screens_data()
-    {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
-            for (int width : {1280, 420})
-                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
-        }
-    }
+    void screens_data() { testing::addScreenRows(); }
     void screens()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        const ScreenRow row = applyScreenRow();
 
         // The applicants page in its states, then with a row's menu open.
-        const struct {
-            const char* name;
-            State state;
-        } states[]
-            = {{"loading", State::loading}, {"data", State::data}, {"empty", State::empty}, {"error", State::error}};
-        for (const auto& s : states) {
+        for (GalleryState s : testing::kGalleryStates) {
             ManualClock clock;
             ControlledFuture<Rows> list;
             ControlledFuture<Rows> recent;
             DashboardScreenHost host(
                 {list.overrideOf(companyApplicantsProvider), recent.overrideOf(recentApplicantsProvider)},
-                QStringLiteral("/company/talent"), width, 820);
+                QStringLiteral("/company/talent"), row.width, 820);
             auto* page = host.show<CompanyTalentApplicantsContent>();
-            if (s.state == State::data)
-                list.resolve(applicants());
-            else if (s.state == State::empty)
-                list.resolve({});
-            else if (s.state == State::error)
-                list.fail(QStringLiteral("Could not reach the server"));
+            testing::settleRead(list, s, applicants(), Rows{});
             QTest::qWait(0);
             clock.advance(800);
-            save(host.window.get(), QStringLiteral("company-applicants-%1-%2").arg(s.name, suffix));
-            if (s.state == State::data) {
+            saveScreen(host.window.get(),
+                       QStringLiteral("company-applicants-%1-%2").arg(testing::stateName(s), row.suffix));
+            if (s == GalleryState::data) {
                 auto* tile = qobject_cast<CompanyApplicantTile*>(page->list()->tiles().first());
                 tile->showMenu();
                 clock.advance(400);
-                save(host.window.get(), QStringLiteral("company-applicants-menu-") + suffix);
+                saveScreen(host.window.get(), QStringLiteral("company-applicants-menu-") + row.suffix);
             }
         }
 
@@ -182,7 +137,7 @@ private slots:
         for (const char* screen : {"company-applicant-detail", "company-worker-profile"}) {
             for (const char* state : {"loading", "data", "error"}) {
                 ManualClock clock;
-                DashboardScreenHost host({}, QStringLiteral("/company"), width, 1400);
+                DashboardScreenHost host({}, QStringLiteral("/company"), row.width, 1400);
                 Latch never;
                 if (QLatin1String(state) == QLatin1String("loading"))
                     host.gate.transport->gate = &never;
@@ -196,13 +151,13 @@ private slots:
                         = host.show<CompanyWorkerProfileScreen>(QStringLiteral("a0000000-0000-4000-8000-000000000003"));
                 QTest::qWait(0);
                 clock.advance(800);
-                save(host.window.get(), QStringLiteral("%1-%2-%3").arg(screen, state, suffix));
+                saveScreen(host.window.get(), QStringLiteral("%1-%2-%3").arg(screen, state, row.suffix));
                 auto* profile = qobject_cast<CompanyWorkerProfileScreen*>(shown);
                 if (profile && QLatin1String(state) == QLatin1String("data")) {
                     QVERIFY(profile->detailView());
                     profile->detailView()->selectTab(1);
                     clock.advance(400);
-                    save(host.window.get(), QStringLiteral("company-worker-profile-portfolio-") + suffix);
+                    saveScreen(host.window.get(), QStringLiteral("company-worker-profile-portfolio-") + row.suffix);
                 }
                 if (QLatin1String(state) == QLatin1String("loading"))
                     host.gate.transport->gate = nullptr;
@@ -211,12 +166,12 @@ private slots:
 
         // The gallery over three photos, at the second.
         ManualClock clock;
-        DashboardScreenHost host({}, QStringLiteral("/company"), width, 820);
+        DashboardScreenHost host({}, QStringLiteral("/company"), row.width, 820);
         auto* backdrop = host.show<QWidget>();
         PortfolioGalleryScreen::open(backdrop, QStringLiteral("Work Photos"),
                                      {"https://img.test/a.png", "https://img.test/b.png", "file:///c.png"}, 1);
         clock.advance(400);
-        save(host.window.get(), QStringLiteral("portfolio-gallery-") + suffix);
+        saveScreen(host.window.get(), QStringLiteral("portfolio-gallery-") + row.suffix);
     }
 };
 

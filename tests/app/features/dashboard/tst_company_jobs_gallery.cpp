@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/screens/company/company_jobs_screen.h"
 #include "features/dashboard/presentation/widgets/company/company_job_card.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
+#include "gallery_page.h"
 #include "held_geocoder.h"
 #include "shared/services/job_location_search_provider.h"
 #include "shared/widgets/button/app_button.h"
@@ -23,26 +24,15 @@
 #include <QTest>
 
 using namespace talvine;
+using testing::applyScreenRow;
 using testing::ControlledFuture;
 using testing::DashboardScreenHost;
+using testing::GalleryState;
+using testing::saveScreen;
+using testing::ScreenRow;
 using Rows = QList<QJsonObject>;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    QTest::qWait(30);
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QJsonObject job(const QString& id, const QString& title, const QString& status, const QString& location,
                 const QString& type, const QString& mode, const QString& category)
@@ -81,40 +71,24 @@ class TestCompanyJobsGallery : public QObject {
 private slots:
     void cleanupTestCase() { AppTheme::apply(Brightness::light); }
 
-    void screen_data()
-    {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
-            for (int width : {1280, 420})
-                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
-        }
-    }
+    void screen_data() { testing::addScreenRows(); }
     void screen()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
-        for (const char* state : {"loading", "data", "empty", "error"}) {
+        const ScreenRow row = applyScreenRow();
+        for (GalleryState s : testing::kGalleryStates) {
             ManualClock clock;
             ControlledFuture<Rows> jobs;
             ControlledFuture<WorkerJobFilterOptions> options;
             DashboardScreenHost host(
                 {jobs.overrideOf(companyJobsProvider), options.overrideOf(workerJobFilterOptionsProvider)},
-                QStringLiteral("/company/jobs"), width, 820);
+                QStringLiteral("/company/jobs"), row.width, 820);
             host.showRouter();
-            const QString name = QLatin1String(state);
-            if (name == QLatin1String("data"))
-                jobs.resolve(companyJobs());
-            else if (name == QLatin1String("empty"))
-                jobs.resolve({});
-            else if (name == QLatin1String("error"))
-                jobs.fail(QStringLiteral("Could not reach the server"));
+            const QString name = testing::stateName(s);
+            testing::settleRead(jobs, s, companyJobs(), Rows{});
             QTest::qWait(0);
             clock.advance(1500);
-            save(host.window.get(), QStringLiteral("company-jobs-") + suffix + QLatin1Char('-') + name);
-            if (name != QLatin1String("data"))
+            saveScreen(host.window.get(), QStringLiteral("company-jobs-") + row.suffix + QLatin1Char('-') + name);
+            if (s != GalleryState::data)
                 continue;
             auto* screen = host.window->findChild<CompanyJobsScreen*>();
             QVERIFY(screen);
@@ -122,17 +96,14 @@ private slots:
             QVERIFY(card);
             QTest::mouseClick(card->menuButton(), Qt::LeftButton);
             clock.advance(300);
-            save(host.window.get(), QStringLiteral("company-jobs-menu-") + suffix);
+            saveScreen(host.window.get(), QStringLiteral("company-jobs-menu-") + row.suffix);
         }
     }
 
     void sheet_data() { screen_data(); }
     void sheet()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        const ScreenRow row = applyScreenRow();
         for (const char* face : {"new", "edit", "errors", "results"}) {
             ManualClock clock;
             testing::HeldGeocoder geocoder;
@@ -142,7 +113,7 @@ private slots:
             DashboardScreenHost host(
                 {jobs.overrideOf(companyJobsProvider),
                  jobLocationSearchServiceProvider.overrideWith([&](state::Ref&) { return &service; })},
-                QStringLiteral("/company/jobs"), width, 900);
+                QStringLiteral("/company/jobs"), row.width, 900);
             auto* screen = host.show<CompanyJobsScreen>();
             QTRY_COMPARE(screen->face(), CompanyJobsScreen::Face::list);
             const QString name = QLatin1String(face);
@@ -163,7 +134,7 @@ private slots:
                 QTRY_COMPARE(sheet->resultRows().size(), 3);
             }
             clock.advance(300);
-            save(host.window.get(), QStringLiteral("company-job-sheet-") + name + QLatin1Char('-') + suffix);
+            saveScreen(host.window.get(), QStringLiteral("company-job-sheet-") + name + QLatin1Char('-') + row.suffix);
         }
     }
 };

@@ -13,6 +13,7 @@
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "screen_lookup.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -29,6 +30,7 @@ using namespace talvine;
 using supabase::HttpRequest;
 using testing::ControlledFuture;
 using testing::DashboardScreenHost;
+using testing::visibleButton;
 using Rows = QList<QJsonObject>;
 
 namespace {
@@ -48,15 +50,6 @@ QJsonObject job(const QString& id, const QJsonValue& status = "open", QJsonObjec
     for (auto it = extra.begin(); it != extra.end(); ++it)
         row.insert(it.key(), it.value());
     return row;
-}
-
-AppButton* buttonLabelled(QWidget* window, const QString& label)
-{
-    for (AppButton* button : window->findChildren<AppButton*>()) {
-        if (button->label() == label && button->isVisible())
-            return button;
-    }
-    return nullptr;
 }
 
 QStringList labelsOf(const QList<AppClickable*>& items)
@@ -114,31 +107,21 @@ private slots:
 
     void faces_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("face");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no jobs") << false << int(CompanyJobsScreen::Face::empty) << "No jobs posted yet";
-        QTest::newRow("failed") << true << int(CompanyJobsScreen::Face::error) << "Error: Exception: boom";
+        testing::addFaceRows<CompanyJobsScreen::Face>("no jobs", "No jobs posted yet", "Error: Exception: boom");
     }
     void faces()
     {
-        QFETCH(bool, fails);
-        QFETCH(int, face);
-        QFETCH(QString, message);
+        const testing::FaceRow row = testing::faceRow();
         ManualClock clock;
         JobsHost j;
         QCOMPARE(j.screen->header()->titleText()->text(), QStringLiteral("My Jobs"));
-        QCOMPARE(j.screen->header()->actions().size(), 1);
-        QVERIFY(qobject_cast<NotificationBellAction*>(j.screen->header()->actions().first()));
+        QVERIFY(testing::bellOf(j.screen->header()));
         QCOMPARE(j.screen->face(), CompanyJobsScreen::Face::skeleton);
         QCOMPARE(j.screen->findChildren<CompanyJobCardSkeleton*>().size(), 5);
         QVERIFY(j.screen->postButton()->isVisible());
-        if (fails)
-            j.jobs.fail(QStringLiteral("boom"));
-        else
-            j.jobs.resolve({});
-        QTRY_COMPARE(int(j.screen->face()), face);
-        QCOMPARE(j.screen->messageText()->text(), message);
+        row.settle(j.jobs, QStringLiteral("boom"));
+        QTRY_COMPARE(int(j.screen->face()), row.face);
+        QCOMPARE(j.screen->messageText()->text(), row.message);
         QVERIFY(j.screen->messageText()->isVisible());
         // A reload shows the skeleton again.
         j.jobs.pending();
@@ -285,8 +268,8 @@ private slots:
         j.choose(kJob, entry);
         if (entry == QLatin1String("Delete Job")) {
             clock.advance(400);
-            QTRY_VERIFY(buttonLabelled(j.host.window.get(), "Delete"));
-            buttonLabelled(j.host.window.get(), "Delete")->click();
+            QTRY_VERIFY(visibleButton(j.host.window.get(), "Delete"));
+            visibleButton(j.host.window.get(), "Delete")->click();
         }
         QTRY_COMPARE(j.host.toastMessages(), QStringList{"Permission denied for table jobs"});
         QCOMPARE(j.jobBuilds(), builds);
@@ -327,7 +310,7 @@ private slots:
         QTRY_COMPARE(j.host.toastMessages(), QStringList{toast});
         clock.advance(400);
         // No confirmation is asked and nothing is sent.
-        QVERIFY(!buttonLabelled(j.host.window.get(), "Delete"));
+        QVERIFY(!visibleButton(j.host.window.get(), "Delete"));
         QCOMPARE(j.host.requests("PATCH", "jobs").size() + j.host.requests("DELETE", "jobs").size(), 0);
     }
 
@@ -364,11 +347,11 @@ private slots:
         const int builds = j.jobBuilds();
         j.choose(kJob, "Delete Job");
         clock.advance(400);
-        QTRY_VERIFY(buttonLabelled(j.host.window.get(), "Delete"));
+        QTRY_VERIFY(visibleButton(j.host.window.get(), "Delete"));
         const QStringList texts = testing::visibleTexts(j.host.window.get());
         QVERIFY(texts.contains("Delete job?"));
         QVERIFY2(texts.contains(question), qPrintable(texts.join(" | ")));
-        buttonLabelled(j.host.window.get(), confirm ? "Delete" : "Cancel")->click();
+        visibleButton(j.host.window.get(), confirm ? "Delete" : "Cancel")->click();
         clock.advance(400);
         if (confirm)
             QTRY_COMPARE(j.host.toastMessages(), toasts);

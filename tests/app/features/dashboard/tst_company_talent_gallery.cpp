@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
+#include "gallery_page.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -26,24 +27,12 @@ using namespace talvine;
 using supabase::HttpRequest;
 using testing::clickTab;
 using testing::DashboardScreenHost;
+using testing::saveScreen;
 using testing::TalentBackend;
+using testing::themeName;
 using testing::worker;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QList<QJsonObject> demoWorkers()
 {
@@ -75,28 +64,6 @@ QList<QJsonObject> demoWorkers()
             worker("a6", "Dren Berisha", {{"role", "warehouse_operative"}, {"country", "Kosovo"}})};
 }
 
-QList<QJsonObject> applicants()
-{
-    QList<QJsonObject> rows;
-    const struct {
-        const char* name;
-        const char* status;
-        const char* title;
-    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"},
-                  {"Dren Berisha", "applied", "Warehouse Assistant"},
-                  {"Jonas Weber", "rejected", "Electrician"},
-                  {"Arta Krasniqi", "interview", "Structural Welder"}};
-    int i = 0;
-    for (const auto& p : people) {
-        ++i;
-        rows.append(QJsonObject{{"id", QStringLiteral("0b000000-0000-4000-8000-00000000000%1").arg(i)},
-                                {"status", p.status},
-                                {"users", QJsonObject{{"id", QStringLiteral("a%1").arg(i)}, {"full_name", p.name}}},
-                                {"jobs", QJsonObject{{"title", p.title}}}});
-    }
-    return rows;
-}
-
 }  // namespace
 
 class TestCompanyTalentGallery : public QObject {
@@ -106,8 +73,7 @@ private slots:
 
     void screens_data()
     {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
+        testing::addScreenColumns();
         QTest::addColumn<QString>("state");
         for (Brightness b : {Brightness::light, Brightness::dark}) {
             for (int width : {1280, 420}) {
@@ -118,19 +84,17 @@ private slots:
     }
     void screens()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
+        const testing::ScreenRow row = testing::applyScreenRow();
         QFETCH(QString, state);
-        AppTheme::apply(brightness);
         ManualClock clock;
         auto backend = std::make_shared<TalentBackend>();
         backend->workers = state == QLatin1String("empty") ? QList<QJsonObject>{} : demoWorkers();
         backend->stored = {"a1", "a4"};
         backend->failSearch = state == QLatin1String("error");
         testing::ControlledFuture<QList<QJsonObject>> applied;
-        applied.resolve(applicants());
+        applied.resolve(testing::demoCompanyApplicants());
         DashboardScreenHost host({applied.overrideOf(companyApplicantsProvider)}, QStringLiteral("/company/talent"),
-                                 width, 820);
+                                 row.width, 820);
         host.gate.transport->handler = [backend](const HttpRequest& r) { return backend->answer(r); };
         Latch never;
         if (state == QLatin1String("loading"))
@@ -155,7 +119,7 @@ private slots:
         }
         QTest::qWait(0);
         clock.advance(1500);
-        save(host.window.get(), QStringLiteral("company-talent-%1-%2-%3").arg(state, themeName(brightness)).arg(width));
+        saveScreen(host.window.get(), QStringLiteral("company-talent-%1-%2").arg(state, row.suffix));
         never.open();
     }
 };

@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/screens/worker/worker_apps_screen.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "gallery_page.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_choice_pill.h"
@@ -22,53 +23,18 @@
 #include <QTest>
 
 using namespace talvine;
+using testing::applyScreenRow;
 using testing::ControlledFuture;
 using testing::DashboardScreenHost;
+using testing::GalleryState;
+using testing::saveScreen;
+using testing::ScreenRow;
+using testing::settleRead;
+using testing::stateName;
+using testing::themeName;
 using Rows = QList<QJsonObject>;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
-
-enum class State { loading, data, empty, error };
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-QString stateName(State s)
-{
-    switch (s) {
-    case State::loading:
-        return QStringLiteral("loading");
-    case State::data:
-        return QStringLiteral("data");
-    case State::empty:
-        return QStringLiteral("empty");
-    case State::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
-void save(QWidget* window, const QString& name)
-{
-    QTest::qWait(30);
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
-template <class T> void settle(ControlledFuture<T>& future, State state, T data, T empty)
-{
-    if (state == State::data)
-        future.resolve(std::move(data));
-    else if (state == State::empty)
-        future.resolve(std::move(empty));
-    else if (state == State::error)
-        future.fail(QStringLiteral("Could not reach the server"));
-}
 
 QJsonObject job(const QString& id, const QString& title, const QString& company, const QString& status = "open")
 {
@@ -105,27 +71,6 @@ Rows workerApplications()
             application("4", "rejected", "Registered Nurse", "Thames Care")};
 }
 
-Rows companyApplicants()
-{
-    Rows rows;
-    const struct {
-        const char* name;
-        const char* status;
-        const char* title;
-    } people[] = {{"Blerim Gashi", "applied", "Delivery Driver"},
-                  {"Dren Berisha", "applied", "Warehouse Assistant"},
-                  {"Jonas Weber", "rejected", "Electrician"},
-                  {"Arta Krasniqi", "interview", "Structural Welder"}};
-    int i = 0;
-    for (const auto& p : people) {
-        rows.append(QJsonObject{{"id", QString::number(++i)},
-                                {"status", p.status},
-                                {"users", QJsonObject{{"full_name", p.name}}},
-                                {"jobs", QJsonObject{{"title", p.title}}}});
-    }
-    return rows;
-}
-
 // The page background, as the workspace paints it.
 class Backdrop : public QWidget {
 protected:
@@ -145,12 +90,11 @@ private slots:
 
     void screens_data()
     {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
+        testing::addScreenColumns();
         QTest::addColumn<int>("state");
         for (Brightness b : {Brightness::light, Brightness::dark}) {
             for (int width : {1280, 420}) {
-                for (State s : {State::loading, State::data, State::empty, State::error})
+                for (GalleryState s : testing::kGalleryStates)
                     QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, qPrintable(stateName(s)))
                         << b << width << int(s);
             }
@@ -158,13 +102,10 @@ private slots:
     }
     void screens()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
+        const ScreenRow row = applyScreenRow();
         QFETCH(int, state);
-        AppTheme::apply(brightness);
-        const State s = State(state);
-        const QString suffix
-            = themeName(brightness) + QLatin1Char('-') + QString::number(width) + QLatin1Char('-') + stateName(s);
+        const GalleryState s = GalleryState(state);
+        const QString suffix = row.suffix + QLatin1Char('-') + stateName(s);
         for (const char* side : {"worker-home", "company-home", "worker-applications"}) {
             ManualClock clock;
             ControlledFuture<std::optional<QJsonObject>> profile;
@@ -181,50 +122,38 @@ private slots:
                 {profile.overrideOf(userProfileProvider), workerStats.overrideOf(workerStatsProvider),
                  companyStats.overrideOf(companyStatsProvider), recent.overrideOf(recentApplicationsProvider),
                  applicants.overrideOf(recentApplicantsProvider), applications.overrideOf(workerApplicationsProvider)},
-                location, width, 820);
+                location, row.width, 820);
             host.showRouter();
-            if (s != State::loading) {
+            if (s != GalleryState::loading) {
                 profile.resolve(QJsonObject{{"full_name", company ? "Dardania Build" : "Arta Krasniqi"}});
                 workerStats.resolve({4, 1});
                 companyStats.resolve({7, 4});
             }
-            settle(recent, s, workerApplications(), {});
-            settle(applicants, s, companyApplicants(), {});
-            settle(applications, s, workerApplications(), {});
+            settleRead(recent, s, workerApplications(), Rows{});
+            settleRead(applicants, s, testing::demoCompanyApplicants(), Rows{});
+            settleRead(applications, s, workerApplications(), Rows{});
             QTest::qWait(0);
             clock.advance(1500);
-            save(host.window.get(), QString::fromLatin1(side) + QLatin1Char('-') + suffix);
-            if (QLatin1String(side) == QLatin1String("worker-applications") && s == State::data) {
+            saveScreen(host.window.get(), QString::fromLatin1(side) + QLatin1Char('-') + suffix);
+            if (QLatin1String(side) == QLatin1String("worker-applications") && s == GalleryState::data) {
                 auto* screen = host.window->findChild<WorkerAppsScreen*>();
                 QVERIFY(screen);
                 QTest::mouseClick(screen->filterPills()->pill("Interview"), Qt::LeftButton);
                 clock.advance(400);
-                save(host.window.get(),
-                     QStringLiteral("worker-applications-interview-") + themeName(brightness) + QLatin1Char('-')
-                         + QString::number(width));
+                saveScreen(host.window.get(), QStringLiteral("worker-applications-interview-") + row.suffix);
             }
         }
     }
 
-    void cardsAndSheet_data()
-    {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
-            for (int width : {1280, 420})
-                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
-        }
-    }
+    void cardsAndSheet_data() { testing::addScreenRows(); }
     void cardsAndSheet()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
+        const ScreenRow row = applyScreenRow();
         ManualClock clock;
         ControlledFuture<QSet<QString>> applied;
         applied.resolve({QStringLiteral("j-applied")});
         DashboardScreenHost host({applied.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"),
-                                 width, width >= 600 ? 1300 : 1100);
+                                 row.width, row.width >= 600 ? 1300 : 1100);
         auto* page = new Backdrop;
         using namespace layout;
         page->setLayout(nullptr);
@@ -239,8 +168,7 @@ private slots:
         host.scope->setChild(page);
         host.exposeWindow();
         clock.advance(500);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
-        save(host.window.get(), QStringLiteral("worker-job-cards-") + suffix);
+        saveScreen(host.window.get(), QStringLiteral("worker-job-cards-") + row.suffix);
 
         const struct {
             const char* name;
@@ -255,9 +183,9 @@ private slots:
                 : QLatin1String(sheet.name) == QLatin1String("applied")                 ? QStringLiteral("Applied")
                                                                                         : QStringLiteral("Closed");
             QTRY_COMPARE(open->findChild<WorkerJobDetailSheet*>()->applyButton()->label(), expected);
-            save(host.window.get(),
-                 QStringLiteral("worker-job-detail-sheet-") + QString::fromLatin1(sheet.name) + QLatin1Char('-')
-                     + suffix);
+            saveScreen(host.window.get(),
+                       QStringLiteral("worker-job-detail-sheet-") + QString::fromLatin1(sheet.name) + QLatin1Char('-')
+                           + row.suffix);
             AppBottomSheet::dismissAll(host.window.get());
             clock.advance(500);
             QTest::qWait(0);

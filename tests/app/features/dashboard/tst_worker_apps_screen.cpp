@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
+#include "screen_lookup.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -24,6 +25,7 @@ using namespace talvine;
 using supabase::HttpRequest;
 using testing::ControlledFuture;
 using testing::DashboardScreenHost;
+using testing::visibleButton;
 using Rows = QList<QJsonObject>;
 
 namespace {
@@ -56,20 +58,7 @@ QStringList actionLabels(QWidget* card)
 
 QWidget* action(QWidget* card, const QString& label)
 {
-    for (QWidget* a : card->findChildren<AppClickable*>("applicationAction")) {
-        if (a->accessibleName() == label)
-            return a;
-    }
-    return nullptr;
-}
-
-AppButton* buttonLabelled(QWidget* window, const QString& label)
-{
-    for (AppButton* button : window->findChildren<AppButton*>()) {
-        if (button->label() == label && button->isVisible())
-            return button;
-    }
-    return nullptr;
+    return testing::clickableNamed(card, QStringLiteral("applicationAction"), label);
 }
 
 struct AppsHost {
@@ -95,30 +84,21 @@ private slots:
 
     void faces_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("face");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no applications") << false << int(WorkerAppsScreen::Face::empty) << "No applications";
-        QTest::newRow("failed") << true << int(WorkerAppsScreen::Face::error) << "Error: Exception: permission denied";
+        testing::addFaceRows<WorkerAppsScreen::Face>("no applications", "No applications",
+                                                     "Error: Exception: permission denied");
     }
     void faces()
     {
-        QFETCH(bool, fails);
-        QFETCH(int, face);
-        QFETCH(QString, message);
+        const testing::FaceRow row = testing::faceRow();
         ManualClock clock;
         AppsHost a;
         QCOMPARE(a.screen->header()->titleText()->text(), QStringLiteral("Applications"));
-        QCOMPARE(a.screen->header()->actions().size(), 1);
-        QVERIFY(qobject_cast<NotificationBellAction*>(a.screen->header()->actions().first()));
+        QVERIFY(testing::bellOf(a.screen->header()));
         QCOMPARE(a.screen->face(), WorkerAppsScreen::Face::skeleton);
         QCOMPARE(a.screen->findChildren<ApplicationCardSkeleton*>().size(), 6);
-        if (fails)
-            a.applications.fail(QStringLiteral("permission denied"));
-        else
-            a.applications.resolve({});
-        QTRY_COMPARE(int(a.screen->face()), face);
-        QCOMPARE(a.screen->messageText()->text(), message);
+        row.settle(a.applications, QStringLiteral("permission denied"));
+        QTRY_COMPARE(int(a.screen->face()), row.face);
+        QCOMPARE(a.screen->messageText()->text(), row.message);
         QVERIFY(a.screen->messageText()->isVisible());
     }
 
@@ -289,9 +269,9 @@ private slots:
         QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
         QTest::mouseClick(action(a.card(id), "Withdraw application"), Qt::LeftButton);
         clock.advance(400);
-        QTRY_VERIFY(buttonLabelled(a.host.window.get(), "Withdraw"));
+        QTRY_VERIFY(visibleButton(a.host.window.get(), "Withdraw"));
         QCOMPARE(testing::visibleTexts(a.host.window.get()).contains("Withdraw application?"), true);
-        buttonLabelled(a.host.window.get(), confirm ? "Withdraw" : "Cancel")->click();
+        visibleButton(a.host.window.get(), confirm ? "Withdraw" : "Cancel")->click();
         clock.advance(400);
         if (confirm)
             QTRY_COMPARE(a.host.toastMessages(), toasts);

@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
+#include "gallery_page.h"
 #include "map/map_view.h"
 #include "map/tile_source.h"
 #include "shared/widgets/button/app_button.h"
@@ -27,21 +28,7 @@
 using namespace talvine;
 using namespace talvine::testing;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QList<QJsonObject> demoJobs()
 {
@@ -122,26 +109,15 @@ class TestWorkerJobsGallery : public QObject {
 private slots:
     void cleanupTestCase() { AppTheme::apply(Brightness::light); }
 
-    void jobsTab_data()
-    {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
-            for (int width : {1280, 420})
-                QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
-        }
-    }
+    void jobsTab_data() { addScreenRows(); }
     void jobsTab()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        const ScreenRow row = applyScreenRow();
 
         // The list in its four states.
         for (const char* state : {"loading", "data", "empty", "error"}) {
             ManualClock clock;
-            GalleryHost g(width, [state](WorkerJobsFakes& f) {
+            GalleryHost g(row.width, [state](WorkerJobsFakes& f) {
                 if (QLatin1String(state) == QLatin1String("loading"))
                     f.jobs.hold();
                 else if (QLatin1String(state) == QLatin1String("empty"))
@@ -151,12 +127,12 @@ private slots:
             });
             g.settle(clock);
             QVERIFY(g.screen);
-            save(g.host->window.get(),
-                 QStringLiteral("worker-jobs-") + suffix + QLatin1Char('-') + QLatin1String(state));
+            saveScreen(g.host->window.get(),
+                       QStringLiteral("worker-jobs-") + row.suffix + QLatin1Char('-') + QLatin1String(state));
         }
 
         ManualClock clock;
-        GalleryHost g(width, {});
+        GalleryHost g(row.width, {});
         g.settle(clock);
 
         // The filter sheet over the list, two filters chosen.
@@ -167,26 +143,23 @@ private slots:
         QTest::mouseClick(sheet->categoryGroup()->pill("Construction"), Qt::LeftButton);
         QTest::mouseClick(sheet->workModeGroup()->pill("On-site"), Qt::LeftButton);
         g.settle(clock);
-        save(g.host->window.get(), QStringLiteral("worker-jobs-filter-sheet-") + suffix);
+        saveScreen(g.host->window.get(), QStringLiteral("worker-jobs-filter-sheet-") + row.suffix);
         QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
         g.settle(clock);
-        save(g.host->window.get(), QStringLiteral("worker-jobs-filtered-") + suffix);
+        saveScreen(g.host->window.get(), QStringLiteral("worker-jobs-filtered-") + row.suffix);
 
         // The saved jobs, one of them closed.
         g.clickTab(1);
         g.settle(clock);
-        save(g.host->window.get(), QStringLiteral("worker-jobs-saved-") + suffix);
+        saveScreen(g.host->window.get(), QStringLiteral("worker-jobs-saved-") + row.suffix);
     }
 
     void map_data() { jobsTab_data(); }
     void map()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
+        const ScreenRow row = applyScreenRow();
         ManualClock clock;
-        GalleryHost g(width, {});
+        GalleryHost g(row.width, {});
         g.settle(clock);
         g.clickTab(2);
         g.settle(clock);
@@ -198,19 +171,20 @@ private slots:
             QTest::mouseClick(view->styleChips().at(i), Qt::LeftButton);
             fillTiles(view, styles[i]);
             g.settle(clock);
-            save(g.host->window.get(), QStringLiteral("worker-jobs-map-") + styles[i] + QLatin1Char('-') + suffix);
+            saveScreen(g.host->window.get(),
+                       QStringLiteral("worker-jobs-map-") + styles[i] + QLatin1Char('-') + row.suffix);
         }
 
         // Prishtina holds three jobs: its sheet, the pin highlighted under it.
-        QTest::mouseClick(view->styleChips().at(brightness == Brightness::dark ? 1 : 0), Qt::LeftButton);
-        fillTiles(view, styles[brightness == Brightness::dark ? 1 : 0]);
+        QTest::mouseClick(view->styleChips().at(row.brightness == Brightness::dark ? 1 : 0), Qt::LeftButton);
+        fillTiles(view, styles[row.brightness == Brightness::dark ? 1 : 0]);
         view->mapView()->setCamera({42.6629, 21.1655}, 14);
-        fillTiles(view, styles[brightness == Brightness::dark ? 1 : 0]);
+        fillTiles(view, styles[row.brightness == Brightness::dark ? 1 : 0]);
         const QPointF pin = view->mapView()->camera().toScreen({42.6629, 21.1655}) - QPointF(0, 33);
         view->mapView()->tapAt(pin);
         g.settle(clock);
         QVERIFY(view->selectedPlaceKey());
-        save(g.host->window.get(), QStringLiteral("worker-jobs-map-place-sheet-") + suffix);
+        saveScreen(g.host->window.get(), QStringLiteral("worker-jobs-map-place-sheet-") + row.suffix);
     }
 };
 

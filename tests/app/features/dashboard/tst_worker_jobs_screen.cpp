@@ -62,13 +62,7 @@ struct JobsHost {
     {
         QTest::mouseClick(screen->filterButton()->button(), Qt::LeftButton);
         clock.advance(300);
-        // The newest sheet: a closed one may still wait for its deletion.
-        const QList<WorkerJobsFilterSheet*> sheets = host->window->findChildren<WorkerJobsFilterSheet*>();
-        for (auto it = sheets.crbegin(); it != sheets.crend(); ++it) {
-            if ((*it)->isVisible())
-                return *it;
-        }
-        return nullptr;
+        return host->window->findChild<WorkerJobsFilterSheet*>();
     }
     // The searches the all-jobs list was built for, in order ("" for none).
     QStringList searches() const

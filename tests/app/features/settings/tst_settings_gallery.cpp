@@ -9,6 +9,7 @@
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "features/settings/presentation/widgets/settings_profile_info_section.h"
 #include "features/settings/presentation/widgets/settings_role_section.h"
+#include "gallery_page.h"
 #include "settings_screen_host.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 
@@ -19,23 +20,9 @@
 using namespace talvine;
 using namespace talvine::testing;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
 
 enum class State { loading, data, edit, error };
-
-QString themeName(Brightness b)
-{
-    return b == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
-    QDir().mkpath(dir);
-    QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QJsonObject demoProfile(const QString& role)
 {
@@ -76,8 +63,7 @@ private slots:
 
     void screens_data()
     {
-        QTest::addColumn<Brightness>("brightness");
-        QTest::addColumn<int>("width");
+        addScreenColumns();
         QTest::addColumn<QString>("role");
         for (Brightness b : {Brightness::light, Brightness::dark})
             for (int width : {1280, 420})
@@ -87,18 +73,15 @@ private slots:
     }
     void screens()
     {
-        QFETCH(Brightness, brightness);
-        QFETCH(int, width);
+        const ScreenRow row = applyScreenRow();
         QFETCH(QString, role);
-        AppTheme::apply(brightness);
-        const QString suffix = themeName(brightness) + QLatin1Char('-') + QString::number(width);
         for (State state : {State::loading, State::data, State::edit, State::error}) {
             ManualClock clock;
             ControlledFuture<std::optional<QJsonObject>> profile;
             DashboardScreenHost host({profile.overrideOf(userProfileProvider)},
                                      role == QLatin1String("company") ? QStringLiteral("/company/profile")
                                                                       : QStringLiteral("/worker/profile"),
-                                     width, state == State::edit ? 820 : 2300);
+                                     row.width, state == State::edit ? 820 : 2300);
             host.showRouter();
             if (state == State::error)
                 profile.fail(QStringLiteral("Could not reach the server"));
@@ -130,17 +113,17 @@ private slots:
             }
             clock.advance(1500);
             QTest::qWait(20);
-            save(host.window.get(), name + QLatin1Char('-') + suffix);
+            saveScreen(host.window.get(), name + QLatin1Char('-') + row.suffix);
             if (state == State::edit) {
                 // The whole list as it scrolls, forms included.
                 QWidget* list = screen->scrollArea()->widget();
-                save(list, name + QStringLiteral("-list-") + suffix);
+                saveScreen(list, name + QStringLiteral("-list-") + row.suffix);
             }
 
             if (state != State::data)
                 continue;
             // The sheets over the screen, in a window of a usual height.
-            host.window->resize(width, 820);
+            host.window->resize(row.width, 820);
             for (const char* sheetName : {"help", "delete", "visa"}) {
                 const QString which = QString::fromLatin1(sheetName);
                 if (which == QLatin1String("visa") && role != QLatin1String("company"))
@@ -154,8 +137,9 @@ private slots:
                 QTRY_VERIFY(host.window->findChild<AppBottomSheet*>());
                 clock.advance(1000);
                 QTest::qWait(20);
-                save(host.window.get(),
-                     QStringLiteral("settings-") + role + QLatin1Char('-') + which + QLatin1Char('-') + suffix);
+                saveScreen(host.window.get(),
+                           QStringLiteral("settings-") + role + QLatin1Char('-') + which + QLatin1Char('-')
+                               + row.suffix);
                 AppBottomSheet::dismissAll(host.window.get());
                 QTRY_VERIFY(!host.window->findChild<AppBottomSheet*>());
             }

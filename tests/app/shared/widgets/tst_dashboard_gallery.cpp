@@ -38,8 +38,6 @@
 using namespace talvine;
 using namespace talvine::testing;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
 
 QString describe(const QColor& a, const QColor& b)

@@ -30,8 +30,6 @@
 using namespace talvine;
 using namespace talvine::testing;
 
-Q_DECLARE_METATYPE(talvine::Brightness)
-
 namespace {
 
 // A medium glass card with one line of text.
