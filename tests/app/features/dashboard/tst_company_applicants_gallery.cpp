@@ -21,13 +21,8 @@
 #include <QTest>
 
 using namespace talvine;
+using namespace talvine::testing;
 using supabase::HttpRequest;
-using testing::applyScreenRow;
-using testing::ControlledFuture;
-using testing::DashboardScreenHost;
-using testing::GalleryState;
-using testing::saveScreen;
-using testing::ScreenRow;
 using Rows = QList<QJsonObject>;
 
 namespace {

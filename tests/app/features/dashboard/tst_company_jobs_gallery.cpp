@@ -24,12 +24,7 @@
 #include <QTest>
 
 using namespace talvine;
-using testing::applyScreenRow;
-using testing::ControlledFuture;
-using testing::DashboardScreenHost;
-using testing::GalleryState;
-using testing::saveScreen;
-using testing::ScreenRow;
+using namespace talvine::testing;
 using Rows = QList<QJsonObject>;
 
 namespace {

@@ -24,13 +24,8 @@
 #include <QTest>
 
 using namespace talvine;
+using namespace talvine::testing;
 using supabase::HttpRequest;
-using testing::clickTab;
-using testing::DashboardScreenHost;
-using testing::saveScreen;
-using testing::TalentBackend;
-using testing::themeName;
-using testing::worker;
 
 namespace {
 
