@@ -98,9 +98,11 @@ template <class Read, class T> void settleRead(Read& read, GalleryState state, T
         read.fail(QStringLiteral("Could not reach the server"));
 }
 
-// Saves a picture of `window` as TALVINE_GALLERY_DIR/screens/<name>.png.
+// Saves a picture of `window` as TALVINE_GALLERY_DIR/screens/<name>.png, after a moment for what
+// does not run on the test's clock to land (an image that fails to load shows its placeholder).
 inline void saveScreen(QWidget* window, const QString& name)
 {
+    QTest::qWait(30);
     const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
     QDir().mkpath(dir);
     QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
