@@ -678,8 +678,8 @@ private slots:
         t.show();
         if (savedOnly)
             t.tab(1, clock);
-        QTRY_VERIFY(t.page()->face() == CompanyTalentDiscoverContent::Face::empty
-                    || t.page()->face() == CompanyTalentDiscoverContent::Face::error);
+        QTRY_COMPARE(t.page()->face(),
+                     fails ? CompanyTalentDiscoverContent::Face::error : CompanyTalentDiscoverContent::Face::empty);
         QCOMPARE(t.page()->messageText()->text(), message);
         QVERIFY(t.page()->messageText()->isVisible());
     }

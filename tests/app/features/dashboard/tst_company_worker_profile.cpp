@@ -185,6 +185,7 @@ private slots:
         QCOMPARE(screen->face(), CompanyWorkerProfileScreen::Face::error);
         gate.open();
         QTRY_COMPARE(screen->face(), CompanyWorkerProfileScreen::Face::data);
+        QVERIFY(screen->detailView()->isVisible());
         QCOMPARE(rowTexts(screen->detailView(), "workerDocumentRow"), QStringList{"Document: PDF • Tap to open"});
         // "Message" opens the conversation under the id as the route gave it, the name intact.
         screen->detailView()->messageButton()->click();
