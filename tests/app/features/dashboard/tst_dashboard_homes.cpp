@@ -2,6 +2,7 @@
 // data, with nothing, after a failure and while reloading; how their cards read a row.
 
 #include "clock/manual_clock.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
@@ -189,6 +190,62 @@ private slots:
         QCOMPARE(testing::visibleTexts(content(home)), texts);
         if (fails)
             QCOMPARE(qobject_cast<AppAlert*>(content(home))->variant(), AppAlertVariant::destructive);
+    }
+
+    // A new language reaches every text of the home at once: the greeting, the statistics, the
+    // section's title and what the section shows.
+    void aNewLanguageReachesEveryText_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<QStringList>("stats");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("worker") << false << QString::fromUtf8("Tekrar hoş geldin,")
+                                << QStringList{QString::fromUtf8("2 Başvurular"), QString::fromUtf8("1 Mülakatlar")}
+                                << QString::fromUtf8("Son Başvurular")
+                                << QString::fromUtf8("Başvurular yüklenirken hata oluştu");
+        QTest::newRow("company") << true << QString::fromUtf8("Genel Bakış")
+                                 << QStringList{QString::fromUtf8("2 Aktif İlanlar"), QString::fromUtf8("1 Adaylar")}
+                                 << QString::fromUtf8("Son Başvuranlar")
+                                 << QString::fromUtf8("Başvuranlar yüklenirken hata oluştu");
+    }
+    void aNewLanguageReachesEveryText()
+    {
+        QFETCH(bool, company);
+        QFETCH(QString, greeting);
+        QFETCH(QStringList, stats);
+        QFETCH(QString, title);
+        QFETCH(QString, alert);
+        ManualClock clock;
+        std::unique_ptr<WorkerHome> worker;
+        std::unique_ptr<CompanyHome> firm;
+        DashboardHomeLayout* home;
+        if (company) {
+            firm = std::make_unique<CompanyHome>();
+            firm->stats.resolve({2, 1});
+            firm->recent.fail(QStringLiteral("offline"));
+            home = firm->home();
+        } else {
+            worker = std::make_unique<WorkerHome>();
+            worker->stats.resolve({2, 1});
+            worker->recent.fail(QStringLiteral("offline"));
+            home = worker->home();
+        }
+        QTRY_COMPARE(home->face(), DashboardHomeLayout::Face::alert);
+        QTRY_COMPARE(statValues(home).size(), 2);
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
+        const QString greetingShown = home->overview()->greetingText()->text();
+        const QStringList statsShown = statValues(home);
+        const QString titleShown = home->overview()->titleText()->text();
+        const QStringList sectionShown = testing::visibleTexts(content(home));
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+        QCOMPARE(greetingShown, greeting);
+        QCOMPARE(statsShown, stats);
+        QCOMPARE(titleShown, title);
+        QCOMPARE(sectionShown.value(0), alert);
+        QCOMPARE(home->overview()->titleText()->text(),
+                 company ? QStringLiteral("Recent Applicants") : QStringLiteral("Recent Applications"));
     }
 
     // A failed profile, none, or one without a name greets the fallback; a failed statistics load
