@@ -59,6 +59,7 @@
 #include "shared/widgets/paint/app_text.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -202,7 +203,13 @@ public:
 class TestAppWalkEndToEnd : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(recordWarnings); }
+    void initTestCase()
+    {
+        // A machine that never showed the map, on every run: the map's picture waits for its tiles
+        // to come over the network, which the disk cache of an earlier run would answer instead.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        previousHandler = qInstallMessageHandler(recordWarnings);
+    }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
     // Whatever the walk printed as a warning fails it, all of them listed.
     void cleanup()
