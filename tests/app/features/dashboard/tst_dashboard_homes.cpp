@@ -93,6 +93,44 @@ struct CompanyHome {
     DashboardHomeLayout* home() const { return screen->home(); }
 };
 
+// The worker's or the company's home, for what both do alike.
+struct EitherHome {
+    std::unique_ptr<WorkerHome> worker;
+    std::unique_ptr<CompanyHome> company;
+
+    explicit EitherHome(bool isCompany)
+    {
+        if (isCompany)
+            company = std::make_unique<CompanyHome>();
+        else
+            worker = std::make_unique<WorkerHome>();
+    }
+    DashboardHomeLayout* home() const { return company ? company->home() : worker->home(); }
+    DashboardScreenHost& host() const { return company ? *company->host : *worker->host; }
+    ControlledFuture<Profile>& profile() const { return company ? company->profile : worker->profile; }
+    ControlledFuture<Rows>& recent() const { return company ? company->recent : worker->recent; }
+    // Both counts, or the statistics' failure.
+    void resolveStats(int first, int second) const
+    {
+        if (company)
+            company->stats.resolve({first, second});
+        else
+            worker->stats.resolve({first, second});
+    }
+    void failStats(const QString& error) const
+    {
+        if (company)
+            company->stats.fail(error);
+        else
+            worker->stats.fail(error);
+    }
+    bool statsFailed() const
+    {
+        return company ? host().container().read(companyStatsProvider).hasError()
+                       : host().container().read(workerStatsProvider).hasError();
+    }
+};
+
 }  // namespace
 
 class TestDashboardHomes : public QObject {
@@ -169,23 +207,12 @@ private slots:
         QFETCH(int, face);
         QFETCH(QStringList, texts);
         ManualClock clock;
-        std::unique_ptr<WorkerHome> worker;
-        std::unique_ptr<CompanyHome> firm;
-        DashboardHomeLayout* home;
-        ControlledFuture<Rows>* recent;
-        if (company) {
-            firm = std::make_unique<CompanyHome>();
-            home = firm->home();
-            recent = &firm->recent;
-        } else {
-            worker = std::make_unique<WorkerHome>();
-            home = worker->home();
-            recent = &worker->recent;
-        }
+        const EitherHome either(company);
+        DashboardHomeLayout* home = either.home();
         if (fails)
-            recent->fail(QStringLiteral("relation does not exist"));
+            either.recent().fail(QStringLiteral("relation does not exist"));
         else
-            recent->resolve({});
+            either.recent().resolve({});
         QTRY_COMPARE(int(home->face()), face);
         QCOMPARE(testing::visibleTexts(content(home)), texts);
         if (fails)
@@ -218,20 +245,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, alert);
         ManualClock clock;
-        std::unique_ptr<WorkerHome> worker;
-        std::unique_ptr<CompanyHome> firm;
-        DashboardHomeLayout* home;
-        if (company) {
-            firm = std::make_unique<CompanyHome>();
-            firm->stats.resolve({2, 1});
-            firm->recent.fail(QStringLiteral("offline"));
-            home = firm->home();
-        } else {
-            worker = std::make_unique<WorkerHome>();
-            worker->stats.resolve({2, 1});
-            worker->recent.fail(QStringLiteral("offline"));
-            home = worker->home();
-        }
+        const EitherHome either(company);
+        DashboardHomeLayout* home = either.home();
+        either.resolveStats(2, 1);
+        either.recent().fail(QStringLiteral("offline"));
         QTRY_COMPARE(home->face(), DashboardHomeLayout::Face::alert);
         QTRY_COMPARE(statValues(home).size(), 2);
         AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
@@ -269,35 +286,17 @@ private slots:
         QFETCH(int, profileCase);
         QFETCH(QString, name);
         ManualClock clock;
-        std::unique_ptr<WorkerHome> worker;
-        std::unique_ptr<CompanyHome> firm;
-        DashboardHomeLayout* home;
-        ControlledFuture<Profile>* profile;
-        DashboardScreenHost* host;
-        if (company) {
-            firm = std::make_unique<CompanyHome>();
-            home = firm->home();
-            profile = &firm->profile;
-            host = firm->host.get();
-            firm->stats.fail(QStringLiteral("timeout"));
-        } else {
-            worker = std::make_unique<WorkerHome>();
-            home = worker->home();
-            profile = &worker->profile;
-            host = worker->host.get();
-            worker->stats.fail(QStringLiteral("timeout"));
-        }
+        const EitherHome either(company);
+        DashboardHomeLayout* home = either.home();
+        either.failStats(QStringLiteral("timeout"));
         if (profileCase == 0)
-            profile->resolve(std::nullopt);
+            either.profile().resolve(std::nullopt);
         else if (profileCase == 1)
-            profile->resolve(QJsonObject{{"full_name", "  "}, {"email", "x@example.com"}});
+            either.profile().resolve(QJsonObject{{"full_name", "  "}, {"email", "x@example.com"}});
         else
-            profile->fail(QStringLiteral("offline"));
-        QTRY_VERIFY(!host->container().read(userProfileProvider).isLoading());
-        if (company)
-            QTRY_VERIFY(host->container().read(companyStatsProvider).hasError());
-        else
-            QTRY_VERIFY(host->container().read(workerStatsProvider).hasError());
+            either.profile().fail(QStringLiteral("offline"));
+        QTRY_VERIFY(!either.host().container().read(userProfileProvider).isLoading());
+        QTRY_VERIFY(either.statsFailed());
         QCOMPARE(home->overview()->nameText()->text(), name);
         QVERIFY(home->showsStatisticSkeletons());
         QCOMPARE(home->overview()->statsRow()->findChildren<DashboardStatCard*>().size(), 0);
