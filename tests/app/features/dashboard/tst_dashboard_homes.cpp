@@ -240,10 +240,6 @@ private slots:
     void aNewLanguageReachesEveryText()
     {
         QFETCH(bool, company);
-        QFETCH(QString, greeting);
-        QFETCH(QStringList, stats);
-        QFETCH(QString, title);
-        QFETCH(QString, alert);
         ManualClock clock;
         const EitherHome either(company);
         DashboardHomeLayout* home = either.home();
@@ -257,6 +253,10 @@ private slots:
         const QString titleShown = home->overview()->titleText()->text();
         const QStringList sectionShown = testing::visibleTexts(content(home));
         AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+        QFETCH(QString, greeting);
+        QFETCH(QStringList, stats);
+        QFETCH(QString, title);
+        QFETCH(QString, alert);
         QCOMPARE(greetingShown, greeting);
         QCOMPARE(statsShown, stats);
         QCOMPARE(titleShown, title);
