@@ -6,8 +6,8 @@
 # private HOME and XDG directories under the build tree, so no test touches the real user's files.
 # Integration tests reach the local backend that the CTest fixture "LocalBackend" starts on these
 # ports (pick other ones per build tree when several trees test at once).
-set(TALVINE_TEST_BACKEND_PORT 54329 CACHE STRING "Port of the local backend started for tests")
-set(TALVINE_TEST_PG_PORT 54339 CACHE STRING "Port of the PostgreSQL cluster started for tests")
+set(TALVINE_TEST_BACKEND_PORT 24329 CACHE STRING "Port of the local backend started for tests")
+set(TALVINE_TEST_PG_PORT 24339 CACHE STRING "Port of the PostgreSQL cluster started for tests")
 
 function(talvine_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})

@@ -40,7 +40,7 @@ void collectStrings(const QJsonValue& value, QStringList& out)
 
 QUrl localBackendUrl()
 {
-    return QUrl(environment("TALVINE_TEST_BACKEND_URL", "http://127.0.0.1:54329"));
+    return QUrl(environment("TALVINE_TEST_BACKEND_URL", "http://127.0.0.1:24329"));
 }
 
 QString localBackendAnonKey()

@@ -15,6 +15,8 @@
 #include "private_notification_bus.h"
 #include "supabase/realtime_channel.h"
 
+#include <optional>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -324,15 +326,24 @@ void TestNotificationsBackend::theDesktopServiceOnAPrivateBusShowsEveryRow()
     send(worker.id, QStringLiteral("Hello <b>there</b> & bye"));
     send(worker.id, QStringLiteral("A second one"));
     QTRY_COMPARE_WITH_TIMEOUT(server.calls.size(), 2, kTimeoutMs);
-    QCOMPARE(server.calls[0].summary, QStringLiteral("New message from ") + kCompanyName);
-    QCOMPARE(server.calls[0].body, QStringLiteral("Hello <b>there</b> & bye"));
+    // The two rows arrive on their own and may be shown in either order.
+    const auto shown = [&](const QString& body) -> std::optional<FakeNotificationServer::Call> {
+        for (const auto& call : server.calls)
+            if (call.body == body)
+                return call;
+        return std::nullopt;
+    };
+    const auto first = shown(QStringLiteral("Hello <b>there</b> & bye"));
+    const auto second = shown(QStringLiteral("A second one"));
+    QVERIFY(first && second);
+    QCOMPARE(first->summary, QStringLiteral("New message from ") + kCompanyName);
     // Neither replaces the other.
-    QCOMPARE(server.calls[0].replacesId, 0u);
-    QCOMPARE(server.calls[1].replacesId, 0u);
+    QCOMPARE(first->replacesId, 0u);
+    QCOMPARE(second->replacesId, 0u);
 
     // A click on the desktop reports the row it showed.
     QSignalSpy clicked(&service, &NotificationService::activated);
-    emit server.ActionInvoked(server.calls[1].serverId, QStringLiteral("default"));
+    emit server.ActionInvoked(second->serverId, QStringLiteral("default"));
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, kTimeoutMs);
     QCOMPARE(clicked[0][0].value<QJsonObject>().value("display_body").toString(), QStringLiteral("A second one"));
     waitForTask(service.clearSession());
