@@ -58,6 +58,7 @@
 #include "shared/widgets/paint/app_text.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -231,7 +232,13 @@ public:
 class TestAppWalkEndToEnd : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(recordWarnings); }
+    void initTestCase()
+    {
+        // Every walk starts from empty file caches: map tiles kept by an earlier run would come
+        // from the disk, and the map would never ask the network for the tiles the walk waits on.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        previousHandler = qInstallMessageHandler(recordWarnings);
+    }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
     // Whatever the walk printed as a warning fails it, all of them listed.
     void cleanup()
