@@ -205,8 +205,8 @@ class TestAppWalkEndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        // A machine that never showed the map, on every run: the map's picture waits for its tiles
-        // to come over the network, which the disk cache of an earlier run would answer instead.
+        // Every walk starts from empty file caches: map tiles kept by an earlier run would come
+        // from the disk, and the map would never ask the network for the tiles the walk waits on.
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         previousHandler = qInstallMessageHandler(recordWarnings);
     }

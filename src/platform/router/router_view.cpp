@@ -1,5 +1,6 @@
 #include "router/router_view.h"
 
+#include "router/page_focus.h"
 #include "router/router_error_page.h"
 #include "router/stateful_navigation_shell.h"
 
@@ -43,12 +44,14 @@ void RouterView::sync()
     std::unordered_set<quint64> alive;
     for (const StackEntry& entry : stack)
         alive.insert(entry.key);
+    bool focusLeft = false;
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (alive.count(it->first)) {
             ++it;
             continue;
         }
         if (QWidget* widget = it->second.widget) {
+            focusLeft = releaseFocus(widget) || focusLeft;
             m_layout->removeWidget(widget);
             widget->hide();
             widget->deleteLater();  // it may be the sender of the navigation that removed it
@@ -89,6 +92,8 @@ void RouterView::sync()
         shown.shell->sync();
     m_currentKey = top.key;
     m_layout->setCurrentWidget(shown.widget);
+    if (focusLeft)
+        restoreFocus(shown.widget);
 }
 
 }  // namespace talvine::router

@@ -1,5 +1,7 @@
 #include "router/stateful_navigation_shell.h"
 
+#include "router/page_focus.h"
+
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <unordered_set>
@@ -48,12 +50,14 @@ void StatefulNavigationShell::sync()
         for (const PageMatch& page : branch)
             alive.insert(page.key);
     }
+    bool focusLeft = false;
     for (auto it = m_pages.begin(); it != m_pages.end();) {
         if (alive.count(it->first)) {
             ++it;
             continue;
         }
         if (QWidget* page = it->second) {
+            focusLeft = releaseFocus(page) || focusLeft;
             page->hide();
             page->setParent(nullptr);
             page->deleteLater();
@@ -79,6 +83,8 @@ void StatefulNavigationShell::sync()
     }
     navigator->setCurrentWidget(page);
     m_layout->setCurrentWidget(navigator);
+    if (focusLeft)
+        restoreFocus(page);
     if (m_shownIndex != index) {
         m_shownIndex = index;
         emit currentIndexChanged(index);

@@ -4,8 +4,11 @@
 #include "router/stateful_navigation_shell.h"
 #include "test_latch.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -473,6 +476,41 @@ private slots:
         QCOMPARE(builds.count["shell"], 1);
         QCOMPARE(builds.count["/worker"], 1);
         QCOMPARE(builds.count["/worker/chat"], 1);
+    }
+
+    // A page that goes takes the focus with it: it does not fall to the next widget of the
+    // window (as a Tab would), and the page shown again gets back the field that had its focus.
+    void aPoppedPageGivesTheFocusBack()
+    {
+        Script script;
+        RouterConfig c;
+        c.initialLocation = QStringLiteral("/a");
+        c.redirect = scripted(&script);
+        const PageBuilder withField = [](const RouterState& state) {
+            auto* page = new QWidget;
+            page->setObjectName(state.fullPath);
+            new QLineEdit(page);
+            return page;
+        };
+        c.routes = {Route(QStringLiteral("/a"), withField), Route(QStringLiteral("/b"), withField)};
+        Router router(c);
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("Before"), &window);
+        before->setGeometry(0, 0, 100, 30);
+        auto* view = new RouterView(&router, &window);
+        view->setGeometry(0, 40, 300, 200);
+        window.resize(300, 240);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* first = view->currentPage()->findChild<QLineEdit*>();
+        first->setFocus(Qt::MouseFocusReason);
+        router.push(QStringLiteral("/b"));
+        QCOMPARE(view->currentPage()->objectName(), QStringLiteral("/b"));
+        view->currentPage()->findChild<QLineEdit*>()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(router.pop());
+        QCOMPARE(view->currentPage()->objectName(), QStringLiteral("/a"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
     }
 
     void goBranchRunsRedirect()

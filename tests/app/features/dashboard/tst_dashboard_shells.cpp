@@ -8,8 +8,10 @@
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/screens/company/company_dashboard_shell.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
+#include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/screens/worker/worker_dashboard_shell.h"
 #include "router/stateful_navigation_shell.h"
+#include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/nav/app_bottom_nav.h"
 #include "shared/widgets/nav/app_side_nav.h"
 #include "shared/widgets/nav/nav_button.h"
@@ -100,6 +102,34 @@ private slots:
                                                        : static_cast<QWidget*>(scaffold->bottomNav()->button(i));
             QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         }
+    }
+
+    // On a wide window the home's header logo (96 high) stands beside the side bar's (90 high in
+    // a bar 232 wide inside): the two draw the mark at about one size.
+    void theHomeLogoMatchesTheSideBarLogo_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::newRow("worker") << "/worker";
+        QTest::newRow("company") << "/company";
+    }
+    void theHomeLogoMatchesTheSideBarLogo()
+    {
+        QFETCH(QString, home);
+        ManualClock clock;
+        DashboardScreenHost host(quietHomes(), home, 1280);
+        router::RouterView* view = host.showRouter();
+        QTRY_VERIFY(scaffoldIn(view));
+        DashboardBranchScaffold* scaffold = scaffoldIn(view);
+        auto* side = scaffold->sideNav()->findChild<AppBrandLogo*>();
+        QTRY_VERIFY(view->findChild<DashboardHomeLayout*>());
+        AppBrandLogo* header = view->findChild<DashboardHomeLayout*>()->logo();
+        QVERIFY(side && header && side->isLong() && header->isLong());
+        QTRY_VERIFY(header->isVisible() && header->width() > 0);
+        const qreal ratio = header->logoRect().height() / side->logoRect().height();
+        QVERIFY2(ratio >= 1.0 && ratio <= 1.1, qPrintable(QString::number(ratio)));
+        // Neither is cut: each draws inside its own box.
+        QVERIFY(QRectF(side->rect()).contains(side->logoRect()));
+        QVERIFY(QRectF(header->rect()).contains(header->logoRect()));
     }
 
     void branchesKeepTheirPagesAndTheCurrentTabGoesBackToItsFirstPage()

@@ -16,6 +16,8 @@
 #include "shared/widgets/loading/content_skeletons.h"
 #include "worker_jobs_fakes.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace talvine;
@@ -261,6 +263,8 @@ private slots:
         QVERIFY(nearColor(h.badgeSpot(place), kGreen, 12));
         QWidget* sheet = h.find<AppBottomSheet>();
         QVERIFY(sheet);
+        // Three rows have room in the window: the sheet is as tall as its list, nothing scrolls.
+        QCOMPARE(sheet->findChild<QAbstractScrollArea*>()->verticalScrollBar()->maximum(), 0);
         QStringList texts = visibleTexts(sheet);
         QCOMPARE(texts.mid(0, 2), (QStringList{"3 jobs at this location", "Choose a job to view details and apply."}));
         QCOMPARE(texts.mid(2),

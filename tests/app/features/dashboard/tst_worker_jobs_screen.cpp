@@ -175,6 +175,21 @@ private slots:
         QCOMPARE(sheet->choice(), WorkerJobsFilterChoice{});
     }
 
+    // "Reset" and "Apply Filters" share the sheet's width in two equal halves 12 apart.
+    void filterSheetButtonsShareTheWidth()
+    {
+        ManualClock clock;
+        JobsHost h;
+        WorkerJobsFilterSheet* sheet = h.openFilters(clock);
+        const QRect reset = sheet->resetButton()->geometry();
+        const QRect apply = sheet->applyButton()->geometry();
+        QVERIFY(std::abs(reset.width() - apply.width()) <= 1);
+        QCOMPARE(apply.left() - reset.right() - 1, 12);
+        const QWidget* row = sheet->resetButton()->parentWidget();
+        QCOMPARE(reset.left(), 0);
+        QCOMPARE(apply.right(), row->width() - 1);
+    }
+
     void resetThenDismissChangesNothing()
     {
         ManualClock clock;

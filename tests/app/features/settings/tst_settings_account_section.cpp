@@ -10,12 +10,15 @@
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/settings/settings_action_tile.h"
 #include "shared/widgets/settings/settings_row_parts.h"
 #include "supabase/supabase_client.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace talvine;
@@ -172,12 +175,30 @@ private slots:
         QCOMPARE(a.sent("/logout"), 0);
     }
 
-    void helpSheetLinksTheSupportAddress()
+    void helpSheetReadsAsTextAndLinksTheSupportAddress()
     {
         AccountHost a;
         QTest::mouseClick(a.account->helpTile()->card(), Qt::LeftButton);
         QAbstractButton* link = nullptr;
         QTRY_VERIFY((link = a.s.host.window->findChild<QAbstractButton*>("supportEmailLink")));
+        auto* sheet = a.s.host.window->findChild<AppBottomSheet*>();
+        QVERIFY(sheet);
+        // The first line reads as one line of text: the address right after "For support, contact "
+        // on the same line, the full stop right after it; the sheet is as tall as its text.
+        QWidget* line = link->parentWidget();
+        QList<AppText*> parts = line->findChildren<AppText*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(parts.size(), 2);
+        QTRY_VERIFY(sheet->panel()->isVisible());
+        auto* area = sheet->findChild<QAbstractScrollArea*>();
+        QCOMPARE(parts[0]->geometry().right() + 1, link->geometry().left());
+        QCOMPARE(link->geometry().right() + 1, parts[1]->geometry().left());
+        QVERIFY(std::abs(link->geometry().center().y() - parts[0]->geometry().center().y()) <= 2);
+        QCOMPARE(line->height(), parts[0]->height());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        // Below it the text's own lines: an empty one and the four of the questions.
+        QList<AppText*> rest = line->parentWidget()->findChildren<AppText*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(rest.size(), 1);
+        QCOMPARE(rest[0]->lineCountForWidth(rest[0]->width()), 5);
         QTest::mouseClick(link, Qt::LeftButton);
         QTRY_COMPARE(a.s.host.gate.plugins->urlLauncher->launched.size(), 1);
         QCOMPARE(a.s.host.gate.plugins->urlLauncher->launched.first(),

@@ -20,6 +20,7 @@
 #include "gallery_page.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,6 +90,9 @@ private slots:
     void popoverClosesOnEscapeAndOutsideClick();
     void popoverClosesWithItsAnchor();
     void popoverDismissAll();
+    void popoverCoversAndFrostsWhatLiesBeneath();
+    void popoverGivesTheFocusBack_data();
+    void popoverGivesTheFocusBack();
 
     void overviewSettersKeepTheEntrance();
 
@@ -313,6 +317,74 @@ void TestScreenChrome::popoverDismissAll()
     AppPopover::dismissAll(w.window.get());
     QVERIFY(a->isHidden() && b->isHidden());
     QTRY_VERIFY(!a && !b);
+}
+
+// A widget under the panel (the floating "Post Job" button under a card's menu) neither takes the
+// panel's clicks nor shows through it sharply: the panel blurs it into a soft tint.
+void TestScreenChrome::popoverCoversAndFrostsWhatLiesBeneath()
+{
+    AnchorWindow w(100);
+    auto* floater = new QWidget(w.window.get());
+    floater->setAutoFillBackground(true);
+    QPalette palette = floater->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    floater->setPalette(palette);
+    floater->setGeometry(w.button->geometry().right() - 100, 150, 400, 200);
+    floater->show();
+    QPointer<AppPopover> popover = AppPopover::open(w.button, menuContent(120));
+    settle();
+    const QRect panel = popover->panel()->geometry();
+    const QRect under = panel.intersected(floater->geometry());
+    QVERIFY(!under.isEmpty());
+    QWidget* hit = w.window->childAt(under.center());
+    QVERIFY(hit == popover || popover->isAncestorOf(hit));
+
+    // Along a row near the panel's bottom (where its glass is the most translucent) across the
+    // floater's left edge, neighbouring pixels differ only a little.
+    const QImage shot = w.window->grab().toImage();
+    const int y = panel.bottom() - 12;
+    int steepest = 0;
+    for (int x = panel.left() + 20; x < panel.right() - 20; ++x) {
+        const QColor a = shot.pixelColor(x, y);
+        const QColor b = shot.pixelColor(x + 1, y);
+        steepest = std::max(
+            {steepest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+    QVERIFY2(steepest <= 6, qPrintable(QStringLiteral("a step of %1 under the panel").arg(steepest)));
+    popover->close();
+}
+
+void TestScreenChrome::popoverGivesTheFocusBack_data()
+{
+    QTest::addColumn<bool>("anchorFocused");
+    QTest::newRow("the menu button had it") << true;
+    QTest::newRow("nothing had it") << false;
+}
+
+// Closing hands the focus back to the widget that had it; it never falls to the next widget of
+// the window (which would show the first navigation item as focused).
+void TestScreenChrome::popoverGivesTheFocusBack()
+{
+    QFETCH(bool, anchorFocused);
+    QWidget window;
+    window.resize(600, 400);
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    first->setGeometry(10, 10, 80, 30);
+    auto* anchor = new QPushButton(QStringLiteral("Menu"), &window);
+    anchor->setGeometry(500, 60, 40, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (anchorFocused)
+        anchor->setFocus(Qt::MouseFocusReason);
+    else if (QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+    QPointer<AppPopover> popover = AppPopover::open(anchor, menuContent(80));
+    settle();
+    QVERIFY(popover->hasFocus());
+    popover->close();
+    QCOMPARE(QApplication::focusWidget(), anchorFocused ? static_cast<QWidget*>(anchor) : nullptr);
+    QTRY_VERIFY(!popover);
 }
 
 void TestScreenChrome::overviewSettersKeepTheEntrance()

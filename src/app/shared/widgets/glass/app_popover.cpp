@@ -1,19 +1,54 @@
 #include "shared/widgets/glass/app_popover.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/glass/glass_surface.h"
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
+#include "shared/widgets/paint/backdrop_blur.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace talvine {
 
+namespace {
+
+constexpr qreal kBlurSigma = 16;
+
+// The strong glass of the panel over a blurred copy of the window beneath it, so that what the
+// panel covers (a floating button, the cards) shows only as a soft tint behind its entries.
+class FrostedPanel : public GlassSurface {
+public:
+    FrostedPanel(qreal radius, QWidget* window, QWidget* parent) : GlassSurface(GlassIntensity::strong, radius, parent)
+    {
+        m_blur.setBackdrop(window);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_blur.isCapturing())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const GlassDecoration decoration = currentDecoration();
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), decoration.radius, decoration.radius);
+        m_blur.paint(painter, shape, kBlurSigma, AppTheme::backgroundColorOf(this));
+        decoration.paint(painter, QRectF(rect()));
+    }
+
+private:
+    BackdropBlur m_blur{this};
+};
+
+}  // namespace
+
 AppPopover::AppPopover(QWidget* window, QWidget* anchor, QWidget* content, const Options& options)
-    : QWidget(window),
-      m_anchor(anchor),
-      m_panel(new GlassSurface(GlassIntensity::strong, options.radius, this)),
-      m_options(options)
+    : QWidget(window), m_anchor(anchor), m_panel(new FrostedPanel(options.radius, window, this)), m_options(options)
 {
     setObjectName(QStringLiteral("AppPopover"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -29,6 +64,7 @@ AppPopover* AppPopover::open(QWidget* anchor, QWidget* content, const Options& o
 {
     QWidget* window = anchor->window();
     auto* popover = new AppPopover(window, anchor, content, options);
+    popover->m_previousFocus = QApplication::focusWidget();
     popover->setGeometry(window->rect());
     popover->place();
     popover->show();
@@ -63,6 +99,15 @@ void AppPopover::close()
     if (m_closing)
         return;
     m_closing = true;
+    // Focus goes back where it was (as a rule the menu button); hiding a focused popover would
+    // otherwise hand it to the next widget of the window, the first item of the navigation.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled())
+            m_previousFocus->setFocus(Qt::PopupFocusReason);
+        else
+            focused->clearFocus();
+    }
     hide();
     if (parentWidget())
         parentWidget()->removeEventFilter(this);

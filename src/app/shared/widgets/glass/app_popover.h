@@ -1,7 +1,8 @@
 #pragma once
 
-// A glass panel anchored to a button (an actions or status menu), over a transparent layer that
-// covers the window: a click outside the panel, Escape or the wheel closes it, and so does the
+// A frosted glass panel (strong glass over a blur of what lies beneath it) anchored to a button
+// (an actions or status menu), above every other widget of the window, over a transparent layer
+// that covers the window: a click outside the panel, Escape or the wheel closes it, and so does the
 // anchor going away. It opens below the anchor when there is room and flips above it otherwise.
 //
 //   auto* menu = AppPopover::open(menuButton, content, {.neededBelow = 138});
@@ -61,6 +62,7 @@ private:
     void place();
 
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_previousFocus;
     GlassSurface* m_panel;
     Options m_options;
     bool m_upward = false;

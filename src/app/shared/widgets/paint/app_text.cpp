@@ -4,9 +4,33 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvine {
+
+namespace {
+
+// QTextLayout breaks lines only at line separators: the text's own line breaks become those (one
+// character for one, so positions in the layout are positions in the text).
+QString layoutText(const QString& text)
+{
+    QString out = text.isEmpty() ? QStringLiteral(" ") : text;
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
+// The width of the longest of the text's own lines.
+int naturalWidth(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return int(std::ceil(widest)) + 1;
+}
+
+}  // namespace
 
 AppText::AppText(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment, qreal lineHeight,
                  QWidget* parent)
@@ -127,7 +151,7 @@ void AppText::setMaxLines(int lines)
 
 int AppText::lineCountForWidth(int width, bool* cut) const
 {
-    QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, m_font);
+    QTextLayout layout(layoutText(m_text), m_font);
     layoutLines(layout, width, m_alignment, m_lineHeight);
     const int all = layout.lineCount();
     const int shown = m_maxLines > 0 ? std::min(all, m_maxLines) : all;
@@ -142,7 +166,7 @@ int AppText::heightForWidth(int width) const
         const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
         return int(std::ceil(m_lineHeight > 0 ? px * m_lineHeight : QFontMetricsF(m_font).height()));
     }
-    QTextLayout layout(m_text.isEmpty() ? QStringLiteral(" ") : m_text, m_font);
+    QTextLayout layout(layoutText(m_text), m_font);
     const qreal full = layoutLines(layout, width, m_alignment, m_lineHeight);
     if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
         const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
@@ -156,7 +180,7 @@ int AppText::heightForWidth(int width) const
 
 QSize AppText::sizeHint() const
 {
-    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
+    const int natural = naturalWidth(m_font, m_text);
     const int width = m_elide ? natural : std::min(natural, 480);
     return {width, heightForWidth(width)};
 }
@@ -165,9 +189,11 @@ QSize AppText::minimumSizeHint() const
 {
     if (m_elide)
         return {0, heightForWidth(0)};
-    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
-    const int width = std::min(natural, 120);
-    return {width, heightForWidth(width)};
+    // At least 120 wide (or as wide as the text), and only as tall as at the preferred width: the
+    // height at the width it gets comes from heightForWidth. A minimum taken at the narrow width
+    // would hold a row of texts (and a sheet's scrolled content) taller than its text.
+    const int natural = naturalWidth(m_font, m_text);
+    return {std::min(natural, 120), heightForWidth(std::min(natural, 480))};
 }
 
 void AppText::paintEvent(QPaintEvent*)
@@ -181,7 +207,7 @@ void AppText::paintEvent(QPaintEvent*)
         painter.drawText(rect(), int(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         return;
     }
-    QTextLayout layout(m_text, m_font);
+    QTextLayout layout(layoutText(m_text), m_font);
     qreal h = layoutLines(layout, width(), m_alignment, m_lineHeight);
     const bool cut = m_maxLines > 0 && layout.lineCount() > m_maxLines;
     if (cut)

@@ -66,6 +66,9 @@ WorkerJobsFilterSheet::WorkerJobsFilterSheet(const WorkerJobFilterOptions& optio
 
     m_reset = new AppButton(QStringLiteral("Reset"), AppButtonVariant::outline, AppButtonSize::md);
     m_apply = new AppButton(QStringLiteral("Apply Filters"), AppButtonVariant::primary, AppButtonSize::md);
+    // Two halves of the width, 12 apart.
+    m_reset->setExpand(true);
+    m_apply->setExpand(true);
     items.push_back(row({fill(m_reset), gap(12), fill(m_apply)}));
 
     connect(m_reset, &AppButton::clicked, this, [this] {
