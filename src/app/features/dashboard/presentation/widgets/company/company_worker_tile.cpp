@@ -5,6 +5,7 @@
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
+#include "shared/widgets/button/app_bookmark_toggle.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/layout/window_resize_follower.h"
@@ -70,81 +71,27 @@ QColor highSurfaceOf(const QWidget* context)
     return AppTheme::of(context).colorScheme.surfaceContainerHigh;
 }
 
-// The bookmark at the tile's corner: filled in the theme's primary colour while saved, outlined
-// in the tertiary text colour otherwise; a change fades the new icon in while it grows from 0.88.
-class WorkerSaveButton : public AppClickable {
-public:
-    WorkerSaveButton() : m_change(new AnimationController(this))
-    {
-        setObjectName(QStringLiteral("workerSaveButton"));
-        setInkRadius(8);
-        m_change->setDuration(160);
-        m_change->setValue(1.0);
-        connect(m_change, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-        setDesktop(false);
-        applyTexts();
-    }
+// The bookmark's icon and square for the desktop and narrow tiles.
+void sizeSaveButton(AppBookmarkToggle* save, bool desktop)
+{
+    save->setIconSize(desktop ? 24 : 16, desktop ? 44 : 30);
+}
 
-    void setSaved(bool saved)
-    {
-        if (saved == m_saved)
-            return;
-        m_previous = m_saved;
-        m_saved = saved;
-        applyTexts();
-        if (isVisible()) {
-            m_change->setValue(0.0);
-            m_change->forward();
-        }
-    }
-    bool isSaved() const { return m_saved; }
-
-    void setDesktop(bool desktop)
-    {
-        m_iconSize = desktop ? 24 : 16;
-        setFixedSize(desktop ? 44 : 30, desktop ? 44 : 30);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.45);
-        const qreal base = painter.opacity();
-        const qreal t = m_change->value();
-        if (t < 1.0) {
-            painter.setOpacity(base * (1.0 - MotionCurves::cubic(0.32, 0, 0.67, 0).valueForProgress(t)));
-            paintIcon(painter, m_previous, 1.0);
-        }
-        const qreal in = MotionCurves::easeOutCubic().valueForProgress(t);
-        painter.setOpacity(base * in);
-        paintIcon(painter, m_saved, 0.88 + 0.12 * in);
-        painter.setOpacity(1.0);
-        paintInteraction(painter);
-    }
-
-private:
-    void paintIcon(QPainter& painter, bool saved, qreal scale) const
-    {
-        const AppIcon icon = AppIcon::material(saved ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"));
-        icon.paint(painter, QRectF(rect()), int(std::lround(m_iconSize * scale)),
-                   saved ? AppTheme::of(this).colorScheme.primary : AppTheme::tertiaryTextColorOf(this));
-    }
-    void applyTexts()
-    {
-        const QString text = m_saved ? QStringLiteral("Remove from saved workers") : QStringLiteral("Save worker");
-        setToolTip(text);
-        setAccessibleName(text);
-    }
-
-    AnimationController* m_change;
-    bool m_saved = false;
-    bool m_previous = false;
-    int m_iconSize = 16;
-};
+// The bookmark at the tile's corner: filled in the theme's primary colour while saved; a change
+// fades the new icon in while it grows from 0.88.
+AppBookmarkToggle* newWorkerSaveButton()
+{
+    auto* save
+        = new AppBookmarkToggle({.duration = 160,
+                                 .fadeOut = MotionCurves::cubic(0.32, 0, 0.67, 0),
+                                 .growFrom = 0.88,
+                                 .savedColor = [](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; },
+                                 .saveText = QStringLiteral("Save worker"),
+                                 .removeText = QStringLiteral("Remove from saved workers")});
+    save->setObjectName(QStringLiteral("workerSaveButton"));
+    sizeSaveButton(save, false);
+    return save;
+}
 
 // "Profile" and "Message": icon and label centred on a rounded box, filled with the primary
 // colour for the primary action, with the high surface for the other.
@@ -343,7 +290,7 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     setContentWidget(m_column);
     contentLayout()->setSizeConstraint(QLayout::SetNoConstraint);
 
-    auto* save = new WorkerSaveButton;
+    auto* save = newWorkerSaveButton();
     save->setParent(this);
     m_saveButton = save;
     connect(save, &AppClickable::clicked, this, &CompanyWorkerTile::handleToggleSaved);
@@ -361,7 +308,7 @@ QString CompanyWorkerTile::workerId() const
 
 AppClickable* CompanyWorkerTile::saveButton() const
 {
-    return static_cast<AppClickable*>(m_saveButton);
+    return m_saveButton;
 }
 
 AppClickable* CompanyWorkerTile::profileButton() const
@@ -458,7 +405,7 @@ void CompanyWorkerTile::refresh()
 
     m_avatar->setProfile(m_name->text(), textOf(m_worker, "avatar_url"), textOf(m_worker, "updated_at"));
 
-    auto* save = static_cast<WorkerSaveButton*>(m_saveButton);
+    auto* save = m_saveButton;
     save->setSaved(!id.isEmpty() && isSaved());
     save->setEnabled(!id.isEmpty() && m_savedKnown);
     m_profileButton->setEnabled(!id.isEmpty());
@@ -499,7 +446,7 @@ void CompanyWorkerTile::applyLayout()
 
     for (QWidget* button : {m_profileButton, m_messageButton})
         static_cast<WorkerActionButton*>(button)->setSizes(desktop, s.buttonHeight);
-    static_cast<WorkerSaveButton*>(m_saveButton)->setDesktop(desktop);
+    sizeSaveButton(m_saveButton, desktop);
     m_laidOut = true;
     m_saveButton->move(width() - s.padding - m_saveButton->width(), s.padding);
     m_saveButton->raise();

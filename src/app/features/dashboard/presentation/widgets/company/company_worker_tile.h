@@ -25,6 +25,7 @@ class QBoxLayout;
 
 namespace talvine {
 
+class AppBookmarkToggle;
 class AppClickable;
 class AppIconView;
 class AppText;
@@ -102,7 +103,7 @@ private:
     AppText* m_location;
     QWidget* m_skills;
     WrapLayout* m_skillWrap;
-    QWidget* m_saveButton;
+    AppBookmarkToggle* m_saveButton;
     QWidget* m_profileButton;
     QWidget* m_messageButton;
 };

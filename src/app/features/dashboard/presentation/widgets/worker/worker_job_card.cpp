@@ -11,6 +11,7 @@
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/app/provider_scope.h"
+#include "shared/widgets/button/app_bookmark_toggle.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -39,75 +40,20 @@ QString textOf(const QJsonObject& job, const char* key)
     return rowrules::stringOrNull(job.value(QLatin1String(key))).value_or(QString());
 }
 
-// The bookmark: filled and blue while saved, outlined in the tertiary text colour otherwise. A
-// change cross-fades in 140 ms while the new icon grows from 0.82.
-class JobSaveToggle : public AppClickable {
-public:
-    explicit JobSaveToggle(QWidget* parent = nullptr) : AppClickable(parent), m_fade(new AnimationController(this))
-    {
-        setObjectName(QStringLiteral("jobSaveToggle"));
-        setInkRadius(8);
-        m_fade->setDuration(140);
-        m_fade->setValue(1.0);
-        connect(m_fade, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-        setIconSize(24);
-        applyTexts();
-    }
-
-    void setSaved(bool saved)
-    {
-        if (saved == m_saved)
-            return;
-        m_previous = m_saved;
-        m_saved = saved;
-        applyTexts();
-        m_fade->setValue(0.0);
-        m_fade->forward();
-    }
-    bool isSaved() const { return m_saved; }
-
-    void setIconSize(int size)
-    {
-        m_iconSize = size;
-        setFixedSize(size + 8, size + 8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal t = m_fade->value();
-        const QRectF box(rect());
-        if (t < 1.0) {
-            painter.setOpacity(1.0 - MotionCurves::cubic(0.55, 0.055, 0.675, 0.19).valueForProgress(t));
-            paintIcon(painter, box, m_previous, 1.0);
-        }
-        const qreal in = MotionCurves::easeOutCubic().valueForProgress(t);
-        painter.setOpacity(in);
-        paintIcon(painter, box, m_saved, 0.82 + 0.18 * in);
-        painter.setOpacity(1.0);
-        paintInteraction(painter);
-    }
-
-private:
-    void paintIcon(QPainter& painter, const QRectF& box, bool saved, qreal scale) const
-    {
-        const AppIcon icon = AppIcon::material(saved ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"));
-        icon.paint(painter, box, int(m_iconSize * scale), saved ? kSavedBlue : AppTheme::tertiaryTextColorOf(this));
-    }
-    void applyTexts()
-    {
-        const QString text = m_saved ? QStringLiteral("Remove from saved jobs") : QStringLiteral("Save job");
-        setToolTip(text);
-        setAccessibleName(text);
-    }
-
-    AnimationController* m_fade;
-    bool m_saved = false;
-    bool m_previous = false;
-    int m_iconSize = 24;
-};
+// The bookmark: filled and blue while saved. A change cross-fades in 140 ms while the new icon
+// grows from 0.82.
+AppBookmarkToggle* newJobSaveToggle()
+{
+    auto* toggle = new AppBookmarkToggle({.duration = 140,
+                                          .fadeOut = MotionCurves::cubic(0.55, 0.055, 0.675, 0.19),
+                                          .growFrom = 0.82,
+                                          .savedColor = [](const QWidget*) { return kSavedBlue; },
+                                          .saveText = QStringLiteral("Save job"),
+                                          .removeText = QStringLiteral("Remove from saved jobs")});
+    toggle->setObjectName(QStringLiteral("jobSaveToggle"));
+    toggle->setIconSize(24, 32);
+    return toggle;
+}
 
 }  // namespace
 
@@ -167,7 +113,7 @@ WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplie
     m_company = new AppText(QString(), kitFont(13));
     m_company->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
     m_company->setElide(true);
-    auto* toggle = new JobSaveToggle;
+    auto* toggle = newJobSaveToggle();
     m_toggle = toggle;
     connect(toggle, &AppClickable::clicked, this, [this] { toggleSave(); });
     m_button = new AppButton(QString(), AppButtonVariant::primary, AppButtonSize::sm);
@@ -209,7 +155,7 @@ bool WorkerJobCard::isClosed() const
 
 AppClickable* WorkerJobCard::saveToggle() const
 {
-    return static_cast<AppClickable*>(m_toggle);
+    return m_toggle;
 }
 
 void WorkerJobCard::refresh()
@@ -219,7 +165,7 @@ void WorkerJobCard::refresh()
     m_company->setText(company);
     m_avatar->setProfile(company, textOf(m_job, "company_avatar_url"), textOf(m_job, "company_updated_at"));
     m_companyRow->setVisible(!company.isEmpty());
-    static_cast<JobSaveToggle*>(m_toggle)->setSaved(showsSaved());
+    m_toggle->setSaved(showsSaved());
 
     const bool secondary = m_savedMode || isClosed() || m_isApplied;
     m_button->setLabel(secondary ? QStringLiteral("View Details") : QStringLiteral("View & Apply"));
@@ -277,7 +223,7 @@ void WorkerJobCard::applyBreakpoint()
     m_company->setTextFont(kitFont(desktop ? 22 : 13));
     m_avatar->setAvatarSize(desktop ? 44 : 22);
     m_companyRow->setContentsMargins(0, desktop ? 12 : 4, 0, 0);
-    static_cast<JobSaveToggle*>(m_toggle)->setIconSize(desktop ? 36 : 24);
+    m_toggle->setIconSize(desktop ? 36 : 24, desktop ? 44 : 32);
     m_button->setSize(desktop ? AppButtonSize::md : AppButtonSize::sm);
     m_button->setLabelPixelSize(desktop ? 18 : 14);
     if (desktop)

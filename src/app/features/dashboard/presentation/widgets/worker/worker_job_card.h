@@ -22,6 +22,7 @@ class QBoxLayout;
 namespace talvine {
 
 class AppButton;
+class AppBookmarkToggle;
 class AppClickable;
 class AppText;
 class ProfileAvatar;
@@ -95,7 +96,7 @@ private:
     QWidget* m_companyRow;
     ProfileAvatar* m_avatar;
     AppText* m_company;
-    QWidget* m_toggle;
+    AppBookmarkToggle* m_toggle;
     QWidget* m_chipHolder = nullptr;
     QList<WorkerJobMetaChip*> m_chips;
     AppButton* m_button;
