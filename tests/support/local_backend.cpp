@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
@@ -154,6 +155,34 @@ QUrl latestOutboxLink(const QString& email)
         throw std::runtime_error("no recovery link in the outbox");
     newest.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return QUrl(newest, QUrl::TolerantMode);
+}
+
+namespace {
+
+void runLocalBackendScript(const QStringList& arguments)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(QStringLiteral(TALVINE_LOCAL_BACKEND_SCRIPT), arguments);
+    if (!script.waitForFinished(180000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        throw std::runtime_error("the local backend script failed: " + arguments.join(u' ').toStdString());
+}
+
+}  // namespace
+
+void stopLocalBackendServer()
+{
+    runLocalBackendScript({QStringLiteral("stop"), QStringLiteral("--server-only"), QStringLiteral("--state-dir"),
+                           QStringLiteral(TALVINE_TEST_BACKEND_STATE_DIR)});
+}
+
+void startLocalBackendServer()
+{
+    runLocalBackendScript({QStringLiteral("start"), QStringLiteral("--port"),
+                           QStringLiteral(TALVINE_TEST_BACKEND_PORT_TEXT), QStringLiteral("--pg-port"),
+                           QStringLiteral(TALVINE_TEST_PG_PORT_TEXT), QStringLiteral("--state-dir"),
+                           QStringLiteral(TALVINE_TEST_BACKEND_STATE_DIR), QStringLiteral("--server"),
+                           QStringLiteral(TALVINE_LOCAL_BACKEND_SERVER)});
 }
 
 bool waitForAuthEvent(supabase::AuthClient& auth, supabase::AuthChangeEvent event, int timeoutMs)

@@ -62,6 +62,12 @@ QUrl withQueryItem(QUrl url, const QString& key, const QString& value);
 // The newest password-recovery link the backend's outbox holds for the address.
 QUrl latestOutboxLink(const QString& email);
 
+// Stops the fixture's server, leaving its database running, and starts it again on the same data
+// (waiting until it answers); throws when the script fails. Only for tests that run alone
+// (RUN_SERIAL): every other test loses the server meanwhile.
+void stopLocalBackendServer();
+void startLocalBackendServer();
+
 // Waits until the client's auth stream reports the event (true), or gives up after timeoutMs.
 bool waitForAuthEvent(supabase::AuthClient& auth, supabase::AuthChangeEvent event, int timeoutMs = 20000);
 

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QPointer>
 
 namespace talvine::supabase {
 
@@ -84,6 +85,12 @@ QJsonObject RealtimeChannel::joinPayload() const
 void RealtimeChannel::join()
 {
     m_rejoinTimer.reset();
+    if (!m_client->isConnected()) {
+        // Nothing is queued for a socket that is not there: the channel joins once it opens.
+        m_state = State::errored;
+        m_client->connectSocket();
+        return;
+    }
     m_state = State::joining;
     m_joinRef = m_client->push(QString(), topic(), QStringLiteral("phx_join"), joinPayload());
     // push() used a fresh ref for the join: it becomes the join ref of every later message.
@@ -113,19 +120,32 @@ void RealtimeChannel::rejoinLater()
             this,
             [this] {
                 m_rejoinTimer.reset();
-                if (m_wanted && m_state == State::errored && m_client->isConnected())
-                    join();
+                rejoinWithFreshToken();
             },
             Qt::QueuedConnection);
     });
+}
+
+QCoro::Task<> RealtimeChannel::rejoinWithFreshToken()
+{
+    if (!m_wanted || m_state != State::errored || !m_client->isConnected())
+        co_return;
+    // The server closes a channel whose token it no longer takes: the join carries the newest.
+    QPointer<RealtimeChannel> self(this);
+    co_await m_client->refreshToken();
+    // The socket may have dropped and reopened meanwhile, and joined the channel itself.
+    if (self && m_wanted && m_state == State::errored && m_client->isConnected())
+        join();
 }
 
 void RealtimeChannel::socketClosed()
 {
     m_joinTimer.reset();
     m_rejoinTimer.reset();
-    if (m_state == State::joined || m_state == State::joining)
+    if (m_state == State::joined || m_state == State::joining) {
         m_state = State::errored;
+        report(RealtimeSubscribeStatus::channelError, QStringLiteral("connection lost"));
+    }
 }
 
 void RealtimeChannel::socketOpened()
@@ -172,11 +192,13 @@ void RealtimeChannel::handleJoinReply(const QJsonObject& payload)
             && textOrEmpty(entry.value(QStringLiteral("filter"))) == b.filter;
     }
     if (!matches) {
-        m_wanted = false;
+        // A server that restarted with other bindings may answer the next join as asked: the
+        // channel tries again with its back-off as long as it is wanted.
         m_client->push(m_joinRef, topic(), QStringLiteral("phx_leave"), QJsonObject());
         m_state = State::errored;
         report(RealtimeSubscribeStatus::channelError,
                QStringLiteral("mismatch between server and client bindings for postgres changes"));
+        rejoinLater();
         return;
     }
     for (int i = 0; i < m_bindings.size(); ++i)
@@ -199,11 +221,13 @@ void RealtimeChannel::handleMessage(const QString& joinRef, const QString& ref, 
             return;  // late message of an earlier join
         if (m_state == State::closed || m_state == State::leaving)
             return;
+        m_joinTimer.reset();
         if (event == QLatin1String("phx_close")) {
-            m_state = State::closed;
-            m_wanted = false;
-            m_joinTimer.reset();
+            // Closed by the server (an expired token, a fatal error): joined again with the
+            // back-off while it is wanted.
+            m_state = m_wanted ? State::errored : State::closed;
             report(RealtimeSubscribeStatus::closed);
+            rejoinLater();
         } else {
             m_state = State::errored;
             report(RealtimeSubscribeStatus::channelError, QStringLiteral("channel error"));

@@ -3,6 +3,7 @@
 #include "clock/clock_timer.h"
 #include "supabase/postgres_change_payload.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -25,9 +26,12 @@ enum class RealtimeSubscribeStatus { subscribed, channelError, closed, timedOut 
 //                          [](const PostgresChangePayload& change) { ... })
 //       .subscribe([](RealtimeSubscribeStatus status, const QString& error) { ... });
 //
-// Listeners are added before subscribe(). The channel rejoins by itself after a socket
-// reconnect or a server-side crash; a channel the server closed stays closed until subscribed
-// again. Owned by the realtime client: SupabaseClient::removeChannel() ends it.
+// Listeners are added before subscribe(). As long as it is subscribed the channel joins again by
+// itself, with the back-off and the newest access token: after a socket reconnect, a server-side
+// crash (phx_error), a close by the server (phx_close), a refused or timed-out join, or bindings
+// the server answered differently. Each join reports subscribed again; losing the channel
+// reports channelError (or closed). Only unsubscribe() gives it up. Owned by the realtime
+// client: SupabaseClient::removeChannel() ends it.
 class RealtimeChannel final : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +67,7 @@ private:
 
     void join();
     void rejoinLater();
+    QCoro::Task<> rejoinWithFreshToken();
     void handleMessage(const QString& joinRef, const QString& ref, const QString& event, const QJsonObject& payload);
     void handleJoinReply(const QJsonObject& payload);
     void socketClosed();

@@ -110,6 +110,9 @@ void RealtimeClient::connectSocket()
         return;
     m_reconnectTimer.reset();
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A larger frame closes the socket (a reconnect follows) instead of being held in memory.
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
     connect(m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
@@ -131,7 +134,9 @@ void RealtimeClient::disconnectSocket()
         socket->disconnect(this);
         socket->close();
         socket->deleteLater();
-        for (RealtimeChannel* channel : m_channels)
+        m_sendBuffer.clear();
+        const auto channels = m_channels;  // a status callback may remove channels
+        for (RealtimeChannel* channel : channels)
             channel->socketClosed();
         emit connectedChanged(false);
     }
@@ -161,8 +166,12 @@ void RealtimeClient::onDisconnected()
     socket->deleteLater();
     m_heartbeatTimer.reset();
     m_pendingHeartbeat.clear();
-    for (RealtimeChannel* channel : m_channels)
-        channel->socketClosed();
+    // What was queued belongs to joins that ended with the socket; the channels join afresh.
+    m_sendBuffer.clear();
+    const auto channels = m_channels;  // a status callback may remove channels
+    for (RealtimeChannel* channel : channels)
+        if (m_channels.contains(channel))
+            channel->socketClosed();
     emit connectedChanged(false);
     if (m_wantConnected)
         scheduleReconnect();
@@ -197,10 +206,13 @@ QString RealtimeClient::push(const QString& joinRef, const QString& topic, const
     const QString ref = makeRef();
     const QJsonArray frame{refValue(joinRef), ref, topic, event, payload};
     const QString text = QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
-    if (isConnected())
+    if (isConnected()) {
         m_socket->sendTextMessage(text);
-    else
+    } else {
         m_sendBuffer.append(text);
+        while (m_sendBuffer.size() > kMaxBufferedPushes)
+            m_sendBuffer.removeFirst();
+    }
     connectSocket();
     return ref;
 }

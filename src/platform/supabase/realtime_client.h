@@ -19,7 +19,8 @@ namespace talvine::supabase {
 
 // The realtime socket (Phoenix protocol, vsn 2.0.0) shared by every channel of a client:
 // heartbeat every 25 s with timeout detection, reconnect with back-off and rejoin of every
-// channel, the access token sent on join and pushed again when it changes.
+// channel, the access token sent on join and pushed again when it changes, incoming messages of
+// at most kMaxIncomingMessageBytes, and at most kMaxBufferedPushes pushes held while offline.
 class RealtimeClient final : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,11 @@ public:
     };
 
     static constexpr qint64 kHeartbeatMs = 25'000;
+    // The largest message taken from the server; a larger one closes the socket.
+    static constexpr qint64 kMaxIncomingMessageBytes = 5 * 1024 * 1024;
+    // The most pushes held while the socket is not connected (the oldest go first). Joins are
+    // not among them: a channel joins when the socket opens.
+    static constexpr int kMaxBufferedPushes = 100;
     static constexpr qint64 kIdleDisconnectMs = 2 * kHeartbeatMs;
 
     explicit RealtimeClient(Config config, QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 // Realtime change feeds against the local backend: a filtered channel hears the INSERT and UPDATE
-// of its user's rows, a channel on a row's key its DELETE, and no other user's channel hears them.
+// of its user's rows, a channel on a row's key its DELETE, and no other user's channel hears them;
+// a channel the server closes (a token it refuses) joins again with the session's token.
 #include "local_backend.h"
 #include "realtime_inbox.h"
 #include "wait_for_task.h"
@@ -119,6 +120,38 @@ private slots:
         // The other worker hears nothing of the first worker's rows, not even their removal.
         QVERIFY(otherSpying.changes.isEmpty());
         QCOMPARE(inbox.changes.size(), 2);
+    }
+
+    // The server closes a channel whose token it refuses (a system error, then phx_close); the
+    // channel joins again by itself with the session's token and hears changes again.
+    void aChannelTheServerClosesJoinsAgain()
+    {
+        // Accounts of their own, so no other test's conversations change.
+        BackendClient company;
+        const QString companyId = company.signIn(freshEmail(QStringLiteral("close-company"))).user->id();
+        waitForTask(company->from(QStringLiteral("users"))
+                        .upsert(QJsonObject{{QStringLiteral("id"), companyId},
+                                            {QStringLiteral("role"), QStringLiteral("company")}})
+                        .execute());
+        BackendClient receiver;
+        const QString receiverId = receiver.signIn(freshEmail(QStringLiteral("close-worker"))).user->id();
+        waitForTask(receiver->from(QStringLiteral("users"))
+                        .upsert(QJsonObject{{QStringLiteral("id"), receiverId},
+                                            {QStringLiteral("role"), QStringLiteral("worker")}})
+                        .execute());
+        RealtimeInbox inbox;
+        RealtimeChannel* channel = listenToInbox(*receiver, receiverId, inbox);
+        QVERIFY(inbox.waitForSubscribed(1));
+
+        receiver->realtime().setAuth(QStringLiteral("not-a-token"));
+        QVERIFY(inbox.waitUntil([&] { return inbox.statuses.contains(RealtimeSubscribeStatus::closed); }));
+        QVERIFY(inbox.waitForSubscribed(2));
+        QCOMPARE(channel->state(), RealtimeChannel::State::joined);
+        QCOMPARE(receiver->realtime().accessToken(), receiver->auth().currentSession()->accessToken);
+
+        const QString id = sendMessage(*company, companyId, receiverId, QStringLiteral("After the close"));
+        QVERIFY(inbox.waitForChanges(1));
+        QCOMPARE(inbox.changes.last().newRecord.value(QStringLiteral("id")).toString(), id);
     }
 
     void eventFilterOfABindingIsKept()
