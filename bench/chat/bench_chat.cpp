@@ -6,6 +6,12 @@
 //       scripts/local-backend start --port P --pg-port Q --state-dir build/bench-backend
 //         --server build/backend/server/talvine-local-backend
 //     then TALVINE_TEST_BACKEND_URL=http://127.0.0.1:P build/bench/chat/bench_chat).
+//   BM_CaughtUpAfterTheServerReturns: the server stops while the page is open, the other side's
+//     message reaches the database meanwhile, the server starts again; the time from the server
+//     answering again until the page shows that message (the client's reconnect back-off, the
+//     rejoin and the newest page fetched again). It stops and starts the server of the tests'
+//     backend (build/test-backend, the ports of this build), so run it against that one (e.g.
+//     while `ctest -R tst_chat_backend` holds it, or started by hand with those settings).
 //   BM_ScrollThousandsOfMessages: one frame of scrolling a conversation of 5,000 messages (the
 //     position change and the drawing of the list at 1280 by 800), with the time to lay the
 //     whole thread out once.
@@ -19,6 +25,7 @@
 #include "features/chat/presentation/widgets/chat_message_list_pane.h"
 #include "shared/widgets/app/provider_scope.h"
 
+#include "backend_test_client.h"
 #include "local_backend.h"
 #include "wait_for_task.h"
 
@@ -27,6 +34,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -82,44 +90,62 @@ struct Person {
     }
 };
 
-void BM_IncomingMessageToBubble(benchmark::State& state)
-{
+// The worker's open conversation with the company, on a window of 1280 by 800.
+struct OpenPage {
     std::unique_ptr<Person> company;
     std::unique_ptr<Person> worker;
-    try {
-        company = std::make_unique<Person>(QStringLiteral("bench-company"), QStringLiteral("company"));
-        worker = std::make_unique<Person>(QStringLiteral("bench-worker"), QStringLiteral("worker"));
-    } catch (const std::exception& e) {
-        state.SkipWithError((QStringLiteral("No local backend: ") + QString::fromUtf8(e.what())).toUtf8().constData());
-        return;
-    }
-    // The company has written, so the worker's page shows the thread.
-    testing::waitForTask(company->write(worker->user.id(), QStringLiteral("Hello")));
-
     QWidget window;
-    window.resize(1280, 800);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    state::ContainerOptions options;
-    options.overrides.push_back(supabaseClientProvider.overrideWithValue(worker->client.client.get()));
-    auto* scope = new ProviderScope(std::move(options), &window);
-    layout->addWidget(scope);
-    auto* screen = new ChatDetailScreen(scope->container(), company->user.id(), QStringLiteral("Company"), std::nullopt,
-                                        std::nullopt);
-    scope->setChild(screen);
-    window.show();
-    const QString counterpart = company->user.id();
-    const bool ready = spinUntil([&] {
-        ChatDetail* detail = screen->detail();
-        const auto feed = scope->container().read(chatDetailFeedProvider(counterpart));
-        return detail && detail->messageList()->messageCount() == 1 && feed && feed->isJoined();
-    });
-    if (!ready) {
-        state.SkipWithError("The conversation did not open");
+    ProviderScope* scope = nullptr;
+    ChatDetailScreen* screen = nullptr;
+
+    // Empty when the page is ready, else why not.
+    QString open()
+    {
+        try {
+            company = std::make_unique<Person>(QStringLiteral("bench-company"), QStringLiteral("company"));
+            worker = std::make_unique<Person>(QStringLiteral("bench-worker"), QStringLiteral("worker"));
+        } catch (const std::exception& e) {
+            return QStringLiteral("No local backend: ") + QString::fromUtf8(e.what());
+        }
+        // The company has written, so the worker's page shows the thread.
+        testing::waitForTask(company->write(worker->user.id(), QStringLiteral("Hello")));
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        state::ContainerOptions options;
+        options.overrides.push_back(supabaseClientProvider.overrideWithValue(worker->client.client.get()));
+        scope = new ProviderScope(std::move(options), &window);
+        layout->addWidget(scope);
+        screen = new ChatDetailScreen(scope->container(), company->user.id(), QStringLiteral("Company"), std::nullopt,
+                                      std::nullopt);
+        scope->setChild(screen);
+        window.show();
+        if (!spinUntil([&] { return screen->detail() && list()->messageCount() == 1 && feedJoined(); }))
+            return QStringLiteral("The conversation did not open");
+        return {};
+    }
+    ChatDetail* detail() const { return screen->detail(); }
+    ChatMessageListPane* list() const { return screen->detail()->messageList(); }
+    bool feedJoined() const
+    {
+        const auto feed = scope->container().read(chatDetailFeedProvider(company->user.id()));
+        return feed && feed->isJoined();
+    }
+    bool shows(const QString& content) const
+    {
+        const int last = list()->messageCount() - 1;
+        return last >= 0 && list()->bubbleText(last) == content;
+    }
+};
+
+void BM_IncomingMessageToBubble(benchmark::State& state)
+{
+    OpenPage page;
+    if (const QString problem = page.open(); !problem.isEmpty()) {
+        state.SkipWithError(problem.toUtf8().constData());
         return;
     }
-    ChatDetail* detail = screen->detail();
-    ChatMessageListPane* list = detail->messageList();
+    ChatMessageListPane* list = page.list();
 
     std::vector<double> samples;
     int sequence = 0;
@@ -129,15 +155,14 @@ void BM_IncomingMessageToBubble(benchmark::State& state)
         double elapsed = -1;
         // After the list's own handler: the bubble is laid out when this runs.
         const QMetaObject::Connection arrived
-            = QObject::connect(detail->controller(), &ChatDetailController::messagesChanged, list, [&] {
-                  const int last = list->messageCount() - 1;
-                  if (elapsed < 0 && last >= 0 && list->bubbleText(last) == content) {
+            = QObject::connect(page.detail()->controller(), &ChatDetailController::messagesChanged, list, [&] {
+                  if (elapsed < 0 && page.shows(content)) {
                       list->viewport()->repaint();
                       elapsed = clock.nsecsElapsed() / 1e6;
                   }
               });
         clock.start();
-        QCoro::Task<supabase::PostgrestResponse> insert = company->write(worker->user.id(), content);
+        QCoro::Task<supabase::PostgrestResponse> insert = page.company->write(page.worker->user.id(), content);
         const bool shown = spinUntil([&] { return elapsed >= 0; });
         QObject::disconnect(arrived);
         testing::waitForTask(std::move(insert));
@@ -151,6 +176,49 @@ void BM_IncomingMessageToBubble(benchmark::State& state)
     reportMilliseconds(state, samples);
 }
 BENCHMARK(BM_IncomingMessageToBubble)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_CaughtUpAfterTheServerReturns(benchmark::State& state)
+{
+    OpenPage page;
+    if (const QString problem = page.open(); !problem.isEmpty()) {
+        state.SkipWithError(problem.toUtf8().constData());
+        return;
+    }
+    std::vector<double> samples;
+    int sequence = 0;
+    for (auto _ : state) {
+        const QString content = QStringLiteral("Missed %1").arg(++sequence);
+        try {
+            testing::stopLocalBackendServer();
+            if (!spinUntil([&] { return !page.feedJoined(); }))
+                throw std::runtime_error("the feed did not notice the server going");
+            QSqlQuery insert(testing::BackendTestClient::database());
+            insert.prepare(QStringLiteral("insert into public.messages (sender_id, receiver_id, content) "
+                                          "values (cast(? as uuid), cast(? as uuid), ?)"));
+            insert.addBindValue(page.company->user.id());
+            insert.addBindValue(page.worker->user.id());
+            insert.addBindValue(content);
+            if (!insert.exec())
+                throw std::runtime_error("the message could not be inserted");
+            testing::startLocalBackendServer();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!spinUntil([&] { return page.shows(content); }, 60000)) {
+            state.SkipWithError("The page did not catch up");
+            return;
+        }
+        page.list()->viewport()->repaint();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(elapsed / 1000.0);
+        samples.push_back(elapsed);
+    }
+    reportMilliseconds(state, samples);
+}
+BENCHMARK(BM_CaughtUpAfterTheServerReturns)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // A thread of `count` messages of mixed lengths, oldest first, between two people.
 QList<QJsonObject> thread(int count)

@@ -1,16 +1,17 @@
 // Conversations against the local backend: the demo accounts' summaries, the rule of who may
 // write first for every case, messages of the other side reaching a watched list and an open
-// conversation through the change feed, paging back through a long thread, read marking, and a
-// delete (by account removal) that reaches the conversation with only the row's id.
+// conversation through the change feed, paging back through a long thread and through one where
+// every message has the same time, read marking and a burst of read marks reaching the list as
+// one or two fetches, a message deleted on the backend leaving the open page and the list, and a
+// send while the feed is away showing at once and once.
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 
-#include "core/di/supabase_client_provider.h"
-#include "local_backend.h"
-#include "wait_for_task.h"
+#include "chat_backend_person.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 #include <QtTest>
 #include <algorithm>
@@ -18,102 +19,16 @@
 using namespace talvine;
 using namespace talvine::supabase;
 using namespace talvine::testing;
+using namespace chatbackend;
 
 Q_DECLARE_METATYPE(talvine::ChatAccess)
 Q_DECLARE_METATYPE(talvine::ChatAccessState)
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-// One signed-in person with a container of their own; every feed the providers open is kept, so
-// a test can wait until it is joined before the other side writes.
-struct Person {
-    BackendClient client;
-    User user;
-    QList<std::weak_ptr<ChatMessageFeed>> feeds;
-    std::unique_ptr<state::ProviderContainer> container;
-    QObject owner;
-    std::optional<state::AsyncValue<QList<QJsonObject>>> list;
-
-    explicit Person(const QString& email, const QString& role = {}) : user(*client.signIn(email).user)
-    {
-        if (!role.isEmpty())
-            waitForTask(db().from(QStringLiteral("users"))
-                            .upsert(QJsonObject{{QStringLiteral("id"), user.id()}, {QStringLiteral("role"), role}})
-                            .execute());
-        state::ContainerOptions options;
-        options.overrides.push_back(supabaseClientProvider.overrideWithValue(client.client.get()));
-        options.overrides.push_back(chatMessageFeedFactoryProvider.overrideWithValue(
-            [this](SupabaseClient& backend, const QString& name, const QString& ownId) {
-                auto feed = ChatMessageFeed::open(backend, name, ownId);
-                feeds.append(feed);
-                return feed;
-            }));
-        container = std::make_unique<state::ProviderContainer>(std::move(options));
-    }
-    ~Person() { container.reset(); }
-
-    SupabaseClient& db() { return *client; }
-    QString id() const { return user.id(); }
-
-    bool allFeedsJoined() const
-    {
-        return std::all_of(feeds.cbegin(), feeds.cend(), [](const std::weak_ptr<ChatMessageFeed>& weak) {
-            const auto feed = weak.lock();
-            return !feed || feed->isJoined();
-        });
-    }
-
-    // Watches the conversation list until the person goes; waits for its first list.
-    void watchList()
-    {
-        container->listen(chatConversationsProvider, &owner,
-                          [this](const state::AsyncValue<QList<QJsonObject>>& value) { list = value; },
-                          {.fireImmediately = true});
-        QVERIFY(QTest::qWaitFor([this] { return list && list->hasData(); }, kWaitMs));
-        QVERIFY(QTest::qWaitFor([this] { return allFeedsJoined(); }, kWaitMs));
-    }
-    std::optional<QJsonObject> summaryWith(const QString& otherId) const
-    {
-        if (list && list->hasData())
-            for (const QJsonObject& summary : *list->value())
-                if (summary.value(QStringLiteral("other_id")).toString() == otherId)
-                    return summary;
-        return std::nullopt;
-    }
-
-    std::unique_ptr<ChatDetailController> open(const QString& otherId)
-    {
-        auto chat = std::make_unique<ChatDetailController>(*container, otherId);
-        chat->start();
-        if (!QTest::qWaitFor([&] { return chat->loadState() == ChatLoadState::loaded && chat->access(); }, kWaitMs))
-            qWarning("the conversation did not load");
-        if (!QTest::qWaitFor([this] { return allFeedsJoined(); }, kWaitMs))
-            qWarning("the conversation's feed did not join");
-        return chat;
-    }
-
-    void write(const QString& to, const QString& content)
-    {
-        waitForTask(db().from(QStringLiteral("messages"))
-                        .insert(QJsonObject{{QStringLiteral("sender_id"), id()},
-                                            {QStringLiteral("receiver_id"), to},
-                                            {QStringLiteral("content"), content}})
-                        .execute());
-    }
-};
-
 ChatAccess chatAccess(bool initiate, bool open, bool started, const QString& role, bool applied)
 {
     return ChatAccess{initiate, open, started, role, applied};
-}
-
-bool hasContent(const ChatDetailController& chat, const QString& content)
-{
-    return std::any_of(chat.messages().cbegin(), chat.messages().cend(), [&](const QJsonObject& row) {
-        return row.value(QStringLiteral("content")).toString() == content;
-    });
 }
 
 }  // namespace
@@ -260,6 +175,135 @@ private slots:
                                                   .execute())
                                       .data.toArray();
         QVERIFY(unread.isEmpty());
+    }
+
+    // A delete carries only the row's key: the open page and the list hear it all the same.
+    void aMessageDeletedOnTheBackendLeavesThePageAndTheList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("through REST") << "rest";
+        QTest::newRow("through SQL") << "sql";
+    }
+    void aMessageDeletedOnTheBackendLeavesThePageAndTheList()
+    {
+        QFETCH(QString, how);
+        Person company(freshEmail(QStringLiteral("delete-company")), QStringLiteral("company"));
+        Person worker(freshEmail(QStringLiteral("delete-worker")), QStringLiteral("worker"));
+        company.write(worker.id(), QStringLiteral("Stays"));
+        company.write(worker.id(), QStringLiteral("Taken back"));
+        worker.watchList();
+        std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
+        QVERIFY(hasContent(*chat, QStringLiteral("Taken back")));
+        // Opening marks the thread read, which builds the list anew.
+        QTRY_COMPARE_WITH_TIMEOUT(worker.summaryField(company.id(), "has_unread"), QJsonValue(false), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.allFeedsJoined(), kWaitMs);
+        QCOMPARE(worker.summaryField(company.id(), "preview").toString(), QStringLiteral("Taken back"));
+
+        const QString id = idOfMessage(worker, QStringLiteral("Taken back"));
+        QVERIFY(!id.isEmpty());
+        if (how == QLatin1String("rest")) {
+            BackendTestClient rest;
+            const QByteArray service = rest.serviceKey();
+            const HttpReply reply = rest.send("DELETE", QStringLiteral("/rest/v1/messages?id=eq.") + id, {},
+                                              {{"apikey", service}, {"Authorization", "Bearer " + service}});
+            QCOMPARE(reply.status, 204);
+        } else {
+            runSql(QStringLiteral("delete from public.messages where id = cast(? as uuid)"), {id});
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(!hasContent(*chat, QStringLiteral("Taken back")), kWaitMs);
+        QVERIFY(hasContent(*chat, QStringLiteral("Stays")));
+        QTRY_COMPARE_WITH_TIMEOUT(worker.summaryField(company.id(), "preview").toString(), QStringLiteral("Stays"),
+                                  kWaitMs);
+    }
+
+    // The send's own answer shows the message while the feed is away; its return brings no copy.
+    void aSendWhileTheFeedIsAwayShowsOnce()
+    {
+        Person company(freshEmail(QStringLiteral("away-company")), QStringLiteral("company"));
+        Person worker(freshEmail(QStringLiteral("away-worker")), QStringLiteral("worker"));
+        company.write(worker.id(), QStringLiteral("Write any time"));
+        std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
+        QVERIFY(hasContent(*chat, QStringLiteral("Write any time")));
+
+        worker.db().realtime().disconnectSocket();
+        QVERIFY(!worker.allFeedsJoined());
+        QCOMPARE(waitForTask(chat->send(QStringLiteral("Sent while away"))).result, ChatSendResult::sent);
+        QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while away")), 1);
+
+        // Back online: the channel rejoins and the newest page is fetched again.
+        const qsizetype pagesBefore = worker.transport->count("GET", QStringLiteral("messages"));
+        worker.db().realtime().connectSocket();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.allFeedsJoined(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.transport->count("GET", QStringLiteral("messages")) > pagesBefore, kWaitMs);
+        company.write(worker.id(), QStringLiteral("Got it"));
+        QTRY_VERIFY_WITH_TIMEOUT(hasContent(*chat, QStringLiteral("Got it")), kWaitMs);
+        QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while away")), 1);
+
+        // With the feed there, the send's answer and the feed's echo make one bubble too.
+        const int heard = worker.changesHeard;
+        QCOMPARE(waitForTask(chat->send(QStringLiteral("Sent while online"))).result, ChatSendResult::sent);
+        QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while online")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.changesHeard > heard, kWaitMs);
+        QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while online")), 1);
+    }
+
+    void aThreadOfOneInstantPagesThroughWithoutRepeats()
+    {
+        Person company(freshEmail(QStringLiteral("instant-company")), QStringLiteral("company"));
+        Person worker(freshEmail(QStringLiteral("instant-worker")), QStringLiteral("worker"));
+        constexpr int kCount = 60;
+        runSql(QStringLiteral("insert into public.messages (sender_id, receiver_id, content, is_read, created_at) "
+                              "select cast(? as uuid), cast(? as uuid), 'Same instant ' || n, true, "
+                              "timestamptz '2024-05-01 10:00:00+00' from generate_series(1, %1) as n")
+                   .arg(kCount),
+               {company.id(), worker.id()});
+
+        std::unique_ptr<ChatDetailController> chat = worker.open(company.id());
+        QCOMPARE(chat->messages().size(), 50);
+        QVERIFY(chat->hasMore());
+        for (int page = 0; page < 4 && chat->hasMore(); ++page)
+            waitForTask(chat->loadOlderMessages());
+        QVERIFY(!chat->hasMore());
+        QSet<QString> ids;
+        QSet<QString> contents;
+        for (const QJsonObject& row : chat->messages()) {
+            ids.insert(row.value("id").toString());
+            contents.insert(row.value("content").toString());
+        }
+        QCOMPARE(chat->messages().size(), kCount);
+        QCOMPARE(ids.size(), kCount);
+        QCOMPARE(contents.size(), kCount);
+        for (qsizetype i = 1; i < chat->messages().size(); ++i)
+            QVERIFY(chat->messages().at(i - 1).value("id").toString() < chat->messages().at(i).value("id").toString());
+    }
+
+    // Fifty messages marked read in one go reach the list as one or two fetches, not fifty.
+    void aBurstOfReadMarksMakesAtMostTwoListFetches()
+    {
+        Person company(freshEmail(QStringLiteral("burst-company")), QStringLiteral("company"));
+        Person worker(freshEmail(QStringLiteral("burst-worker")), QStringLiteral("worker"));
+        constexpr int kCount = 50;
+        QJsonArray messages;
+        for (int i = 1; i <= kCount; ++i)
+            messages.append(QJsonObject{{QStringLiteral("sender_id"), company.id()},
+                                        {QStringLiteral("receiver_id"), worker.id()},
+                                        {QStringLiteral("content"), QStringLiteral("Unread %1").arg(i)}});
+        waitForTask(company.db().from(QStringLiteral("messages")).insert(messages).execute());
+        worker.watchList();
+        QCOMPARE(worker.summaryField(company.id(), "has_unread"), QJsonValue(true));
+        const auto listFetches
+            = [&worker] { return worker.transport->count("POST", QStringLiteral("rpc/list_chat_conversations")); };
+        const qsizetype before = listFetches();
+        const int heard = worker.changesHeard;
+
+        runSql(QStringLiteral("update public.messages set is_read = true where receiver_id = cast(? as uuid)"),
+               {worker.id()});
+        QTRY_COMPARE_WITH_TIMEOUT(worker.changesHeard - heard, kCount, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker.summaryField(company.id(), "has_unread"), QJsonValue(false), kWaitMs);
+        // A late third fetch would show within this time.
+        QVERIFY(!QTest::qWaitFor([&] { return listFetches() - before > 2; }, 2000));
+        QVERIFY(listFetches() - before >= 1);
     }
 
     void pagingBackThroughALongThread()

@@ -4,6 +4,7 @@
 
 #include "core/error/app_exception.h"
 #include "shared/models/profile_contract.h"
+#include "shared/services/coalesced_refetch.h"
 #include "supabase/postgrest_exception.h"
 
 #include "chat_test_backend.h"
@@ -52,6 +53,8 @@ struct ListWatch {
         return names;
     }
 };
+
+constexpr qint64 kSettleMs = CoalescedRefetch::kListSettleMs;
 
 std::exception_ptr postgrestError(const QString& message)
 {
@@ -308,9 +311,20 @@ private slots:
                        rows({QJsonObject{{"id", kOther}, {"full_name", "Ada"}},
                              QJsonObject{{"id", kThird}, {"full_name", "Grace"}}}));
         feed->deliver(change(PostgresChangeEvent::insert, message("m9", kThird, kOwn, "2024-05-02T00:00:00Z")));
+        backend.clock->advance(kSettleMs);
         ChatTestBackend::settle();
         QCOMPARE(watch.lastNames(), (QStringList{"Grace", "Ada"}));
         QCOMPARE(backend.transport->requestsTo("POST rpc/list_chat_conversations").size(), 2);
+
+        // A delete (only the key) and a rejoin of the channel fetch again too.
+        feed->deliver(change(PostgresChangeEvent::delete_, QJsonObject{{"id", "m9"}}));
+        backend.clock->advance(kSettleMs);
+        ChatTestBackend::settle();
+        QCOMPARE(backend.transport->requestsTo("POST rpc/list_chat_conversations").size(), 3);
+        feed->setJoined(true);
+        backend.clock->advance(kSettleMs);
+        ChatTestBackend::settle();
+        QCOMPARE(backend.transport->requestsTo("POST rpc/list_chat_conversations").size(), 4);
     }
 
     // The first fetch failing must reach the list as an error, not leave it loading.
@@ -327,6 +341,7 @@ private slots:
         backend.answer("POST rpc/list_chat_conversations", rows({conversationRow(kOther, "Hi", false)}));
         backend.answer("GET public_profiles", rows({}));
         backend.feed("chat_" + kOwn)->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
+        backend.clock->advance(kSettleMs);
         ChatTestBackend::settle();
         QVERIFY(watch.last().hasData());
         QCOMPARE(watch.lastNames(), QStringList{"User"});
@@ -342,40 +357,55 @@ private slots:
         QVERIFY(watch.last().hasData());
         backend.answer("GET public_profiles", failure(500, "profiles are down", "XX000"));
         backend.feed("chat_" + kOwn)->deliver(change(PostgresChangeEvent::update, QJsonObject()));
+        backend.clock->advance(kSettleMs);
         ChatTestBackend::settle();
+        QCOMPARE(backend.transport->requestsTo("GET public_profiles").size(), 2);
         QVERIFY(watch.last().hasData());
         QCOMPARE(watch.lastNames(), QStringList{"User"});
     }
 
-    // Two fetches overlap and the older answers last: the newer list stands.
-    void anOlderAnswerNeverReplacesANewerOne()
+    // One fetch runs at a time: changes while it runs queue one more, however many; a burst while
+    // none runs makes one fetch once it has settled.
+    void burstsOfChangesAreCoalesced()
     {
         ChatTestBackend backend;
         backend.answer("GET public_profiles", rows({}));
         backend.transport->held.insert("POST rpc/list_chat_conversations");
         ListWatch watch(*backend.container);
         ChatTestBackend::settle();
+        QCOMPARE(backend.transport->waiting.size(), 1);
         const auto feed = backend.feed("chat_" + kOwn);
-        feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
+        for (int i = 0; i < 50; ++i)
+            feed->deliver(change(PostgresChangeEvent::update, message(QString::number(i), kOther, kOwn, at(1))));
+        backend.clock->advance(kSettleMs * 3);
+        ChatTestBackend::settle();
+        QCOMPARE(backend.transport->waiting.size(), 1);
+
+        backend.transport->release(0, rows({conversationRow(kOther, "first", false)}));
+        ChatTestBackend::settle();
+        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("first"));
+        backend.clock->advance(kSettleMs);
         ChatTestBackend::settle();
         QCOMPARE(backend.transport->waiting.size(), 2);
+        backend.transport->release(1, rows({conversationRow(kOther, "second", false)}));
+        ChatTestBackend::settle();
+        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("second"));
 
-        backend.transport->release(1, rows({conversationRow(kOther, "newer", false)}));
+        // A burst while nothing runs waits until it has settled, then fetches once.
+        for (int i = 0; i < 30; ++i) {
+            feed->deliver(change(PostgresChangeEvent::delete_, QJsonObject{{"id", QString::number(i)}}));
+            backend.clock->advance(kSettleMs / 4);
+        }
         ChatTestBackend::settle();
-        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newer"));
-        backend.transport->release(0, rows({conversationRow(kOther, "older", false)}));
+        QCOMPARE(backend.transport->waiting.size(), 2);
+        backend.clock->advance(kSettleMs);
         ChatTestBackend::settle();
-        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newer"));
-
-        // Nor does an older failure replace a newer list.
-        feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
-        feed->deliver(change(PostgresChangeEvent::insert, QJsonObject()));
-        backend.transport->release(3, rows({conversationRow(kOther, "newest", false)}));
+        QCOMPARE(backend.transport->waiting.size(), 3);
+        backend.transport->release(2, rows({conversationRow(kOther, "third", false)}));
+        backend.clock->advance(kSettleMs * 3);
         ChatTestBackend::settle();
-        backend.transport->release(2, failure(500, "late failure", "XX000"));
-        ChatTestBackend::settle();
-        QVERIFY(watch.last().hasData());
-        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("newest"));
+        QCOMPARE(backend.transport->waiting.size(), 3);
+        QCOMPARE(watch.last().value()->first().value("preview").toString(), QStringLiteral("third"));
     }
 
     void invalidationStartsAFreshFeedAndDropsTheOldFetch()

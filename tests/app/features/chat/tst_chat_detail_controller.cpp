@@ -4,6 +4,7 @@
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
 #include "features/chat/presentation/controllers/chat_message_merge.h"
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"
+#include "shared/models/job_contract.h"
 
 #include "chat_test_backend.h"
 
@@ -234,8 +235,14 @@ private slots:
             return;
         }
         const HttpRequest older = conversation.backend.transport->requestsTo("GET messages").last();
-        QCOMPARE(queryItem(older, "created_at"),
-                 "lte." + chat.messages().at(olderPage - 1).value("created_at").toString());
+        const QJsonObject& previousOldest = chat.messages().at(olderPage - 1);
+        QCOMPARE(queryItem(older, "created_at"), "lte." + previousOldest.value("created_at").toString());
+        // Ties of the time go on by id, so equal times never stall the paging.
+        const QStringList ors = QUrlQuery(older.url).allQueryItemValues("or", QUrl::FullyDecoded);
+        QCOMPARE(ors.size(), 2);
+        QCOMPARE(ors.at(1),
+                 "(created_at.lt.\"" + previousOldest.value("created_at").toString() + "\",id.lte.\""
+                     + previousOldest.value("id").toString() + "\")");
         QCOMPARE(queryItem(older, "limit"), QStringLiteral("51"));
         QCOMPARE(chat.messages().size(), firstPage + olderPage - 1);
         QStringList sorted = idsOf(chat.messages());
@@ -360,8 +367,87 @@ private slots:
         QCOMPARE(jumps.size(), 1);
         QVERIFY(chat.isNearBottom());
         QVERIFY(!chat.isSending());
-        // The message arrives through the feed, not from the send.
+        // The stored row was asked back; without one in the answer nothing shows yet.
+        QCOMPARE(queryItem(inserts[0], "select"),
+                 QStringLiteral("id,sender_id,receiver_id,content,type,is_read,created_at"));
         QVERIFY(chat.messages().isEmpty());
+    }
+
+    // The send's answer shows the message at once; the feed's echo of it changes nothing.
+    void aSentMessageShowsFromItsAnswerOnce()
+    {
+        Conversation conversation(kCompanyToWorker, {message("m1", kOther, kOwn, at(1), "Hi", true)});
+        const QJsonObject stored = message("m2", kOwn, kOther, at(2), "Hello", false);
+        conversation.backend.answer("POST messages", jsonResponse(201, QJsonArray{stored}));
+        ChatDetailController& chat = conversation.open();
+        QCOMPARE(waitForTask(chat.send("Hello")).result, ChatSendResult::sent);
+        QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2"}));
+        conversation.deliver(PostgresChangeEvent::insert, stored);
+        QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2"}));
+        QCOMPARE(chat.unseenCount(), 0);
+    }
+
+    // On every rejoin of the feed the newest page comes again: new rows are merged, held rows it
+    // lacks were deleted meanwhile, older pages stay; more than a page of news starts afresh.
+    void aRejoinFetchesTheNewestPageAgain_data()
+    {
+        QTest::addColumn<QJsonArray>("firstPage");
+        QTest::addColumn<QJsonArray>("again");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<bool>("hasMore");
+        const QJsonObject m1 = message("m1", kOther, kOwn, at(1), "One", true);
+        const QJsonObject m2 = message("m2", kOwn, kOther, at(2), "Two", true);
+        const QJsonObject m3 = message("m3", kOther, kOwn, at(3), "Three", true);
+        QTest::newRow("a message written while away")
+            << QJsonArray{m2, m1} << QJsonArray{m3, m2, m1} << QStringList{"m1", "m2", "m3"} << false;
+        QTest::newRow("a message deleted while away")
+            << QJsonArray{m2, m1} << QJsonArray{m1} << QStringList{"m1"} << false;
+        QTest::newRow("held rows older than a full page stay") << pageOf(50, 100) << pageOf(50, 101) << [] {
+            QStringList ids;
+            for (int minute = 100; minute <= 150; ++minute)
+                ids.append(QStringLiteral("m%1").arg(minute, 3, 10, QLatin1Char('0')));
+            return ids;
+        }() << true;
+        QTest::newRow("more than a page written while away")
+            << QJsonArray{m2, m1} << pageOf(50, 100) << idsOf(rowsOf(pageOf(50, 100))) << true;
+    }
+    void aRejoinFetchesTheNewestPageAgain()
+    {
+        QFETCH(QJsonArray, firstPage);
+        QFETCH(QJsonArray, again);
+        QFETCH(QStringList, ids);
+        QFETCH(bool, hasMore);
+        Conversation conversation(kCompanyToWorker, firstPage);
+        ChatDetailController& chat = conversation.open();
+        conversation.backend.answer("GET messages", rows(again));
+        conversation.feed()->setJoined(true);
+        ChatTestBackend::settle();
+        QCOMPARE(conversation.requests("GET messages"), 2);
+        QStringList expected = ids;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(idsOf(chat.messages()), expected);
+        QCOMPARE(chat.hasMore(), hasMore);
+    }
+
+    // A rejoin while the newest page is under way fetches it once more when it is back.
+    void aRejoinDuringAPageFetchesItOnceMore()
+    {
+        Conversation conversation;
+        conversation.backend.transport->held.insert("GET messages");
+        ChatDetailController& chat = conversation.open();
+        conversation.feed()->setJoined(true);
+        conversation.feed()->setJoined(true);
+        ChatTestBackend::settle();
+        QCOMPARE(conversation.backend.transport->waiting.size(), 1);
+        conversation.backend.transport->release(0, rows({message("m1", kOther, kOwn, at(1), "One", true)}));
+        ChatTestBackend::settle();
+        QCOMPARE(conversation.backend.transport->waiting.size(), 2);
+        conversation.backend.transport->release(
+            1,
+            rows({message("m2", kOther, kOwn, at(2), "Two", true), message("m1", kOther, kOwn, at(1), "One", true)}));
+        ChatTestBackend::settle();
+        QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2"}));
+        QCOMPARE(conversation.backend.transport->waiting.size(), 2);
     }
 
     // After a send the composer empties only if nothing was typed while it ran.

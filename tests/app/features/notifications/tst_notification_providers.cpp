@@ -3,6 +3,9 @@
 #include "core/di/supabase_client_provider.h"
 #include "features/notifications/presentation/controllers/notification_controller.h"
 #include "features/notifications/presentation/controllers/notification_list_feed.h"
+#include "shared/services/coalesced_refetch.h"
+
+#include "clock/manual_clock.h"
 
 #include "fake_backend_client.h"
 #include "test_latch.h"
@@ -71,6 +74,12 @@ struct Received {
     }
 };
 
+// Lets the asked-for fetches settle and start.
+void settle(ManualClock& clock)
+{
+    clock.advance(CoalescedRefetch::kListSettleMs);
+}
+
 std::shared_ptr<NotificationListFeed> scriptedFeed(const std::shared_ptr<Script>& script)
 {
     return NotificationListFeed::create(kUser, [script] { return scriptedFetch(script); });
@@ -121,54 +130,66 @@ QJsonObject notification(const QString& id, const QString& type, bool read, cons
 class TestNotificationProviders : public QObject {
     Q_OBJECT
 private slots:
-    void aNewerListIsNeverReplacedByAnOlderOne();
+    void oneFetchRunsWithOneMoreBehindIt();
     void aFailedFirstFetchIsDeliveredALaterOneKeepsTheList();
     void changesThatFetchAgain_data();
     void changesThatFetchAgain();
     void deletesOnceAListArrived_data();
     void deletesOnceAListArrived();
+    void aRowDeletedDuringAFetchIsLeftOutOfItsAnswer();
     void aClosedFeedDeliversNothing();
     void withoutAUserTheListNeverArrives();
     void theListIsNormalisedGroupedAndCounted();
     void aFailedFirstFetchShowsItsErrorToReaders();
 };
 
-void TestNotificationProviders::aNewerListIsNeverReplacedByAnOlderOne()
+void TestNotificationProviders::oneFetchRunsWithOneMoreBehindIt()
 {
+    ManualClock clock;
     auto script = std::make_shared<Script>();
-    Script::Step& older = script->add(listOf("older"));
-    Script::Step& newer = script->add(listOf("newer"));
+    Script::Step& first = script->add(listOf("first"));
+    Script::Step& second = script->add(listOf("second"));
     auto feed = scriptedFeed(script);
     Received received(feed->stream());
     feed->refetch();
     feed->refetch();
-    newer.latch->open();
-    older.latch->open();  // finishes late
-    QCOMPARE(received.lists, QList<QList<QJsonObject>>{listOf("newer")});
-
-    // The next fetch is newer than both.
-    Script::Step& next = script->add(listOf("next"));
-    feed->refetch();
-    next.latch->open();
-    QCOMPARE(received.lists.last(), listOf("next"));
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(1));
+    // Fifty changes while it runs: one more fetch behind it.
+    for (int i = 0; i < 50; ++i)
+        feed->handleChange(change(PostgresChangeEvent::update, rowOf(kUser), rowOf(kUser)));
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(1));
+    first.latch->open();
+    QCOMPARE(received.lists, QList<QList<QJsonObject>>{listOf("first")});
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(2));
+    second.latch->open();
+    QCOMPARE(received.lists.last(), listOf("second"));
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(2));
     QCOMPARE(received.errors, 0);
 }
 
 void TestNotificationProviders::aFailedFirstFetchIsDeliveredALaterOneKeepsTheList()
 {
+    ManualClock clock;
     auto script = std::make_shared<Script>();
     script->add({}, /*fails=*/true).latch->open();
     auto feed = scriptedFeed(script);
     Received received(feed->stream());
     feed->refetch();
+    settle(clock);
     QCOMPARE(received.errors, 1);  // readers stop loading and can show it
     QVERIFY(received.lists.isEmpty());
 
     script->add(listOf("first")).latch->open();
     feed->refetch();
+    settle(clock);
     QCOMPARE(received.lists, QList<QList<QJsonObject>>{listOf("first")});
     script->add({}, /*fails=*/true).latch->open();
     feed->refetch();
+    settle(clock);
     QCOMPARE(received.errors, 1);  // logged only: the list stays
     QCOMPARE(received.lists.size(), 1);
 }
@@ -181,9 +202,8 @@ void TestNotificationProviders::changesThatFetchAgain_data()
     QTest::newRow("an update of the user's row")
         << change(PostgresChangeEvent::update, rowOf(kUser), rowOf(kUser)) << true;
     QTest::newRow("an update with only the old row") << change(PostgresChangeEvent::update, {}, rowOf(kUser)) << true;
-    QTest::newRow("a delete carrying only the key")
-        << change(PostgresChangeEvent::delete_, {}, QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")}}) << true;
-    QTest::newRow("a delete carrying the whole row") << change(PostgresChangeEvent::delete_, {}, rowOf(kUser)) << true;
+    QTest::newRow("a delete of a row not listed")
+        << change(PostgresChangeEvent::delete_, {}, QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")}}) << false;
     QTest::newRow("an insert of another user's row") << change(PostgresChangeEvent::insert, rowOf(kOther), {}) << false;
     QTest::newRow("an update without a user")
         << change(PostgresChangeEvent::update, QJsonObject{{"id", "n1"}}, {}) << false;
@@ -193,56 +213,80 @@ void TestNotificationProviders::changesThatFetchAgain()
 {
     QFETCH(PostgresChangePayload, payload);
     QFETCH(bool, fetches);
+    ManualClock clock;
     auto script = std::make_shared<Script>();
     script->add(listOf("again"));
     auto feed = scriptedFeed(script);
     feed->handleChange(payload);
+    settle(clock);
     QCOMPARE(feed->fetchesStarted(), quint64(fetches ? 1 : 0));
 }
 
 void TestNotificationProviders::deletesOnceAListArrived_data()
 {
     QTest::addColumn<QString>("deleted");
-    QTest::addColumn<bool>("fetchUnderWay");
     QTest::addColumn<bool>("fetches");
-    QTest::newRow("a listed row") << "n1" << false << true;
-    QTest::newRow("a row not listed (another user's)") << "n9" << false << false;
-    QTest::newRow("a row not listed while a fetch is under way") << "n9" << true << true;
+    QTest::newRow("a listed row") << "n1" << true;
+    QTest::newRow("a row not listed (another user's)") << "n9" << false;
 }
 
 void TestNotificationProviders::deletesOnceAListArrived()
 {
-    // Deletes are heard for every user's rows, by key alone.
+    // Deletes are heard for every user's rows, by key alone: only a listed one fetches again.
     QFETCH(QString, deleted);
-    QFETCH(bool, fetchUnderWay);
     QFETCH(bool, fetches);
+    ManualClock clock;
     auto script = std::make_shared<Script>();
     script->add(listOf("n1")).latch->open();
     auto feed = scriptedFeed(script);
     Received received(feed->stream());
     feed->refetch();
+    settle(clock);
     QCOMPARE(received.lists.size(), 1);
-    if (fetchUnderWay) {
-        script->add(listOf("n1"));
-        feed->refetch();
-    }
     const quint64 before = feed->fetchesStarted();
     script->add(listOf("again"));
     feed->handleChange(change(PostgresChangeEvent::delete_, {}, QJsonObject{{QStringLiteral("id"), deleted}}));
+    settle(clock);
     QCOMPARE(feed->fetchesStarted() - before, quint64(fetches ? 1 : 0));
+}
+
+// A row deleted while a fetch runs may still come back in its answer: it is left out, and the
+// list is fetched once more for the row that takes its place.
+void TestNotificationProviders::aRowDeletedDuringAFetchIsLeftOutOfItsAnswer()
+{
+    ManualClock clock;
+    auto script = std::make_shared<Script>();
+    Script::Step& answer = script->add({QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")}},
+                                        QJsonObject{{QStringLiteral("id"), QStringLiteral("n2")}}});
+    script->add(listOf("n1")).latch->open();
+    auto feed = scriptedFeed(script);
+    Received received(feed->stream());
+    feed->refetch();
+    settle(clock);
+    feed->handleChange(
+        change(PostgresChangeEvent::delete_, {}, QJsonObject{{QStringLiteral("id"), QStringLiteral("n2")}}));
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(1));
+    answer.latch->open();
+    QCOMPARE(received.lists.first(), listOf("n1"));
+    settle(clock);
+    QCOMPARE(feed->fetchesStarted(), quint64(2));
 }
 
 void TestNotificationProviders::aClosedFeedDeliversNothing()
 {
+    ManualClock clock;
     auto script = std::make_shared<Script>();
     Script::Step& pending = script->add(listOf("late"));
     auto feed = scriptedFeed(script);
     Received received(feed->stream());
     feed->refetch();
+    settle(clock);
     feed->close();
     pending.latch->open();
     QVERIFY(received.lists.isEmpty());
     feed->refetch();
+    settle(clock);
     QCOMPARE(feed->fetchesStarted(), quint64(1));
 }
 

@@ -9,6 +9,7 @@
 #include "shared/models/auth_user_fields.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/services/coalesced_refetch.h"
 #include "state/stream.h"
 #include "supabase/supabase_client.h"
 
@@ -62,19 +63,17 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
     co_return summaries;
 }
 
-// One build of the conversation list: its stream, its feed and the numbering of its fetches.
+// One build of the conversation list: its stream, its feed and its refetches.
 struct ConversationListState {
     state::StreamController<QList<QJsonObject>> controller{true};
     std::shared_ptr<ChatMessageFeed> feed;
-    quint64 started = 0;  // number of the newest fetch started
-    quint64 standing = 0;  // number of the fetch whose answer stands
+    std::shared_ptr<CoalescedRefetch> refetch;
     bool delivered = false;
 };
 
 QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> client,
                                         std::shared_ptr<ConversationListState> list)
 {
-    const quint64 number = ++list->started;
     QList<QJsonObject> summaries;
     std::exception_ptr failure;
     try {
@@ -83,17 +82,15 @@ QCoro::Task<void> fetchConversationList(QPointer<supabase::SupabaseClient> clien
         failure = std::current_exception();
     }
     // A disposed build has closed its stream.
-    if (list->controller.isClosed() || number <= list->standing)
+    if (list->controller.isClosed())
         co_return;
     if (failure) {
         qCWarning(lcChat).noquote() << "Conversation list fetch failed:" << state::describeException(failure);
         if (list->delivered)
             co_return;  // the last list stays until the next change
-        list->standing = number;
         list->controller.addError(failure);
         co_return;
     }
-    list->standing = number;
     list->delivered = true;
     list->controller.add(summaries);
 }
@@ -150,16 +147,34 @@ const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
         const ChatMessageFeedFactory factory = ref.watch(chatMessageFeedFactoryProvider);
         auto list = std::make_shared<ConversationListState>();
         list->feed = factory(*client, QStringLiteral("chat_") + user->id(), user->id());
-        const auto fetch = [backend = QPointer<supabase::SupabaseClient>(client),
-                            weak = std::weak_ptr<ConversationListState>(list)] {
-            if (const auto alive = weak.lock())
-                fetchConversationList(backend, alive);
+        list->refetch = std::make_shared<CoalescedRefetch>(
+            [backend = QPointer<supabase::SupabaseClient>(client),
+             weak = std::weak_ptr<ConversationListState>(list)]() -> QCoro::Task<void> {
+                if (const auto alive = weak.lock())
+                    return fetchConversationList(backend, alive);
+                return []() -> QCoro::Task<void> { co_return; }();
+            },
+            CoalescedRefetch::kListSettleMs);
+        const std::weak_ptr<CoalescedRefetch> refetch = list->refetch;
+        // Any change may move a summary, and so may a delete, which carries only the row's key;
+        // a rejoin fetches what was missed while the channel was away. Bursts make one fetch.
+        const auto request = [refetch] {
+            if (const auto live = refetch.lock())
+                live->request();
         };
-        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), fetch);
+        QObject::connect(list->feed.get(), &ChatMessageFeed::changed, list->feed.get(), request);
+        QObject::connect(list->feed.get(), &ChatMessageFeed::joined, list->feed.get(), request);
         // The first fetch starts once the container listens to the stream, so that even a failure
         // that is known at once reaches it.
-        QMetaObject::invokeMethod(list->feed.get(), fetch, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            list->feed.get(),
+            [refetch] {
+                if (const auto live = refetch.lock())
+                    live->requestNow();
+            },
+            Qt::QueuedConnection);
         ref.onDispose([list] {
+            list->refetch->close();
             list->feed->close();
             list->controller.close();
         });

@@ -36,9 +36,10 @@ struct ChatAccess {
 
 // The signed-in user's conversations, one summary per counterpart in the backend's order, with
 // the keys id, other_id, other_name, other_avatar_url, other_avatar_updated_at, created_at,
-// has_unread and preview. Refetched on every change of the user's messages (channel
-// "chat_<user id>"); an answer never replaces a newer one, and a failing fetch is an error only
-// while no list has been delivered. Without a signed-in user it stays loading. Kept alive from
+// has_unread and preview. Refetched on every change of the user's messages and on every delete
+// of a message (channel "chat_<user id>"), and whenever that channel rejoins; a burst of changes
+// makes one fetch, and one fetch runs at a time with at most one more behind it. A failing fetch
+// is an error only while no list has been delivered. Without a signed-in user it stays loading. Kept alive from
 // its first build until invalidated.
 extern const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider;
 

@@ -9,12 +9,14 @@
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/services/coalesced_refetch.h"
 #include "state/provider_container.h"
 #include "supabase/postgrest_builder.h"
 #include "supabase/supabase_client.h"
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +63,8 @@ ChatDetailController::ChatDetailController(state::ProviderContainer& container, 
 
 ChatDetailController::~ChatDetailController()
 {
+    if (m_newestPage)
+        m_newestPage->close();
     // The feed is shared by the pages of this conversation; the last one to go leaves it.
     m_feedSubscription.close();
     m_accessSubscription.close();
@@ -101,10 +105,19 @@ void ChatDetailController::start()
 
     m_feedSubscription = m_container.listen(chatDetailFeedProvider(m_counterpartId), this,
                                             [](const std::shared_ptr<ChatMessageFeed>&) {});
-    if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId)))
+    QPointer<ChatDetailController> self(this);
+    m_newestPage = std::make_shared<CoalescedRefetch>([self]() -> QCoro::Task<void> {
+        if (!self)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return self->loadMessages();
+    });
+    if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId))) {
         connect(feed.get(), &ChatMessageFeed::changed, this, &ChatDetailController::handleChange);
+        // What was written or removed while the channel was away is fetched again on its return.
+        connect(feed.get(), &ChatMessageFeed::joined, this, [this] { m_newestPage->request(); });
+    }
 
-    loadMessages();
+    m_newestPage->requestNow();
 }
 
 supabase::PostgrestBuilder ChatDetailController::conversationQuery() const
@@ -123,14 +136,24 @@ supabase::PostgrestBuilder ChatDetailController::conversationQuery() const
 
 QCoro::Task<void> ChatDetailController::loadMessages()
 {
-    if (m_ownId.isEmpty() || m_loadingFirst)
+    if (m_ownId.isEmpty())
         co_return;
+    if (m_loadingFirst) {
+        // The page under way may have been read before what asked for this one.
+        m_newestAgain = true;
+        co_return;
+    }
     QPointer<ChatDetailController> self(this);
     m_loadingFirst = true;
     if (std::exchange(m_loadFailed, false)) {
         m_loadError.clear();
         emit stateChanged();
     }
+    // The rows held when the page was asked for: only they can be missing from it because they
+    // were removed. Rows taken in meanwhile (from the feed or a send) may be newer than the page.
+    QSet<QString> heldBefore;
+    for (const QJsonObject& row : std::as_const(m_messages))
+        heldBefore.insert(chatMessageId(row));
     supabase::PostgrestResponse page;
     try {
         page = co_await conversationQuery()
@@ -144,18 +167,54 @@ QCoro::Task<void> ChatDetailController::loadMessages()
             co_return;
         qCWarning(lcChat).noquote() << "Conversation page failed:" << error;
         m_loadingFirst = false;
-        m_loadFailed = true;
-        m_loadError = error;
-        emit stateChanged();
+        if (!m_loaded) {
+            m_loadFailed = true;
+            m_loadError = error;
+            emit stateChanged();
+        }
+        if (std::exchange(m_newestAgain, false))
+            m_newestPage->request();
         co_return;
     }
     if (!self)
         co_return;
     const QList<QJsonObject> rows = oldestFirst(page.data);
     m_loadingFirst = false;
-    m_hasMore = rows.size() == kPageSize;
+    const bool full = rows.size() == kPageSize;
+    const bool first = !m_loaded;
+    QList<QJsonObject> kept = m_messages;
+    if (full && !heldBefore.isEmpty()) {
+        // Held rows the page no longer joins up with (more than a page was written while away)
+        // go: older pages fill in from the page's oldest row again.
+        const QJsonObject& oldestOfPage = rows.first();
+        bool joinsUp = false;
+        for (const QJsonObject& row : std::as_const(m_messages))
+            joinsUp
+                = joinsUp || (heldBefore.contains(chatMessageId(row)) && !chatMessageSortsBefore(row, oldestOfPage));
+        if (!joinsUp) {
+            kept.removeIf([&](const QJsonObject& row) { return heldBefore.contains(chatMessageId(row)); });
+            m_hasMore = true;
+        }
+    }
+    if (!heldBefore.isEmpty()) {
+        // Held rows within the page's span that it lacks were removed while the feed was away.
+        QSet<QString> answered;
+        for (const QJsonObject& row : rows)
+            answered.insert(chatMessageId(row));
+        kept.removeIf([&](const QJsonObject& row) {
+            const QString id = chatMessageId(row);
+            return heldBefore.contains(id) && !answered.contains(id)
+                && (!full || !chatMessageSortsBefore(row, rows.first()));
+        });
+    }
+    if (first)
+        m_hasMore = full;
+    else if (!full)
+        m_hasMore = false;  // the page holds the whole thread
     // Messages that the feed delivered while the page was on its way stay.
-    applyGrownList(mergeChatMessages(m_messages, rows));
+    applyGrownList(mergeChatMessages(kept, rows));
+    if (std::exchange(m_newestAgain, false))
+        m_newestPage->request();
     try {
         co_await markConversationReadIfNeeded(m_messages);
     } catch (...) {
@@ -175,6 +234,7 @@ QCoro::Task<void> ChatDetailController::loadOlderMessages()
     if (m_loadingOlder || !m_hasMore || m_ownId.isEmpty() || m_messages.isEmpty())
         co_return;
     const QString oldest = textOf(m_messages.first(), "created_at");
+    const QString oldestId = chatMessageId(m_messages.first());
     if (oldest.isEmpty())
         co_return;
     QPointer<ChatDetailController> self(this);
@@ -182,9 +242,14 @@ QCoro::Task<void> ChatDetailController::loadOlderMessages()
     emit stateChanged();
     supabase::PostgrestResponse page;
     try {
-        // At most the oldest row's time: that row comes back too, and the merge keeps one copy.
+        // At most the oldest row by time, then id: that row comes back too, and the merge keeps
+        // one copy. The id goes on where more than a page of messages share one time.
+        using supabase::PostgrestCondition;
+        const QList<PostgrestCondition> beforeOldest{PostgrestCondition::lt(QStringLiteral("created_at"), oldest),
+                                                     PostgrestCondition::lte(QStringLiteral("id"), oldestId)};
         page = co_await conversationQuery()
                    .lte(QStringLiteral("created_at"), oldest)
+                   .or_(beforeOldest)
                    .order(QStringLiteral("created_at"), false)
                    .order(QStringLiteral("id"), false)
                    .limit(kPageSize + 1)
@@ -370,8 +435,11 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
     m_sending = true;
     emit stateChanged();
     std::exception_ptr failure;
+    QList<QJsonObject> stored;
     try {
-        co_await client().from(QStringLiteral("messages")).insert(row).execute();
+        // The stored row comes back, so the message shows whether or not the feed is there.
+        stored = rowsOf(
+            (co_await client().from(QStringLiteral("messages")).insert(row).select(kColumns).execute()).data.toArray());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -388,10 +456,13 @@ QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
         co_return outcome;
     }
     outcome.result = ChatSendResult::sent;
-    // The message itself arrives through the change feed.
     invalidateList();
     if (self) {
         m_sending = false;
+        // Merged by id: the feed delivering the same row later changes nothing.
+        for (const QJsonObject& message : std::as_const(stored))
+            if (matchesConversation(message))
+                applyInsertedMessage(message);
         jumpToLatest();
     }
     co_return outcome;

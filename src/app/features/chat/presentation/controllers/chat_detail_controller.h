@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace talvine::state {
@@ -25,6 +26,7 @@ class SupabaseClient;
 namespace talvine {
 
 class ChatMessageFeed;
+class CoalescedRefetch;
 
 // What the open conversation may show in place of its messages.
 enum class ChatAccessState {
@@ -66,8 +68,9 @@ struct ChatSendOutcome {
 
 // The model of one open conversation between the signed-in user and a counterpart: the newest
 // 50 messages and older pages on request, inserts, updates and deletes from the change feed
-// merged by id, read marking of the counterpart's messages, sending, the access state, and the
-// scroll state of the message list (near the newest end, unseen incoming messages).
+// merged by id, the newest page fetched again whenever the feed rejoins (rows it no longer holds
+// were removed meanwhile), a sent message shown from the send's own answer, read marking of the counterpart's messages,
+// sending, the access state, and the scroll state of the message list (near the newest end, unseen incoming messages).
 //
 //   auto* chat = new ChatDetailController(container, otherUserId, {}, page);
 //   connect(chat, &ChatDetailController::messagesChanged, page, [=] { list->setRows(chat->messages()); });
@@ -187,6 +190,10 @@ private:
     bool m_markAgain = false;
     bool m_nearBottom = true;
     int m_unseenCount = 0;
+
+    // The newest page: the first one, and again on every rejoin of the feed.
+    std::shared_ptr<CoalescedRefetch> m_newestPage;
+    bool m_newestAgain = false;
 
     state::ProviderSubscription m_accessSubscription;
     state::ProviderSubscription m_feedSubscription;

@@ -32,6 +32,8 @@ std::shared_ptr<ChatMessageFeed> ChatMessageFeed::open(supabase::SupabaseClient&
         .onPostgresChanges(PostgresChangeEvent::all, QStringLiteral("public"), QStringLiteral("messages"),
                            PostgresChangeFilter{PostgresChangeFilterType::eq, QStringLiteral("receiver_id"), ownId},
                            onChange)
+        .onPostgresChanges(PostgresChangeEvent::delete_, QStringLiteral("public"), QStringLiteral("messages"),
+                           std::nullopt, onChange)
         .subscribe([self](supabase::RealtimeSubscribeStatus status, const QString&) {
             self->setJoined(status == supabase::RealtimeSubscribeStatus::subscribed);
         });
@@ -57,10 +59,14 @@ void ChatMessageFeed::deliver(const supabase::PostgresChangePayload& change)
 
 void ChatMessageFeed::setJoined(bool joined)
 {
-    if (m_closed || joined == m_joined)
+    if (m_closed)
         return;
-    m_joined = joined;
-    emit joinedChanged(joined);
+    if (joined != m_joined) {
+        m_joined = joined;
+        emit joinedChanged(joined);
+    }
+    if (joined)
+        emit this->joined();
 }
 
 const state::Provider<ChatMessageFeedFactory> chatMessageFeedFactoryProvider{

@@ -20,8 +20,11 @@ namespace talvine {
 
 // The change feed of one user's messages: a realtime channel of the given name with two
 // listeners on `messages`, for every event, one on sender_id and one on receiver_id equal to the
-// user's id. Each change is emitted as changed(); closing (or destroying) the feed leaves the
-// channel.
+// user's id, and a third for deletes without a filter: a delete carries only the row's key, so the
+// filtered listeners never hear it, and readers match it by the ids they hold. Each change is
+// emitted as changed(), and each join of the channel (the first and every rejoin after a drop, a
+// restart or a close by the server) as joined(): what was missed meanwhile is fetched again then.
+// Closing (or destroying) the feed leaves the channel.
 class ChatMessageFeed : public QObject {
     Q_OBJECT
 
@@ -40,14 +43,16 @@ public:
     void close();
     // Emits the change as the channel would.
     void deliver(const supabase::PostgresChangePayload& change);
+    // Reports a join (true) or the loss of the channel (false) as the channel would.
+    void setJoined(bool joined);
 
 signals:
     void changed(const supabase::PostgresChangePayload& change);
     void joinedChanged(bool joined);
+    // The channel has (re)joined: changes flow again from here on.
+    void joined();
 
 private:
-    void setJoined(bool joined);
-
     QPointer<supabase::SupabaseClient> m_client;
     QPointer<supabase::RealtimeChannel> m_channel;
     bool m_joined = false;

@@ -76,7 +76,14 @@ const state::StreamProvider<QList<QJsonObject>> notificationsProvider{
         // come through a binding of their own, and the feed keeps those of its listed rows.
         channel->onPostgresChanges(supabase::PostgresChangeEvent::delete_, QStringLiteral("public"),
                                    QStringLiteral("notifications"), std::nullopt, onChange);
-        channel->subscribe();
+        // Each join, the first and every rejoin, fetches what the channel may have missed.
+        channel->subscribe([weak = std::weak_ptr<NotificationListFeed>(feed)](supabase::RealtimeSubscribeStatus status,
+                                                                              const QString&) {
+            if (status != supabase::RealtimeSubscribeStatus::subscribed)
+                return;
+            if (auto live = weak.lock())
+                live->refetch();
+        });
         feed->start();
         ref.onDispose([feed, guarded, channel = QPointer<supabase::RealtimeChannel>(channel)] {
             feed->close();

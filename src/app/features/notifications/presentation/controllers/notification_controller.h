@@ -22,7 +22,8 @@ inline constexpr int kNotificationListLimit = 50;
 QCoro::Task<QList<QJsonObject>> fetchNotifications(supabase::SupabaseClient& client, QString userId);
 
 // The signed-in user's newest notifications, normalised, kept current by the user's realtime
-// channel "notifications_stream_<id>"; without a signed-in user it never yields. Disposed when
+// channel "notifications_stream_<id>" (fetched again on its changes, bursts coalesced, and on
+// every rejoin); without a signed-in user it never yields. Disposed when
 // unwatched, but kept from its first build until invalidated (by the sheet after a write and
 // when the signed-in user changes).
 extern const state::StreamProvider<QList<QJsonObject>> notificationsProvider;

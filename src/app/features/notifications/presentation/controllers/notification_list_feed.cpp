@@ -2,6 +2,7 @@
 
 #include "features/notifications/notification_log.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/services/coalesced_refetch.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,7 +11,15 @@ namespace talvine {
 
 std::shared_ptr<NotificationListFeed> NotificationListFeed::create(QString userId, Fetch fetch)
 {
-    return std::shared_ptr<NotificationListFeed>(new NotificationListFeed(std::move(userId), std::move(fetch)));
+    auto feed = std::shared_ptr<NotificationListFeed>(new NotificationListFeed(std::move(userId), std::move(fetch)));
+    feed->m_refetch = std::make_shared<CoalescedRefetch>(
+        [weak = std::weak_ptr<NotificationListFeed>(feed)]() -> QCoro::Task<void> {
+            if (auto self = weak.lock())
+                return run(std::move(self));
+            return []() -> QCoro::Task<void> { co_return; }();
+        },
+        CoalescedRefetch::kListSettleMs);
+    return feed;
 }
 
 void NotificationListFeed::start()
@@ -20,27 +29,35 @@ void NotificationListFeed::start()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->refetch();
+            if (auto self = weak.lock(); self && !self->m_closed)
+                self->m_refetch->requestNow();
         },
         Qt::QueuedConnection);
 }
 
 void NotificationListFeed::refetch()
 {
-    if (m_closed)
-        return;
-    run(shared_from_this(), ++m_started);
+    if (!m_closed)
+        m_refetch->request();
+}
+
+quint64 NotificationListFeed::fetchesStarted() const
+{
+    return m_refetch->started();
 }
 
 void NotificationListFeed::handleChange(const supabase::PostgresChangePayload& change)
 {
     // A deleted row carries nothing but its key, so its user cannot be told, and deletes of every
-    // user's rows are heard: one of the listed rows, or one that a fetch under way may still
-    // bring, fetches again.
+    // user's rows are heard: only a listed one changes the list. One that a fetch under way may
+    // still bring back is left out of its answer.
     if (change.eventType == supabase::PostgresChangeEvent::delete_) {
         const std::optional<QString> id = rowrules::textForm(change.oldRecord.value(QStringLiteral("id")));
-        if (!m_hasList || m_started > m_delivered || (id && m_listedIds.contains(*id)))
+        if (!id)
+            return;
+        if (m_refetch->isRunning())
+            m_deletedMeanwhile.insert(*id);
+        if (m_listedIds.contains(*id))
             refetch();
         return;
     }
@@ -52,11 +69,13 @@ void NotificationListFeed::handleChange(const supabase::PostgresChangePayload& c
 void NotificationListFeed::close()
 {
     m_closed = true;
+    m_refetch->close();
     m_controller.close();
 }
 
-QCoro::Task<void> NotificationListFeed::run(std::shared_ptr<NotificationListFeed> self, quint64 number)
+QCoro::Task<void> NotificationListFeed::run(std::shared_ptr<NotificationListFeed> self)
 {
+    self->m_deletedMeanwhile.clear();
     QList<QJsonObject> list;
     std::exception_ptr failure;
     try {
@@ -68,6 +87,7 @@ QCoro::Task<void> NotificationListFeed::run(std::shared_ptr<NotificationListFeed
         failure = std::current_exception();
         qCWarning(lcNotifications) << "The notification list could not be fetched";
     }
+    const QSet<QString> deleted = std::exchange(self->m_deletedMeanwhile, {});
     if (self->m_closed || self->m_controller.isClosed())
         co_return;
     if (failure) {
@@ -76,16 +96,23 @@ QCoro::Task<void> NotificationListFeed::run(std::shared_ptr<NotificationListFeed
             self->m_controller.addError(failure);
         co_return;
     }
-    if (number < self->m_delivered)
-        co_return;  // a newer list has arrived already
-    self->m_delivered = number;
     self->m_hasList = true;
     self->m_listedIds.clear();
-    for (const QJsonObject& row : list) {
+    bool dropped = false;
+    list.removeIf([&](const QJsonObject& row) {
+        const std::optional<QString> id = rowrules::textForm(row.value(QStringLiteral("id")));
+        const bool gone = id && deleted.contains(*id);
+        dropped = dropped || gone;
+        return gone;
+    });
+    for (const QJsonObject& row : std::as_const(list)) {
         if (const std::optional<QString> id = rowrules::textForm(row.value(QStringLiteral("id"))))
             self->m_listedIds.insert(*id);
     }
     self->m_controller.add(list);
+    // A row it left out may have made room for one more of the newest.
+    if (dropped)
+        self->refetch();
 }
 
 }  // namespace talvine
