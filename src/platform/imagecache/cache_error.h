@@ -8,7 +8,9 @@ namespace talvine::imagecache {
 // Failure of a cache request: the reason in text, plus its kind for callers that branch on it.
 class CacheError : public std::runtime_error {
 public:
-    enum class Kind { UnsupportedAddress, Network, HttpStatus, Storage, Decode };
+    // TooLarge: the download passed its byte cap, or the picture its pixel budget. TimedOut: the
+    // download passed its time limit.
+    enum class Kind { UnsupportedAddress, Network, HttpStatus, Storage, Decode, TooLarge, TimedOut };
 
     CacheError(Kind kind, const QString& message, int httpStatus = 0);
 

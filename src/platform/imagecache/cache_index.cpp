@@ -42,6 +42,13 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return true;
 }
 
+// Folders of a cache hold what other users' accounts showed this user: they are the user's alone.
+void makePrivateDirectory(const QString& path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 }  // namespace
 
 // Lives on the index thread only (created, used and closed there).
@@ -56,7 +63,7 @@ struct CacheIndex::Connection {
 
     bool openDatabase()
     {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        makePrivateDirectory(QFileInfo(path).absolutePath());
         QSqlDatabase db;
         if (sqlite) {
             db = sqlite->open(path, name);
@@ -110,7 +117,7 @@ struct CacheIndex::Connection {
     Loaded open()
     {
         Loaded loaded;
-        QDir().mkpath(directory);
+        makePrivateDirectory(directory);
         usable = openDatabase() && validate();
         if (!usable) {
             qCWarning(lcImageCache) << "image cache index: rebuilding damaged index" << path;
@@ -209,7 +216,7 @@ struct CacheIndex::Connection {
 
     bool store(const CacheEntry& e, const QByteArray& bytes)
     {
-        QDir().mkpath(directory);
+        makePrivateDirectory(directory);
         QSaveFile file(QDir(directory).filePath(e.relativePath));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             qCWarning(lcImageCache) << "image cache: cannot write" << file.fileName() << file.errorString();

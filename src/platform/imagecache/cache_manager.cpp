@@ -1,10 +1,11 @@
 #include "imagecache/cache_manager.h"
 
 #include "clock/clock.h"
+#include "imagecache/cache_address.h"
+#include "imagecache/limited_download.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -96,6 +97,8 @@ CacheConfig CacheManager::defaultConfig()
     config.key = QStringLiteral("default_image_cache");
     config.stalePeriod = std::chrono::hours(24 * 30);
     config.maxObjects = 200;
+    config.maxBytes = 200 * 1024 * 1024;
+    config.downloads = DownloadLimits::pictures();
     return config;
 }
 
@@ -104,9 +107,9 @@ void CacheManager::checkAddress(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty()) {
-        throw CacheError(CacheError::Kind::UnsupportedAddress,
-                         QStringLiteral("Only http and https addresses can be fetched: \"%1\"")
-                             .arg(url.toString(QUrl::RemoveUserInfo)));
+        throw CacheError(
+            CacheError::Kind::UnsupportedAddress,
+            QStringLiteral("Only http and https addresses can be fetched: \"%1\"").arg(displayAddress(url)));
     }
 }
 
@@ -151,11 +154,11 @@ void CacheManager::touch(CacheEntry& entry)
     m_index->touch(entry.key, entry.touched);
 }
 
-QCoro::Task<CachedFile> CacheManager::getSingleFile(QUrl url, QString key, RequestHeaders headers)
+QCoro::Task<CachedFile> CacheManager::getSingleFile(QUrl url, QString key, RequestHeaders headers,
+                                                    std::optional<DownloadLimits> limits)
 {
     checkAddress(url);
-    if (key.isEmpty())
-        key = url.toString();
+    key = storedCacheKey(key.isEmpty() ? url.toString() : key);
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
@@ -165,14 +168,14 @@ QCoro::Task<CachedFile> CacheManager::getSingleFile(QUrl url, QString key, Reque
         touch(*it);
         co_return toFile(*it, false);
     }
-    co_return co_await downloadFile(url, key, headers);
+    co_return co_await downloadFile(url, key, headers, limits);
 }
 
-QCoro::Task<CachedFile> CacheManager::downloadFile(QUrl url, QString key, RequestHeaders headers)
+QCoro::Task<CachedFile> CacheManager::downloadFile(QUrl url, QString key, RequestHeaders headers,
+                                                   std::optional<DownloadLimits> limits)
 {
     checkAddress(url);
-    if (key.isEmpty())
-        key = url.toString();
+    key = storedCacheKey(key.isEmpty() ? url.toString() : key);
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
@@ -184,15 +187,16 @@ QCoro::Task<CachedFile> CacheManager::downloadFile(QUrl url, QString key, Reques
         pending = promise->future();
         const quint64 id = ++m_downloadCounter;
         m_pending.insert(key, {id, pending});
-        runDownload(promise, id, url, key, headers);
+        runDownload(promise, id, url, key, headers, limits.value_or(m_config.downloads));
     }
     co_return co_await pending;
 }
 
 QCoro::Task<void> CacheManager::runDownload(std::shared_ptr<QPromise<CachedFile>> promise, quint64 id, QUrl url,
-                                            QString key, RequestHeaders headers)
+                                            QString key, RequestHeaders headers, DownloadLimits limits)
 {
     QPointer<CacheManager> self(this);
+    const quint64 emptied = m_emptied;
     // Only this download's own entry is removed (a later one may have taken the key since).
     auto finishPending = [&] {
         if (self && m_pending.value(key).id == id)
@@ -204,24 +208,12 @@ QCoro::Task<void> CacheManager::runDownload(std::shared_ptr<QPromise<CachedFile>
         QNetworkRequest request(url);
         for (auto h = headers.cbegin(); h != headers.cend(); ++h)
             request.setRawHeader(h.key(), h.value());
-        QNetworkReply* reply = m_network->get(request);
-        co_await reply;
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply,
-                                                                       [](QNetworkReply* r) { r->deleteLater(); });
+        const QByteArray bytes = co_await fetchLimited(*m_network, request, limits);
         if (!self)
             throw CacheError(CacheError::Kind::Storage, QStringLiteral("The cache was closed"));
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError && status == 0)
-            throw CacheError(
-                CacheError::Kind::Network,
-                QStringLiteral("Could not load %1: %2").arg(url.toString(QUrl::RemoveUserInfo), reply->errorString()));
-        if (status < 200 || status > 299)
-            throw CacheError(
-                CacheError::Kind::HttpStatus,
-                QStringLiteral("Could not load %1: HTTP status %2").arg(url.toString(QUrl::RemoveUserInfo)).arg(status),
-                status);
-        const QByteArray bytes = reply->readAll();
-        CachedFile file = co_await store(key, url.toString(), bytes, true);
+        if (m_emptied != emptied)
+            throw CacheError(CacheError::Kind::Storage, QStringLiteral("The cache was emptied during the download"));
+        CachedFile file = co_await store(key, displayAddress(url), bytes, true);
         finishPending();
         promise->addResult(file);
         promise->finish();
@@ -247,7 +239,8 @@ QCoro::Task<CachedFile> CacheManager::store(QString key, QString url, QByteArray
     if (!self)
         throw CacheError(CacheError::Kind::Storage, QStringLiteral("The cache was closed"));
     if (!written)
-        throw CacheError(CacheError::Kind::Storage, QStringLiteral("Could not write the cache file for %1").arg(key));
+        throw CacheError(CacheError::Kind::Storage,
+                         QStringLiteral("Could not write the cache file for %1").arg(displayAddress(QUrl(url))));
     const auto old = m_entries.constFind(key);
     if (old != m_entries.cend() && old->relativePath != entry.relativePath)
         m_index->remove(QStringList(), QStringList{old->relativePath});
@@ -258,6 +251,7 @@ QCoro::Task<CachedFile> CacheManager::store(QString key, QString url, QByteArray
 
 QCoro::Task<std::optional<CachedFile>> CacheManager::getFileFromCache(QString key)
 {
+    key = storedCacheKey(key);
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
@@ -271,17 +265,17 @@ QCoro::Task<std::optional<CachedFile>> CacheManager::getFileFromCache(QString ke
 
 QCoro::Task<CachedFile> CacheManager::putFile(QUrl url, QByteArray bytes, QString key)
 {
-    if (key.isEmpty())
-        key = url.toString();
+    key = storedCacheKey(key.isEmpty() ? url.toString() : key);
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
         throw CacheError(CacheError::Kind::Storage, QStringLiteral("The cache was closed"));
-    co_return co_await store(key, url.toString(), bytes, false);
+    co_return co_await store(key, displayAddress(url), bytes, false);
 }
 
 QCoro::Task<void> CacheManager::removeFile(QString key)
 {
+    key = storedCacheKey(key);
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
@@ -299,13 +293,23 @@ QCoro::Task<void> CacheManager::removeFile(QString key)
 
 QCoro::Task<void> CacheManager::emptyCache()
 {
+    ++m_emptied;
     QPointer<CacheManager> self(this);
     co_await ensureLoaded();
     if (!self)
         co_return;
+    ++m_emptied;
     m_entries.clear();
     QFuture<void> clearing = m_index->clear();
     co_await clearing;
+}
+
+qint64 CacheManager::totalBytes() const
+{
+    qint64 total = 0;
+    for (const CacheEntry& e : m_entries)
+        total += e.length;
+    return total;
 }
 
 void CacheManager::enforceLimits()
@@ -315,16 +319,24 @@ void CacheManager::enforceLimits()
     order.reserve(m_entries.size());
     for (const CacheEntry& e : std::as_const(m_entries))
         order.append(&e);
+    // Newest first: they are kept while they fit the limits.
     std::sort(order.begin(), order.end(),
-              [](const CacheEntry* a, const CacheEntry* b) { return a->touched < b->touched; });
-    const qsizetype excess = std::max<qsizetype>(0, order.size() - std::max(0, m_config.maxObjects));
+              [](const CacheEntry* a, const CacheEntry* b) { return a->touched > b->touched; });
+    const int maxObjects = std::max(0, m_config.maxObjects);
+    const qint64 maxBytes = m_config.maxBytes;
+    int kept = 0;
+    qint64 keptBytes = 0;
     QStringList keys;
     QStringList files;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        // Oldest first: everything beyond the limit, and whatever nobody used for a stale period.
-        if (i < excess || order[i]->touched < cutoff) {
-            keys.append(order[i]->key);
-            files.append(order[i]->relativePath);
+    for (const CacheEntry* e : std::as_const(order)) {
+        // Whatever nobody used for a stale period goes, and everything beyond the count or bytes.
+        const bool fits = kept < maxObjects && (maxBytes <= 0 || keptBytes + e->length <= maxBytes);
+        if (fits && e->touched >= cutoff) {
+            ++kept;
+            keptBytes += e->length;
+        } else {
+            keys.append(e->key);
+            files.append(e->relativePath);
         }
     }
     if (keys.isEmpty())

@@ -9,9 +9,12 @@
 //   co_await cache.emptyCache();
 //
 // Files live in <cache dir>/<key>/ and the index in <cache dir>/<key>.db. A fresh entry is served
-// from disk; a stale one is downloaded again; beyond maxObjects the least recently used entries
-// go. Concurrent requests for one key share one download; failures are never cached. Only http
-// and https addresses are fetched. Everything is called on the thread that owns the manager.
+// from disk; a stale one is downloaded again; beyond maxObjects files or maxBytes bytes the least
+// recently used entries go. Concurrent requests for one key share one download; failures are
+// never cached. Downloads stay within their limits (the config's, or the request's). Only http
+// and https addresses are fetched. Keys and addresses are kept without their query (see
+// cache_address.h); the folders are the user's alone (0700). Everything is called on the thread
+// that owns the manager.
 
 #include "imagecache/cache_config.h"
 #include "imagecache/cache_entry.h"
@@ -65,19 +68,25 @@ public:
     QString indexPath() const { return m_indexPath; }
 
     // The file for the address: from disk when fresh, else downloaded. key defaults to the address.
-    QCoro::Task<CachedFile> getSingleFile(QUrl url, QString key = {}, RequestHeaders headers = {});
+    // limits: this request's download limits instead of the config's.
+    QCoro::Task<CachedFile> getSingleFile(QUrl url, QString key = {}, RequestHeaders headers = {},
+                                          std::optional<DownloadLimits> limits = std::nullopt);
     // Downloads even when a fresh entry exists (joining a download already running for the key).
-    QCoro::Task<CachedFile> downloadFile(QUrl url, QString key = {}, RequestHeaders headers = {});
+    QCoro::Task<CachedFile> downloadFile(QUrl url, QString key = {}, RequestHeaders headers = {},
+                                         std::optional<DownloadLimits> limits = std::nullopt);
     // The entry on disk for key, fresh or stale, without any network access.
     QCoro::Task<std::optional<CachedFile>> getFileFromCache(QString key);
     // Stores bytes fetched elsewhere under key (the address is kept for reference).
     QCoro::Task<CachedFile> putFile(QUrl url, QByteArray bytes, QString key = {});
     QCoro::Task<void> removeFile(QString key);
-    // Removes every entry and file; downloads still running deliver to their callers.
+    // Removes every entry and file. Downloads still running are not kept: their callers get a
+    // Storage error, so nothing fetched for an earlier session lands after the emptying.
     QCoro::Task<void> emptyCache();
 
     // Entries currently indexed (for diagnostics and tests).
     int entryCount() const { return int(m_entries.size()); }
+    // Bytes of the files currently indexed.
+    qint64 totalBytes() const;
     // Whether a usable index file backs the cache (false only when no database could be opened).
     bool isPersistent() const { return m_persistent; }
     bool indexWasRebuilt() const { return m_rebuilt; }
@@ -90,7 +99,7 @@ private:
     QCoro::Task<void> ensureLoaded();
     CachedFile toFile(const CacheEntry& entry, bool fromNetwork) const;
     QCoro::Task<void> runDownload(std::shared_ptr<QPromise<CachedFile>> promise, quint64 id, QUrl url, QString key,
-                                  RequestHeaders headers);
+                                  RequestHeaders headers, DownloadLimits limits);
     QCoro::Task<CachedFile> store(QString key, QString url, QByteArray bytes, bool fromNetwork);
     void touch(CacheEntry& entry);
     void enforceLimits();
@@ -111,6 +120,7 @@ private:
     };
     QHash<QString, Pending> m_pending;
     quint64 m_downloadCounter = 0;
+    quint64 m_emptied = 0;  // counts emptyCache() calls
 };
 
 }  // namespace talvine::imagecache

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace talvine::imagecache {
 
@@ -33,6 +34,22 @@ void CachedNetworkImage::clear()
     update();
 }
 
+DecodeOptions CachedNetworkImage::decodeOptions() const
+{
+    DecodeOptions options;
+    options.mode = m_fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    const bool sized = testAttribute(Qt::WA_Resized) || isVisible();
+    QSize target = kUnsizedTarget;
+    if (sized && !size().isEmpty()) {
+        const qreal ratio = devicePixelRatioF();
+        target = QSize(qCeil(width() * ratio), qCeil(height() * ratio));
+    }
+    if (m_decodeBound.isValid())
+        target = target.boundedTo(m_decodeBound);
+    options.target = target;
+    return options;
+}
+
 void CachedNetworkImage::retry()
 {
     if (m_url.isEmpty() && m_key.isEmpty()) {
@@ -41,9 +58,11 @@ void CachedNetworkImage::retry()
     }
     const quint64 generation = ++m_generation;
     m_error.clear();
+    const DecodeOptions options = decodeOptions();
     if (m_cache) {
-        if (auto hit = CachedImageLoader::peek(*m_cache, m_url, m_key)) {
+        if (auto hit = CachedImageLoader::peek(*m_cache, m_url, m_key, options)) {
             m_image = *hit;
+            m_decodedFor = options;
             setState(State::Ready);
             update();
             emit loaded();
@@ -54,10 +73,30 @@ void CachedNetworkImage::retry()
         m_image = QImage();
     setState(State::Loading);
     update();
-    load(generation);
+    load(generation, options);
 }
 
-QCoro::Task<void> CachedNetworkImage::load(quint64 generation)
+void CachedNetworkImage::followSize()
+{
+    if (m_state != State::Ready || m_image.isNull() || !m_cache)
+        return;
+    const DecodeOptions need = decodeOptions();
+    const QSize had = m_decodedFor.target;
+    if (need.mode == m_decodedFor.mode && need.target.width() <= had.width() && need.target.height() <= had.height())
+        return;
+    // Only a picture that was scaled to its target (one side on the target's) has more to give;
+    // one smaller than that is at its own size already.
+    const QSize got = m_image.size();
+    const bool cover = m_decodedFor.mode == Qt::KeepAspectRatioByExpanding;
+    const bool onTarget = cover ? (got.width() == had.width() && got.height() >= had.height())
+            || (got.height() == had.height() && got.width() >= had.width())
+                                : (got.width() == had.width() && got.height() <= had.height())
+            || (got.height() == had.height() && got.width() <= had.width());
+    if (onTarget || need.mode != m_decodedFor.mode)
+        retry();  // gapless: the current picture stays until the sharper one is there
+}
+
+QCoro::Task<void> CachedNetworkImage::load(quint64 generation, DecodeOptions options)
 {
     QPointer<CachedNetworkImage> self(this);
     QString error;
@@ -65,7 +104,7 @@ QCoro::Task<void> CachedNetworkImage::load(quint64 generation)
     try {
         if (!m_cache)
             throw CacheError(CacheError::Kind::Storage, QStringLiteral("No image cache"));
-        image = co_await CachedImageLoader::load(*m_cache, m_url, m_key);
+        image = co_await CachedImageLoader::load(*m_cache, m_url, m_key, options);
     } catch (const CacheError& e) {
         error = e.message();
     } catch (const std::exception& e) {
@@ -75,9 +114,11 @@ QCoro::Task<void> CachedNetworkImage::load(quint64 generation)
         co_return;
     if (error.isEmpty()) {
         m_image = image;
+        m_decodedFor = options;
         setState(State::Ready);
         update();
         emit loaded();
+        followSize();  // the view may have grown while it loaded
     } else {
         m_image = QImage();
         m_error = error;
@@ -87,10 +128,10 @@ QCoro::Task<void> CachedNetworkImage::load(quint64 generation)
     }
 }
 
-QCoro::Task<void> CachedNetworkImage::precache(QUrl url, QString key, CacheManager* cache)
+QCoro::Task<void> CachedNetworkImage::precache(QUrl url, QString key, CacheManager* cache, DecodeOptions options)
 {
     try {
-        co_await CachedImageLoader::load(cache ? *cache : CacheManager::defaultInstance(), url, key);
+        co_await CachedImageLoader::load(cache ? *cache : CacheManager::defaultInstance(), url, key, options);
     } catch (const std::exception&) {
         // A picture that cannot be precached is loaded (and its failure shown) when drawn.
     }
@@ -162,6 +203,7 @@ void CachedNetworkImage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutOverlays();
+    followSize();
 }
 
 QRectF CachedNetworkImage::targetRect(const QSizeF& imageSize, const QRectF& bounds, Fit fit, Qt::Alignment alignment)

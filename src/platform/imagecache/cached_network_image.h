@@ -11,8 +11,14 @@
 //
 // The placeholder and error view are child widgets laid over the whole area. With
 // gapless loading (the default) a previous picture stays until the next one is ready.
+//
+// The picture is decoded for the size the view shows it at, in device pixels (decodeOptions()),
+// never at the size it is stored at: a view that grows past what its picture was decoded for
+// decodes it again; one without a size yet decodes for kUnsizedTarget. A picture over the pixel
+// budget or the allocation limit fails (TooLarge) and leaves the placeholder up.
 
 #include "imagecache/cache_manager.h"
+#include "imagecache/image_decoder.h"
 
 #include <QImage>
 #include <QPointer>
@@ -44,12 +50,23 @@ public:
     void setPlaceholder(QWidget* placeholder);
     void setErrorView(QWidget* errorView);
 
+    // At most this many device pixels are decoded, whatever the view's size (invalid: no bound).
+    void setDecodeBound(const QSize& bound) { m_decodeBound = bound; }
+    // How the picture is decoded for the view now: its size at its pixel ratio (within the
+    // bound), covering or fitting by its fit.
+    DecodeOptions decodeOptions() const;
+    // What the picture on screen was decoded for.
+    DecodeOptions decodedFor() const { return m_decodedFor; }
+    static constexpr QSize kUnsizedTarget{1024, 1024};
+
     State state() const { return m_state; }
     QString errorText() const { return m_error; }
     QImage image() const { return m_image; }
 
-    // Starts loading the image into the memory cache without showing it.
-    static QCoro::Task<void> precache(QUrl url, QString key = {}, CacheManager* cache = nullptr);
+    // Starts loading the image into the memory cache without showing it, decoded by options
+    // (the decodeOptions() of the view that will show it).
+    static QCoro::Task<void> precache(QUrl url, QString key = {}, CacheManager* cache = nullptr,
+                                      DecodeOptions options = {});
 
     // Where the image is drawn inside bounds for the fit and alignment (public for tests).
     static QRectF targetRect(const QSizeF& imageSize, const QRectF& bounds, Fit fit, Qt::Alignment alignment);
@@ -67,7 +84,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<void> load(quint64 generation);
+    QCoro::Task<void> load(quint64 generation, DecodeOptions options);
+    // Decodes again when the view now needs more pixels than its picture was decoded for.
+    void followSize();
     void setState(State state);
     void layoutOverlays();
 
@@ -75,6 +94,8 @@ private:
     QString m_key;
     QPointer<CacheManager> m_cache;
     QImage m_image;
+    DecodeOptions m_decodedFor;
+    QSize m_decodeBound;
     QString m_error;
     State m_state = State::Empty;
     Fit m_fit = Fit::Cover;

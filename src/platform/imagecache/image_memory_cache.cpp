@@ -23,7 +23,7 @@ void ImageMemoryCache::insert(const QString& key, const QImage& image)
 {
     if (image.isNull())
         return;
-    m_images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    m_images.insert(key, new QImage(image), std::max<qsizetype>(1, (image.sizeInBytes() + 1023) / 1024));
 }
 
 void ImageMemoryCache::remove(const QString& key)
@@ -33,6 +33,7 @@ void ImageMemoryCache::remove(const QString& key)
 
 void ImageMemoryCache::clear()
 {
+    ++m_generation;
     m_images.clear();
 }
 

@@ -2,9 +2,9 @@
 
 #include "clock/clock.h"
 #include "imagecache/cache_manager.h"
-#include "imagecache/cached_image_loader.h"
+#include "imagecache/image_decoder.h"
+#include "imagecache/limited_download.h"
 
-#include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +16,15 @@ namespace talvine::map {
 namespace {
 constexpr qint64 kFirstRetryDelayMs = 2000;
 constexpr qint64 kMaxRetryDelayMs = 60000;
+
+// A tile is 256 or 512 pixels square; anything much larger is not a tile.
+imagecache::DecodeOptions tileDecoding()
+{
+    imagecache::DecodeOptions options;
+    options.maxPixels = 1024 * 1024;
+    options.allocationLimitMb = 8;
+    return options;
+}
 }  // namespace
 
 TileSource::TileSource(TileLayer layer, QNetworkAccessManager* network, imagecache::CacheManager* diskCache,
@@ -120,7 +129,7 @@ QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
         if (!self || flight->cancelled)
             co_return;
         if (hit && hit->validTill > QDateTime::currentDateTimeUtc()) {
-            QImage image = co_await imagecache::CachedImageLoader::decodeFile(hit->path);
+            const QImage image = (co_await imagecache::ImageDecoder::decodeFileAsync(hit->path, tileDecoding())).image;
             if (!self || flight->cancelled)
                 co_return;
             if (!image.isNull()) {
@@ -147,22 +156,25 @@ QCoro::Task<void> TileSource::load(TileId tile, std::shared_ptr<Flight> flight)
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_layer.userAgent());
-    QNetworkReply* reply = m_network->get(request);
-    flight->reply = reply;
     ++m_networkRequests;
-    co_await reply;
-    reply->deleteLater();
+    QByteArray bytes;
+    bool fetched = false;
+    // (Named, not a temporary of the co_await: g++ 12 would destroy it twice.)
+    const std::function<void(QNetworkReply*)> started = [flight](QNetworkReply* reply) { flight->reply = reply; };
+    try {
+        // Within a tile's limits: a tile server that sends without end is cut off.
+        bytes = co_await imagecache::fetchLimited(*m_network, request, imagecache::DownloadLimits::tiles(), started);
+        fetched = true;
+    } catch (const imagecache::CacheError&) {}
     if (!self || flight->cancelled)
         co_return;
     finish();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    if (!fetched) {
         fail(tile);
         pump();
         co_return;
     }
-    const QByteArray bytes = reply->readAll();
-    QImage image = co_await imagecache::CachedImageLoader::decodeBytes(bytes);
+    const QImage image = (co_await imagecache::ImageDecoder::decodeBytesAsync(bytes, tileDecoding())).image;
     if (!self)
         co_return;
     if (image.isNull()) {

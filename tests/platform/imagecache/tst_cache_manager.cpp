@@ -1,3 +1,5 @@
+#include "endless_http_server.h"
+#include "huge_picture.h"
 #include "image_test_server.h"
 #include "wait_for_task.h"
 
@@ -18,6 +20,7 @@
 
 using namespace talvine::imagecache;
 using talvine::ManualClock;
+using talvine::testing::EndlessHttpServer;
 using talvine::testing::FakeSqlite;
 using talvine::testing::ImageTestServer;
 
@@ -48,6 +51,9 @@ int filesIn(const QString& dir)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(talvine::testing::EndlessHttpServer::Mode)
+Q_DECLARE_METATYPE(talvine::imagecache::CacheError::Kind)
+
 class TestCacheManager : public QObject {
     Q_OBJECT
 
@@ -59,12 +65,14 @@ private:
 
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(m_clock->epochMs(), Qt::UTC); }
 
-    std::unique_ptr<CacheManager> makeCache(int maxObjects = 10, bool withPlugin = true)
+    std::unique_ptr<CacheManager> makeCache(int maxObjects = 10, bool withPlugin = true,
+                                            qint64 maxBytes = 100 * 1024 * 1024)
     {
         CacheConfig config;
         config.key = QStringLiteral("test_cache_v1");
         config.stalePeriod = std::chrono::hours(24 * 14);
         config.maxObjects = maxObjects;
+        config.maxBytes = maxBytes;
         config.baseDirectory = m_dir->path();
         return std::make_unique<CacheManager>(config, withPlugin ? &m_sqlite : nullptr);
     }
@@ -390,6 +398,217 @@ private slots:
             QVERIFY(a.directory().startsWith(xdg));
         QVERIFY(a.directory().endsWith(QStringLiteral("/shared_test_cache")));
         QVERIFY(a.indexPath().endsWith(QStringLiteral("/shared_test_cache.db")));
+    }
+
+    void downloadsStopAtTheirLimits_data()
+    {
+        QTest::addColumn<EndlessHttpServer::Mode>("mode");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("waitsForTheDeadline");
+        QTest::addColumn<CacheError::Kind>("kind");
+        QTest::newRow("a body that never ends")
+            << EndlessHttpServer::Mode::endlessBody << qint64(0) << false << CacheError::Kind::TooLarge;
+        QTest::newRow("a length over the cap, announced")
+            << EndlessHttpServer::Mode::announcedLength << qint64(100'000'000) << false << CacheError::Kind::TooLarge;
+        QTest::newRow("headers, then silence")
+            << EndlessHttpServer::Mode::silentBody << qint64(0) << true << CacheError::Kind::TimedOut;
+        QTest::newRow("no answer at all")
+            << EndlessHttpServer::Mode::noAnswer << qint64(0) << true << CacheError::Kind::TimedOut;
+    }
+
+    void downloadsStopAtTheirLimits()
+    {
+        QFETCH(EndlessHttpServer::Mode, mode);
+        QFETCH(qint64, announced);
+        QFETCH(bool, waitsForTheDeadline);
+        QFETCH(CacheError::Kind, kind);
+        EndlessHttpServer server(mode, announced);
+        QVERIFY(server.port() != 0);
+        auto cache = makeCache();
+        const DownloadLimits limits{256 * 1024, 20'000};
+        auto task = cache->getSingleFile(server.url(QStringLiteral("/avatar.png?token=SECRET")), {}, {}, limits);
+        if (waitsForTheDeadline) {
+            QTRY_COMPARE(server.requests(), 1);
+            QVERIFY(!task.isReady());
+            m_clock->advance(limits.timeoutMs + 1);
+        }
+        const auto error = failure(std::move(task));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), kind);
+        QVERIFY2(!error->message().contains(QStringLiteral("SECRET")), qPrintable(error->message()));
+        // The connection is given up, and nothing of it is kept.
+        QTRY_VERIFY(server.clientClosed());
+        QCOMPARE(cache->entryCount(), 0);
+        QCOMPARE(filesIn(cache->directory()), 0);
+    }
+
+    void signedAddressesLeaveNoTokenBehind()
+    {
+        const QString indexPath = makeCache()->indexPath();
+        {
+            auto cache = makeCache();
+            QUrl first = m_server->url(QStringLiteral("doc.png"));
+            first.setQuery(QStringLiteral("token=SECRET-ONE"));
+            QUrl second = first;
+            second.setQuery(QStringLiteral("token=SECRET-TWO"));
+            const CachedFile a = await(cache->getSingleFile(first));
+            QVERIFY(!a.key.contains(QStringLiteral("SECRET")));
+            QVERIFY(!a.url.contains(QStringLiteral("SECRET")));
+            QVERIFY(!a.path.contains(QStringLiteral("SECRET")));
+            // Two signed forms of one address are two entries; the same one is found again.
+            QVERIFY(await(cache->getSingleFile(second)).fromNetwork);
+            QVERIFY(!await(cache->getSingleFile(first)).fromNetwork);
+            QVERIFY(await(cache->getFileFromCache(first.toString())).has_value());
+            QCOMPARE(m_server->hits(QStringLiteral("doc.png")), 2);
+
+            m_server->setStatus(QStringLiteral("gone.png"), 404);
+            QUrl gone = m_server->url(QStringLiteral("gone.png"));
+            gone.setQuery(QStringLiteral("token=SECRET-THREE"));
+            const auto error = failure(cache->getSingleFile(gone));
+            QVERIFY(error);
+            QVERIFY2(!error->message().contains(QStringLiteral("SECRET")), qPrintable(error->message()));
+            const auto refused = failure(cache->getSingleFile(QUrl(QStringLiteral("ftp://h/x.png?token=SECRET"))));
+            QVERIFY(refused && !refused->message().contains(QStringLiteral("SECRET")));
+        }
+        // Not a byte of a token in the index on disk.
+        for (const char* suffix : {"", "-journal", "-wal"}) {
+            QFile f(indexPath + QLatin1String(suffix));
+            if (f.open(QIODevice::ReadOnly))
+                QVERIFY2(!f.readAll().contains("SECRET"), suffix);
+        }
+    }
+
+    void cacheFoldersAreTheUsersAlone()
+    {
+        auto cache = makeCache();
+        await(cache->getSingleFile(m_server->url(QStringLiteral("private.png"))));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        for (const QString& folder : {cache->directory(), QFileInfo(cache->indexPath()).absolutePath()}) {
+            const QFileDevice::Permissions p = QFileInfo(folder).permissions();
+            QVERIFY2((p & others) == 0, qPrintable(folder));
+            QVERIFY2((p & owner) == owner, qPrintable(folder));
+        }
+    }
+
+    void filesAreBoundedInBytes()
+    {
+        auto cache = makeCache(100, true, 3000);
+        for (const char* name : {"k1.png", "k2.png", "k3.png", "k4.png", "k5.png"}) {
+            m_server->setBody(QLatin1String(name), QByteArray(1000, 'b'));
+            await(cache->getSingleFile(m_server->url(QLatin1String(name))));
+            m_clock->advance(60'000);
+        }
+        // The three most recently used fit; the older ones went.
+        QCOMPARE(cache->entryCount(), 3);
+        QVERIFY(cache->totalBytes() <= 3000);
+        QVERIFY(!await(cache->getFileFromCache(m_server->url(QStringLiteral("k2.png")).toString())).has_value());
+        QVERIFY(await(cache->getFileFromCache(m_server->url(QStringLiteral("k5.png")).toString())).has_value());
+        QTRY_COMPARE(filesIn(cache->directory()), 3);
+    }
+
+    void emptyingDropsDownloadsInFlight()
+    {
+        auto cache = makeCache();
+        await(cache->getSingleFile(m_server->url(QStringLiteral("before.png"))));  // the index is loaded
+        auto running = cache->getSingleFile(m_server->url(QStringLiteral("during.png")));
+        QVERIFY(!running.isReady());
+        await(cache->emptyCache());
+        const auto error = failure(std::move(running));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), CacheError::Kind::Storage);
+        QCOMPARE(cache->entryCount(), 0);
+        QTRY_COMPARE(filesIn(cache->directory()), 0);
+    }
+
+    void picturesAreDecodedForTheirTarget_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("5600 square for a 48 avatar") << QSize(5600, 5600) << QSize(48, 48) << true << QSize(48, 48);
+        QTest::newRow("wide, covering a square") << QSize(5600, 2800) << QSize(48, 48) << true << QSize(96, 48);
+        QTest::newRow("wide, inside a square") << QSize(5600, 2800) << QSize(48, 48) << false << QSize(48, 24);
+        QTest::newRow("smaller than its view") << QSize(20, 10) << QSize(48, 48) << true << QSize(20, 10);
+        QTest::newRow("no target") << QSize(300, 200) << QSize() << true << QSize(300, 200);
+    }
+
+    void picturesAreDecodedForTheirTarget()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, target);
+        QFETCH(bool, cover);
+        QFETCH(QSize, decoded);
+        auto cache = makeCache();
+        const QString name = QStringLiteral("pic-%1x%2.png").arg(picture.width()).arg(picture.height());
+        m_server->setBody(name, talvine::testing::hugePicture(picture));
+        DecodeOptions options;
+        options.target = target;
+        options.mode = cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+        // Far below what the full picture would take: it is never decoded at its own size.
+        options.allocationLimitMb = 16;
+        const QImage image = await(CachedImageLoader::load(*cache, m_server->url(name), {}, options));
+        QCOMPARE(image.size(), decoded);
+        QCOMPARE(CachedImageLoader::peek(*cache, m_server->url(name), {}, options)->size(), decoded);
+        QVERIFY(ImageMemoryCache::instance().totalBytes() <= qint64(decoded.width()) * decoded.height() * 4 + 1024);
+    }
+
+    void picturesOverTheirBudgetAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<int>("allocationLimitMb");
+        QTest::newRow("more pixels than the budget")
+            << QStringLiteral("many.png") << QSize(3000, 3000) << qint64(4'000'000) << 64;
+        // BMP is decoded whole before any scaling: its full size must fit the limit.
+        QTest::newRow("a decode past the allocation limit")
+            << QStringLiteral("whole.bmp") << QSize(1500, 1500) << qint64(50'000'000) << 8;
+    }
+
+    void picturesOverTheirBudgetAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, picture);
+        QFETCH(qint64, maxPixels);
+        QFETCH(int, allocationLimitMb);
+        auto cache = makeCache();
+        m_server->setBody(name,
+                          talvine::testing::hugePicture(picture, name.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG"));
+        DecodeOptions options;
+        options.target = QSize(48, 48);
+        options.maxPixels = maxPixels;
+        options.allocationLimitMb = allocationLimitMb;
+        QUrl url = m_server->url(name);
+        url.setQuery(QStringLiteral("token=SECRET"));
+        const auto error = failure(CachedImageLoader::load(*cache, url, {}, options));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), CacheError::Kind::TooLarge);
+        QVERIFY2(error->message().contains(QStringLiteral("too large to show")), qPrintable(error->message()));
+        QVERIFY(!error->message().contains(QStringLiteral("SECRET")));
+        // Refused once, not fetched again and again, and not kept.
+        QCOMPARE(m_server->hits(name), 1);
+        QCOMPARE(cache->entryCount(), 0);
+        QCOMPARE(ImageMemoryCache::instance().count(), 0);
+    }
+
+    void requestsAtOnceShareOneLoad()
+    {
+        auto cache = makeCache();
+        const QUrl url = m_server->url(QStringLiteral("together.png"));
+        DecodeOptions options;
+        options.target = QSize(4, 4);
+        auto first = CachedImageLoader::load(*cache, url, {}, options);
+        auto second = CachedImageLoader::load(*cache, url, {}, options);
+        QCOMPARE(CachedImageLoader::loadsInFlight(), 1);
+        const QImage a = await(std::move(first));
+        const QImage b = await(std::move(second));
+        QCOMPARE(a.size(), QSize(4, 4));
+        QVERIFY(a.constBits() == b.constBits());  // one decode, shared
+        QCOMPARE(m_server->hits(QStringLiteral("together.png")), 1);
+        QCOMPARE(CachedImageLoader::loadsInFlight(), 0);
     }
 };
 

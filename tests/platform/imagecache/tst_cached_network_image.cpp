@@ -1,3 +1,4 @@
+#include "huge_picture.h"
 #include "image_test_server.h"
 
 #include "fake_plugins.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 
 using namespace talvine::imagecache;
@@ -83,8 +85,9 @@ private slots:
         const QImage shot = view.grab().toImage();
         QCOMPARE(shot.pixelColor(20, 20), ImageTestServer::colorFor(QStringLiteral("red.png")));
 
-        // A second view of the same picture is ready at once, from memory.
+        // A second view of the same picture and size is ready at once, from memory.
         CachedNetworkImage other;
+        other.resize(40, 40);
         other.setSource(m_server->url(QStringLiteral("red.png")), {}, m_cache.get());
         QCOMPARE(other.state(), CachedNetworkImage::State::Ready);
         QCOMPARE(m_server->hits(QStringLiteral("red.png")), 1);
@@ -152,12 +155,124 @@ private slots:
         view.setSource(m_server->url(QStringLiteral("second.png")), {}, m_cache.get());
         QVERIFY(loaded.wait());
         // The first load still finishes (into the memory cache) but never reaches the view.
-        QTRY_VERIFY(CachedImageLoader::peek(*m_cache, m_server->url(QStringLiteral("first.png"))).has_value());
+        QTRY_VERIFY(
+            CachedImageLoader::peek(*m_cache, m_server->url(QStringLiteral("first.png")), {}, view.decodeOptions())
+                .has_value());
         QCoreApplication::processEvents();
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(view.image().pixelColor(0, 0), ImageTestServer::colorFor(QStringLiteral("second.png")));
     }
+
+    void hugePictureIsHeldAtTheViewsSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<bool>("cover");
+        QTest::newRow("5600 square avatar of 48") << QSize(5600, 5600) << QSize(48, 48) << true;
+        QTest::newRow("5600 square in a photo tile") << QSize(5600, 5600) << QSize(160, 120) << true;
+        QTest::newRow("wide photo inside a box") << QSize(5600, 3000) << QSize(200, 200) << false;
+    }
+
+    void hugePictureIsHeldAtTheViewsSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, view);
+        QFETCH(bool, cover);
+        const QString name
+            = QStringLiteral("huge-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        m_server->setBody(name, talvine::testing::hugePicture(picture));
+        CachedNetworkImage image;
+        image.setFit(cover ? CachedNetworkImage::Fit::Cover : CachedNetworkImage::Fit::Contain);
+        image.resize(view);
+        image.show();
+        QSignalSpy loaded(&image, &CachedNetworkImage::loaded);
+        image.setSource(m_server->url(name), {}, m_cache.get());
+        QVERIFY(loaded.wait(20000));
+        const qreal ratio = image.devicePixelRatioF();
+        const QSize shown(qCeil(view.width() * ratio), qCeil(view.height() * ratio));
+        const QSize held = image.image().size();
+        // Decoded for the view at its pixel ratio: it fills the view, and covers it along its
+        // shorter side only, never more.
+        const QSize expected = picture.scaled(shown, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        QCOMPARE(held, expected);
+        if (picture.width() == picture.height() && view.width() == view.height())
+            QVERIFY(held.width() <= shown.width() && held.height() <= shown.height());
+        // What memory holds is that picture and nothing bigger.
+        QCOMPARE(ImageMemoryCache::instance().count(), 1);
+        QVERIFY(ImageMemoryCache::instance().totalBytes() <= qint64(held.width()) * held.height() * 4 + 1024);
+    }
+
+    void pictureOverTheBudgetLeavesThePlaceholder()
+    {
+        // 64 million pixels: more than any view is given.
+        m_server->setBody(QStringLiteral("vast.png"), talvine::testing::hugePicture(QSize(8000, 8000)));
+        CachedNetworkImage image;
+        image.resize(48, 48);
+        auto* placeholder = new QLabel(QStringLiteral("initial"));
+        image.setPlaceholder(placeholder);
+        image.show();
+        QSignalSpy failed(&image, &CachedNetworkImage::failed);
+        image.setSource(m_server->url(QStringLiteral("vast.png")), {}, m_cache.get());
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(image.state(), CachedNetworkImage::State::Failed);
+        QVERIFY(image.image().isNull());
+        QVERIFY(placeholder->isVisible());
+        QCOMPARE(ImageMemoryCache::instance().count(), 0);
+    }
+
+    void viewsAskingAtOnceShareOneLoad()
+    {
+        m_server->setBody(QStringLiteral("twice.png"), talvine::testing::hugePicture(QSize(2000, 2000)));
+        CachedNetworkImage a;
+        CachedNetworkImage b;
+        for (CachedNetworkImage* v : {&a, &b}) {
+            v->resize(48, 48);
+            v->show();
+        }
+        QSignalSpy aLoaded(&a, &CachedNetworkImage::loaded);
+        QSignalSpy bLoaded(&b, &CachedNetworkImage::loaded);
+        a.setSource(m_server->url(QStringLiteral("twice.png")), {}, m_cache.get());
+        b.setSource(m_server->url(QStringLiteral("twice.png")), {}, m_cache.get());
+        QCOMPARE(CachedImageLoader::loadsInFlight(), 1);
+        QTRY_VERIFY(aLoaded.count() == 1 && bLoaded.count() == 1);
+        QCOMPARE(m_server->hits(QStringLiteral("twice.png")), 1);
+        QVERIFY(a.image().constBits() == b.image().constBits());
+    }
+
+    void growingViewDecodesItsPictureAgain()
+    {
+        m_server->setBody(QStringLiteral("grow.png"), talvine::testing::hugePicture(QSize(2000, 2000)));
+        m_server->setBody(QStringLiteral("small.png"), talvine::testing::hugePicture(QSize(30, 30)));
+        CachedNetworkImage big;
+        CachedNetworkImage small;
+        for (CachedNetworkImage* v : {&big, &small}) {
+            v->resize(40, 40);
+            v->show();
+        }
+        QSignalSpy bigLoaded(&big, &CachedNetworkImage::loaded);
+        QSignalSpy smallLoaded(&small, &CachedNetworkImage::loaded);
+        big.setSource(m_server->url(QStringLiteral("grow.png")), {}, m_cache.get());
+        small.setSource(m_server->url(QStringLiteral("small.png")), {}, m_cache.get());
+        QTRY_VERIFY(bigLoaded.count() == 1 && smallLoaded.count() == 1);
+        const qreal ratio = big.devicePixelRatioF();
+        QCOMPARE(big.image().width(), qCeil(40 * ratio));
+        big.resize(100, 100);
+        small.resize(100, 100);
+        QTRY_COMPARE(big.image().width(), qCeil(100 * ratio));
+        // A picture already at its own size has nothing more to give: it is not decoded again.
+        QCoreApplication::processEvents();
+        QCOMPARE(smallLoaded.count(), 1);
+        QCOMPARE(small.image().size(), QSize(30, 30));
+        QCOMPARE(m_server->hits(QStringLiteral("grow.png")), 1);
+    }
 };
 
-QTEST_MAIN(TestCachedNetworkImage)
+int main(int argc, char** argv)
+{
+    // Two device pixels to a pixel, as on a high-density screen.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestCachedNetworkImage test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cached_network_image.moc"

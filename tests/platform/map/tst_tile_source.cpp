@@ -1,5 +1,7 @@
 // Tile loading against a local server: User-Agent, merging, cancelling, retry delays, disk cache.
+#include "../imagecache/endless_http_server.h"
 #include "../imagecache/image_test_server.h"
+#include "huge_picture.h"
 
 #include "clock/manual_clock.h"
 #include "fake_plugins.h"
@@ -118,6 +120,32 @@ private slots:
         QTRY_VERIFY(source.cached(t).has_value());
         QCOMPARE(m_server->hits(name(t)), 3);
         QVERIFY(!source.isFailed(t));
+    }
+
+    void tileServerThatSendsWithoutEndIsCutOff()
+    {
+        talvine::testing::EndlessHttpServer endless(talvine::testing::EndlessHttpServer::Mode::endlessBody);
+        TileLayer l = layer();
+        l.urlTemplate = endless.url(QStringLiteral("/{z}/{x}/{y}.png")).toString();
+        TileSource source(l, &m_network);
+        QSignalSpy failed(&source, &TileSource::tileFailed);
+        source.request({{4, 3, 2}});
+        QVERIFY(failed.wait(30000));
+        QVERIFY(source.isFailed({4, 3, 2}));
+        QVERIFY(!source.cached({4, 3, 2}));
+        QTRY_VERIFY(endless.clientClosed());
+        QCOMPARE(source.inFlightCount(), 0);
+    }
+
+    void tileThatDecodesHugeIsRefused()
+    {
+        const TileId t{2, 1, 1};
+        m_server->setBody(name(t), talvine::testing::hugePicture(QSize(5600, 5600)));
+        TileSource source(layer(), &m_network);
+        QSignalSpy failed(&source, &TileSource::tileFailed);
+        source.request({t});
+        QVERIFY(failed.wait(30000));
+        QVERIFY(!source.cached(t));
     }
 
     void nonHttpTemplatesAreNeverFetched()

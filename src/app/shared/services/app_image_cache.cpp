@@ -13,6 +13,8 @@ imagecache::CacheManager& AppImageCacheManager::instance()
         config.key = QStringLiteral("talvine_image_cache_v1");
         config.stalePeriod = std::chrono::days(14);
         config.maxObjects = 400;
+        config.maxBytes = 100 * 1024 * 1024;
+        config.downloads = imagecache::DownloadLimits::pictures();
         return imagecache::CacheManager::shared(config);
     }();
     return cache;

@@ -22,6 +22,8 @@ imagecache::CacheManager& MapTileNetwork::diskCache()
         // Tiles change rarely; a month-old tile is fetched again.
         config.stalePeriod = std::chrono::days(30);
         config.maxObjects = 3000;
+        config.maxBytes = 150 * 1024 * 1024;
+        config.downloads = imagecache::DownloadLimits::tiles();
         return imagecache::CacheManager::shared(config);
     }();
     return cache;

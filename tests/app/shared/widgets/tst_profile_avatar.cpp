@@ -1,7 +1,9 @@
 // The avatar against a local picture server: which addresses are fetched, when they are fetched
 // again, and what shows when there is no picture.
 #include "core/theme/app_theme.h"
+#include "huge_picture.h"
 #include "imagecache/cached_network_image.h"
+#include "imagecache/image_memory_cache.h"
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/media/profile_list_card.h"
 
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 using namespace talvine;
 
@@ -37,6 +40,11 @@ struct PictureServer {
         server.route("/ok.png", [this](const QHttpServerRequest& request) {
             ++requests[request.url().path()];
             return QHttpServerResponse("image/png", pngBytes());
+        });
+        // 5600 × 5600 pixels in a few hundred kB.
+        server.route("/huge.png", [this](const QHttpServerRequest& request) {
+            ++requests[request.url().path()];
+            return QHttpServerResponse("image/png", testing::hugePicture(QSize(5600, 5600)));
         });
         server.route("/missing.png", [this](const QHttpServerRequest& request) {
             ++requests[request.url().path()];
@@ -70,6 +78,7 @@ private slots:
     void pictureLoadsOncePerVersion();
     void failedPictureLeavesTheInitial();
     void denseDesktopCardKeepsTheLargeAvatar();
+    void hugeAvatarIsHeldAtTheAvatarsSize();
 };
 
 void TestProfileAvatar::fallbacks_data()
@@ -157,6 +166,25 @@ void TestProfileAvatar::denseDesktopCardKeepsTheLargeAvatar()
     QCOMPARE(card->avatar()->avatarSize(), 40);
     card->setDensity(ProfileListCardDensity::regular);
     QCOMPARE(card->avatar()->avatarSize(), 44);
+}
+
+void TestProfileAvatar::hugeAvatarIsHeldAtTheAvatarsSize()
+{
+    PictureServer server;
+    imagecache::ImageMemoryCache::instance().clear();
+    ProfileAvatar avatar(48);
+    avatar.show();
+    avatar.setProfile(QStringLiteral("Ada"), server.url(QStringLiteral("/huge.png")),
+                      QStringLiteral("2024-05-01T10:00:00Z"));
+    QVERIFY(QTest::qWaitFor([&] { return avatar.showsPicture(); }, 30000));
+    const int side = qCeil(48 * avatar.devicePixelRatioF());
+    const QImage held = avatar.imageView()->image();
+    QVERIFY2(held.width() <= side && held.height() <= side,
+             qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+    // The precaching and the view were one download and one decode; memory holds that picture only.
+    QCOMPARE(server.requests.value(QStringLiteral("/huge.png")), 1);
+    QCOMPARE(imagecache::ImageMemoryCache::instance().count(), 1);
+    QVERIFY(imagecache::ImageMemoryCache::instance().totalBytes() <= qint64(side) * side * 4 + 1024);
 }
 
 QTEST_MAIN(TestProfileAvatar)

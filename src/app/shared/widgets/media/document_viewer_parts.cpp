@@ -67,6 +67,8 @@ DocumentImageView::DocumentImageView(const QUrl& url, QWidget* parent)
     : QWidget(parent), m_image(new imagecache::CachedNetworkImage)
 {
     m_image->setFit(imagecache::CachedNetworkImage::Fit::Contain);
+    // Zooming grows the picture; it is decoded sharper up to this bound, not beyond.
+    m_image->setDecodeBound(QSize(3072, 3072));
     m_image->setPlaceholder(new DocumentLoadingView);
     m_viewer = new InteractiveViewer(m_image, this);
     auto* box = new QVBoxLayout(this);
@@ -104,7 +106,8 @@ QByteArray readFileBytes(const QString& path)
 // off the UI thread. Throws CacheError.
 QCoro::Task<QByteArray> fetchPdfBytes(QUrl url)
 {
-    const imagecache::CachedFile file = co_await imagecache::CacheManager::defaultInstance().getSingleFile(url);
+    const imagecache::CachedFile file = co_await imagecache::CacheManager::defaultInstance().getSingleFile(
+        url, {}, {}, imagecache::DownloadLimits::documents());
     co_return co_await QtConcurrent::run(&readFileBytes, file.path);
 }
 

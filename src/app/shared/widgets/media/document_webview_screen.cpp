@@ -1,11 +1,15 @@
 #include "shared/widgets/media/document_webview_screen.h"
-#include "core/logging/log_categories.h"
 
 #include "core/di/app_plugins.h"
+#include "core/logging/background_task.h"
+#include "core/logging/log_categories.h"
 #include "core/theme/app_theme.h"
+#include "plugins/url_launcher.h"
 #include "plugins/web_view.h"
+#include "shared/widgets/media/document_link_policy.h"
 #include "shared/widgets/media/document_viewer_parts.h"
 #include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/paint/app_text.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -66,7 +70,8 @@ DocumentWebViewScreen::DocumentWebViewScreen(const QString& address, const QStri
       m_url(QUrl(address.trimmed())),
       m_kind(documentKindOf(address)),
       m_loadable(isOpenableDocumentAddress(m_url)),
-      m_header(AppScreenHeader::nested(label, {.centered = true, .back = true})),
+      m_origin(m_url),
+      m_header(AppScreenHeader::nested(documentHeaderTitle(label, m_url), {.centered = true, .back = true})),
       m_body(new QWidget),
       m_bar(new DocumentProgressBar(m_body))
 {
@@ -137,8 +142,10 @@ void DocumentWebViewScreen::startWeb()
         self->rebuildContent();
     };
     callbacks.onPageFinished = [self](const QUrl&) {
-        if (self)
-            self->applyViewportFix();
+        if (!self)
+            return;
+        self->m_settled = true;
+        self->applyViewportFix();
     };
     callbacks.onResourceError = [self](const QString& description) {
         if (!self)
@@ -146,8 +153,43 @@ void DocumentWebViewScreen::startWeb()
         self->m_errorText = description;
         self->rebuildContent();
     };
+    callbacks.onNavigationRequest = [self](const plugins::WebNavigationRequest& request) {
+        return self ? self->navigate(request) : plugins::WebNavigation::refuse;
+    };
+    callbacks.onUrlChanged = [self](const QUrl& url) {
+        if (self && isOpenableDocumentAddress(url))
+            self->m_header->setTitle(documentHeaderTitle(self->m_label, url));
+    };
     m_controller->setCallbacks(std::move(callbacks));
+    loadWeb();
+}
+
+void DocumentWebViewScreen::loadWeb()
+{
+    m_origin = m_url;
+    m_settled = false;
+    m_header->setTitle(documentHeaderTitle(m_label, m_url));
     m_controller->load(m_url);
+}
+
+plugins::WebNavigation DocumentWebViewScreen::navigate(const plugins::WebNavigationRequest& request)
+{
+    const plugins::WebNavigation decision = decideDocumentNavigation(m_origin, m_settled, request);
+    if (decision == plugins::WebNavigation::load && request.mainFrame && !request.newWindow)
+        m_origin = request.url;  // the same origin, or where the first load was redirected to
+    if (decision == plugins::WebNavigation::openExternally) {
+        qCInfo(lcUi) << "A document's page leads to another site; it opens in the browser";
+        if (auto* launcher = AppPlugins::get<plugins::UrlLauncher>()) {
+            runInBackground([launcher, url = request.url]() -> QCoro::Task<void> { co_await launcher->launch(url); },
+                            lcUi, "Opening a link in the browser");
+        }
+    }
+    return decision;
+}
+
+QString DocumentWebViewScreen::headerTitle() const
+{
+    return m_header->titleText() ? m_header->titleText()->text() : QString();
 }
 
 void DocumentWebViewScreen::applyViewportFix()
@@ -253,7 +295,7 @@ void DocumentWebViewScreen::reload()
     if (m_kind == DocumentKind::web) {
         if (m_controller) {
             rebuildContent();
-            m_controller->load(m_url);
+            loadWeb();
         } else {
             startWeb();
             rebuildContent();

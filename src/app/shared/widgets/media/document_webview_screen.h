@@ -6,7 +6,8 @@
 // app's image cache, pan and zoom), or a web page (the embedded web view, adjusted after each
 // load so pages made for wide screens fit, with a loading bar). Failures show "Could not open
 // document" with "Retry". Only http and https addresses are loaded; any other shows the error
-// view and loads nothing.
+// view and loads nothing. The header names the document's host beside its label; a web page
+// stays on its origin, and what leaves it opens in the system browser (document_link_policy.h).
 //
 //   DocumentWebViewScreen::open(this, document.viewUrl, document.label);   // over the window
 //   // or place it yourself and close it on closeRequested():
@@ -25,7 +26,9 @@ namespace talvine {
 
 namespace plugins {
 class WebViewController;
-}
+struct WebNavigationRequest;
+enum class WebNavigation;
+}  // namespace plugins
 
 class DocumentErrorView;
 class AppScreenHeader;
@@ -48,6 +51,10 @@ public:
 
     QString address() const { return m_address; }
     QString label() const { return m_label; }
+    // What the header shows (the label and the host of the page shown).
+    QString headerTitle() const;
+    // The origin the web page keeps to.
+    QUrl origin() const { return m_origin; }
     DocumentKind kind() const { return m_kind; }
     // False for addresses the viewer refuses to load.
     bool isLoadable() const { return m_loadable; }
@@ -77,6 +84,8 @@ protected:
 
 private:
     void startWeb();
+    void loadWeb();
+    plugins::WebNavigation navigate(const plugins::WebNavigationRequest& request);
     void applyViewportFix();
     void rebuildContent();
     void showContent(QWidget* widget);
@@ -86,6 +95,8 @@ private:
     QString m_address;
     QString m_label;
     QUrl m_url;
+    QUrl m_origin;
+    bool m_settled = false;  // the first page of the current load has finished
     DocumentKind m_kind;
     bool m_loadable;
     int m_progress = 0;

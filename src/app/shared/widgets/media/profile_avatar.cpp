@@ -86,8 +86,10 @@ void ProfileAvatar::sync()
         update();
         return;
     }
-    // Start loading at once so the picture is ready when painted.
-    imagecache::CachedNetworkImage::precache(m_source->url, m_source->cacheKey, m_source->cache);
+    // Start loading at once so the picture is ready when painted (decoded for the avatar's size:
+    // the same load the view then joins).
+    imagecache::CachedNetworkImage::precache(m_source->url, m_source->cacheKey, m_source->cache,
+                                             m_image->decodeOptions());
     m_source->applyTo(*m_image);
     m_image->show();
     update();

@@ -26,6 +26,8 @@
 
 using namespace talvine;
 
+Q_DECLARE_METATYPE(talvine::plugins::WebNavigation)
+
 namespace {
 
 QByteArray makePdf()
@@ -71,6 +73,15 @@ public:
         });
         m_server.route(QStringLiteral("/site/<arg>"), [this](const QString& name) {
             ++hits[name];
+            if (name == QLatin1String("leave.html")) {
+                // A page that sends itself to another site (another host name for this server).
+                const QByteArray elsewhere
+                    = QStringLiteral("http://localhost:%1/site/elsewhere.html").arg(port).toUtf8();
+                return QHttpServerResponse(QByteArrayLiteral("text/html"),
+                                           "<!doctype html><html><head><title>Leave</title></head><body>"
+                                           "<script>setTimeout(function () { location.href = '"
+                                               + elsewhere + "'; }, 0);</script></body></html>");
+            }
             const QByteArray head = name == QLatin1String("with-meta.html")
                 ? QByteArrayLiteral("<meta name=\"viewport\" content=\"width=1200\">")
                 : QByteArray();
@@ -127,6 +138,14 @@ private slots:
     void webPageIsAdjustedOnceInARealView_data();
     void webPageIsAdjustedOnceInARealView();
     void backActionAsksToClose();
+    void linksFromOtherUsersAreShownForWhatTheyAre_data();
+    void linksFromOtherUsersAreShownForWhatTheyAre();
+    void pageNavigationsKeepToTheirSite_data();
+    void pageNavigationsKeepToTheirSite();
+    void redirectWhileOpeningMovesTheHeaderToWhereItLed();
+    void realPageThatLeavesItsSiteOpensInTheBrowser();
+    void realPageAskingForDevicesIsDenied_data();
+    void realPageAskingForDevicesIsDenied();
 
 private:
     DocumentServer* m_server = nullptr;
@@ -395,8 +414,229 @@ void TestDocumentWebViewScreen::backActionAsksToClose()
     QVERIFY(screen.isNull());
 }
 
+namespace {
+
+// A real web view and a recording browser.
+struct RealWebView {
+    plugins::PluginRegistry registry;
+    testing::FakeUrlLauncher* browser = nullptr;
+    RealWebView()
+    {
+        registry.add(QString::fromLatin1(plugins::WebViewFactory::kKey), std::make_unique<desktop::WebViewPlugin>());
+        auto launcher = std::make_unique<testing::FakeUrlLauncher>();
+        browser = launcher.get();
+        registry.add(launcher->key(), std::move(launcher));
+        AppPlugins::install(&registry);
+    }
+};
+
+}  // namespace
+
+void TestDocumentWebViewScreen::linksFromOtherUsersAreShownForWhatTheyAre_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("view");  // web, pdf, image or refused
+    QTest::addColumn<QString>("title");
+    const QString local = m_server->url(QString());
+    QTest::newRow("project link") << local + "/site/project.html" << QStringLiteral("Case study") << "web"
+                                  << QStringLiteral("Case study · Not secure · 127.0.0.1");
+    QTest::newRow("portfolio link") << QStringLiteral("https://portfolio.example/work?ref=talvine")
+                                    << QStringLiteral("Portfolio") << "web"
+                                    << QStringLiteral("Portfolio · portfolio.example");
+    QTest::newRow("document") << local + "/files/cv.pdf" << QStringLiteral("CV") << "pdf"
+                              << QStringLiteral("CV · Not secure · 127.0.0.1");
+    QTest::newRow("photo") << QStringLiteral("https://cdn.example/w/photo.JPG?token=abc") << QStringLiteral("Photo")
+                           << "image" << QStringLiteral("Photo · cdn.example");
+    QTest::newRow("javascript:") << QStringLiteral("javascript:alert(document.cookie)") << QStringLiteral("Portfolio")
+                                 << "refused" << QStringLiteral("Portfolio");
+    QTest::newRow("file:") << QStringLiteral("file:///etc/passwd") << QStringLiteral("Document") << "refused"
+                           << QStringLiteral("Document");
+}
+
+void TestDocumentWebViewScreen::linksFromOtherUsersAreShownForWhatTheyAre()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, label);
+    QFETCH(QString, view);
+    QFETCH(QString, title);
+    testing::FakePlugins fakes;
+    AppPlugins::install(&fakes.registry);
+    DocumentWebViewScreen screen(address, label);
+    screen.resize(420, 640);
+    screen.show();
+    QCOMPARE(screen.headerTitle(), title);
+    if (view == QLatin1String("web")) {
+        QVERIFY(fakes.webView->last);
+        QCOMPARE(fakes.webView->last->loads, QList<QUrl>{QUrl(address)});
+        QCOMPARE(screen.origin(), QUrl(address));
+    } else {
+        QVERIFY(!fakes.webView->last);  // no web engine, and no script, for anything else
+        if (view == QLatin1String("pdf"))
+            QVERIFY(contentAs<DocumentPdfView>(screen));
+        else if (view == QLatin1String("image"))
+            QVERIFY(contentAs<DocumentImageView>(screen));
+        else
+            QCOMPARE(screen.errorView()->detail(), DocumentWebViewScreen::refusedAddressText());
+    }
+    // Nothing is handed to the desktop by opening a document.
+    QVERIFY(fakes.urlLauncher->launched.isEmpty());
+}
+
+void TestDocumentWebViewScreen::pageNavigationsKeepToTheirSite_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<bool>("redirect");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<bool>("userInitiated");
+    QTest::addColumn<bool>("settled");  // the opened page had finished loading
+    QTest::addColumn<plugins::WebNavigation>("decision");
+    using N = plugins::WebNavigation;
+    const QString site = QStringLiteral("https://portfolio.example");
+    QTest::newRow("a link on the same site") << site + "/about" << true << false << false << false << true << N::load;
+    QTest::newRow("a page that navigates to another site") << QStringLiteral("https://login.phish.example/") << true
+                                                           << false << false << false << true << N::openExternally;
+    QTest::newRow("a script sending it away while it loads") << QStringLiteral("https://login.phish.example/") << true
+                                                             << false << false << false << false << N::openExternally;
+    QTest::newRow("the same host over plain http") << QStringLiteral("http://portfolio.example/about") << true << false
+                                                   << false << false << true << N::openExternally;
+    QTest::newRow("the server's redirect while it opens")
+        << QStringLiteral("https://www.portfolio.example/") << true << true << false << false << false << N::load;
+    QTest::newRow("a redirect after it settled")
+        << QStringLiteral("https://elsewhere.example/") << true << true << false << false << true << N::openExternally;
+    QTest::newRow("a frame from another site")
+        << QStringLiteral("https://video.example/embed/1") << false << false << false << false << true << N::load;
+    QTest::newRow("an empty frame") << QStringLiteral("about:blank") << false << false << false << false << true
+                                    << N::load;
+    QTest::newRow("javascript:") << QStringLiteral("javascript:alert(1)") << true << false << false << false << true
+                                 << N::refuse;
+    QTest::newRow("file:") << QStringLiteral("file:///etc/passwd") << true << false << false << false << true
+                           << N::refuse;
+    QTest::newRow("file: in a frame") << QStringLiteral("file:///etc/passwd") << false << false << false << false
+                                      << true << N::refuse;
+    QTest::newRow("data: page") << QStringLiteral("data:text/html,<form>password</form>") << true << false << false
+                                << false << true << N::refuse;
+    QTest::newRow("a custom scheme") << QStringLiteral("steam://run/1") << true << false << false << false << true
+                                     << N::refuse;
+    QTest::newRow("a new window the user clicked for")
+        << QStringLiteral("https://other.example/") << true << false << true << true << true << N::openExternally;
+    QTest::newRow("a window a script opens")
+        << QStringLiteral("https://ads.example/") << true << false << true << false << true << N::refuse;
+}
+
+void TestDocumentWebViewScreen::pageNavigationsKeepToTheirSite()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, mainFrame);
+    QFETCH(bool, redirect);
+    QFETCH(bool, newWindow);
+    QFETCH(bool, userInitiated);
+    QFETCH(bool, settled);
+    QFETCH(plugins::WebNavigation, decision);
+    testing::FakePlugins fakes;
+    AppPlugins::install(&fakes.registry);
+    const QString opened = QStringLiteral("https://portfolio.example/work");
+    DocumentWebViewScreen screen(opened, QStringLiteral("Portfolio"));
+    auto record = fakes.webView->last;
+    QVERIFY(record && record->callbacks.onNavigationRequest);
+    // The opening load itself is followed.
+    QCOMPARE(record->callbacks.onNavigationRequest({QUrl(opened)}), plugins::WebNavigation::load);
+    if (settled)
+        record->callbacks.onPageFinished(QUrl(opened));
+
+    plugins::WebNavigationRequest request;
+    request.url = QUrl(target);
+    request.mainFrame = mainFrame;
+    request.redirect = redirect;
+    request.newWindow = newWindow;
+    request.userInitiated = userInitiated;
+    QCOMPARE(record->callbacks.onNavigationRequest(request), decision);
+    const QList<QUrl> launched
+        = decision == plugins::WebNavigation::openExternally ? QList<QUrl>{QUrl(target)} : QList<QUrl>{};
+    QTRY_COMPARE(fakes.urlLauncher->launched, launched);
+    QCOMPARE(record->loads.size(), 1);  // the viewer itself loads nothing else
+}
+
+void TestDocumentWebViewScreen::redirectWhileOpeningMovesTheHeaderToWhereItLed()
+{
+    testing::FakePlugins fakes;
+    AppPlugins::install(&fakes.registry);
+    DocumentWebViewScreen screen(QStringLiteral("http://short.example/x"), QStringLiteral("Portfolio"));
+    QCOMPARE(screen.headerTitle(), QStringLiteral("Portfolio · Not secure · short.example"));
+    auto record = fakes.webView->last;
+    plugins::WebNavigationRequest redirect;
+    redirect.url = QUrl(QStringLiteral("https://www.long-name.example/portfolio"));
+    redirect.redirect = true;
+    QCOMPARE(record->callbacks.onNavigationRequest(redirect), plugins::WebNavigation::load);
+    record->callbacks.onUrlChanged(redirect.url);
+    QCOMPARE(screen.headerTitle(), QStringLiteral("Portfolio · www.long-name.example"));
+    record->callbacks.onPageFinished(redirect.url);
+    // From there on the page keeps to where it was led.
+    plugins::WebNavigationRequest back;
+    back.url = QUrl(QStringLiteral("http://short.example/y"));
+    QCOMPARE(record->callbacks.onNavigationRequest(back), plugins::WebNavigation::openExternally);
+    plugins::WebNavigationRequest inside;
+    inside.url = QUrl(QStringLiteral("https://www.long-name.example/contact"));
+    QCOMPARE(record->callbacks.onNavigationRequest(inside), plugins::WebNavigation::load);
+}
+
+void TestDocumentWebViewScreen::realPageThatLeavesItsSiteOpensInTheBrowser()
+{
+    RealWebView web;
+    DocumentWebViewScreen screen(m_server->url("/site/leave.html"), QStringLiteral("Portfolio"));
+    screen.resize(480, 640);
+    screen.show();
+    const QUrl elsewhere(QStringLiteral("http://localhost:%1/site/elsewhere.html").arg(m_server->port));
+    QTRY_COMPARE_WITH_TIMEOUT(web.browser->launched, QList<QUrl>{elsewhere}, 60000);
+    // The other site never loaded in the viewer, whose header still names the page's host.
+    QCOMPARE(m_server->hits.value("elsewhere.html"), 0);
+    QCOMPARE(screen.headerTitle(), QStringLiteral("Portfolio · Not secure · 127.0.0.1"));
+}
+
+void TestDocumentWebViewScreen::realPageAskingForDevicesIsDenied_data()
+{
+    QTest::addColumn<QString>("ask");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("camera") << QStringLiteral(
+        "navigator.mediaDevices.getUserMedia({video: true})"
+        ".then(function () { done('granted'); }, function (e) { done(e.name); });")
+                            << QStringLiteral("NotAllowedError");
+    QTest::newRow("microphone") << QStringLiteral(
+        "navigator.mediaDevices.getUserMedia({audio: true})"
+        ".then(function () { done('granted'); }, function (e) { done(e.name); });")
+                                << QStringLiteral("NotAllowedError");
+    QTest::newRow("position") << QStringLiteral(
+        "navigator.geolocation.getCurrentPosition("
+        "function () { done('granted'); }, function (e) { done('error ' + e.code); });")
+                              << QStringLiteral("error 1");
+    QTest::newRow("notifications") << QStringLiteral(
+        "Notification.requestPermission().then(function (p) { done(p); });")
+                                   << QStringLiteral("denied");
+}
+
+void TestDocumentWebViewScreen::realPageAskingForDevicesIsDenied()
+{
+    QFETCH(QString, ask);
+    QFETCH(QString, answer);
+    RealWebView web;
+    DocumentWebViewScreen screen(m_server->url("/site/page.html"), QStringLiteral("Portfolio"));
+    screen.resize(480, 640);
+    screen.show();
+    QSignalSpy adjusted(&screen, &DocumentWebViewScreen::pageAdjusted);
+    QVERIFY(adjusted.wait(60000));
+    plugins::WebViewController* page = screen.webController();
+    evaluate(page,
+             QStringLiteral("window.outcome = 'pending'; function done(v) { window.outcome = String(v); } ") + ask);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("window.outcome")), answer, 30000);
+}
+
 int main(int argc, char** argv)
 {
+    // A camera and a microphone for the engine to offer (a page asking for them is then asked
+    // about, and denied, instead of finding none).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
     QApplication app(argc, argv);
     // The web engine and the PDF pages are modules of the program, found where the runner finds them.
     QCoreApplication::addLibraryPath(QStringLiteral(TALVINE_MODULE_DIR));
