@@ -1,13 +1,17 @@
 # Install rules: the program, the application library, fonts, the desktop entry that
-# registers the talvine:// scheme, and the icon.
+# registers the talvine:// scheme, the AppStream metainfo and the icon.
 install(TARGETS talvine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS talvine_app LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
+# The desktop entry starts the program by name, found on the PATH wherever the package put it.
 set(TALVINE_DESKTOP_ID "${TALVINE_BUNDLE_ID}")
-configure_file("${CMAKE_SOURCE_DIR}/packaging/talvine.desktop.in"
-  "${CMAKE_BINARY_DIR}/packaging/${TALVINE_DESKTOP_ID}.desktop" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/packaging/${TALVINE_DESKTOP_ID}.desktop"
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/talvine.desktop"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME "${TALVINE_DESKTOP_ID}.desktop")
+# What software centres show of the app (AppStream).
+configure_file("${CMAKE_SOURCE_DIR}/packaging/talvine.metainfo.xml.in"
+  "${CMAKE_BINARY_DIR}/packaging/${TALVINE_BUNDLE_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/${TALVINE_BUNDLE_ID}.metainfo.xml"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/talvine.svg"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(_font IN ITEMS

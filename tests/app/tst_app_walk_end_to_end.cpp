@@ -39,6 +39,7 @@
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "map/map_view.h"
+#include "map/tile_painter.h"
 #include "map/tile_source.h"
 #include "screen_lookup.h"
 #include "shared/widgets/animation/animated_appear.h"
@@ -62,6 +63,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace talvine;
@@ -296,15 +298,36 @@ void TestAppWalkEndToEnd::walkTheWorker(Walk& walk)
         return saved && saved->face() == WorkerJobListPane::Face::list && !jobs->pages()->isSliding();
     });
     clickTab(jobs->tabBar(), 2);
+    // The tiles the map shows at its zoom.
+    const auto shownTiles = [](const map::MapView* view) {
+        const map::TileLayer& layer = view->tileSource()->layer();
+        return view->camera().visibleTiles(
+            map::TilePainter::tileZoom(view->camera().zoom(), layer.minZoom, layer.maxNativeZoom));
+    };
     WALK_SHOWS(walk, "worker-map", [&] {
         auto* map = qobject_cast<WorkerJobMapView*>(jobs->pages()->page(2));
         if (!map || map->face() != WorkerJobMapView::Face::map || jobs->pages()->isSliding()
             || map->mapView()->isAnimating())
             return false;
-        // Its tiles asked for and all arrived.
+        // Its tiles asked for and each of them come, or failed.
         const map::TileSource* tiles = map->mapView()->tileSource();
-        return tiles && tiles->networkRequestCount() > 0 && tiles->inFlightCount() == 0 && tiles->queuedCount() == 0;
+        if (!tiles || tiles->networkRequestCount() == 0 || tiles->inFlightCount() > 0 || tiles->queuedCount() > 0)
+            return false;
+        const QList<map::TileId> shown = shownTiles(map->mapView());
+        return std::all_of(shown.begin(), shown.end(),
+                           [tiles](const map::TileId& t) { return tiles->cached(t) || tiles->isFailed(t); });
     });
+    // Drawn on tiles, each served by the test backend.
+    {
+        const map::MapView* view = qobject_cast<WorkerJobMapView*>(jobs->pages()->page(2))->mapView();
+        const map::TileSource* tiles = view->tileSource();
+        QVERIFY(tiles->layer().urlTemplate.startsWith(localBackendUrl().toString() + QStringLiteral("/tiles/")));
+        const QList<map::TileId> shown = shownTiles(view);
+        QVERIFY(!shown.isEmpty());
+        for (const map::TileId& tile : shown)
+            QVERIFY2(tiles->cached(tile) && !tiles->isFailed(tile),
+                     qPrintable(QStringLiteral("tile %1/%2/%3 failed").arg(tile.z).arg(tile.x).arg(tile.y)));
+    }
 
     // Applications.
     walk.tab(2);

@@ -26,6 +26,7 @@
 #include "shared/widgets/app/session_boundary.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/nav/app_side_nav.h"
+#include "test_backend_tiles.h"
 
 #include <QTest>
 
@@ -42,6 +43,7 @@ public:
         if (languageChosen)
             plugins.preferences->values.insert("selected_locale", "en");
         AppPlugins::install(&plugins.registry);
+        useTestBackendTiles();
     }
     ~AppMachine()
     {

@@ -22,6 +22,7 @@
 #include "supabase/memory_secret_store.h"
 #include "supabase/session.h"
 #include "supabase/supabase_client.h"
+#include "test_backend_tiles.h"
 #include "test_latch.h"
 #include "wait_for_task.h"
 
@@ -77,6 +78,7 @@ struct GateScreenHost {
     explicit GateScreenHost(const QString& userId = {}, const QString& location = QStringLiteral("/login"))
     {
         AppPlugins::install(&plugins->registry);
+        useTestBackendTiles();
         supabase::SupabaseOptions options;
         options.url = QUrl(QStringLiteral("http://127.0.0.1:9"));
         options.anonKey = QStringLiteral("anon-key");

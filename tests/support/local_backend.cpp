@@ -2,6 +2,7 @@
 
 #include "backend_test_client.h"
 #include "supabase/network_http_transport.h"
+#include "test_backend_address.h"
 #include "wait_for_task.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ void collectStrings(const QJsonValue& value, QStringList& out)
 
 QUrl localBackendUrl()
 {
-    return QUrl(environment("TALVINE_TEST_BACKEND_URL", "http://127.0.0.1:24329"));
+    return testBackendUrl();
 }
 
 QString localBackendAnonKey()

@@ -33,6 +33,8 @@ struct Script {
     std::map<QString, Latch*> slow;
     QStringList failing;
     QStringList asked;
+    // The locations whose slow answer came.
+    QStringList resumed;
 };
 
 Redirect scripted(Script* script)
@@ -40,8 +42,10 @@ Redirect scripted(Script* script)
     return [script](const RouterState& state) -> QCoro::Task<std::optional<QString>> {
         const QString location = state.matchedLocation;
         script->asked << location;
-        if (auto it = script->slow.find(location); it != script->slow.end())
+        if (auto it = script->slow.find(location); it != script->slow.end()) {
             co_await it->second->wait();
+            script->resumed << location;
+        }
         if (script->failing.contains(location))
             throw std::runtime_error("profile read failed");
         auto it = script->answers.find(location);
@@ -362,12 +366,23 @@ private slots:
         Latch latch;
         Script script;
         script.slow = {{"/a", &latch}};
+        // An answer that would send the router on, had it still been there.
+        script.answers = {{"/a", "/b"}};
         Builds builds;
         auto* router = new Router(config(&script, &builds));
         router->go(QStringLiteral("/a"));
+        QVERIFY(latch.hasWaiters());
+        const QStringList asked = script.asked;
+        QVERIFY(asked.endsWith(QStringLiteral("/a")));
+        const std::map<QString, int> built = builds.count;
         delete router;
-        latch.open();  // the answer arrives after the router went: ignored
-        QVERIFY(true);
+        // The answer arrives after the router went: it goes nowhere, builds nothing, asks nothing more.
+        latch.open();
+        QCoreApplication::processEvents();
+        QCOMPARE(script.resumed, QStringList{"/a"});
+        QCOMPARE(script.asked, asked);
+        QVERIFY(builds.count == built);
+        QCOMPARE(builds.count.count(QStringLiteral("/b")), std::size_t(0));
     }
 
     void pushAndPop()

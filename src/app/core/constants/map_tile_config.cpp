@@ -19,14 +19,34 @@ map::TileLayer MapTileConfig::voyagerTileLayer()
     return createTileLayer(QStringLiteral("/rastertiles/voyager/{z}/{x}/{y}{r}.png"));
 }
 
-map::TileLayer MapTileConfig::createTileLayer(const QString& path)
+namespace {
+
+QString& chosenTileHost()
 {
-    QString host = QString::fromUtf8(build::kTileHost);
+    static QString host;
+    return host;
+}
+
+}  // namespace
+
+QString MapTileConfig::tileHost()
+{
+    QString host = chosenTileHost().isEmpty() ? QString::fromUtf8(build::kTileHost) : chosenTileHost();
     while (host.endsWith(QLatin1Char('/'))) {
         host.chop(1);
     }
+    return host;
+}
+
+void MapTileConfig::setTileHost(const QString& host)
+{
+    chosenTileHost() = host;
+}
+
+map::TileLayer MapTileConfig::createTileLayer(const QString& path)
+{
     map::TileLayer layer;
-    layer.urlTemplate = host + path;
+    layer.urlTemplate = tileHost() + path;
     layer.subdomains = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     layer.userAgentPackageName = QString::fromUtf8(build::kBundleId);
     return layer;

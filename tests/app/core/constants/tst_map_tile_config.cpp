@@ -74,6 +74,30 @@ private slots:
         QCOMPARE(options.fadeMs, defaults.fadeMs);
         QCOMPARE(options.initiallyExpanded, false);
     }
+
+    // Another tile host for the layers made afterwards (a test's own backend), and back.
+    void anotherTileHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("a host") << "http://127.0.0.1:25501/tiles"
+                                << "http://127.0.0.1:25501/tiles";
+        QTest::newRow("with a trailing slash") << "http://127.0.0.1:25501/tiles//"
+                                               << "http://127.0.0.1:25501/tiles";
+    }
+    void anotherTileHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, asked);
+        MapTileConfig::setTileHost(host);
+        QCOMPARE(MapTileConfig::tileHost(), asked);
+        QCOMPARE(MapTileConfig::darkTileLayer().tileUrl(map::TileId{5, 17, 11}, false),
+                 QUrl(asked + QStringLiteral("/dark_all/5/17/11.png")));
+        MapTileConfig::setTileHost(QString());
+        QCOMPARE(MapTileConfig::tileHost(), QString::fromUtf8(build::kTileHost));
+        QCOMPARE(MapTileConfig::lightTileLayer().urlTemplate,
+                 QString::fromUtf8(build::kTileHost) + QStringLiteral("/light_all/{z}/{x}/{y}{r}.png"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMapTileConfig)

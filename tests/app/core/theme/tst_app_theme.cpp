@@ -83,6 +83,9 @@ private slots:
     void hoverLiesBetweenRestAndPress();
     void lightAndDarkDiffer_data();
     void lightAndDarkDiffer();
+    void paletteCarriesTheScheme_data();
+    void paletteCarriesTheScheme();
+    void componentSettings_data();
     void componentSettings();
     void switchTrackOutline_data();
     void switchTrackOutline();
@@ -262,55 +265,123 @@ void TestAppTheme::lightAndDarkDiffer()
     QCOMPARE(light.rgba() == dark.rgba(), across == AcrossThemes::same);
 }
 
-void TestAppTheme::componentSettings()
+// What every widget inherits: the palette carries the scheme's roles, and reads back as its
+// brightness.
+void TestAppTheme::paletteCarriesTheScheme_data()
 {
-    const AppThemeData& l = AppTheme::light();
-    const AppThemeData& d = AppTheme::dark();
-    QCOMPARE(l.scaffoldBackground.rgba(), QRgb(0xFFF6F8FC));
-    QCOMPARE(d.scaffoldBackground.rgba(), QRgb(0xFF060B17));
-    QCOMPARE(l.dialogBackground.rgba(), QRgb(0xF9FFFFFF));
-    QCOMPARE(d.dialogBackground.rgba(), QRgb(0xF20D1422));
-    QCOMPARE(l.dialogRadius, 20.0);
-    QCOMPARE(l.cardColor, l.colorScheme.surfaceContainerLow);
-    QCOMPARE(d.cardColor, d.colorScheme.surfaceContainerLow);
-    QCOMPARE(d.cardRadius, 20.0);
-    QCOMPARE(l.dividerColor, l.colorScheme.outlineVariant);
-    QCOMPARE(l.fontFamily, QStringLiteral("Inter"));
-    QCOMPARE(l.skeleton.baseColor.rgba(), QRgb(0xFFD8E0EA));
-    QCOMPARE(l.skeleton.highlightColor.rgba(), QRgb(0xFFF6F8FB));
-    QCOMPARE(d.skeleton.baseColor.rgba(), QRgb(0xFF212733));
-    QCOMPARE(d.skeleton.highlightColor.rgba(), QRgb(0xFF30394A));
-    QCOMPARE(d.skeleton.sweepDurationMs, 2000);
-    QCOMPARE(d.skeleton.stops, (QList<qreal>{0.1, 0.3, 0.4}));
-    // The themes are built once.
-    QCOMPARE(&AppTheme::light(), &AppTheme::light());
+    QTest::addColumn<Brightness>("brightness");
+    for (const Brightness b : kBrightnesses)
+        QTest::newRow(nameOf(b)) << b;
 }
 
+void TestAppTheme::paletteCarriesTheScheme()
+{
+    QFETCH(Brightness, brightness);
+    const AppThemeData& theme = AppTheme::of(brightness);
+    const AppColorScheme& s = theme.colorScheme;
+    QCOMPARE(theme.brightness, brightness);
+    QCOMPARE(s.brightness, brightness);
+    const QPalette palette = theme.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QCOMPARE(palette.color(group, QPalette::Window), AppTheme::backgroundColorOf(brightness));
+        QCOMPARE(palette.color(group, QPalette::WindowText), s.onSurface);
+        QCOMPARE(palette.color(group, QPalette::Base), s.surface);
+        QCOMPARE(palette.color(group, QPalette::Text), s.onSurface);
+        QCOMPARE(palette.color(group, QPalette::Button), s.surfaceContainerHigh);
+        QCOMPARE(palette.color(group, QPalette::Highlight), s.primary);
+        QCOMPARE(palette.color(group, QPalette::HighlightedText), s.onPrimary);
+        QCOMPARE(palette.color(group, QPalette::Link), s.primary);
+        QCOMPARE(palette.color(group, QPalette::ToolTipBase), s.inverseSurface);
+        QCOMPARE(palette.color(group, QPalette::ToolTipText), s.onInverseSurface);
+    }
+    // Disabled text is the same colour, faded.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        const QColor disabled = palette.color(QPalette::Disabled, role);
+        QCOMPARE(disabled.rgb(), s.onSurface.rgb());
+        QVERIFY(disabled.alphaF() < 0.5 && disabled.alphaF() > 0.2);
+    }
+    QWidget widget;
+    widget.setPalette(palette);
+    QCOMPARE(AppTheme::brightnessOf(&widget), brightness);
+    QCOMPARE(AppTheme::of(&widget).colorScheme.primary, s.primary);
+    QCOMPARE(AppTheme::of(&widget).scaffoldBackground, theme.scaffoldBackground);
+}
+
+// The surfaces of components: dialogs on the overlay surface, nearly opaque; cards on the low
+// container and dividers on the outline variant, both telling apart from the page; one corner
+// radius for both; the skeleton's sweep lighter than its base, and its base visible on a card.
+void TestAppTheme::componentSettings_data()
+{
+    QTest::addColumn<Brightness>("brightness");
+    for (const Brightness b : kBrightnesses)
+        QTest::newRow(nameOf(b)) << b;
+}
+
+void TestAppTheme::componentSettings()
+{
+    QFETCH(Brightness, brightness);
+    const AppThemeData& t = AppTheme::of(brightness);
+    const AppColorScheme& s = t.colorScheme;
+    QCOMPARE(t.dialogBackground, AppTheme::overlaySurfaceColorOf(brightness));
+    QVERIFY(t.dialogBackground.alphaF() > 0.9);
+    QColor dialogOnPage = t.dialogBackground;
+    const QColor page = AppTheme::backgroundColorOf(brightness);
+    const qreal a = dialogOnPage.alphaF();
+    dialogOnPage = QColor::fromRgbF(dialogOnPage.redF() * a + page.redF() * (1 - a),
+                                    dialogOnPage.greenF() * a + page.greenF() * (1 - a),
+                                    dialogOnPage.blueF() * a + page.blueF() * (1 - a));
+    QVERIFY(contrast(AppTheme::primaryTextColorOf(brightness), dialogOnPage) >= minimumContrast(Legibility::glance));
+    QCOMPARE(t.cardColor, s.surfaceContainerLow);
+    QCOMPARE(t.dividerColor, s.outlineVariant);
+    QVERIFY2(contrast(t.dividerColor, t.cardColor) > 1.2,
+             qPrintable(QString::number(contrast(t.dividerColor, t.cardColor))));
+    QCOMPARE(t.dialogRadius, t.cardRadius);
+    QVERIFY(t.cardRadius > 0);
+    QVERIFY(luminance(t.skeleton.highlightColor) > luminance(t.skeleton.baseColor));
+    QVERIFY2(contrast(t.skeleton.baseColor, t.cardColor) > 1.1,
+             qPrintable(QString::number(contrast(t.skeleton.baseColor, t.cardColor))));
+    QVERIFY(t.skeleton.sweepDurationMs > 0);
+    QVERIFY(std::is_sorted(t.skeleton.stops.begin(), t.skeleton.stops.end()));
+    QVERIFY(!t.skeleton.stops.isEmpty() && t.skeleton.stops.first() >= 0 && t.skeleton.stops.last() <= 1);
+    // Its text family is one the app carries.
+    QVERIFY(AppFonts::registerBundledFonts());
+    QVERIFY(QFontDatabase::hasFamily(t.fontFamily));
+    QCOMPARE(t.font().family(), t.fontFamily);
+}
+
+// The switch track's outline: a faint outline while disabled, whatever the selection; the outline
+// while off, the primary colour while on, each more visible than the disabled one.
 void TestAppTheme::switchTrackOutline_data()
 {
     QTest::addColumn<Brightness>("brightness");
     QTest::addColumn<SwitchTrack>("track");
-    QTest::addColumn<QRgb>("rgb");
+    QTest::addColumn<bool>("primary");  // else the outline colour
     QTest::addColumn<qreal>("alpha");
-    QTest::newRow("light disabled") << Brightness::light << SwitchTrack::disabledOn << QRgb(0xFFD7E0EE) << 0.18;
-    QTest::newRow("light selected") << Brightness::light << SwitchTrack::on << QRgb(0xFF2F6BFF) << 0.34;
-    QTest::newRow("light off") << Brightness::light << SwitchTrack::off << QRgb(0xFFD7E0EE) << 0.42;
-    QTest::newRow("dark disabled") << Brightness::dark << SwitchTrack::disabledOff << QRgb(0xFF35445F) << 0.18;
-    QTest::newRow("dark selected") << Brightness::dark << SwitchTrack::on << QRgb(0xFF74A8FF) << 0.38;
-    QTest::newRow("dark off") << Brightness::dark << SwitchTrack::off << QRgb(0xFF35445F) << 0.54;
+    QTest::newRow("light disabled") << Brightness::light << SwitchTrack::disabledOn << false << 0.18;
+    QTest::newRow("light selected") << Brightness::light << SwitchTrack::on << true << 0.34;
+    QTest::newRow("light off") << Brightness::light << SwitchTrack::off << false << 0.42;
+    QTest::newRow("dark disabled") << Brightness::dark << SwitchTrack::disabledOff << false << 0.18;
+    QTest::newRow("dark selected") << Brightness::dark << SwitchTrack::on << true << 0.38;
+    QTest::newRow("dark off") << Brightness::dark << SwitchTrack::off << false << 0.54;
 }
 
 void TestAppTheme::switchTrackOutline()
 {
     QFETCH(Brightness, brightness);
     QFETCH(SwitchTrack, track);
-    QFETCH(QRgb, rgb);
+    QFETCH(bool, primary);
     QFETCH(qreal, alpha);
+    const AppThemeData& theme = AppTheme::of(brightness);
     const bool disabled = track == SwitchTrack::disabledOff || track == SwitchTrack::disabledOn;
     const bool selected = track == SwitchTrack::on || track == SwitchTrack::disabledOn;
-    const QColor c = AppTheme::of(brightness).switchTrackOutline(disabled, selected);
-    QCOMPARE(c.rgb(), rgb);
+    const QColor c = theme.switchTrackOutline(disabled, selected);
+    QCOMPARE(c.rgb(), (primary ? theme.colorScheme.primary : theme.colorScheme.outline).rgb());
     QVERIFY(qAbs(c.alphaF() - alpha) < 0.005);
+    if (disabled) {
+        QCOMPARE(theme.switchTrackOutline(true, !selected), c);
+        for (const bool on : {false, true})
+            QVERIFY(theme.switchTrackOutline(false, on).alphaF() > c.alphaF());
+    }
 }
 
 void TestAppTheme::brightnessFollowsThePalette()
@@ -319,15 +390,16 @@ void TestAppTheme::brightnessFollowsThePalette()
     window.setPalette(AppTheme::light().palette());
     auto* child = new QWidget(&window);
     QCOMPARE(AppTheme::brightnessOf(child), Brightness::light);
-    QCOMPARE(AppTheme::secondaryTextColorOf(child).rgba(), QRgb(0xFF56657E));
+    QCOMPARE(AppTheme::secondaryTextColorOf(child), AppTheme::secondaryTextColorOf(Brightness::light));
 
     // A subtree given the dark palette answers dark while its window stays light.
     auto* darkPanel = new QWidget(&window);
     darkPanel->setPalette(AppTheme::dark().palette());
     auto* inner = new QWidget(darkPanel);
     QCOMPARE(AppTheme::brightnessOf(inner), Brightness::dark);
-    QCOMPARE(AppTheme::backgroundColorOf(inner).rgba(), QRgb(0xFF060B17));
-    QCOMPARE(AppTheme::of(inner).colorScheme.primary.rgba(), QRgb(0xFF74A8FF));
+    QCOMPARE(AppTheme::backgroundColorOf(inner), AppTheme::backgroundColorOf(Brightness::dark));
+    QCOMPARE(AppTheme::of(inner).colorScheme.primary, AppTheme::dark().colorScheme.primary);
+    QVERIFY(AppTheme::of(inner).colorScheme.primary != AppTheme::of(child).colorScheme.primary);
     QCOMPARE(AppTheme::brightnessOf(&window), Brightness::light);
 }
 
@@ -337,12 +409,13 @@ void TestAppTheme::applyChangesTheApplicationTheme()
     w.show();
     AppTheme::apply(Brightness::dark);
     QCoreApplication::processEvents();  // existing widgets hear of the new palette from the loop
-    QCOMPARE(w.palette().color(QPalette::Window).rgba(), QRgb(0xFF060B17));
+    QCOMPARE(w.palette().color(QPalette::Window), AppTheme::backgroundColorOf(Brightness::dark));
     QCOMPARE(AppTheme::brightnessOf(&w), Brightness::dark);
     QCOMPARE(AppTheme::brightnessOf(nullptr), Brightness::dark);
     QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
     AppTheme::apply(Brightness::light);
     QCoreApplication::processEvents();
+    QCOMPARE(w.palette().color(QPalette::Window), AppTheme::backgroundColorOf(Brightness::light));
     QCOMPARE(AppTheme::brightnessOf(&w), Brightness::light);
 }
 

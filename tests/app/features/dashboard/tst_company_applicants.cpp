@@ -68,6 +68,15 @@ AppClickable* menuItem(AppPopover* menu, const QString& label)
     return testing::clickableNamed(menu, QStringLiteral("applicantMenuItem"), label);
 }
 
+// The alpha of an entry's own drawing at a point of its fill, left of its dot.
+int fillAlpha(QWidget* entry)
+{
+    QImage picture(entry->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    entry->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return qAlpha(picture.pixel(5, entry->height() / 2));
+}
+
 QString bodyOf(const HttpRequest& request)
 {
     return QString::fromUtf8(request.body);
@@ -214,6 +223,40 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!tile->isMenuOpen());
         QVERIFY(a.host.window->isVisible());
+    }
+
+    // An open menu follows a reload that brings another status: the mark moves, its fill and
+    // border fading over from the old entry to the new one.
+    void anOpenMenuFollowsTheStatus()
+    {
+        ManualClock clock;
+        ApplicantsHost a;
+        a.applicants.resolve({applicant(kApp1, "interview")});
+        QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
+        CompanyApplicantTile* tile = a.tile(kApp1);
+        AppPopover* menu = a.openMenu(tile);
+        QVERIFY(menu);
+        clock.advance(400);
+        AppClickable* interview = menuItem(menu, "Move to Interview");
+        AppClickable* offer = menuItem(menu, "Mark as Offer");
+        QVERIFY(interview->isChecked() && !offer->isChecked());
+        const int marked = fillAlpha(interview);
+        QVERIFY2(qAbs(marked - qRound(0.10 * 255)) <= 2, qPrintable(QString::number(marked)));
+        QCOMPARE(fillAlpha(offer), 0);
+
+        tile->setRow(applicant(kApp1, "offer"));
+        QVERIFY(tile->isMenuOpen());
+        QVERIFY(offer->isChecked() && !interview->isChecked());
+        QCOMPARE(fillAlpha(offer), 0);
+        QCOMPARE(fillAlpha(interview), marked);
+        clock.advance(70);
+        const int coming = fillAlpha(offer);
+        const int going = fillAlpha(interview);
+        QVERIFY2(coming > 0 && coming < marked && going > 0 && going < marked,
+                 qPrintable(QStringLiteral("%1 %2").arg(coming).arg(going)));
+        clock.advance(70);
+        QCOMPARE(fillAlpha(offer), marked);
+        QCOMPARE(fillAlpha(interview), 0);
     }
 
     // Near the bottom of a short window the menu opens upward; with room below, downward.

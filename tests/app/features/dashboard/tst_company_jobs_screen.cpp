@@ -24,6 +24,8 @@
 #include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/status/app_badge.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace talvine;
@@ -167,6 +169,51 @@ private slots:
         QCOMPARE(card->statusBadge()->explicitColor(), std::optional<QColor>(badgeColor));
         QVERIFY(card->statusBadge()->isVisible());
         QCOMPARE(chipTexts(card), chips);
+    }
+
+    // The "Post Job" button stands at the right, beside the list's scroll bar while there is one,
+    // never over it.
+    void thePostButtonLeavesTheScrollBarFree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("a long list, side navigation") << 1280 << 14;
+        QTest::newRow("a long list, bottom bar") << 420 << 14;
+        QTest::newRow("a short list") << 1280 << 1;
+    }
+    void thePostButtonLeavesTheScrollBarFree()
+    {
+        QFETCH(int, width);
+        QFETCH(int, jobs);
+        ManualClock clock;
+        JobsHost j(width, 700);
+        Rows rows;
+        for (int i = 0; i < jobs; ++i)
+            rows << job(QString::number(i));
+        j.jobs.resolve(rows);
+        QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
+        QScrollArea* area = nullptr;
+        for (QWidget* w = j.screen->list(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea*>(w);
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->isVisible(), jobs > 1);
+        clock.advance(400);
+        QWidget* window = j.host.window.get();
+        const auto inWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+        const QRect button = inWindow(j.screen->postButton());
+        const QRect list = inWindow(area);
+        QVERIFY(list.contains(button));
+        if (jobs > 1) {
+            const QRect bar = inWindow(area->verticalScrollBar());
+            QVERIFY2(!button.intersects(bar),
+                     qPrintable(QStringLiteral("button %1..%2, bar from %3")
+                                    .arg(button.left())
+                                    .arg(button.right())
+                                    .arg(bar.left())));
+            QVERIFY(bar.left() - button.right() <= 16);
+        } else {
+            QCOMPARE(button.right(), list.right());
+        }
     }
 
     void theListKeepsItsCardsInOrder()

@@ -231,6 +231,54 @@ private slots:
         QTest::newRow("reset, then choose again") << "gdRe"
                                                   << "Apply (1)" << 1;
     }
+    // The sheet's pills as drawn: an unselected one on the high surface container colour in both
+    // brightnesses (0.80 of it in light, 0.54 in dark), a selected one tinted with the primary.
+    void theSheetPillsTakeTheirColours_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<qreal>("alpha");
+        QTest::newRow("light") << Brightness::light << 0.80;
+        QTest::newRow("dark") << Brightness::dark << 0.54;
+    }
+    void theSheetPillsTakeTheirColours()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(qreal, alpha);
+        AppTheme::apply(brightness);
+        ManualClock clock;
+        QWidget window;
+        auto* sheet = new CompanyTalentFilterSheet(
+            CompanyTalentFilter(), [](CompanyTalentFilter) {}, [] {}, &window);
+        window.resize(640, 900);
+        sheet->resize(640, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const AppColorScheme& scheme = AppTheme::of(brightness).colorScheme;
+        const auto fillOf = [](QWidget* pill) {
+            QImage picture(pill->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            pill->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            // Above the label, clear of the border.
+            return picture.pixelColor(pill->width() / 2, 4);
+        };
+        const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+            return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+                && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= 3;
+        };
+        AppChoiceGroup* gender = sheet->genderChoices();
+        QColor expected = scheme.surfaceContainerHigh;
+        expected.setAlphaF(alpha);
+        const QColor unselected = fillOf(gender->pill("Female"));
+        QVERIFY2(near(unselected, expected, 3),
+                 qPrintable(unselected.name(QColor::HexArgb) + " for " + expected.name(QColor::HexArgb)));
+        expected = scheme.primary;
+        expected.setAlphaF(brightness == Brightness::dark ? 0.22 : 0.14);
+        const QColor selected = fillOf(gender->pill("Any"));
+        QVERIFY2(near(selected, expected, 12),
+                 qPrintable(selected.name(QColor::HexArgb) + " for " + expected.name(QColor::HexArgb)));
+        AppTheme::apply(Brightness::light);
+    }
+
     void theSheetEditsItsOwnCopy()
     {
         QFETCH(QString, steps);

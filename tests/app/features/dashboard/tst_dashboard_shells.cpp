@@ -16,6 +16,7 @@
 #include "shared/widgets/nav/app_side_nav.h"
 #include "shared/widgets/nav/nav_button.h"
 
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -42,6 +43,28 @@ QStringList labels(const DashboardShellScaffold* scaffold)
     for (const AppBottomNavItem& item : scaffold->items())
         out << item.label;
     return out;
+}
+
+// The icon drawn black on transparent, 48 pixels square.
+QImage drawn(const AppIcon& icon)
+{
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    icon.paint(painter, QRectF(image.rect()), 48, Qt::black);
+    return image;
+}
+
+// How much of the picture is covered, in whole pixels.
+int ink(const QImage& image)
+{
+    qint64 alpha = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            alpha += qAlpha(image.pixel(x, y));
+    }
+    return int(alpha / 255);
 }
 
 void tap(DashboardShellScaffold* scaffold, int index)
@@ -102,6 +125,45 @@ private slots:
                                                        : static_cast<QWidget*>(scaffold->bottomNav()->button(i));
             QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         }
+    }
+
+    // Each item draws a filled icon while selected and an outline of it otherwise.
+    void itemsAreFilledWhenSelectedAndOutlinedOtherwise_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::newRow("worker") << "/worker";
+        QTest::newRow("company") << "/company";
+    }
+    void itemsAreFilledWhenSelectedAndOutlinedOtherwise()
+    {
+        QFETCH(QString, home);
+        ManualClock clock;
+        DashboardScreenHost host(quietHomes(), home, 420);
+        router::RouterView* view = host.showRouter();
+        QTRY_VERIFY(scaffoldIn(view));
+        DashboardBranchScaffold* scaffold = scaffoldIn(view);
+        for (const AppBottomNavItem& item : scaffold->items()) {
+            const int filled = ink(drawn(item.selectedIcon));
+            const int outline = ink(drawn(item.icon));
+            QVERIFY2(outline > 40 && filled > outline * 1.2,
+                     qPrintable(QStringLiteral("%1: filled %2, outline %3").arg(item.label).arg(filled).arg(outline)));
+        }
+        // The house: solid inside when selected, open inside otherwise, its wall in both.
+        const AppBottomNavItem& houses = scaffold->items().first();
+        QCOMPARE(houses.label, QStringLiteral("Home"));
+        const QImage filled = drawn(houses.selectedIcon);
+        const QImage outline = drawn(houses.icon);
+        QCOMPARE(qAlpha(filled.pixel(24, 20)), 255);
+        QCOMPARE(qAlpha(outline.pixel(24, 20)), 0);
+        QVERIFY(qAlpha(outline.pixel(12, 30)) > 200);
+        QVERIFY(qAlpha(filled.pixel(12, 30)) > 200);
+        // The bar shows the outline while another tab is selected.
+        tap(scaffold, 1);
+        QTRY_COMPARE(host.router->matchedLocation(), home + QStringLiteral("/jobs"));
+        clock.advance(400);
+        NavButton* button = scaffold->bottomNav()->button(0);
+        QVERIFY(!button->isItemSelected());
+        QCOMPARE(button->item().icon, houses.icon);
     }
 
     // On a wide window the home's header logo (96 high) stands beside the side bar's (90 high in

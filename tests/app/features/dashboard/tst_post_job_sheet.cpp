@@ -239,6 +239,37 @@ private slots:
         QVERIFY(!s.sheet->isSearching());
     }
 
+    // Picking a place while a search for a longer text runs: the search's answer changes nothing.
+    void aPickOvertakesARunningSearch()
+    {
+        SheetHost s;
+        s.typePlace("Tir");
+        QTRY_COMPARE(s.geocoder.requests.size(), 1);
+        s.geocoder.answer(0, {{"Tirana", 41.3}});
+        QTRY_COMPARE(s.sheet->resultRows().size(), 1);
+        s.typePlace("a");
+        s.clock.advance(1000);
+        QTRY_COMPARE(s.geocoder.queries(), (QStringList{"Tir", "Tira"}));
+        QVERIFY(s.sheet->isSearching());
+        s.pickFirstResult();
+        QCOMPARE(s.sheet->selectedPlace()->locationLabel, QStringLiteral("Tirana, Albania"));
+        QVERIFY(!s.sheet->isSearching());
+        QVERIFY(!s.sheet->searchProgress()->isVisible());
+
+        s.geocoder.answer(1, {{"Tirana", 41.3}, {"Tirgu", 46.5}});
+        // The sheet has read the answer once the geocoder's connection is closed.
+        const QPointer<QTcpSocket> connection = s.geocoder.requests[1].socket;
+        QTRY_VERIFY(!connection || connection->state() == QAbstractSocket::UnconnectedState);
+        s.clock.advance(0);
+        QVERIFY(s.sheet->placeResults().isEmpty());
+        QVERIFY(s.sheet->resultRows().isEmpty());
+        QVERIFY(!s.sheet->isSearching());
+        QVERIFY(!s.sheet->searchProgress()->isVisible());
+        QCOMPARE(s.sheet->selectedPlace()->locationLabel, QStringLiteral("Tirana, Albania"));
+        QVERIFY(s.sheet->selectedPlaceBanner()->isVisible());
+        QCOMPARE(s.sheet->locationField()->errorText(), std::nullopt);
+    }
+
     void aFailedSearchSaysSo()
     {
         SheetHost s;

@@ -198,6 +198,44 @@ private slots:
         }
     }
 
+    // Each action is drawn in its colour: its icon in full, on a faint square of it.
+    void actionsAreDrawnInTheirColours_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::newRow("light") << Brightness::light;
+        QTest::newRow("dark") << Brightness::dark;
+    }
+    void actionsAreDrawnInTheirColours()
+    {
+        QFETCH(Brightness, brightness);
+        AppTheme::apply(brightness);
+        ManualClock clock;
+        AppsHost a;
+        a.applications.resolve({application("1", "applied", true)});
+        QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
+        const QList<std::pair<QString, QColor>> actions{{"View job details", AppTheme::mutedIconColorOf(brightness)},
+                                                        {"Withdraw application", QColor(0xFFDC4C64)}};
+        for (const auto& [label, color] : actions) {
+            QWidget* button = action(a.card("1"), label);
+            QVERIFY(button);
+            // Drawn four times as fine, so that thin strokes cover whole pixels.
+            QImage picture(button->size() * 4, QImage::Format_ARGB32);
+            picture.setDevicePixelRatio(4);
+            picture.fill(Qt::transparent);
+            button->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The middle of the icon, and the square beside it.
+            const QColor ink = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            QVERIFY2(ink.alpha() > 240 && qAbs(ink.red() - color.red()) <= 8 && qAbs(ink.green() - color.green()) <= 8
+                         && qAbs(ink.blue() - color.blue()) <= 8,
+                     qPrintable(label + ": " + ink.name(QColor::HexArgb) + " for " + color.name()));
+            const QColor square = picture.pixelColor(16, picture.height() / 2);
+            QVERIFY2(square.alpha() > 20 && square.alpha() < 40 && qAbs(square.red() - color.red()) <= 24
+                         && qAbs(square.blue() - color.blue()) <= 24,
+                     qPrintable(label + ": " + square.name(QColor::HexArgb)));
+        }
+        AppTheme::apply(Brightness::light);
+    }
+
     void openChatPushesTheEncodedConversation_data()
     {
         QTest::addColumn<QJsonObject>("job");

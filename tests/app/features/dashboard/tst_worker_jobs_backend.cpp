@@ -472,7 +472,11 @@ private slots:
         }
         QVERIFY(error);
         QCOMPARE(watch.rebuilt(), QStringList{"workerSavedJobIds"});
-        QVERIFY(!describeSavedJobError(error).isEmpty());
+        // The refusal names the reason; no rule of the saved-job sentences covers it, so the
+        // backend's own words show, first letter upper-cased.
+        QCOMPARE(describeSavedJobError(error),
+                 QStringLiteral("Insert or update on table \"saved_jobs\" violates foreign key constraint "
+                                "\"saved_jobs_job_id_fkey\""));
         QCOMPARE(stored(), 0);
 
         // Signed out: nothing is sent.

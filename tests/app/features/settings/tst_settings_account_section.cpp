@@ -3,10 +3,12 @@
 // its confirmation, with the session kept when the backend refuses the deletion; the help sheet's
 // support address.
 
+#include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
 #include "settings_screen_host.h"
+#include "shared/widgets/animation/motion_effect.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -55,6 +57,13 @@ struct AccountHost {
     }
 };
 
+// How opaque the end is drawn now: its fade's opacity, or -1 when it is drawn as it is.
+qreal fadeOf(const QWidget* end)
+{
+    const auto* effect = qobject_cast<const MotionEffect*>(end->graphicsEffect());
+    return effect ? effect->opacity() : -1;
+}
+
 }  // namespace
 
 class TestSettingsAccountSection : public QObject {
@@ -102,6 +111,51 @@ private slots:
         QCOMPARE(a.account->alert()->title(), title);
         QCOMPARE(a.account->alert()->message(), message);
         QCOMPARE(a.sent("/recover"), 1);
+    }
+
+    // The chevron fades into the spinner when a request starts, and back when it ends.
+    void theChevronAndTheSpinnerCrossFade()
+    {
+        ManualClock clock;
+        AccountHost a;
+        Latch held;
+        a.s.host.gate.transport->gate = &held;
+        a.answer = [](const supabase::HttpRequest&) { return supabase::testing::jsonResponse(200, QJsonObject{}); };
+        SettingsActionTile* tile = a.account->changePasswordTile();
+        QWidget* chevron = tile->chevron();
+        QCOMPARE(tile->trailing(), chevron);
+        QCOMPARE(fadeOf(chevron), -1.0);
+
+        a.account->sendPasswordResetEmail();
+        QCOMPARE(a.account->changePasswordTile(), tile);
+        QPointer<QWidget> spinner = tile->trailing();
+        QVERIFY(spinner->inherits("talvine::CircularSpinner"));
+        QVERIFY(tile->isCrossFading());
+        QCOMPARE(fadeOf(chevron), 1.0);
+        QCOMPARE(fadeOf(spinner), 0.0);
+        clock.advance(SettingsAccountSection::kTrailingCrossFadeMs / 2);
+        QVERIFY2(fadeOf(chevron) > 0.3 && fadeOf(chevron) < 0.7, qPrintable(QString::number(fadeOf(chevron))));
+        QVERIFY(qAbs(fadeOf(chevron) + fadeOf(spinner) - 1.0) < 0.01);
+        QVERIFY(chevron->isVisible() && spinner->isVisible());
+        clock.advance(SettingsAccountSection::kTrailingCrossFadeMs / 2);
+        QVERIFY(!tile->isCrossFading());
+        QVERIFY(!chevron->isVisible());
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(fadeOf(spinner), -1.0);
+
+        a.s.host.gate.transport->gate = nullptr;
+        held.open();
+        QTRY_VERIFY(!a.account->isSending());
+        QCOMPARE(a.account->changePasswordTile(), tile);
+        QCOMPARE(tile->trailing(), chevron);
+        QVERIFY(tile->isCrossFading());
+        QVERIFY(spinner && spinner->isVisible());
+        clock.advance(SettingsAccountSection::kTrailingCrossFadeMs);
+        QVERIFY(!tile->isCrossFading());
+        QTRY_VERIFY(spinner.isNull());
+        QVERIFY(chevron->isVisible());
+        QCOMPARE(fadeOf(chevron), -1.0);
+        QVERIFY(a.account->alert());
     }
 
     void signOut_data()

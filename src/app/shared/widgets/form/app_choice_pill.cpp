@@ -42,6 +42,7 @@ AppChoicePillStyle AppChoicePillStyle::talentFilter()
     style.verticalPadding = 9;
     style.durationMs = 160;
     style.curve = MotionCurves::easeOutCubic();
+    style.containerFillInLight = true;
     style.selectedBorderAlpha = 0.60;
     style.unselectedFillAlphaDark = 0.54;
     style.unselectedFillAlphaLight = 0.80;
@@ -103,8 +104,8 @@ AppChoicePill::Look AppChoicePill::lookFor(bool selected, const QWidget* context
         return {withAlpha(scheme.primary, dark ? 0.22 : 0.14), withAlpha(scheme.primary, style.selectedBorderAlpha),
                 scheme.primary};
     const std::optional<QColor>& text = dark ? style.unselectedTextDark : style.unselectedTextLight;
-    return {dark ? withAlpha(scheme.surfaceContainerHigh, style.unselectedFillAlphaDark)
-                 : withAlpha(scheme.surface, style.unselectedFillAlphaLight),
+    const QColor& fill = dark || style.containerFillInLight ? scheme.surfaceContainerHigh : scheme.surface;
+    return {withAlpha(fill, dark ? style.unselectedFillAlphaDark : style.unselectedFillAlphaLight),
             withAlpha(scheme.outline, dark ? style.unselectedBorderAlphaDark : style.unselectedBorderAlphaLight),
             text.value_or(AppTheme::primaryTextColorOf(context))};
 }

@@ -27,7 +27,9 @@ struct AppChoicePillStyle {
     std::optional<QColor> unselectedTextLight;
     std::optional<QColor> unselectedTextDark;
     // Opacities of the primary border of a selected pill, and of an unselected pill's fill
-    // (surface container high in dark, surface in light) and outline border, per brightness.
+    // (surface container high in dark, in light too when `containerFillInLight`, else surface)
+    // and outline border, per brightness.
+    bool containerFillInLight = false;
     qreal selectedBorderAlpha = 0.58;
     qreal unselectedFillAlphaDark = 0.56;
     qreal unselectedFillAlphaLight = 0.92;
@@ -39,7 +41,7 @@ struct AppChoicePillStyle {
     // The visa hub's chips: 12 by 9, with their own unselected text colours.
     static AppChoicePillStyle visa();
     // The talent filter's chips: 12 by 9, 160 ms ease-out cubic, a border of 0.60 when selected,
-    // lighter fills and borders otherwise.
+    // otherwise lighter fills of surface container high in both brightnesses and lighter borders.
     static AppChoicePillStyle talentFilter();
 };
 

@@ -22,9 +22,17 @@ DashboardBranchScaffold::DashboardBranchScaffold(const QList<AppBottomNavItem>& 
             &DashboardShellScaffold::setCurrentIndex);
 }
 
+namespace {
+
+// The outlined house of the icon set, which its font does not carry: the walls and the roof with
+// the door left open.
+constexpr char kHomeOutline[] = "M12 5.69l5 4.5V18h-2v-6H9v6H7v-7.81l5-4.5M12 3L2 12h3v8h6v-6h2v6h6v-8h3L12 3z";
+
+}  // namespace
+
 AppBottomNavItem homeNavItem()
 {
-    return {AppIcon::material(QStringLiteral("home")), AppIcon::material(QStringLiteral("home")),
+    return {AppIcon::material(QStringLiteral("home")), AppIcon::shape(QLatin1String(kHomeOutline)),
             QStringLiteral("Home")};
 }
 

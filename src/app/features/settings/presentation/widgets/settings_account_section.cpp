@@ -80,7 +80,7 @@ void SettingsAccountSection::setMessage(AppAlertVariant variant, const QString& 
     m_variant = variant;
     m_title = title;
     m_message = message;
-    rebuild();
+    showMessage();
 }
 
 void SettingsAccountSection::sendPasswordResetEmail()
@@ -100,9 +100,11 @@ void SettingsAccountSection::sendPasswordResetEmail()
         [repository, email] { return repository->resetPassword(email, AuthRedirect::passwordRecoveryRedirectTo()); },
         AsyncActionSteps<void>{.busy =
                                    [this](bool busy) {
-                                       if (busy)
+                                       if (busy) {
                                            m_message.reset();
-                                       rebuild();
+                                           showMessage();
+                                       }
+                                       showSending();
                                    },
                                .done =
                                    [this, email] {
@@ -182,18 +184,11 @@ void SettingsAccountSection::rebuild()
     auto* changePassword = new SettingsActionTile(AppIcon::material(QStringLiteral("lock_outline")),
                                                   l10n.changePassword(), c.primaryText, c.mutedIcon, c.secondaryText);
     changePassword->card()->setAccessibleName(l10n.changePassword());
-    if (m_sendReset.isRunning())
-        changePassword->setTrailingWidget(new CircularSpinner(18, 2, c.secondaryText));
-    else
-        connect(changePassword, &SettingsActionTile::tapped, this, &SettingsAccountSection::sendPasswordResetEmail);
-
-    AppAlert* alert = nullptr;
-    if (m_message) {
-        const bool success = m_variant == AppAlertVariant::success;
-        alert = new AppAlert(
-            m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
-            m_title, *m_message);
-    }
+    changePassword->setTrailingCrossFade(kTrailingCrossFadeMs);
+    connect(changePassword, &SettingsActionTile::tapped, this, &SettingsAccountSection::sendPasswordResetEmail);
+    auto* alertSlot = new QWidget;
+    auto* alertBox = new QVBoxLayout(alertSlot);
+    alertBox->setContentsMargins(0, AppSpacing::lg, 0, 0);
     auto* help = new SettingsActionTile(AppIcon::material(QStringLiteral("help_outline")), l10n.helpFaq(),
                                         c.primaryText, c.mutedIcon, c.secondaryText);
     connect(help, &SettingsActionTile::tapped, this, &SettingsAccountSection::openHelp);
@@ -204,11 +199,7 @@ void SettingsAccountSection::rebuild()
     remove->setExpand(true);
     connect(remove, &AppButton::clicked, this, &SettingsAccountSection::showDeleteAccountConfirmation);
 
-    std::vector<Item> items{heading, gap(AppSpacing::md), changePassword};
-    if (alert) {
-        items.push_back(gap(AppSpacing::lg));
-        items.push_back(alert);
-    }
+    std::vector<Item> items{heading, gap(AppSpacing::md), changePassword, alertSlot};
     for (QWidget* w : std::initializer_list<QWidget*>{help, logout, remove}) {
         items.push_back(gap(AppSpacing::lg));
         items.push_back(w);
@@ -219,12 +210,42 @@ void SettingsAccountSection::rebuild()
         m_body->deleteLater();
     }
     m_body = body;
-    m_alert = alert;
+    m_alert = nullptr;
+    m_alertSlot = alertSlot;
     m_changePassword = changePassword;
     m_help = help;
     m_logout = logout;
     m_delete = remove;
+    showSending();
+    showMessage();
     layout()->addWidget(body);
+}
+
+void SettingsAccountSection::showSending()
+{
+    // While a request runs the tile does nothing: its end spins instead of pointing on.
+    const bool sending = m_sendReset.isRunning();
+    m_changePassword->card()->setTappable(!sending);
+    const bool spinning = m_changePassword->trailing() != m_changePassword->chevron();
+    if (sending != spinning)
+        m_changePassword->setTrailingWidget(sending ? new CircularSpinner(18, 2, m_colors.secondaryText) : nullptr);
+}
+
+void SettingsAccountSection::showMessage()
+{
+    if (m_alert) {
+        m_alert->hide();
+        m_alert->deleteLater();
+        m_alert = nullptr;
+    }
+    if (m_message) {
+        const bool success = m_variant == AppAlertVariant::success;
+        m_alert = new AppAlert(
+            m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
+            m_title, *m_message);
+        m_alertSlot->layout()->addWidget(m_alert);
+    }
+    m_alertSlot->setVisible(m_alert != nullptr);
 }
 
 }  // namespace talvine

@@ -26,6 +26,8 @@ class SettingsAccountSection : public QWidget {
 public:
     // The support address of the help text.
     static constexpr const char kSupportEmail[] = "support@talvine.app";
+    // The change-password tile's chevron and spinner replace each other with a cross-fade this long.
+    static constexpr int kTrailingCrossFadeMs = 180;
 
     SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
                            QWidget* parent = nullptr);
@@ -51,6 +53,8 @@ protected:
 
 private:
     void rebuild();
+    void showSending();
+    void showMessage();
     void setMessage(AppAlertVariant variant, const QString& title, const QString& message);
 
     state::ProviderContainer& m_container;
@@ -60,6 +64,7 @@ private:
     AppAlertVariant m_variant = AppAlertVariant::info;
     QWidget* m_body = nullptr;
     AppAlert* m_alert = nullptr;
+    QWidget* m_alertSlot = nullptr;
     SettingsActionTile* m_changePassword = nullptr;
     SettingsActionTile* m_help = nullptr;
     AppButton* m_logout = nullptr;

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -38,6 +39,8 @@ namespace {
 // Room under the last card for the "Post Job" button.
 constexpr int kPostButtonRoom = 76;
 constexpr int kPostButtonLift = 12;
+// Between the button and the list's scroll bar.
+constexpr int kPostButtonBarGap = 8;
 
 const WorkerJobFilterOptions kFallbackOptions{
     {QStringLiteral("All")},
@@ -57,13 +60,15 @@ QString idOf(const QJsonObject& job)
 }
 
 // The list's faces with the "Post Job" button standing over them at the bottom right, clear of
-// the floating bottom bar.
+// the floating bottom bar and of the list's scroll bar while that shows.
 class JobsBody : public QWidget {
 public:
-    JobsBody(QWidget* faces, AppButton* button) : m_button(button)
+    JobsBody(QWidget* faces, AppButton* button, QScrollArea* list) : m_button(button), m_list(list)
     {
         layout::setContent(this, faces);
         button->setParent(this);
+        list->installEventFilter(this);
+        list->verticalScrollBar()->installEventFilter(this);
         new WindowResizeFollower(
             this, [this] { place(); }, [this] { place(); });
     }
@@ -74,17 +79,29 @@ protected:
         QWidget::resizeEvent(event);
         place();
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize
+            || event->type() == QEvent::Move)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     void place()
     {
         const QSize size = m_button->sizeHint();
         const int bottom = height() - appBottomNavReservedHeight(this) - kPostButtonLift;
-        m_button->setGeometry(width() - size.width(), bottom - size.height(), size.width(), size.height());
+        int right = width();
+        const QScrollBar* bar = m_list->verticalScrollBar();
+        if (m_list->isVisible() && bar->isVisible())
+            right = std::min(right, bar->mapTo(this, QPoint(0, 0)).x() - kPostButtonBarGap);
+        m_button->setGeometry(right - size.width(), bottom - size.height(), size.width(), size.height());
         m_button->raise();
     }
 
     AppButton* m_button;
+    QScrollArea* m_list;
 };
 
 // Asks before deleting: nothing when the company cancels or the screen went meanwhile, else
@@ -130,13 +147,14 @@ CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidge
     stack->addWidget(new AppSkeletonizer(bones));
     stack->addWidget(
         column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), m_message, stretch()}));
-    stack->addWidget(scrollColumn({m_list}));
+    QScrollArea* listArea = scrollColumn({m_list});
+    stack->addWidget(listArea);
 
     m_post = new AppButton(QStringLiteral("Post Job"), AppButtonVariant::primary, AppButtonSize::md);
     m_post->setAppIcon(AppIcon::material(QStringLiteral("add")));
     connect(m_post, &AppButton::clicked, this, [this] { showPostJobSheet(std::nullopt); });
 
-    QWidget* page = column({fill(new JobsBody(m_faces, m_post))}, {.padding = QMargins(16, 8, 16, 0)});
+    QWidget* page = column({fill(new JobsBody(m_faces, m_post, listArea))}, {.padding = QMargins(16, 8, 16, 0)});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
     new WindowResizeFollower(
         this, [this] { showJobs(); }, [this] { showJobs(); });

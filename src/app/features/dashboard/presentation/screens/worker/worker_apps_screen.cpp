@@ -74,7 +74,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = m_color.isValid() ? m_color : AppTheme::tertiaryTextColorOf(this);
+        const QColor color = m_color.isValid() ? m_color : AppTheme::mutedIconColorOf(this);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 10, 10);
         painter.fillPath(box, withAlpha(color, 0.12));

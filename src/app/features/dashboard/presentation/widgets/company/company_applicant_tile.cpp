@@ -8,6 +8,8 @@
 #include "router/router.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/animation/animation_controller.h"
+#include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -47,21 +49,39 @@ QString text(const QJsonObject& row, const char* key)
 
 // One entry of the status menu: a dot in the status colour and the label; the status shown now
 // is marked with a tinted fill, a border and a check mark. An action entry has an icon instead.
+// A change of the mark while the menu is open (a reload brings another status) animates the
+// fill and the border.
 class ApplicantStatusMenuItem : public AppClickable {
 public:
-    ApplicantStatusMenuItem(const QString& label, const QColor& color, bool marked, const AppIcon& icon = {})
-        : m_label(label), m_color(color), m_marked(marked), m_icon(icon)
+    static constexpr int kMarkMs = 140;
+
+    ApplicantStatusMenuItem(const QString& label, const QColor& color, const QString& word, const AppIcon& icon = {})
+        : m_label(label), m_color(color), m_word(word), m_icon(icon), m_mark(new AnimationController(this))
     {
         setObjectName(QStringLiteral("applicantMenuItem"));
         setInkRadius(16);
         setAccessibleName(label);
+        m_mark->setDuration(kMarkMs);
+        connect(m_mark, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         if (!icon.isNull())
             return;
         setCheckable(true);
-        setChecked(marked);
     }
     QString label() const { return m_label; }
-    bool isMarked() const { return m_marked; }
+    // The status the entry sets; empty for an action entry.
+    QString word() const { return m_word; }
+    bool isMarked() const { return isChecked(); }
+    void setMarked(bool marked)
+    {
+        if (!isCheckable() || marked == isChecked())
+            return;
+        setChecked(marked);
+        if (isVisible())
+            m_mark->animateTo(marked ? 1.0 : 0.0);
+        else
+            m_mark->setValue(marked ? 1.0 : 0.0);
+        update();
+    }
     QSize sizeHint() const override { return {200, 11 + 20 + 11}; }
 
 protected:
@@ -70,12 +90,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_marked) {
+        if (const qreal mark = m_mark->curvedValue(MotionCurves::easeOutCubic()); mark > 0) {
             const bool dark = AppTheme::brightnessOf(this) == Brightness::dark;
             QPainterPath path;
             path.addRoundedRect(box, 16, 16);
-            painter.fillPath(path, withAlpha(m_color, dark ? 0.18 : 0.10));
-            painter.setPen(QPen(withAlpha(m_color, 0.28), 1));
+            painter.fillPath(path, withAlpha(m_color, (dark ? 0.18 : 0.10) * mark));
+            painter.setPen(QPen(withAlpha(m_color, 0.28 * mark), 1));
             painter.drawPath(path);
         }
         qreal x = 12;
@@ -91,9 +111,10 @@ protected:
         }
         painter.setFont(kitFont(13, 600));
         painter.setPen(AppTheme::primaryTextColorOf(this));
-        const qreal right = m_marked ? width() - 12 - 16 - 8 : width() - 12;
+        const bool marked = isMarked();
+        const qreal right = marked ? width() - 12 - 16 - 8 : width() - 12;
         painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
-        if (m_marked)
+        if (marked)
             AppIcon::material(QStringLiteral("check"))
                 .paint(painter, QRectF(width() - 12 - 16, mid - 8, 16, 16), 16, m_color);
         paintInteraction(painter, box);
@@ -102,8 +123,9 @@ protected:
 private:
     QString m_label;
     QColor m_color;
-    bool m_marked;
+    QString m_word;
     AppIcon m_icon;
+    AnimationController* m_mark;
 };
 
 }  // namespace
@@ -238,6 +260,13 @@ void CompanyApplicantTile::refresh()
     m_chat->setVisible(!workerId().isEmpty());
     m_chat->parentWidget()->layout()->itemAt(5)->spacerItem()->changeSize(workerId().isEmpty() ? 0 : 6, 0);
     m_more->setStrong(isMenuOpen());
+    // An open menu follows the status shown.
+    if (m_menu) {
+        for (AppClickable* entry : m_menu->findChildren<AppClickable*>(QStringLiteral("applicantMenuItem"))) {
+            if (auto* item = dynamic_cast<ApplicantStatusMenuItem*>(entry))
+                item->setMarked(!item->word().isEmpty() && item->word() == shown);
+        }
+    }
 }
 
 void CompanyApplicantTile::toggleMenu()
@@ -258,7 +287,7 @@ void CompanyApplicantTile::showMenu()
     box->setSpacing(6);
     const QString shown = status();
     if (!workerId().isEmpty()) {
-        auto* view = new ApplicantStatusMenuItem(QStringLiteral("View Profile"), kBlue, false,
+        auto* view = new ApplicantStatusMenuItem(QStringLiteral("View Profile"), kBlue, QString(),
                                                  AppIcon::material(QStringLiteral("person_outline")));
         connect(view, &AppClickable::clicked, this, [this] {
             hideMenu();
@@ -272,7 +301,8 @@ void CompanyApplicantTile::showMenu()
     } entries[] = {{"Move to Interview", "interview"}, {"Mark as Offer", "offer"}, {"Reject", "rejected"}};
     for (const auto& entry : entries) {
         const QString word = QLatin1String(entry.word);
-        auto* item = new ApplicantStatusMenuItem(QLatin1String(entry.label), statusColor(word), shown == word);
+        auto* item = new ApplicantStatusMenuItem(QLatin1String(entry.label), statusColor(word), word);
+        item->setMarked(shown == word);
         connect(item, &AppClickable::clicked, this, [this, word] { updateStatus(word); });
         box->addWidget(item);
     }

@@ -417,6 +417,10 @@ void PostJobSheetContent::searchLocations(QString query)
 void PostJobSheetContent::selectLocation(const JobLocationSelection& place)
 {
     cancelDebounce();
+    // A search still running was for the text before the pick: its answer must not list places
+    // under the place just picked.
+    ++m_requestCounter;
+    setSearching(false);
     m_selected = place;
     m_results.clear();
     showResults();
