@@ -2,14 +2,15 @@
 
 #include "clock/clock.h"
 
-#include <QDebug>
-
 #include <algorithm>
 
 namespace talvine {
 
-CoalescedRefetch::CoalescedRefetch(Fetch fetch, qint64 settleMs, qint64 maxWaitMs)
-    : m_fetch(std::move(fetch)), m_settleMs(std::max<qint64>(0, settleMs)), m_maxWaitMs(std::max(m_settleMs, maxWaitMs))
+CoalescedRefetch::CoalescedRefetch(Fetch fetch, LogCategory category, qint64 settleMs, qint64 maxWaitMs)
+    : m_fetch(std::move(fetch)),
+      m_category(category),
+      m_settleMs(std::max<qint64>(0, settleMs)),
+      m_maxWaitMs(std::max(m_settleMs, maxWaitMs))
 {}
 
 CoalescedRefetch::~CoalescedRefetch() = default;
@@ -78,9 +79,9 @@ QCoro::Task<void> CoalescedRefetch::run(std::shared_ptr<CoalescedRefetch> self)
     try {
         co_await self->m_fetch();
     } catch (const std::exception& error) {
-        qWarning() << "A refetch failed:" << error.what();
+        qCWarning(self->m_category) << "A refetch failed:" << error.what();
     } catch (...) {
-        qWarning() << "A refetch failed";
+        qCWarning(self->m_category) << "A refetch failed";
     }
     self->m_running = false;
     if (self->m_closed || !std::exchange(self->m_queued, false))

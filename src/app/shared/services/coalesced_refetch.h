@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock_timer.h"
+#include "core/logging/log_categories.h"
 
 #include <QCoroTask>
 
@@ -12,14 +13,15 @@ namespace talvine {
 // The refetches of one list that many events may ask for: at most one fetch runs, and at most one
 // more waits behind it, however many events arrive meanwhile.
 //
-//   m_refetch = std::make_shared<CoalescedRefetch>([weak] { ... return fetchTheList(); }, 100);
+//   m_refetch = std::make_shared<CoalescedRefetch>([weak] { ... return fetchTheList(); }, lcChat, 100);
 //   m_refetch->requestNow();          // the first fetch, at once
 //   on every change: m_refetch->request();
 //
 // A request while nothing runs starts a fetch once no other request has come for `settleMs`
 // (at most `maxWaitMs` after the first), so a burst of changes makes one fetch; a request while a
 // fetch runs marks one more, started (with the same settling) when the running one ends. The
-// fetch reports its own failures; one that throws counts as ended. Times come from the clock.
+// fetch reports its own failures; one that throws counts as ended and is logged under `category`.
+// Times come from the clock.
 class CoalescedRefetch : public std::enable_shared_from_this<CoalescedRefetch> {
 public:
     using Fetch = std::function<QCoro::Task<void>()>;
@@ -28,7 +30,7 @@ public:
     // The settling time of the lists that change feeds keep current.
     static constexpr qint64 kListSettleMs = 100;
 
-    explicit CoalescedRefetch(Fetch fetch, qint64 settleMs = 0, qint64 maxWaitMs = kMaxWaitMs);
+    CoalescedRefetch(Fetch fetch, LogCategory category, qint64 settleMs = 0, qint64 maxWaitMs = kMaxWaitMs);
     ~CoalescedRefetch();
 
     // Asks for a fetch after the settling time.
@@ -50,6 +52,7 @@ private:
     static QCoro::Task<void> run(std::shared_ptr<CoalescedRefetch> self);
 
     Fetch m_fetch;
+    LogCategory m_category;
     qint64 m_settleMs;
     qint64 m_maxWaitMs;
     ClockTimer m_settle;

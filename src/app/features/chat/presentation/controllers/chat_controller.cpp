@@ -154,7 +154,7 @@ const state::StreamProvider<QList<QJsonObject>> chatConversationsProvider{
                     return fetchConversationList(backend, alive);
                 return []() -> QCoro::Task<void> { co_return; }();
             },
-            CoalescedRefetch::kListSettleMs);
+            lcChat, CoalescedRefetch::kListSettleMs);
         const std::weak_ptr<CoalescedRefetch> refetch = list->refetch;
         // Any change may move a summary, and so may a delete, which carries only the row's key;
         // a rejoin fetches what was missed while the channel was away. Bursts make one fetch.

@@ -106,11 +106,13 @@ void ChatDetailController::start()
     m_feedSubscription = m_container.listen(chatDetailFeedProvider(m_counterpartId), this,
                                             [](const std::shared_ptr<ChatMessageFeed>&) {});
     QPointer<ChatDetailController> self(this);
-    m_newestPage = std::make_shared<CoalescedRefetch>([self]() -> QCoro::Task<void> {
-        if (!self)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return self->loadMessages();
-    });
+    m_newestPage = std::make_shared<CoalescedRefetch>(
+        [self]() -> QCoro::Task<void> {
+            if (!self)
+                return []() -> QCoro::Task<void> { co_return; }();
+            return self->loadMessages();
+        },
+        lcChat);
     if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId))) {
         connect(feed.get(), &ChatMessageFeed::changed, this, &ChatDetailController::handleChange);
         // What was written or removed while the channel was away is fetched again on its return.

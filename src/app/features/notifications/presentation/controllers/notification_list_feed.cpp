@@ -18,7 +18,7 @@ std::shared_ptr<NotificationListFeed> NotificationListFeed::create(QString userI
                 return run(std::move(self));
             return []() -> QCoro::Task<void> { co_return; }();
         },
-        CoalescedRefetch::kListSettleMs);
+        lcNotifications, CoalescedRefetch::kListSettleMs);
     return feed;
 }
 
