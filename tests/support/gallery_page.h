@@ -20,6 +20,7 @@
 
 #include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
+#include "gallery_language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,11 +50,12 @@ inline void addScreenColumns()
     QTest::addColumn<int>("width");
 }
 
-// Those columns with a row for each theme at 1280 and at 420 wide, tagged "<theme>-<width>".
+// Those columns with a row for each theme of the pass at 1280 and at 420 wide, tagged
+// "<theme>-<width>".
 inline void addScreenRows()
 {
     addScreenColumns();
-    for (Brightness b : {Brightness::light, Brightness::dark}) {
+    for (Brightness b : galleryThemes()) {
         for (int width : {1280, 420})
             QTest::addRow("%s-%d", qPrintable(themeName(b)), width) << b << width;
     }
@@ -66,12 +68,13 @@ struct ScreenRow {
     QString suffix;
 };
 
-// Reads the row's theme and width and applies the theme.
+// Reads the row's theme and width and applies the theme and the pass's language.
 inline ScreenRow applyScreenRow()
 {
     QFETCH(Brightness, brightness);
     QFETCH(int, width);
     AppTheme::apply(brightness);
+    applyGalleryLanguage();
     return {brightness, width, themeName(brightness) + QLatin1Char('-') + QString::number(width)};
 }
 
@@ -98,12 +101,14 @@ template <class Read, class T> void settleRead(Read& read, GalleryState state, T
         read.fail(QStringLiteral("Could not reach the server"));
 }
 
-// Saves a picture of `window` as TALVINE_GALLERY_DIR/screens/<name>.png, after a moment for what
+// Saves a picture of `window` as TALVINE_GALLERY_DIR/screens/<name>.png (screens-tr in the
+// Turkish pass, which first checks that no text is left in English), after a moment for what
 // does not run on the test's clock to land (an image that fails to load shows its placeholder).
 inline void saveScreen(QWidget* window, const QString& name)
 {
     QTest::qWait(30);
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+    verifyShownInGalleryLanguage(window, name);
+    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + galleryScreensFolder();
     QDir().mkpath(dir);
     QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }

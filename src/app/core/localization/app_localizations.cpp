@@ -177,6 +177,14 @@ void AppLocalizations::setCurrent(const AppLocale& locale)
     }
 }
 
+QStringList AppLocalizations::keys()
+{
+    QStringList keys;
+    for (const Entry& e : kEntries)
+        keys.append(QString::fromLatin1(e.key));
+    return keys;
+}
+
 QStringList AppLocalizations::supportedLanguageCodes()
 {
     return {QStringLiteral("en"), QStringLiteral("tr")};

@@ -34,6 +34,8 @@ public:
     // Installing the locale already in place does nothing.
     static void setCurrent(const AppLocale& locale);
 
+    // The keys of the table, in table order.
+    static QStringList keys();
     // The language codes the table holds, in order: "en", "tr".
     static QStringList supportedLanguageCodes();
     // The locale the application uses: the chosen one (when set), else the first of the system's

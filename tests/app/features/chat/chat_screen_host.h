@@ -11,6 +11,7 @@
 //   host.saveShot("chat-detail-locked-light-1280");
 
 #include "chat_test_backend.h"
+#include "gallery_language.h"
 
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
@@ -87,11 +88,13 @@ struct ChatScreenHost {
         return screen;
     }
 
-    // Saves the window under the build tree's screen gallery (when the test was given one).
+    // Saves the window under the build tree's screen gallery (when the test was given one), in
+    // the Turkish pass after checking that no text is left in English.
     void saveShot(const QString& name) const
     {
 #ifdef TALVINE_GALLERY_DIR
-        const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+        talvine::testing::verifyShownInGalleryLanguage(window.get(), name);
+        const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + talvine::testing::galleryScreensFolder();
         QDir().mkpath(dir);
         window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 #else

@@ -97,7 +97,7 @@ void TestChatGallery::conversationList_data()
 {
     QTest::addColumn<Brightness>("brightness");
     QTest::addColumn<int>("width");
-    for (Brightness b : {Brightness::light, Brightness::dark})
+    for (Brightness b : talvine::testing::galleryThemes())
         for (int width : {1280, 420})
             QTest::addRow("%s %d", b == Brightness::dark ? "dark" : "light", width) << b << width;
 }
@@ -106,6 +106,7 @@ void TestChatGallery::conversationList()
 {
     QFETCH(Brightness, brightness);
     QFETCH(int, width);
+    talvine::testing::applyGalleryLanguage();
     ManualClock clock;
     auto controller = std::make_shared<state::StreamController<Summaries>>(true);
     ChatScreenHost host(
@@ -144,6 +145,7 @@ void TestChatGallery::openConversation()
 {
     QFETCH(Brightness, brightness);
     QFETCH(int, width);
+    talvine::testing::applyGalleryLanguage();
     ManualClock clock;
     {
         ChatScreenHost host({accessIs(kLockedWorker)});

@@ -406,6 +406,8 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("rest message") << 403 << "  permission denied for table applications "
                                       << "Permission denied for table applications";
+        QTest::newRow("the message keeps its case") << 409 << "status Hired is NOT allowed for this Application"
+                                                    << "Status Hired is NOT allowed for this Application";
         QTest::newRow("empty message") << 500 << ""
                                        << "Could not update application status";
     }

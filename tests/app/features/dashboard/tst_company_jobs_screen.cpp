@@ -282,6 +282,71 @@ private slots:
         QTRY_VERIFY(j.jobBuilds() > builds);
     }
 
+    // A second card's action while the first card's write runs waits for it and then runs; each
+    // ends with its own toast. A deletion asks at once and waits only with its write.
+    void aSecondJobsActionWaitsItsTurn_data()
+    {
+        QTest::addColumn<QString>("status");  // of the second job
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("close another") << "open"
+                                       << "Mark as Closed" << QByteArray("PATCH") << "Job marked as closed";
+        QTest::newRow("reopen another") << "closed"
+                                        << "Reopen Job" << QByteArray("PATCH") << "Job reopened";
+        QTest::newRow("delete another") << "open"
+                                        << "Delete Job" << QByteArray("DELETE") << "Job deleted";
+    }
+    void aSecondJobsActionWaitsItsTurn()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, toast);
+        const QString second = QStringLiteral("b0000000-0000-4000-8000-0000000000bb");
+        ManualClock clock;
+        JobsHost j;
+        j.jobs.resolve({job(kJob), job(second, status)});
+        j.host.gate.transport->handler = [](const HttpRequest& r) {
+            return testing::rows({QJsonObject{{"id", supabase::testing::queryValue(r, "id").mid(3)}}});
+        };
+        QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
+        const auto writes = [&j] {
+            QList<HttpRequest> out = j.host.requests("PATCH", "jobs");
+            out.append(j.host.requests("DELETE", "jobs"));
+            return out;
+        };
+        Latch held;
+        j.host.gate.transport->gate = &held;
+        j.choose(kJob, "Mark as Closed");
+        QCOMPARE(writes().size(), 1);
+
+        j.choose(second, entry);
+        QVERIFY(!j.card(second)->isMenuOpen());
+        if (entry == QLatin1String("Delete Job")) {
+            clock.advance(400);
+            QTRY_VERIFY(visibleButton(j.host.window.get(), "Delete"));
+            visibleButton(j.host.window.get(), "Delete")->click();
+            clock.advance(400);
+        }
+        QTest::qWait(20);
+        // Its write waits for the first one.
+        QCOMPARE(writes().size(), 1);
+        QVERIFY(j.host.toastMessages().isEmpty());
+
+        held.open();
+        QTRY_COMPARE(writes().size(), 2);
+        QTRY_COMPARE(j.host.toastMessages().size(), 2);
+        QStringList toasts = j.host.toastMessages();
+        toasts.sort();
+        QStringList expected{"Job marked as closed", toast};
+        expected.sort();
+        QCOMPARE(toasts, expected);
+        const HttpRequest last = writes().last();
+        QCOMPARE(last.method, method);
+        QCOMPARE(supabase::testing::queryValue(last, "id"), QStringLiteral("eq.") + second);
+    }
+
     void closingAJobThatIsNoLongerThere()
     {
         ManualClock clock;
@@ -485,6 +550,34 @@ private slots:
         QTRY_VERIFY(!menu);
         if (how != QLatin1String("card"))
             QVERIFY(!card->isMenuOpen());
+    }
+
+    // A save still running when its sheet is closed stores the job all the same: the list
+    // refreshes and the toast shows over the screen.
+    void aSaveOutlivesItsSheet()
+    {
+        ManualClock clock;
+        JobsHost j;
+        j.jobs.resolve({job(kJob, "open", {{"lat", 41.3275}, {"lng", 19.8187}, {"address", "Rruga e Kavajes"}})});
+        QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
+        j.host.gate.transport->handler = [](const HttpRequest&) { return testing::rows({QJsonObject{{"id", kJob}}}); };
+        j.choose(kJob, "Edit Job");
+        QPointer<PostJobSheetContent> sheet = j.host.window->findChild<PostJobSheetContent*>();
+        QVERIFY(sheet);
+        clock.advance(400);
+        Latch held;
+        j.host.gate.transport->gate = &held;
+        const int builds = j.jobBuilds();
+        sheet->submitButton()->click();
+        QTRY_COMPARE(j.host.requests("PATCH", "jobs").size(), 1);
+        QVERIFY(sheet->isSaving());
+
+        AppBottomSheet::dismissAll(j.host.window.get());
+        clock.advance(1000);
+        QTRY_VERIFY(!sheet);
+        held.open();
+        QTRY_COMPARE(j.host.toastMessages(), QStringList{"Job updated"});
+        QTRY_VERIFY(j.jobBuilds() > builds);
     }
 
     void theSheetOffersTheLoadedChoices()

@@ -70,7 +70,7 @@ private slots:
     {
         testing::addScreenColumns();
         QTest::addColumn<QString>("state");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
+        for (Brightness b : galleryThemes()) {
             for (int width : {1280, 420}) {
                 for (const char* state : {"loading", "discover", "empty", "error", "saved", "filters", "applicants"})
                     QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, state) << b << width << QString(state);

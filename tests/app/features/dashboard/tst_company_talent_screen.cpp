@@ -593,7 +593,10 @@ private slots:
         QVERIFY(!t.tile("w1")->savedOverride());
     }
 
-    void theBookmarkWaitsForTheSavedIds()
+    // The saved workers cannot be read: the page says so with "Retry"; every tile starts from
+    // unsaved and its bookmark works from what its own toggle stored, also while the ids are read
+    // again; a read that succeeds takes over.
+    void aFailedReadOfTheSavedIdsOffersRetry()
     {
         ManualClock clock;
         Talent t(threeWorkers(), {"w1"});
@@ -601,15 +604,63 @@ private slots:
         t.show();
         QTRY_VERIFY(t.showsGrid());
         QTRY_VERIFY(t.host.container().read(savedWorkerIdsProvider).hasError());
-        // Never loaded: every tile reads unsaved and its bookmark does nothing.
+        QTRY_VERIFY(t.page()->savedFailure()->isVisibleTo(t.page()));
+        QVERIFY(testing::visibleTexts(t.page()->savedFailure()).contains("Your saved workers could not be loaded"));
         for (const char* id : {"w1", "w2"}) {
             QVERIFY(!t.tile(id)->isSaved());
-            QVERIFY(!t.tile(id)->saveButton()->isEnabled());
-            QVERIFY(t.tile(id)->profileButton()->isEnabled());
+            QVERIFY(t.tile(id)->saveButton()->isEnabled());
         }
+
+        // w1 was stored: the toggle removes it and the bookmark shows that.
         QTest::mouseClick(t.tile("w1")->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(t.host.toastMessages().contains("Removed from saved workers"));
+        QTRY_VERIFY(!t.tile("w1")->isBusy());
+        QVERIFY(!t.tile("w1")->isSaved());
+        QVERIFY(!t.backend->stored.contains("w1"));
+
+        // w2 is saved, and shown saved from the toggle's answer while the ids still fail.
+        QTest::mouseClick(t.tile("w2")->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(t.host.toastMessages().contains("Worker saved"));
+        QTRY_VERIFY(!t.tile("w2")->isBusy());
+        QTRY_VERIFY(t.host.container().read(savedWorkerIdsProvider).hasError());
+        QVERIFY(t.tile("w2")->isSaved());
+        QVERIFY(t.tile("w2")->saveButton()->isEnabled());
+        QVERIFY(t.backend->stored.contains("w2"));
+
+        // Retry, now that the read works: the line goes and the ids take over.
+        t.backend->failSavedIds = false;
+        QTest::mouseClick(t.page()->savedRetryButton(), Qt::LeftButton);
+        QTRY_VERIFY(t.host.container().read(savedWorkerIdsProvider).hasValue());
+        QTRY_VERIFY(!t.page()->savedFailure()->isVisibleTo(t.page()));
+        QTRY_VERIFY(!t.tile("w2")->savedOverride());
+        QVERIFY(t.tile("w2")->isSaved());
+        QVERIFY(!t.tile("w1")->isSaved());
+    }
+
+    // The bookmark was removed elsewhere between the toggle's look-up and its delete: the delete
+    // reaches no row, which reads as a failure, and the page reloads to show what is stored.
+    void anUnsaveWhoseRowWasAlreadyGone()
+    {
+        ManualClock clock;
+        Talent t(threeWorkers(), {"w1"});
+        t.show();
+        QTRY_VERIFY(t.showsGrid());
+        QTRY_VERIFY(t.tile("w1")->isSaved());
+        std::shared_ptr<TalentBackend> b = t.backend;
+        t.host.gate.transport->handler = [b](const HttpRequest& r) {
+            if (r.method == "DELETE" && r.url.path() == QLatin1String("/rest/v1/saved_workers")) {
+                b->stored.clear();
+                return testing::rows({});
+            }
+            return b->answer(r);
+        };
+        const int reads = int(t.host.requests("GET", "saved_workers").size());
+        QTest::mouseClick(t.tile("w1")->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(t.host.toastMessages(), QStringList{"Could not update saved workers"});
+        QTRY_VERIFY(t.host.requests("GET", "saved_workers").size() > reads + 1);
+        QTRY_VERIFY(!t.tile("w1")->isSaved());
+        QTRY_VERIFY(!t.tile("w1")->savedOverride());
         QVERIFY(!t.tile("w1")->isBusy());
-        QVERIFY(t.host.requests("DELETE", "saved_workers").isEmpty());
     }
 
     void aToggleEndingAfterItsPageWasLeftStillReloads()

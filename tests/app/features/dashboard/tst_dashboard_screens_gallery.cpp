@@ -84,7 +84,7 @@ private slots:
     {
         testing::addScreenColumns();
         QTest::addColumn<int>("state");
-        for (Brightness b : {Brightness::light, Brightness::dark}) {
+        for (Brightness b : galleryThemes()) {
             for (int width : {1280, 420}) {
                 for (GalleryState s : testing::kGalleryStates)
                     QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, qPrintable(stateName(s)))

@@ -66,8 +66,9 @@ struct AppsHost {
     DashboardScreenHost host;
     WorkerAppsScreen* screen = nullptr;
 
-    explicit AppsHost(int width = 1280)
-        : host({applications.overrideOf(workerApplicationsProvider)}, QStringLiteral("/worker/applications"), width)
+    explicit AppsHost(int width = 1280, const QString& userId = QStringLiteral("user-1"))
+        : host({applications.overrideOf(workerApplicationsProvider)}, QStringLiteral("/worker/applications"), width,
+               820, userId)
     {
         screen = host.show<WorkerAppsScreen>();
     }
@@ -320,6 +321,62 @@ private slots:
         if (confirm)
             QCOMPARE(supabase::testing::queryValue(deletes[0], "id"), QStringLiteral("eq.") + id);
         // The card stays until the list reloads.
+        QVERIFY(a.card(id));
+    }
+
+    // What a confirmed withdrawal that does not go through says: the backend's refusal or
+    // failure, nobody signed in (nothing sent), and an application past the applied stage
+    // (nothing sent, even signed out).
+    void withdrawFailuresAreToasted_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("httpStatus");  // of the refusal, 0: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("the row rules refuse") << true << "applied" << 403 << "permission denied for table applications"
+                                              << "You do not have permission to withdraw this application" << true;
+        QTest::newRow("a backend failure keeps its words")
+            << true << "applied" << 500 << "canceling statement due to statement timeout"
+            << "Canceling statement due to statement timeout" << true;
+        QTest::newRow("a failure without words") << true << "applied" << 500 << ""
+                                                 << "Could not withdraw application" << true;
+        QTest::newRow("signed out") << false << "applied" << 0 << ""
+                                    << "Please sign in again" << false;
+        QTest::newRow("past the applied stage") << true << "interview" << 0 << ""
+                                                << "Only applied applications can be withdrawn" << false;
+        QTest::newRow("past the applied stage, signed out") << false << "offer" << 0 << ""
+                                                            << "Only applied applications can be withdrawn" << false;
+    }
+    void withdrawFailuresAreToasted()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, status);
+        QFETCH(int, httpStatus);
+        QFETCH(QString, message);
+        QFETCH(QString, toast);
+        QFETCH(bool, sent);
+        ManualClock clock;
+        AppsHost a(1280, signedIn ? QStringLiteral("user-1") : QString());
+        const QString id = QStringLiteral("a0000000-0000-4000-8000-0000000000aa");
+        a.applications.resolve({application(id, status)});
+        a.host.gate.transport->handler = [httpStatus, message](const HttpRequest&) {
+            return httpStatus ? testing::refusal(httpStatus, "42501", message) : testing::rows({});
+        };
+        QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
+        // The card offers it only at the applied stage; a card shown before the stage moved on
+        // asks with the status it holds.
+        if (status == QLatin1String("applied"))
+            QTest::mouseClick(action(a.card(id), "Withdraw application"), Qt::LeftButton);
+        else
+            a.screen->withdraw(id, status);
+        clock.advance(400);
+        QTRY_VERIFY(visibleButton(a.host.window.get(), "Withdraw"));
+        visibleButton(a.host.window.get(), "Withdraw")->click();
+        clock.advance(400);
+        QTRY_COMPARE(a.host.toastMessages(), QStringList{toast});
+        QCOMPARE(a.host.requests("DELETE", "applications").size(), sent ? 1 : 0);
         QVERIFY(a.card(id));
     }
 };

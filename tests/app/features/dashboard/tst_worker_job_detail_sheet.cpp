@@ -74,8 +74,8 @@ struct SheetHost {
     AppBottomSheet* sheet = nullptr;
     WorkerJobDetailSheet* content = nullptr;
 
-    explicit SheetHost(const QJsonObject& row, int width = 1280)
-        : host({appliedIds.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"), width)
+    explicit SheetHost(const QJsonObject& row, int width = 1280, const QString& userId = QStringLiteral("user-1"))
+        : host({appliedIds.overrideOf(workerAppliedJobIdsProvider)}, QStringLiteral("/worker/jobs"), width, 820, userId)
     {
         auto* page = host.show<QWidget>();
         sheet = openWorkerJobDetailSheet(page, row);
@@ -190,39 +190,46 @@ private slots:
     void applyOutcomes_data()
     {
         QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("insertError");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("button");
-        QTest::newRow("applied") << job() << false << ""
+        QTest::newRow("applied") << job() << true << false << ""
                                  << "Application sent"
                                  << "Applied";
-        QTest::newRow("applied before") << job() << true << ""
+        QTest::newRow("applied before") << job() << true << true << ""
                                         << "You already applied to this job"
                                         << "Applied";
-        QTest::newRow("no company id") << job({{"company_id", kNone}}) << false << ""
+        QTest::newRow("no company id") << job({{"company_id", kNone}}) << true << false << ""
                                        << "This job is missing required data"
                                        << "Apply Now";
-        QTest::newRow("refused insert") << job() << false
+        QTest::newRow("refused insert") << job() << true << false
                                         << "insert or update on table \"applications\" violates foreign key constraint"
                                         << "This job is no longer available"
                                         << "Apply Now";
+        QTest::newRow("signed out") << job() << false << false << ""
+                                    << "Please sign in to apply"
+                                    << "Apply Now";
     }
     void applyOutcomes()
     {
         QFETCH(QJsonObject, row);
+        QFETCH(bool, signedIn);
         QFETCH(bool, existing);
         QFETCH(QString, insertError);
         QFETCH(QString, toast);
         QFETCH(QString, button);
         ManualClock clock;
-        SheetHost s(row);
+        SheetHost s(row, 1280, signedIn ? QStringLiteral("user-1") : QString());
         s.appliedIds.resolve({});
         s.host.gate.transport->handler = applyBackend(existing, insertError);
         Latch latch;
         s.host.gate.transport->gate = &latch;
+        // Without a company or a session the apply ends before asking anything.
+        const bool asks = row.contains("company_id") && signedIn;
         s.button()->click();
-        if (row.contains("company_id")) {
+        if (asks) {
             QVERIFY(s.content->isBusy());
             QVERIFY(s.button()->isLoading());
             s.button()->click();  // ignored while busy
@@ -232,8 +239,8 @@ private slots:
         QCOMPARE(s.button()->label(), button);
         QVERIFY(!s.button()->isLoading());
         QCOMPARE(s.button()->isEnabled(), button == QLatin1String("Apply Now"));
-        QCOMPARE(s.host.requests("POST", "applications").size(), !existing && row.contains("company_id") ? 1 : 0);
-        if (!row.contains("company_id"))
+        QCOMPARE(s.host.requests("POST", "applications").size(), !existing && asks ? 1 : 0);
+        if (!asks)
             QVERIFY(s.host.gate.transport->requests.isEmpty());
     }
 

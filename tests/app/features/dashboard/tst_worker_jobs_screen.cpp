@@ -2,6 +2,7 @@
 // filter sheet and the badge, the pages built on demand and kept, and the faces of the two lists.
 
 #include "clock/manual_clock.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
@@ -99,6 +100,40 @@ private slots:
         QCOMPARE(h.screen->searchField()->textInputAction(), AppTextInputAction::search);
         QCOMPARE(h.screen->filterButton()->badgeText(), QString());
         QCOMPARE(h.screen->activeFilterCount(), 0);
+    }
+
+    // The header, the tabs and the hint in the language the screen is built in, and in the one
+    // chosen afterwards.
+    void theTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("built in Turkish") << "tr"
+                                          << "tr";
+        QTest::newRow("Turkish chosen afterwards") << "en"
+                                                   << "tr";
+        QTest::newRow("English chosen afterwards") << "tr"
+                                                   << "en";
+    }
+    void theTextsFollowTheLanguage()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, chosen);
+        ManualClock clock;
+        AppLocalizations::setCurrent(AppLocale(built));
+        JobsHost h;
+        AppLocalizations::setCurrent(AppLocale(chosen));
+        const QString title = h.screen->header()->titleText()->text();
+        const QStringList tabs = h.screen->tabBar()->tabs();
+        const QString hint = h.screen->searchField()->hint();
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+        const bool turkish = chosen == QLatin1String("tr");
+        QCOMPARE(title, turkish ? QString::fromUtf8("İş İlanları") : QStringLiteral("Jobs"));
+        const QStringList expectedTabs = turkish
+            ? QStringList{QString::fromUtf8("Tüm İlanlar"), QStringLiteral("Kaydedilenler"), QStringLiteral("Harita")}
+            : QStringList{QStringLiteral("All Jobs"), QStringLiteral("Saved"), QStringLiteral("Map")};
+        QCOMPARE(tabs, expectedTabs);
+        QCOMPARE(hint, turkish ? QString::fromUtf8("İş ara...") : QStringLiteral("Search jobs..."));
     }
 
     void fastTypingSearchesOnceForTheLastText()

@@ -22,6 +22,7 @@
 #include "shared/widgets/paint/kit_color.h"
 
 #include "fake_backend_client.h"
+#include "gallery_language.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -572,7 +573,7 @@ void TestNotificationsSheet::gallery_data()
     QTest::addColumn<Brightness>("brightness");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("state");
-    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+    for (const Brightness b : talvine::testing::galleryThemes()) {
         for (const int width : {1280, 420}) {
             for (const char* state : {"groups", "empty", "error", "loading"}) {
                 const QString name = QStringLiteral("%1-%2-%3")
@@ -591,6 +592,7 @@ void TestNotificationsSheet::gallery()
     QFETCH(QString, state);
 
     AppTheme::apply(brightness);
+    talvine::testing::applyGalleryLanguage();
     Fixture f(QStringLiteral("/worker"), kUser, {}, brightness);
     f.scope->resize(width, 1000);
     if (state == QLatin1String("groups")) {
@@ -624,8 +626,9 @@ void TestNotificationsSheet::gallery()
             QCoreApplication::processEvents();
         f.clock.advance(500);
     }
+    talvine::testing::verifyShownInGalleryLanguage(f.scope.get(), state);
     const QImage image = f.scope->grab().toImage();
-    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/screens");
+    const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + talvine::testing::galleryScreensFolder();
     QDir().mkpath(dir);
     QVERIFY(image.save(dir
                        + QStringLiteral("/notifications-sheet-%1-%2-%3.png")

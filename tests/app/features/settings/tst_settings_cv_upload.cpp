@@ -179,7 +179,10 @@ private slots:
     void failedUploadIsShown()
     {
         UploadHost u;
-        u.s.host.gate.transport->handler = [](const supabase::HttpRequest&) {
+        const auto backend = u.s.host.gate.transport->handler;
+        u.s.host.gate.transport->handler = [backend](const supabase::HttpRequest& r) {
+            if (!r.url.path().startsWith("/storage/v1/"))
+                return backend(r);
             return supabase::testing::jsonResponse(
                 400,
                 QJsonObject{{"statusCode", "403"},
@@ -192,6 +195,44 @@ private slots:
                  QStringLiteral("Upload failed: new row violates row-level security policy"));
         QVERIFY(u.s.writes().isEmpty());
         QVERIFY(u.worker->readCard()->rowTexts().contains("CV / Resume: Not uploaded"));
+    }
+
+    // The object is stored but the row cannot name it: the object is removed again and the
+    // profile keeps its previous CV, which stays in storage.
+    void aRowThatCannotBeWrittenLeavesNoObject_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<bool>("refused");  // else the update reaches no row
+        QTest::newRow("refused, over an older CV") << kPublicPrefix + "user-1/cv-0b7c.pdf" << true;
+        QTest::newRow("reaching no row, over an older CV") << kPublicPrefix + "user-1/cv-0b7c.pdf" << false;
+        QTest::newRow("refused, the first CV") << "" << true;
+    }
+    void aRowThatCannotBeWrittenLeavesNoObject()
+    {
+        QFETCH(QString, previous);
+        QFETCH(bool, refused);
+        UploadHost u(previous.isEmpty() ? QJsonObject{} : QJsonObject{{"cv_url", previous}});
+        const auto backend = u.s.host.gate.transport->handler;
+        u.s.host.gate.transport->handler = [backend, refused](const supabase::HttpRequest& r) {
+            if (r.url.path() == "/rest/v1/users" && r.method == "PATCH")
+                return refused ? refusal(500, "XX000", "the database is restarting") : rows({});
+            return backend(r);
+        };
+        u.pick("cv.pdf", u.file("cv.pdf"));
+        QTRY_VERIFY(u.worker->alert());
+        QTRY_VERIFY(!u.worker->isUploading());
+        QVERIFY(u.worker->alert()->message().startsWith("Upload failed: "));
+        QVERIFY(!u.s.host.toastMessages().contains("CV uploaded successfully"));
+
+        QCOMPARE(u.storage("POST").size(), 1);
+        const QString stored
+            = u.storage("POST").first().url.path().mid(QStringLiteral("/storage/v1/object/uploads/").size());
+        const QList<supabase::HttpRequest> deletes = u.storage("DELETE");
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(supabase::testing::bodyOf(deletes.first()).value("prefixes").toArray(), (QJsonArray{stored}));
+        QCOMPARE(u.worker->cvUrl().value_or(QString()), previous);
+        QVERIFY(u.worker->readCard()->rowTexts().contains(previous.isEmpty() ? "CV / Resume: Not uploaded"
+                                                                             : "CV / Resume: Uploaded"));
     }
 
     void cancelledPickDoesNothing()

@@ -65,7 +65,7 @@ private slots:
     {
         addScreenColumns();
         QTest::addColumn<QString>("role");
-        for (Brightness b : {Brightness::light, Brightness::dark})
+        for (Brightness b : galleryThemes())
             for (int width : {1280, 420})
                 for (const char* role : {"worker", "company"})
                     QTest::addRow("%s-%d-%s", qPrintable(themeName(b)), width, role)

@@ -126,6 +126,13 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
         throw CvUploadError(QStringLiteral("Could not read the selected file"));
 
     const QString userId = user->id();
+    // The address the row names until now: its object goes once the new one is the profile's.
+    supabase::PostgrestBuilder previousQuery = client->from(QStringLiteral("users"));
+    previousQuery.select(QStringLiteral("cv_url")).eq(QStringLiteral("id"), userId).maybeSingle();
+    const supabase::PostgrestResponse previous = co_await previousQuery.execute();
+    const std::optional<QString> previousAddress
+        = rowrules::stringOrNull(previous.data.toObject().value(QStringLiteral("cv_url")));
+
     const QString extension = extensionOf(file.name);
     const QString path = cvObjectPath(userId, extension);
     const supabase::StorageFileApi uploads = client->storage().from(QString::fromLatin1(kUploadsBucket));
@@ -135,15 +142,28 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
     co_await uploads.upload(path, *bytes, contentType, true, cacheSeconds);
     const QString address = uploads.getPublicUrl(path).toString(QUrl::FullyEncoded);
 
-    // The address the row named until now: its object goes once the new one is in place.
-    supabase::PostgrestBuilder previousQuery = client->from(QStringLiteral("users"));
-    previousQuery.select(QStringLiteral("cv_url")).eq(QStringLiteral("id"), userId).maybeSingle();
-    const supabase::PostgrestResponse previous = co_await previousQuery.execute();
-    const std::optional<QString> previousAddress
-        = rowrules::stringOrNull(previous.data.toObject().value(QStringLiteral("cv_url")));
-
-    const UserProfileUpdate cvField{.cvUrl = address};
-    co_await updateOwnProfile(container, cvField);
+    // The row must name the new object; when it cannot, the object goes again and the previous
+    // CV stays the profile's.
+    std::exception_ptr failure;
+    std::optional<QJsonObject> stored;
+    try {
+        const UserProfileUpdate cvField{.cvUrl = address};
+        stored = co_await updateOwnProfile(container, cvField);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure || !stored) {
+        try {
+            const QStringList paths{path};
+            co_await uploads.remove(paths);
+        } catch (...) {
+            qCWarning(lcUi).noquote() << "Removing a CV the profile does not name failed:"
+                                      << errorMessageOf(std::current_exception());
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::nullopt;
+    }
 
     const QString publicPrefix = uploads.getPublicUrl(QString()).toString(QUrl::FullyEncoded) + QLatin1Char('/');
     if (previousAddress && *previousAddress != address) {

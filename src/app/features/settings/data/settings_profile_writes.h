@@ -53,8 +53,10 @@ std::optional<QString> ownUploadPathOf(const QString& publicAddress, const QStri
                                        const QString& userId);
 
 // Uploads the picked CV under the user's folder, writes its public address to "cv_url" and then
-// deletes the CV object the row named before (a failure of that last step is only logged).
-// Answers the new address; nothing without a signed-in user. Throws CvUploadError for a file
+// deletes the CV object the row named before (a failure of that last step is only logged). When
+// the row cannot be written (a failure, or nobody signed in any more) the new object is removed
+// again and the row keeps naming the previous CV. Answers the new address; nothing without a
+// signed-in user. Throws CvUploadError for a file
 // that is refused or cannot be read, and the backend's errors for the rest.
 QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& container, plugins::PickedFile file);
 

@@ -259,6 +259,14 @@ QSize GlassTabBar::minimumSizeHint() const
     return {m_padding.left() + m_padding.right() + 2 * kInner, m_padding.top() + m_padding.bottom() + kBoxHeight};
 }
 
+void GlassTabBar::setTabs(const QStringList& tabs)
+{
+    if (tabs.size() != m_tabs.size() || tabs == m_tabs)
+        return;
+    m_tabs = tabs;
+    m_box->update();
+}
+
 void GlassTabBar::setSelectedIndex(int index)
 {
     if (index == m_index)

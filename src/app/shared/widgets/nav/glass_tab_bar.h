@@ -24,6 +24,8 @@ public:
                          QWidget* parent = nullptr);
 
     const QStringList& tabs() const { return m_tabs; }
+    // New labels for the same tabs (a change of language); a list of another length is ignored.
+    void setTabs(const QStringList& tabs);
     int selectedIndex() const { return m_index; }
     QMargins padding() const { return m_padding; }
 

@@ -178,8 +178,12 @@ QCoro::Task<ToggleSavedWorkerResult> toggleSavedWorker(state::ProviderContainer&
                                                         .eq(QStringLiteral("worker_id"), workerId)
                                                         .select(QStringLiteral("worker_id"))
                                                         .execute();
-        if (deleted.data.toArray().isEmpty())
+        if (deleted.data.toArray().isEmpty()) {
+            // Gone meanwhile: what the pages show is out of date, so they read it again.
+            container.invalidate(savedWorkerIdsProvider);
+            container.invalidate(companyTalentWorkersProvider);
             throw AppException(kSavedWorkersFallback);
+        }
         result = ToggleSavedWorkerResult::removed;
     }
     container.invalidate(savedWorkerIdsProvider);

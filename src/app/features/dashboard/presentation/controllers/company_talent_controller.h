@@ -45,7 +45,8 @@ enum class ToggleSavedWorkerResult { saved, removed, unauthenticated, forbidden 
 
 // Saves the worker for the signed-in company, or removes it when it is already saved (as
 // stored, whatever the caller shows), and answers which it did. After a save or a removal the
-// saved ids and then every talent search are invalidated in `container`. Backend failures
+// saved ids and then every talent search are invalidated in `container`; so they are when the
+// removal reaches no row (the bookmark went meanwhile), which fails. Backend failures
 // propagate.
 QCoro::Task<ToggleSavedWorkerResult> toggleSavedWorker(state::ProviderContainer& container, QString workerId);
 

@@ -1,5 +1,6 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "features/notifications/presentation/controllers/notification_controller.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
@@ -7,6 +8,7 @@
 #include "shared/widgets/paint/kit_font.h"
 #include "state/provider_container.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,7 +70,7 @@ NotificationBellAction::NotificationBellAction(state::ProviderContainer& contain
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_button = new AppIconButton(AppIcon::material(QStringLiteral("notifications_none")), AppButtonVariant::ghost,
                                  AppButtonSize::md);
-    m_button->setAccessibleName(QStringLiteral("Notifications"));
+    m_button->setAccessibleName(AppLocalizations::of(this).translate("notifications"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
@@ -78,6 +80,13 @@ NotificationBellAction::NotificationBellAction(state::ProviderContainer& contain
     connect(m_button, &AppIconButton::clicked, this, [this] { showNotificationsSheet(this); });
     container.listen(unreadNotificationsCountProvider, this, [this](const int& count) { setUnreadCount(count); },
                      {.fireImmediately = true});
+}
+
+void NotificationBellAction::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_button->setAccessibleName(AppLocalizations::of(this).translate("notifications"));
 }
 
 QString NotificationBellAction::badgeLabel(int unreadCount)

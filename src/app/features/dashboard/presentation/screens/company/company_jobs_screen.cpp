@@ -104,21 +104,6 @@ private:
     QScrollArea* m_list;
 };
 
-// Asks before deleting: nothing when the company cancels or the screen went meanwhile, else
-// whether the backend answered with the deleted row.
-QCoro::Task<std::optional<bool>> confirmAndDelete(QPointer<QWidget> context, state::ProviderContainer* container,
-                                                  QString id, QString title)
-{
-    const QString named = title.isEmpty() ? QStringLiteral("this job") : title;
-    const bool confirmed = co_await showGlassConfirmDialog(context, QStringLiteral("Delete job?"),
-                                                           QStringLiteral("Are you sure you want to delete \"") + named
-                                                               + QStringLiteral("\"? This action cannot be undone."),
-                                                           QStringLiteral("Delete"));
-    if (!confirmed || !context)
-        co_return std::nullopt;
-    co_return co_await deleteJob(*container, id);
-}
-
 }  // namespace
 
 CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidget* parent)
@@ -252,20 +237,28 @@ void CompanyJobsScreen::toggleJobStatus(const QJsonObject& job)
     }
     const QString status = toggledJobStatus(job.value(QStringLiteral("status")));
     state::ProviderContainer* container = &m_container;
-    m_statusAction.run(
-        [container, id, status] { return setJobStatus(*container, id, status); },
-        AsyncActionSteps<bool>{
-            .done =
-                [this, status](bool written) {
-                    if (!written)
-                        AppToast::showError(this, QStringLiteral("This job could not be updated"));
-                    else if (status == QLatin1String("closed"))
-                        AppToast::showSuccess(this, QStringLiteral("Job marked as closed"));
-                    else
-                        AppToast::showSuccess(this, QStringLiteral("Job reopened"));
-                },
-            .failed
-            = [this](const std::exception_ptr& error) { AppToast::showError(this, describeJobMutationError(error)); }});
+    queueJobWrite([this, container, id, status] {
+        m_jobWrite.run([container, id, status] { return setJobStatus(*container, id, status); },
+                       AsyncActionSteps<bool>{
+                           .busy =
+                               [this](bool busy) {
+                                   if (!busy)
+                                       startNextJobWrite();
+                               },
+                           .done =
+                               [this, status](bool written) {
+                                   if (!written)
+                                       AppToast::showError(this, QStringLiteral("This job could not be updated"));
+                                   else if (status == QLatin1String("closed"))
+                                       AppToast::showSuccess(this, QStringLiteral("Job marked as closed"));
+                                   else
+                                       AppToast::showSuccess(this, QStringLiteral("Job reopened"));
+                               },
+                           .failed =
+                               [this](const std::exception_ptr& error) {
+                                   AppToast::showError(this, describeJobMutationError(error));
+                               }});
+    });
 }
 
 void CompanyJobsScreen::deleteJob(const QJsonObject& job)
@@ -276,22 +269,61 @@ void CompanyJobsScreen::deleteJob(const QJsonObject& job)
         return;
     }
     const QString title = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QString());
-    state::ProviderContainer* container = &m_container;
+    const QString named = title.isEmpty() ? QStringLiteral("this job") : title;
     QPointer<QWidget> context(this);
-    m_deleteAction.run(
-        [context, container, id, title] { return confirmAndDelete(context, container, id, title); },
-        AsyncActionSteps<std::optional<bool>>{
-            .done =
-                [this](std::optional<bool> deleted) {
-                    if (!deleted)
-                        return;
-                    if (*deleted)
-                        AppToast::showSuccess(this, QStringLiteral("Job deleted"));
-                    else
-                        AppToast::showError(this, QStringLiteral("This job could not be deleted"));
-                },
-            .failed
-            = [this](const std::exception_ptr& error) { AppToast::showError(this, describeJobMutationError(error)); }});
+    // The question is asked at once; the deletion then waits for its turn among the writes.
+    m_deleteQuestion.run(
+        [context, named] {
+            return showGlassConfirmDialog(context, QStringLiteral("Delete job?"),
+                                          QStringLiteral("Are you sure you want to delete \"") + named
+                                              + QStringLiteral("\"? This action cannot be undone."),
+                                          QStringLiteral("Delete"));
+        },
+        AsyncActionSteps<bool>{.done = [this, id](bool confirmed) {
+            if (confirmed)
+                writeDeletion(id);
+        }});
+}
+
+void CompanyJobsScreen::writeDeletion(const QString& id)
+{
+    state::ProviderContainer* container = &m_container;
+    queueJobWrite([this, container, id] {
+        m_jobWrite.run([container, id] { return talvine::deleteJob(*container, id); },
+                       AsyncActionSteps<bool>{.busy =
+                                                  [this](bool busy) {
+                                                      if (!busy)
+                                                          startNextJobWrite();
+                                                  },
+                                              .done =
+                                                  [this](bool deleted) {
+                                                      if (deleted)
+                                                          AppToast::showSuccess(this, QStringLiteral("Job deleted"));
+                                                      else
+                                                          AppToast::showError(
+                                                              this, QStringLiteral("This job could not be deleted"));
+                                                  },
+                                              .failed =
+                                                  [this](const std::exception_ptr& error) {
+                                                      AppToast::showError(this, describeJobMutationError(error));
+                                                  }});
+    });
+}
+
+void CompanyJobsScreen::queueJobWrite(std::function<void()> write)
+{
+    m_queuedWrites.push_back(std::move(write));
+    if (!m_jobWrite.isRunning())
+        startNextJobWrite();
+}
+
+void CompanyJobsScreen::startNextJobWrite()
+{
+    if (m_jobWrite.isRunning() || m_queuedWrites.empty())
+        return;
+    std::function<void()> write = std::move(m_queuedWrites.front());
+    m_queuedWrites.pop_front();
+    write();
 }
 
 }  // namespace talvine

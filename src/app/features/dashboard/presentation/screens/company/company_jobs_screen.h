@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <optional>
 
 namespace talvine {
@@ -22,7 +24,9 @@ class KeyedTileList;
 
 // The company's Jobs tab: its own jobs newest first, each with an actions menu (edit, close or
 // reopen, delete), and "Post Job", which opens the job sheet. Every successful job write
-// refreshes the company's jobs and the worker side's job lists, map and filter options.
+// refreshes the company's jobs and the worker side's job lists, map and filter options. The
+// closes, reopens and deletes of the cards run one after another, each to its own toast: one
+// asked for while another is written waits for its turn.
 class CompanyJobsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +53,10 @@ private:
     void showJobs();
     void toggleJobStatus(const QJsonObject& job);
     void deleteJob(const QJsonObject& job);
+    void writeDeletion(const QString& id);
+    // Starts `write` (which runs m_jobWrite) now, or after the writes asked for before it.
+    void queueJobWrite(std::function<void()> write);
+    void startNextJobWrite();
 
     state::ProviderContainer& m_container;
     AppScreenHeader* m_header;
@@ -58,8 +66,9 @@ private:
     KeyedTileList* m_list;
     AppButton* m_post;
     Face m_face = Face::skeleton;
-    AsyncAction m_statusAction{this};
-    AsyncAction m_deleteAction{this};
+    std::deque<std::function<void()>> m_queuedWrites;
+    AsyncAction m_jobWrite{this};
+    AsyncAction m_deleteQuestion{this};
 };
 
 }  // namespace talvine

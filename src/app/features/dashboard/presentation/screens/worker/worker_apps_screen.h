@@ -37,9 +37,12 @@ public:
     // The centred line of the error and empty faces.
     AppText* messageText() const { return m_message; }
 
+    // A card's "Withdraw application": asks first, then withdraws the application while the
+    // status it was shown with is still the applied stage, and toasts the outcome.
+    void withdraw(const QString& applicationId, const QJsonValue& status);
+
 private:
     void showApplications();
-    void withdraw(const QString& applicationId, const QJsonValue& status);
     void openChat(const QJsonObject& job);
 
     state::ProviderContainer& m_container;

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
 
 #include "clock/clock.h"
+#include "core/localization/app_localizations.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_list.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
@@ -15,6 +16,8 @@
 #include "shared/widgets/nav/glass_tab_bar.h"
 #include "state/provider_container.h"
 
+#include <QEvent>
+
 namespace talvine {
 
 namespace {
@@ -28,15 +31,16 @@ WorkerJobsScreen::WorkerJobsScreen(state::ProviderContainer& container, QWidget*
 {
     setObjectName(QStringLiteral("WorkerJobsScreen"));
     using namespace layout;
-    m_header = AppScreenHeader::nested(QStringLiteral("Jobs"));
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    m_header = AppScreenHeader::nested(l10n.jobs());
     m_header->addAction(new NotificationBellAction(m_container));
 
-    m_tabs = new GlassTabBar({QStringLiteral("All Jobs"), QStringLiteral("Saved"), QStringLiteral("Map")}, m_page);
+    m_tabs = new GlassTabBar({l10n.allJobs(), l10n.saved(), l10n.map()}, m_page);
     connect(m_tabs, &GlassTabBar::selected, this, &WorkerJobsScreen::onTabSelected);
 
     m_search = new AppTextField(AppFieldStyle::Preset::search);
     m_search->setObjectName(QStringLiteral("workerJobsSearch"));
-    m_search->setHint(QStringLiteral("Search jobs..."));
+    m_search->setHint(l10n.searchJobs());
     m_search->setTextInputAction(AppTextInputAction::search);
     m_search->setTextCapitalization(AppTextCapitalization::none);
     connect(m_search, &AppTextField::textEdited, this, &WorkerJobsScreen::onSearchChanged);
@@ -60,6 +64,17 @@ WorkerJobsScreen::WorkerJobsScreen(state::ProviderContainer& container, QWidget*
     // applied jobs.
     m_container.listen(workerAppliedJobIdsProvider, this, [](const auto&) {});
     m_container.listen(workerJobFilterOptionsProvider, this, [](const auto&) {});
+}
+
+void WorkerJobsScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    m_header->setTitle(l10n.jobs());
+    m_tabs->setTabs({l10n.allJobs(), l10n.saved(), l10n.map()});
+    m_search->setHint(l10n.searchJobs());
 }
 
 WorkerJobFilter WorkerJobsScreen::filter() const

@@ -18,7 +18,7 @@ class GlassTabBar;
 class SlidingPageArea;
 class WorkerJobsFilterButton;
 
-// The worker's Jobs tab: a search with its debounce, three filter choices behind the filter
+// The worker's Jobs tab, in the interface language: a search with its debounce, three filter choices behind the filter
 // button and three pages for the current filter, all jobs, the saved jobs and the job map,
 // changed only by the tab bar. A page is built the first time it is shown and kept; a new
 // filter goes to every page built so far.
@@ -40,6 +40,9 @@ public:
     AppTextField* searchField() const { return m_search; }
     WorkerJobsFilterButton* filterButton() const { return m_filterButton; }
     SlidingPageArea* pages() const { return m_pages; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void onSearchChanged(const QString& text);

@@ -7,6 +7,7 @@
 #include "router/router.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/app/async_faces.h"
+#include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -124,9 +125,21 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
     stack->addWidget(new AppSkeletonizer(skeleton));
     stack->addWidget(column({stretch(), m_message, stretch()}, {.padding = QMargins(16, 0, 16, 0)}));
     stack->addWidget(m_scroll);
-    setContent(this, m_faces);
 
-    m_container.listen(savedWorkerIdsProvider, this, [this](const auto&) { showWorkers(); });
+    m_savedRetry = new AppButton(QStringLiteral("Retry"), AppButtonVariant::secondary, AppButtonSize::sm);
+    connect(m_savedRetry, &AppButton::clicked, this, [this] { m_container.invalidate(savedWorkerIdsProvider); });
+    auto* savedFailureText = new AppText(QStringLiteral("Your saved workers could not be loaded"), TextRole::secondary);
+    savedFailureText->setObjectName(QStringLiteral("companyTalentSavedFailureText"));
+    m_savedFailure = row({fill(savedFailureText), gap(8), m_savedRetry},
+                         {.padding = QMargins(16, 0, 16, 8), .cross = Qt::AlignVCenter});
+    m_savedFailure->setObjectName(QStringLiteral("companyTalentSavedFailure"));
+    setColumn(this, {m_savedFailure, fill(m_faces)});
+
+    m_container.listen(savedWorkerIdsProvider, this, [this](const auto&) {
+        showSavedFailure();
+        showWorkers();
+    });
+    showSavedFailure();
     watchSearch();
 }
 
@@ -164,6 +177,12 @@ void CompanyTalentDiscoverContent::watchSearch()
     showWorkers();
 }
 
+void CompanyTalentDiscoverContent::showSavedFailure()
+{
+    const auto saved = m_container.read(savedWorkerIdsProvider);
+    m_savedFailure->setVisible(saved.hasError() && !saved.isLoading());
+}
+
 void CompanyTalentDiscoverContent::showWorkers()
 {
     auto* stack = static_cast<QStackedLayout*>(m_faces->layout());
@@ -173,9 +192,11 @@ void CompanyTalentDiscoverContent::showWorkers()
                                              : QStringLiteral("No workers found")))
         return;
 
-    // The saved ids as last loaded (kept through a reload); none while they never loaded.
+    // The saved ids as last loaded (kept through a reload); none while they never loaded. The
+    // bookmarks wait only for a first read still running: after a failed one they start from
+    // not saved and show what their toggles answer.
     const auto saved = m_container.read(savedWorkerIdsProvider);
-    const bool savedKnown = saved.hasValue();
+    const bool savedKnown = saved.hasValue() || !saved.isLoading();
     const QSet<QString> savedIds = saved.valueOr({});
     const QString prefix = m_savedOnly ? QStringLiteral("saved-") : QStringLiteral("discover-");
     QPointer<CompanyTalentDiscoverContent> self(this);

@@ -8,6 +8,8 @@
 //   page->setFilter(filter.copyWith({.search = text}));   // shows that filter's search
 // Tiles are kept by worker across new results. The grid's scroll offset is kept in `offsets`
 // under the page's storage key, so a page built anew scrolls back to where its last one was.
+// When the company's saved workers cannot be read, a line above the faces says so, with "Retry";
+// the bookmarks then start from not saved and show what their own toggles stored.
 
 #include "features/dashboard/data/models/company_talent_models.h"
 #include "state/provider_subscription.h"
@@ -26,6 +28,7 @@ namespace state {
 class ProviderContainer;
 }
 
+class AppButton;
 class AppText;
 class CompanyWorkerTile;
 class KeyedTileList;
@@ -53,11 +56,15 @@ public:
     KeyedTileList* grid() const { return m_grid; }
     KeyedTileList* skeletonGrid() const { return m_skeletonGrid; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The line of a failed read of the saved workers and its "Retry".
+    QWidget* savedFailure() const { return m_savedFailure; }
+    AppButton* savedRetryButton() const { return m_savedRetry; }
     // The tile of the worker with that id, or nullptr.
     CompanyWorkerTile* tile(const QString& workerId) const;
 
 private:
     void watchSearch();
+    void showSavedFailure();
     void showWorkers();
     void openProfile(const QJsonObject& worker);
     void message(const QJsonObject& worker);
@@ -74,6 +81,8 @@ private:
     AppText* m_message;
     KeyedTileList* m_grid;
     QScrollArea* m_scroll;
+    QWidget* m_savedFailure;
+    AppButton* m_savedRetry;
 };
 
 }  // namespace talvine

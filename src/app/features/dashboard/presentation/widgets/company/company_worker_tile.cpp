@@ -350,32 +350,38 @@ void CompanyWorkerTile::handleToggleSaved()
         return;
     const bool previous = isSaved();
     const bool wanted = !previous;
+    const bool flagBefore = m_isSaved;
     auto toggle = m_actions.toggleSaved;
     const QJsonObject worker = m_worker;
     m_toggle.run([toggle, worker, wanted] { return toggle(worker, wanted); },
-                 AsyncActionSteps<std::optional<bool>>{.busy =
-                                                           [this, wanted](bool busy) {
-                                                               if (busy) {
-                                                                   m_override = wanted;
-                                                                   refresh();
-                                                               }
-                                                           },
-                                                       .done =
-                                                           [this, previous](std::optional<bool> stored) {
-                                                               // What was stored, whatever the click meant; the grid's
-                                                               // flag takes over again once it agrees.
-                                                               m_override = stored.value_or(previous);
-                                                               if (*m_override == m_isSaved)
-                                                                   m_override.reset();
-                                                               refresh();
-                                                           },
-                                                       .failed =
-                                                           [this, previous](const std::exception_ptr&) {
-                                                               m_override = previous;
-                                                               if (*m_override == m_isSaved)
-                                                                   m_override.reset();
-                                                               refresh();
-                                                           }});
+                 AsyncActionSteps<std::optional<bool>>{
+                     .busy =
+                         [this, wanted](bool busy) {
+                             if (busy) {
+                                 m_override = wanted;
+                                 refresh();
+                             }
+                         },
+                     .done = [this, previous,
+                              flagBefore](std::optional<bool> stored) { settleToggle(stored, previous, flagBefore); },
+                     .failed = [this, previous, flagBefore](
+                                   const std::exception_ptr&) { settleToggle(std::nullopt, previous, flagBefore); }});
+}
+
+void CompanyWorkerTile::settleToggle(std::optional<bool> stored, bool previous, bool flagBefore)
+{
+    // What was stored, whatever the click meant. Without an answer: what the tile showed before,
+    // unless the grid's flag changed meanwhile (the saved ids were read again), which is newer.
+    if (stored)
+        m_override = stored;
+    else if (m_isSaved != flagBefore)
+        m_override.reset();
+    else
+        m_override = previous;
+    // The grid's flag takes over again once it agrees.
+    if (m_override && *m_override == m_isSaved)
+        m_override.reset();
+    refresh();
 }
 
 void CompanyWorkerTile::refresh()
@@ -407,7 +413,8 @@ void CompanyWorkerTile::refresh()
 
     auto* save = m_saveButton;
     save->setSaved(!id.isEmpty() && isSaved());
-    save->setEnabled(!id.isEmpty() && m_savedKnown);
+    // An override is what this tile's own toggle stored: it works from that while the ids reload.
+    save->setEnabled(!id.isEmpty() && (m_savedKnown || m_override.has_value()));
     m_profileButton->setEnabled(!id.isEmpty());
     m_messageButton->setEnabled(!id.isEmpty());
 }

@@ -9,7 +9,10 @@
 //   tile->setFields(worker, savedIds.contains(id), savedIdsKnown);   // when the lists reload
 // The bookmark flips at once on a tap and then shows what the toggle answers was stored; that
 // override stays until the saved ids the grid passes in agree. The bookmark is inactive while
-// the saved ids have never loaded, and every action while the worker has no id.
+// the saved ids are not known yet (`savedKnown` false: their first read still runs), and every
+// action while the worker has no id. After a failed read the grid passes them as known and
+// empty: a bookmark then starts from not saved and shows what its own toggle stored, and it
+// stays usable on that answer while the saved ids are read again.
 
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -80,6 +83,7 @@ protected:
 
 private:
     void handleToggleSaved();
+    void settleToggle(std::optional<bool> stored, bool previous, bool flagBefore);
     void refresh();
     void applyLayout();
 

@@ -116,6 +116,17 @@ protected:
     }
 };
 
+// Writes the job and, once it is stored, reports it through `saved`: what follows a save (the
+// refresh, the toast) belongs to the save and happens whether or not the sheet still stands.
+QCoro::Task<bool> saveAndReport(state::ProviderContainer* container, std::optional<QString> jobId, QJsonObject payload,
+                                std::function<void()> saved)
+{
+    const bool written = co_await saveJob(*container, std::move(jobId), std::move(payload));
+    if (written && saved)
+        saved();
+    co_return written;
+}
+
 }  // namespace
 
 const QStringList& PostJobSheetContent::industries()
@@ -474,7 +485,7 @@ void PostJobSheetContent::submit()
     setSaving(true);
     setSaveError(std::nullopt);
     state::ProviderContainer* container = &m_container;
-    m_save.run([container, jobId, payload] { return saveJob(*container, jobId, payload); },
+    m_save.run([container, jobId, payload, saved = m_saved] { return saveAndReport(container, jobId, payload, saved); },
                AsyncActionSteps<bool>{.done =
                                           [this](bool written) {
                                               if (!written) {
@@ -482,11 +493,6 @@ void PostJobSheetContent::submit()
                                                   setSaving(false);
                                                   return;
                                               }
-                                              QPointer<PostJobSheetContent> self(this);
-                                              if (m_saved)
-                                                  m_saved();
-                                              if (!self)
-                                                  return;
                                               if (AppBottomSheet* sheet = AppBottomSheet::of(this))
                                                   sheet->closeWith(true);
                                           },

@@ -4,7 +4,8 @@
 // by the company jobs screen. The place is searched on the geocoder while the company types (400
 // ms after the last edit, three characters or more); only a place picked from the results is
 // saved, so every saved job has a label, an address and coordinates. The form writes the job
-// itself, then calls `saved` and closes its sheet.
+// itself; once it is stored `saved` runs, even when the sheet was closed meanwhile (so it must
+// hold nothing of the sheet), and the sheet closes if it is still there.
 //
 //   AppBottomSheet::open(this, [=](AppBottomSheet*) {
 //       return new PostJobSheetContent(container, industries, types, modes, job, [=] { refresh(); });
