@@ -297,7 +297,8 @@ private slots:
         auto* viewer = d.host.window->findChild<DocumentWebViewScreen*>();
         QVERIFY(viewer);
         QCOMPARE(viewer->address(), QStringLiteral("https://docs.test/cv"));
-        QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("CV / Resume"));
+        // The label, and beside it the host the document comes from.
+        QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("CV / Resume · docs.test"));
         QVERIFY(log.contains("talvine.dashboard.documents", QtInfoMsg,
                              "Opening document: label=CV / Resume chosen=signed"));
         for (const LoggedMessage& m : log.messages())
@@ -307,7 +308,7 @@ private slots:
 
         rows[3]->findChild<AppButton*>("documentViewButton")->click();
         viewer = d.host.window->findChild<DocumentWebViewScreen*>();
-        QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("Document"));
+        QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("Document · docs.test"));
         QVERIFY(log.contains("talvine.dashboard.documents", QtInfoMsg, "label=Document chosen=legacy"));
     }
 

@@ -93,7 +93,9 @@ void TestCompanyApplicantsEndToEnd::aCompanyReviewsAnApplicant()
     auto* viewer = company.root->findChild<DocumentWebViewScreen*>();
     QVERIFY(viewer);
     QVERIFY(viewer->kind() == DocumentKind::pdf);
-    QCOMPARE(viewer->header()->titleText()->text(), QStringLiteral("CV / Resume"));
+    // The label, and the local backend's host, which is plain http.
+    QCOMPARE(viewer->header()->titleText()->text(),
+             QStringLiteral("CV / Resume · Not secure · ") + QUrl(viewer->address()).host());
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DocumentPdfView*>(viewer->content())
                                  && qobject_cast<DocumentPdfView*>(viewer->content())->state()
                                      != DocumentPdfView::State::loading,

@@ -589,9 +589,14 @@ void TestDocumentWebViewScreen::realPageThatLeavesItsSiteOpensInTheBrowser()
     screen.show();
     const QUrl elsewhere(QStringLiteral("http://localhost:%1/site/elsewhere.html").arg(m_server->port));
     QTRY_COMPARE_WITH_TIMEOUT(web.browser->launched, QList<QUrl>{elsewhere}, 60000);
-    // The other site never loaded in the viewer, whose header still names the page's host.
+    // The page then goes on within its site; by the time that page has loaded, a request for
+    // the other site (had it been let through, it started first) would have reached the server.
+    QSignalSpy adjusted(&screen, &DocumentWebViewScreen::pageAdjusted);
+    screen.webController()->runJavaScript(QStringLiteral("location.href = '/site/after.html';"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->hits.value("after.html") == 1 && !adjusted.isEmpty(), 60000);
     QCOMPARE(m_server->hits.value("elsewhere.html"), 0);
     QCOMPARE(screen.headerTitle(), QStringLiteral("Portfolio · Not secure · 127.0.0.1"));
+    QCOMPARE(web.browser->launched.size(), 1);
 }
 
 void TestDocumentWebViewScreen::realPageAskingForDevicesIsDenied_data()
