@@ -6,6 +6,7 @@
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
+#include "features/auth/presentation/controllers/sign_in_notice.h"
 #include "features/notifications/data/datasources/notification_service.h"
 #include "features/notifications/presentation/controllers/notification_actions.h"
 #include "router/router_view.h"
@@ -131,6 +132,8 @@ QWidget* createApplicationRoot(state::ContainerOptions options)
 {
     auto* scope = new ProviderScope(std::move(options));
     state::ProviderContainer& container = scope->container();
+    // From the start, so that a sign-in link failing before the sign-in screen is kept for it.
+    container.read(signInNoticeProvider);
     scope->setChild(new SessionBoundary(
         container, authEventSourceFor(*container.read(supabaseClientProvider)),
         [](state::ProviderContainer& c) { return new TalvineApp(c); }, scope));

@@ -1,9 +1,11 @@
 #include "app_links_plugin.h"
 
-#include <QDir>
+#include "instance_hand_off.h"
+
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QStandardPaths>
+#include <QVariant>
 
 namespace talvine::desktop {
 
@@ -12,36 +14,27 @@ namespace {
 Q_LOGGING_CATEGORY(lcPlugins, "talvine.plugins")
 
 constexpr char kScheme[] = "talvine";
+// What a connection has sent so far.
+const char kReceivedProperty[] = "talvineReceived";
 }  // namespace
 
-AppLinksPlugin::AppLinksPlugin(std::optional<QUrl> initialLink) : m_initialLink(std::move(initialLink))
+AppLinksPlugin::AppLinksPlugin(std::optional<QUrl> initialLink, std::shared_ptr<QLocalServer> server)
+    : m_initialLink(std::move(initialLink))
 {
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readClient(socket); });
-        }
-    });
+    if (server)
+        serve(std::move(server));
 }
 
 AppLinksPlugin::~AppLinksPlugin()
 {
-    m_server.close();
+    if (m_server)
+        m_server->close();
 }
 
-void AppLinksPlugin::registerWith(plugins::PluginRegistrar& registrar, std::optional<QUrl> initialLink)
+void AppLinksPlugin::registerWith(plugins::PluginRegistrar& registrar, std::optional<QUrl> initialLink,
+                                  std::shared_ptr<QLocalServer> server)
 {
-    auto plugin = std::make_unique<AppLinksPlugin>(std::move(initialLink));
-    plugin->startServer();
-    registrar.publish(std::move(plugin));
-}
-
-QString AppLinksPlugin::serverName()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("talvine-links"));
+    registrar.publish(std::make_unique<AppLinksPlugin>(std::move(initialLink), std::move(server)));
 }
 
 std::optional<QUrl> AppLinksPlugin::linkFromArguments(const QStringList& arguments)
@@ -54,48 +47,69 @@ std::optional<QUrl> AppLinksPlugin::linkFromArguments(const QStringList& argumen
     return std::nullopt;
 }
 
-bool AppLinksPlugin::forwardToRunningInstance(const std::optional<QUrl>& link, int timeoutMs)
+bool AppLinksPlugin::startServer()
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(timeoutMs))
+    if (isServing())
+        return true;
+    InstanceHandOff::Claim claim = InstanceHandOff::claim(std::nullopt);
+    if (!claim.server)
         return false;
-    QByteArray line = link ? link->toEncoded() : QByteArray();
-    line.append('\n');
-    socket.write(line);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
+    serve(std::move(claim.server));
     return true;
 }
 
-bool AppLinksPlugin::startServer()
+bool AppLinksPlugin::isServing() const
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server.listen(serverName()))
-        return true;
-    // A socket left behind by a crashed instance: nobody answers on it, so take it over.
-    if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(serverName());
-        return m_server.listen(serverName());
+    return m_server && m_server->isListening();
+}
+
+void AppLinksPlugin::serve(std::shared_ptr<QLocalServer> server)
+{
+    m_server = std::move(server);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &AppLinksPlugin::acceptConnections);
+    // Starts that connected before anyone heard: their links wait in the queue.
+    acceptConnections();
+}
+
+void AppLinksPlugin::acceptConnections()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!InstanceHandOff::isSameUser(*socket)) {
+            qCWarning(lcPlugins, "Incoming links: dropped a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Qt reads no more than that from it: a line that never ends is seen, not stored.
+        socket->setReadBufferSize(InstanceHandOff::kMaxConnectionBytes + 1);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readClient(socket); });
+        if (socket->bytesAvailable() > 0)
+            readClient(socket);
     }
-    qCWarning(lcPlugins, "Incoming links: cannot listen on %s: %s", qPrintable(serverName()),
-              qPrintable(m_server.errorString()));
-    return false;
 }
 
 void AppLinksPlugin::readClient(QLocalSocket* socket)
 {
+    qint64 received = socket->property(kReceivedProperty).toLongLong();
     while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine().trimmed();
+        const QByteArray line = socket->readLine();
+        received += line.size();
+        if (received > InstanceHandOff::kMaxConnectionBytes)
+            break;
         emit activationRequested();
-        if (line.isEmpty())
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty())
             continue;
-        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(QLatin1String(kScheme), Qt::CaseInsensitive) == 0)
             emit linkReceived(url);
+    }
+    socket->setProperty(kReceivedProperty, received);
+    // A line that never ends counts as well.
+    if (received + socket->bytesAvailable() > InstanceHandOff::kMaxConnectionBytes) {
+        qCWarning(lcPlugins, "Incoming links: dropped a connection that sent too much");
+        socket->abort();
     }
 }
 

@@ -3,31 +3,36 @@
 #include "plugins/app_links.h"
 #include "plugins/plugin_registry.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
 namespace talvine::desktop {
 
-// Incoming talvine:// links, with the program kept to one instance per user: the first start
-// listens on a local socket; a later start hands its link to it and exits.
+// Incoming talvine:// links, with the program kept to one instance per user (InstanceHandOff):
+// the start that serves hears on its local socket the links of every later start. A connection
+// from another user, or one that sends more than a few links' worth, is dropped unread.
 class AppLinksPlugin final : public QObject, public plugins::AppLinks {
     Q_OBJECT
 public:
-    explicit AppLinksPlugin(std::optional<QUrl> initialLink);
+    // server: the hand-off socket this start listens on (none: links come only from the start).
+    explicit AppLinksPlugin(std::optional<QUrl> initialLink, std::shared_ptr<QLocalServer> server = {});
     ~AppLinksPlugin() override;
 
-    static void registerWith(plugins::PluginRegistrar& registrar, std::optional<QUrl> initialLink);
+    static void registerWith(plugins::PluginRegistrar& registrar, std::optional<QUrl> initialLink,
+                             std::shared_ptr<QLocalServer> server);
 
-    // The socket path shared by all starts of the same user.
-    static QString serverName();
     // From the program's arguments, the first one that is a link of the app's scheme.
     static std::optional<QUrl> linkFromArguments(const QStringList& arguments);
-    // Hands link (empty: just "show yourself") to a running instance. False when none answers.
-    static bool forwardToRunningInstance(const std::optional<QUrl>& link, int timeoutMs = 1000);
 
-    // Starts listening for later starts. False when the socket cannot be taken.
+    // Claims the hand-off socket for this process when no instance answers on it (as a start that
+    // serves does). False when another instance serves, or the socket cannot be had.
     bool startServer();
+    bool isServing() const;
 
     std::optional<QUrl> initialLink() const override { return m_initialLink; }
     void listen(QObject* context, std::function<void(const QUrl&)> onLink) override;
@@ -37,10 +42,12 @@ signals:
     void activationRequested();
 
 private:
+    void serve(std::shared_ptr<QLocalServer> server);
+    void acceptConnections();
     void readClient(QLocalSocket* socket);
 
     std::optional<QUrl> m_initialLink;
-    QLocalServer m_server;
+    std::shared_ptr<QLocalServer> m_server;
 };
 
 }  // namespace talvine::desktop

@@ -39,7 +39,8 @@ void registerPlugin(plugins::PluginRegistry& registry, Register&& registerWith)
 void RegisterGeneratedPlugins(plugins::PluginRegistry& registry, const RunnerContext& context)
 {
     using R = plugins::PluginRegistrar;
-    registerPlugin<plugins::AppLinks>(registry, [&](R& r) { AppLinksPlugin::registerWith(r, context.initialLink); });
+    registerPlugin<plugins::AppLinks>(
+        registry, [&](R& r) { AppLinksPlugin::registerWith(r, context.initialLink, context.linkServer); });
     registerPlugin<plugins::FilePicker>(registry, [](R& r) { FilePickerPlugin::registerWith(r); });
     registerPlugin<plugins::LocalNotifications>(registry, [](R& r) { LocalNotificationsPlugin::registerWith(r); });
     registerPlugin<plugins::TimeZone>(registry, [](R& r) { TimeZonePlugin::registerWith(r); });

@@ -3,7 +3,10 @@
 #include "plugins/package_info.h"
 
 #include <QUrl>
+#include <memory>
 #include <optional>
+
+class QLocalServer;
 
 namespace talvine::plugins {
 class PluginRegistry;
@@ -13,6 +16,8 @@ namespace talvine::desktop {
 
 struct RunnerContext {
     std::optional<QUrl> initialLink;
+    // The one-instance hand-off socket this start serves on (none: it runs on its own).
+    std::shared_ptr<QLocalServer> linkServer;
     plugins::PackageInfoData package;
 };
 

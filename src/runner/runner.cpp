@@ -2,11 +2,13 @@
 
 #include "app_links_plugin.h"
 #include "generated_plugin_registrant.h"
+#include "instance_hand_off.h"
 #include "main_window.h"
 #include "talvine_build_settings.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,7 +24,8 @@ bool Runner::start(const QStringList& arguments)
 {
     QApplication::setQuitOnLastWindowClosed(true);
     const std::optional<QUrl> link = AppLinksPlugin::linkFromArguments(arguments);
-    if (AppLinksPlugin::forwardToRunningInstance(link))
+    InstanceHandOff::Claim instance = InstanceHandOff::claim(link);
+    if (instance.handedOff)
         return false;
 
     QCoreApplication::addLibraryPath(moduleDirectory());
@@ -33,6 +36,7 @@ bool Runner::start(const QStringList& arguments)
     } else {
         RunnerContext context;
         context.initialLink = link;
+        context.linkServer = std::move(instance.server);
         context.package = {QStringLiteral("Talvine"), QString::fromLatin1(build::kBundleId),
                            QString::fromLatin1(build::kAppVersion), QString::fromLatin1(build::kBuildNumber)};
         RegisterGeneratedPlugins(m_registry, context);

@@ -54,7 +54,7 @@ public:
     // Starts the app on a new backend client; `overrides` go to its container beside the client.
     void start(std::vector<state::Override> overrides = {})
     {
-        backend = std::make_unique<BackendClient>(store);
+        backend = std::make_unique<BackendClient>(store, true, transport);
         overrides.push_back(supabaseClientProvider.overrideWithValue(backend->client.get()));
         root.reset(createApplicationRoot(overriding(std::move(overrides))));
         boundary = root->findChild<SessionBoundary*>();
@@ -125,6 +125,8 @@ public:
 
     FakePlugins plugins;
     std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
+    // The client's transport from the next start() on (none: the network's).
+    std::shared_ptr<supabase::HttpTransport> transport;
     std::unique_ptr<BackendClient> backend;
     std::unique_ptr<QWidget> root;
     SessionBoundary* boundary = nullptr;

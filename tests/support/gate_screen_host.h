@@ -86,6 +86,7 @@ struct GateScreenHost {
         options.transport = transport;
         options.secretStore = secrets;
         options.urlLauncher = plugins->urlLauncher;
+        options.appLinks = plugins->appLinks;  // the browser's answers, as plugins->appLinks->deliver(link)
         if (!userId.isEmpty()) {
             storeSession(*secrets, options.url,
                          QJsonObject{{"id", userId}, {"email", userId + QStringLiteral("@example.com")}}, userId,

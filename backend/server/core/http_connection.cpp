@@ -107,7 +107,10 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpLimits& limits, Hea
         if (m_state == State::closing && m_socket->bytesToWrite() == 0)
             closeAfterWrite();
     });
+    // A new connection is a request on its way: its head is due within the header timeout,
+    // whether or not a byte of it ever comes.
     armTimer(m_limits.headerTimeoutMs);
+    m_headTimed = true;
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         QMetaObject::invokeMethod(this, &HttpConnection::finish, Qt::QueuedConnection);
     else if (m_socket->bytesAvailable() > 0)
@@ -136,8 +139,8 @@ void HttpConnection::onTimeout()
 {
     switch (m_state) {
     case State::head:
-        // A connection that sent nothing of a next request is just closed; a half-sent head is
-        // told why.
+        // A connection that sent nothing of a request (or blank lines only) is just closed; a
+        // half-sent head is told why.
         if (m_buffer.isEmpty()) {
             finish();
         } else {
@@ -180,10 +183,13 @@ void HttpConnection::readHead()
     }
     const qsizetype room = m_limits.maxHeaderBytes + 4 - m_buffer.size();
     if (room > 0 && m_socket->bytesAvailable() > 0) {
-        const bool started = !m_buffer.isEmpty();
         m_buffer += m_socket->read(std::min<qint64>(room, kReadChunk));
-        if (!started)
+        // The first byte after an idle wait starts the head's clock, once: blank lines or a
+        // byte now and then do not start it again.
+        if (!m_headTimed) {
             armTimer(m_limits.headerTimeoutMs);
+            m_headTimed = true;
+        }
     }
     // Blank lines before a request line are allowed.
     qsizetype skip = 0;
@@ -543,6 +549,7 @@ void HttpConnection::nextRequest()
     m_request = HttpRequest{};
     m_decision = HeadDecision{};
     m_headOnly = false;
+    m_headTimed = !m_buffer.isEmpty();
     armTimer(m_buffer.isEmpty() ? m_limits.idleTimeoutMs : m_limits.headerTimeoutMs);
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::onReadyRead, Qt::QueuedConnection);

@@ -20,7 +20,8 @@ namespace talvine::backend {
 // What an HTTP connection allows before a service sees a request.
 struct HttpLimits {
     qsizetype maxHeaderBytes = 32 * 1024;  // request line and header block
-    int headerTimeoutMs = 10'000;  // from a request's first byte to the end of its head
+    // from a new connection, or a kept one's first byte of a request, to the end of the head
+    int headerTimeoutMs = 10'000;
     int idleTimeoutMs = 60'000;  // between requests, and the longest silence inside a body
 };
 
@@ -121,6 +122,7 @@ private:
     State m_state = State::head;
     QByteArray m_buffer;  // read but not yet parsed
     bool m_inTransaction = false;
+    bool m_headTimed = false;  // the header timeout runs for the head being read
     bool m_finished = false;
     HttpRequest m_request;
     HeadDecision m_decision;

@@ -59,7 +59,8 @@ values
    false, null,
    now() - interval '50 days', now() - interval '10 days');
 
--- Worker profiles, written with the editors' column names.
+-- Worker profiles, written with the editors' column names. Their CVs are named as the app names
+-- an upload, "<user id>/cv-<random uuid>.pdf": nobody can guess where one is from the user's id.
 insert into public.users (id, email, full_name, role, phone, city, country, gender, profession,
                           skills, experience_level, employment_type, expected_salary,
                           is_open_to_work, availability, location_pref, work_auth_status,
@@ -73,7 +74,7 @@ values
    true, 'Immediate', 'On-site', 'EU work visa in progress',
    '["Albanian", "English", "German"]', '["B"]', '["Night shifts", "Travel"]',
    '["Precise", "Reliable"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000001.pdf',
+   :'public_url' || '/storage/v1/object/public/uploads/a0000000-0000-4000-8000-000000000001/cv-' || gen_random_uuid()::text || '.pdf',
    :'public_url' || '/storage/v1/object/public/uploads/demo/arta-passport.pdf',
    :'public_url' || '/storage/v1/object/public/uploads/demo/arta-id-card.jpg',
    null,
@@ -95,7 +96,7 @@ values
    true, 'Full-time', 'On-site', 'Schengen visa',
    '["Albanian", "Serbian", "German"]', '["B", "C", "CE"]', '["Weekends", "Travel"]',
    '["Punctual", "Calm under pressure"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000002.pdf',
+   :'public_url' || '/storage/v1/object/public/uploads/a0000000-0000-4000-8000-000000000002/cv-' || gen_random_uuid()::text || '.pdf',
    :'public_url' || '/storage/v1/object/public/uploads/demo/blerim-passport.pdf',
    null, null, null, null,
    'Twelve years of international freight.',
@@ -106,7 +107,7 @@ values
    'Turkish cuisine, pastry, kitchen management', 'Lead', '["Full-time", "Part-time"]', 1800,
    true, 'Flexible', 'Hybrid', 'Turkish citizen',
    '["Turkish", "English"]', '[]', '["Evenings"]', '["Creative", "Team leader"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000003.pdf',
+   :'public_url' || '/storage/v1/object/public/uploads/a0000000-0000-4000-8000-000000000003/cv-' || gen_random_uuid()::text || '.pdf',
    null, null, null, null,
    :'public_url' || '/storage/v1/object/public/uploads/demo/elif-diploma.pdf',
    'Head chef of a 120-seat restaurant.',
@@ -126,7 +127,7 @@ values
    'Industrial wiring, PLC, solar installations', 'Senior', '["Full-time", "Freelance"]', 3600,
    true, 'Part-time', 'Remote', 'German citizen',
    '["German", "English"]', '["B"]', '["Travel"]', '["Safety-minded"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000004.pdf',
+   :'public_url' || '/storage/v1/object/public/uploads/a0000000-0000-4000-8000-000000000004/cv-' || gen_random_uuid()::text || '.pdf',
    null, :'public_url' || '/storage/v1/object/public/uploads/demo/jonas-id-card.png', null, null, null,
    'Master electrician (Meister), solar specialist.',
    '{"headline": "Solar and industrial electrics", "links": ["https://weber-elektro.example"]}',
@@ -136,7 +137,7 @@ values
    'Elderly care, wound care, medication rounds', 'Junior', '["Full-time", "Part-time"]', 1600,
    true, 'Immediate', 'On-site', 'Needs a UK work visa',
    '["Albanian", "English", "Italian"]', '[]', '["Night shifts", "Weekends"]', '["Empathetic"]',
-   :'public_url' || '/storage/v1/object/public/uploads/cv/a0000000-0000-4000-8000-000000000005.pdf',
+   :'public_url' || '/storage/v1/object/public/uploads/a0000000-0000-4000-8000-000000000005/cv-' || gen_random_uuid()::text || '.pdf',
    :'public_url' || '/storage/v1/object/public/uploads/demo/mira-passport.pdf',
    null,
    :'public_url' || '/storage/v1/object/public/uploads/demo/mira-birth-certificate.pdf',

@@ -81,6 +81,24 @@ select pg_temp.check('demo objects without the size of their bytes',
                                  and o.metadata -> 'contentLength' = o.metadata -> 'size' end, false)),
   null::text[]);
 
+-- Demo CVs are named as the app names an upload: in the owner's folder under a random name, so
+-- that nobody finds one from the user's id. No demo object keeps the older "cv/<user id>" name.
+select pg_temp.check('demo CVs not under "<owner>/cv-<random uuid>.pdf"',
+  (select array_agg(u.id::text order by u.id) from public.users u join demo_accounts d on d.id = u.id
+    where u.cv_url is not null
+      and u.cv_url !~ ('/storage/v1/object/public/uploads/' || u.id::text
+                       || '/cv-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\.pdf$')),
+  null::text[]);
+select pg_temp.check('demo CVs', (select count(*) from public.users u join demo_accounts d on d.id = u.id
+                                   where u.cv_url is not null) >= 4, true);
+select pg_temp.check('demo CVs that share a name',
+  (select count(*) <> count(distinct substring(u.cv_url from '/cv-([^/]*)$'))
+     from public.users u join demo_accounts d on d.id = u.id where u.cv_url is not null), false);
+select pg_temp.check('demo objects under the older CV name',
+  (select array_agg(o.name order by o.name) from storage.objects o join demo_accounts d on d.id = o.owner
+    where o.bucket_id = 'uploads' and o.name like 'cv/%'),
+  null::text[]);
+
 -- Every status, and the notifications of every type.
 select pg_temp.check('application statuses',
   (select array_agg(distinct a.status order by a.status) from public.applications a

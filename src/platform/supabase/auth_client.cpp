@@ -207,7 +207,24 @@ QCoro::Task<QString> AuthClient::startPkce(bool recovery)
 QCoro::Task<QUrl> AuthClient::getOAuthSignInUrl(QString provider, QString redirectTo, QString scopes,
                                                 QueryItems queryParams)
 {
-    const QString challenge = co_await startPkce(false);
+    // A sign-in still pending keeps its verifier: replacing it would make the page opened first
+    // fail when it comes back. (The slot holds it until an exchange, an error link, a sign-out or
+    // a recovery request takes it.)
+    const qint64 now = Clock::instance().epochMs();
+    std::optional<QString> pending;
+    if (m_signInStartedMs >= 0 && now - m_signInStartedMs < kPendingSignInMs) {
+        const auto stored = co_await m_vault.read(verifierKey());
+        pending = stored ? parseJsonString(*stored) : std::nullopt;
+        if (pending && (pending->isEmpty() || pending->endsWith(kRecoverySuffix)))
+            pending.reset();
+    }
+    QString challenge;
+    if (pending) {
+        challenge = Pkce::challenge(*pending);
+    } else {
+        challenge = co_await startPkce(false);
+        m_signInStartedMs = now;
+    }
     QueryItems query{{QLatin1String("provider"), provider}};
     if (!redirectTo.isEmpty())
         query.append({QLatin1String("redirect_to"), redirectTo});
@@ -349,26 +366,41 @@ QCoro::Task<User> AuthClient::updateUser(UserAttributes attributes)
 
 QCoro::Task<> AuthClient::signOut(SignOutScope scope)
 {
-    if (m_session) {
-        const QString token = m_session->accessToken;
-        const QString scopeText = scope == SignOutScope::global ? QLatin1String("global")
-            : scope == SignOutScope::local                      ? QLatin1String("local")
-                                                                : QLatin1String("others");
-        try {
+    const QString scopeText = scope == SignOutScope::global ? QLatin1String("global")
+        : scope == SignOutScope::local                      ? QLatin1String("local")
+                                                            : QLatin1String("others");
+    if (scope == SignOutScope::others) {
+        // Nothing local changes: only the server's answer counts.
+        if (m_session) {
+            const QString token = m_session->accessToken;
             const QueryItems query{{QLatin1String("scope"), scopeText}};
             co_await call("POST", QLatin1String("logout"), query, std::nullopt, token);
-        } catch (const AuthRetryableFetchException&) {
-            throw;
-        } catch (const AuthException& e) {
-            const int status = e.statusCode().toInt();
-            if (status != 401 && status != 403 && status != 404 && e.code() != QLatin1String("session_not_found"))
-                throw;
         }
-    }
-    if (scope == SignOutScope::others)
         co_return;
+    }
+    // The session leaves this machine first, whether or not the server can be told.
+    const QString token = m_session ? m_session->accessToken : QString();
     co_await removeSession();
+    m_signInStartedMs = -1;
     emitState(AuthChangeEvent::signedOut);
+    if (!token.isEmpty())
+        revoke(token, scopeText);
+}
+
+QCoro::Task<> AuthClient::revoke(QString accessToken, QString scope)
+{
+    try {
+        const QueryItems query{{QLatin1String("scope"), scope}};
+        co_await call("POST", QLatin1String("logout"), query, std::nullopt, accessToken);
+    } catch (const AuthException& e) {
+        // A session the server no longer knows is as good as revoked.
+        const int status = e.statusCode().toInt();
+        if (status != 401 && status != 403 && status != 404 && e.code() != QLatin1String("session_not_found"))
+            qCWarning(lcNet).noquote() << "Ending the session on the server failed (it stays signed out here):"
+                                       << e.message();
+    } catch (const std::exception& e) {
+        qCWarning(lcNet, "Ending the session on the server failed (it stays signed out here): %s", e.what());
+    }
 }
 
 QCoro::Task<Session> AuthClient::refreshAttempts(QString refreshToken)
@@ -410,6 +442,7 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
     m_refreshResult.reset();
     const quint64 generation = m_generation;
     bool removeAfterFailure = false;
+    QString refusal;
     try {
         Session session = co_await refreshAttempts(refreshToken);
         if (generation != m_generation)
@@ -430,12 +463,14 @@ QCoro::Task<Session> AuthClient::refreshWith(QString refreshToken)
         m_refreshError = std::current_exception();
         const bool expired = !m_session || m_session->expiresWithin(Clock::instance().epochMs(), 0);
         removeAfterFailure = generation == m_generation && e.code() != QLatin1String("session_changed") && expired;
+        refusal = e.message();
     } catch (...) {
         m_refreshError = std::current_exception();
     }
     if (removeAfterFailure) {
         // Non-retryable failure of an already expired session: it cannot be used any more.
         co_await removeSession();
+        emit sessionExpired(refusal);
         emitState(AuthChangeEvent::signedOut);
     }
     m_failedRefreshToken = refreshToken;
@@ -486,8 +521,16 @@ QCoro::Task<std::optional<Session>> AuthClient::session()
 
 QCoro::Task<QString> AuthClient::accessToken()
 {
+    if (!m_session)
+        co_return QString(m_config.anonKey);
     const auto current = co_await session();
-    co_return QString(current ? current->accessToken : m_config.anonKey);
+    if (current)
+        co_return QString(current->accessToken);
+    // The refresh could not be made (offline): the session stays, and so does its token. The
+    // server refuses it, which the caller shows, rather than answering as to someone signed out.
+    if (m_session)
+        co_return QString(m_session->accessToken);
+    throw AuthException(QLatin1String("Auth session missing!"), QLatin1String("400"), QLatin1String("session_missing"));
 }
 
 void AuthClient::tick()

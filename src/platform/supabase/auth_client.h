@@ -56,6 +56,9 @@ public:
     static constexpr qint64 kExpiryMarginMs = 90'000;
     static constexpr qint64 kRetryWindowMs = 30'000;
     static constexpr qint64 kFailureCooldownMs = 2 * kTickMs;
+    // How long a sign-in started in the browser counts as pending: the auth server keeps a flow
+    // for five minutes. A sign-in started again meanwhile goes on with the same verifier.
+    static constexpr qint64 kPendingSignInMs = 300'000;
 
     explicit AuthClient(Config config, QObject* parent = nullptr);
     ~AuthClient() override;
@@ -66,7 +69,9 @@ public:
     QCoro::Task<> initialize();
 
     // --- OAuth sign-in with PKCE -------------------------------------------------------------
-    // The authorize address for provider; stores a fresh PKCE verifier.
+    // The authorize address for provider; stores a fresh PKCE verifier, unless a sign-in started
+    // less than kPendingSignInMs ago still waits for its answer: that one's verifier is kept, so
+    // the page opened first can still complete the sign-in.
     QCoro::Task<QUrl> getOAuthSignInUrl(QString provider, QString redirectTo = {}, QString scopes = {},
                                         QList<QPair<QString, QString>> queryParams = {});
     // Opens the authorize address through the URL launcher; true when it was launched. The
@@ -89,15 +94,20 @@ public:
     QCoro::Task<User> updateUser(UserAttributes attributes);
 
     // --- Session --------------------------------------------------------------------------------
-    // Ends the session on the server (401/403/404 answers are ignored) and locally; emits
-    // signedOut. Other failures propagate and keep the session.
+    // Ends the session: locally at once (the stored session and verifier removed, signedOut
+    // emitted), then on the server in the background, where a failure (offline, an expired
+    // token) is only logged. The scope "others" changes nothing here: it only asks the server,
+    // and its failures propagate.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::global);
     // Refreshes now (sharing a refresh already in flight).
     QCoro::Task<Session> refreshSession();
     // The session to use for a request: refreshed first when less than 90 s remain. Nothing when
     // signed out (or when the refresh failed and the token has already expired).
     QCoro::Task<std::optional<Session>> session();
-    // The access token to send: the session's, else the anonymous key.
+    // The access token to send: the anonymous key when signed out, else the session's (refreshed
+    // first when it is about to expire). A session whose refresh failed on the way (offline) is
+    // kept and its token sent as it is, never swapped for the anonymous key; one that the
+    // refresh removed raises AuthException.
     QCoro::Task<QString> accessToken();
 
     std::optional<Session> currentSession() const { return m_session; }
@@ -118,6 +128,9 @@ signals:
     void authStateChanged(const talvine::supabase::AuthState& state);
     // An incoming auth link failed (error parameters, or a failed exchange).
     void linkFailed(const QString& message, const QString& code);
+    // The server refused the session's refresh token for good once its access token had expired:
+    // the session was removed. Emitted just before the signedOut state.
+    void sessionExpired(const QString& message);
 
 private:
     QCoro::Task<HttpResponse> request(QByteArray method, QString path, QList<QPair<QString, QString>> query,
@@ -130,6 +143,7 @@ private:
     QCoro::Task<Session> refreshWith(QString refreshToken);
     QCoro::Task<Session> refreshAttempts(QString refreshToken);
     QCoro::Task<> backgroundRefresh();
+    QCoro::Task<> revoke(QString accessToken, QString scope);
     void tick();
     void emitState(AuthChangeEvent event);
     QString verifierKey() const { return m_config.storageKey + QStringLiteral("-code-verifier"); }
@@ -145,6 +159,7 @@ private:
     std::exception_ptr m_refreshError;
     QString m_failedRefreshToken;
     qint64 m_failedAtMs = 0;
+    qint64 m_signInStartedMs = -1;  // when the pending OAuth sign-in stored its verifier
     ClockTimer m_ticker;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

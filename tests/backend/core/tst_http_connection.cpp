@@ -326,27 +326,43 @@ private slots:
     void silentConnectionsAreClosed_data()
     {
         QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("trickle");  // sent again and again until the server closes
+        QTest::addColumn<int>("idleTimeoutMs");
         QTest::addColumn<int>("status");  // 0: closed without an answer
-        QTest::newRow("nothing sent") << QByteArray() << 0;
-        QTest::newRow("half a head") << QByteArray("GET /echo HTTP/1.1\r\nHost:") << 408;
+        // The header timeout is 300 ms; an idle timeout of a minute never comes in the test.
+        QTest::newRow("nothing sent") << QByteArray() << false << 60'000 << 0;
+        QTest::newRow("blank lines now and then") << QByteArray("\r\n") << true << 60'000 << 0;
+        QTest::newRow("a byte of a head now and then") << QByteArray("G") << true << 60'000 << 408;
+        QTest::newRow("half a head") << QByteArray("GET /echo HTTP/1.1\r\nHost:") << false << 300 << 408;
         QTest::newRow("half a body") << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc")
-                                     << 408;
+                                     << false << 300 << 408;
         QTest::newRow("half a chunked body")
-            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab") << 408;
-        QTest::newRow("idle after an answer") << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\n\r\n") << 200;
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab") << false << 300
+            << 408;
+        QTest::newRow("idle after an answer")
+            << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\n\r\n") << false << 300 << 200;
     }
     void silentConnectionsAreClosed()
     {
         QFETCH(QByteArray, sent);
+        QFETCH(bool, trickle);
+        QFETCH(int, idleTimeoutMs);
         QFETCH(int, status);
         HttpLimits limits;
         limits.headerTimeoutMs = 300;
-        limits.idleTimeoutMs = 300;
+        limits.idleTimeoutMs = idleTimeoutMs;
         start(limits);
         RawClient client(m_port);
         QVERIFY(client.connected());
         if (!sent.isEmpty())
             client.send(sent);
+        // A client that keeps sending a little never gets more than the header timeout.
+        for (int i = 0; trickle && i < 200 && !client.closedNow(); ++i) {
+            QTest::qWait(50);
+            if (!client.closedNow())
+                client.send(sent);
+        }
+        QVERIFY2(!trickle || client.closedNow(), "still open while the client kept sending");
         QVERIFY(client.closedByServer());
         if (status == 0) {
             QVERIFY(client.pending().isEmpty());

@@ -187,6 +187,50 @@ private slots:
         }
     }
 
+    void pendingSignInKeepsItsVerifier_data()
+    {
+        QTest::addColumn<QString>("between");  // what happens between the two sign-ins
+        QTest::addColumn<bool>("sameVerifier");
+        QTest::newRow("started again at once") << "nothing" << true;
+        QTest::newRow("started again four minutes later") << "four minutes" << true;
+        QTest::newRow("the first one's flow is over") << "six minutes" << false;
+        QTest::newRow("the first one came back") << "answer" << false;
+        QTest::newRow("a recovery request took the slot") << "recovery" << false;
+    }
+
+    void pendingSignInKeepsItsVerifier()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, sameVerifier);
+        Fixture f(false);
+        waitForTask(f.auth->initialize());
+        const auto challengeOf = [&](qsizetype i) {
+            return QUrlQuery(f.launcher.launched.at(i)).queryItemValue(QStringLiteral("code_challenge"));
+        };
+        QVERIFY(waitForTask(f.auth->signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth"))));
+        const QString firstVerifier = f.store->values.value(kVerifierKey);
+        if (between == QLatin1String("four minutes"))
+            f.clock->advance(4 * 60'000);
+        else if (between == QLatin1String("six minutes"))
+            f.clock->advance(6 * 60'000);
+        else if (between == QLatin1String("answer"))
+            QVERIFY(waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=first")))));
+        else if (between == QLatin1String("recovery"))
+            waitForTask(f.auth->resetPasswordForEmail(QStringLiteral("ada@example.com")));
+        QVERIFY(waitForTask(f.auth->signInWithOAuth(QStringLiteral("google"), QStringLiteral("talvine://auth"))));
+        QCOMPARE(f.launcher.launched.size(), 2);
+        QCOMPARE(challengeOf(1) == challengeOf(0), sameVerifier);
+        QCOMPARE(f.store->values.value(kVerifierKey) == firstVerifier, sameVerifier);
+        // Whichever page comes back, its code goes with the verifier of its own challenge.
+        QVERIFY(waitForTask(f.auth->handleLink(QUrl(QStringLiteral("talvine://auth?code=second")))));
+        const QString sent = bodyOf(f.transport->requestsTo(QStringLiteral("/token")).last())
+                                 .value(QStringLiteral("code_verifier"))
+                                 .toString();
+        QCOMPARE(Pkce::challenge(sent), challengeOf(1));
+        if (sameVerifier)
+            QCOMPARE(Pkce::challenge(sent), challengeOf(0));
+    }
+
     void authStreamEventOrder()
     {
         Fixture f;
@@ -402,6 +446,12 @@ private slots:
         f.storeSession(remaining);
         waitForTask(f.auth->initialize());
         f.listen();
+        QStringList expiries;
+        QObject::connect(f.auth.get(), &AuthClient::sessionExpired, &f.context, [&](const QString& message) {
+            QVERIFY(f.auth->currentSession() == std::nullopt);
+            QCOMPARE(f.events.last(), AuthChangeEvent::initialSession);  // told before the sign-out
+            expiries << message;
+        });
         f.server.refreshAnswers = {400};
         try {
             waitForTask(f.auth->refreshSession());
@@ -415,6 +465,45 @@ private slots:
         QCOMPARE(!f.auth->currentSession(), signedOut);
         QCOMPARE(f.store->values.contains(kKey), !signedOut);
         QCOMPARE(f.events.last(), signedOut ? AuthChangeEvent::signedOut : AuthChangeEvent::initialSession);
+        QCOMPARE(expiries,
+                 signedOut ? QStringList{QStringLiteral("Invalid Refresh Token: Refresh Token Not Found")}
+                           : QStringList());
+    }
+
+    void accessTokenAfterAFailedRefresh_data()
+    {
+        QTest::addColumn<int>("refreshAnswer");  // 0: the server cannot be reached
+        QTest::addColumn<QString>("token");  // empty: the request fails instead
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("offline: the session stays and so does its token") << 0 << "stored-access" << true;
+        QTest::newRow("refused for good: signed out, nothing sent in its name") << 400 << "" << false;
+        QTest::newRow("refreshed") << 200 << "access-1" << true;
+    }
+
+    void accessTokenAfterAFailedRefresh()
+    {
+        QFETCH(int, refreshAnswer);
+        QFETCH(QString, token);
+        QFETCH(bool, kept);
+        Fixture f(false);
+        f.storeSession(-5);  // expired
+        waitForTask(f.auth->initialize());
+        if (refreshAnswer == 0)
+            f.transport->handler = [](const HttpRequest&) { return HttpResponse{}; };
+        else
+            f.server.refreshAnswers = {refreshAnswer};
+        auto request = f.auth->accessToken();
+        f.clock->advance(60'000);  // through the retries of an unreachable server
+        try {
+            QCOMPARE(waitForTask(std::move(request)), token);
+            QVERIFY(!token.isEmpty());
+        } catch (const AuthException& e) {
+            QVERIFY2(token.isEmpty(), qPrintable(e.message()));
+        }
+        QCOMPARE(f.auth->currentSession().has_value(), kept);
+        // Signed out, requests go as anyone's would.
+        if (!kept)
+            QCOMPARE(waitForTask(f.auth->accessToken()), kAnon);
     }
 
     void concurrentCallersShareOneRefresh()
@@ -544,22 +633,59 @@ private slots:
         QVERIFY(f.store->values.isEmpty());
     }
 
-    void signOutIgnoresGoneSessionButNotOtherFailures()
+    void signOutIsLocalFirst_data()
+    {
+        QTest::addColumn<int>("answer");  // of the server to the revocation; 0: unreachable
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("revoked") << 204 << false;
+        QTest::newRow("the server no longer knows the session") << 404 << false;
+        QTest::newRow("server error") << 500 << true;
+        QTest::newRow("offline") << 0 << true;
+    }
+
+    void signOutIsLocalFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, logged);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("access-")));
+        Fixture f;
+        waitForTask(f.auth->initialize());
+        f.signIn();
+        f.listen();
+        std::optional<bool> storedWhenAsked;
+        f.transport->handler = [&](const HttpRequest&) {
+            storedWhenAsked = f.store->values.contains(kKey);
+            return answer == 0 ? HttpResponse{} : status(answer);
+        };
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ending the session on the server")));
+        waitForTask(f.auth->signOut());
+        QVERIFY(!f.auth->currentSession());
+        QVERIFY(f.store->values.isEmpty());
+        QCOMPARE(f.events.last(), AuthChangeEvent::signedOut);
+        // The server was asked afterwards, with the token of the session that was.
+        QTRY_VERIFY(storedWhenAsked.has_value());
+        QCOMPARE(*storedWhenAsked, false);
+        const auto logout = f.transport->requestsTo(QStringLiteral("/logout"));
+        QCOMPARE(logout.size(), 1);
+        HttpResponse h;
+        h.headers = logout.first().headers;
+        QCOMPARE(h.header("Authorization"), QByteArray("Bearer access-1"));
+        QCOMPARE(queryValue(logout.first(), QStringLiteral("scope")), QStringLiteral("global"));
+    }
+
+    void signingOutOthersKeepsThisSession()
     {
         Fixture f;
         waitForTask(f.auth->initialize());
         f.signIn();
         f.transport->handler = [](const HttpRequest&) { return status(500); };
-        QVERIFY_THROWS_EXCEPTION(AuthRetryableFetchException, waitForTask(f.auth->signOut()));
+        QVERIFY_THROWS_EXCEPTION(AuthRetryableFetchException, waitForTask(f.auth->signOut(SignOutScope::others)));
         QVERIFY(f.auth->currentSession());
-        f.transport->handler = [](const HttpRequest&) {
-            return jsonResponse(404,
-                                QJsonObject{{QStringLiteral("code"), QStringLiteral("user_not_found")},
-                                            {QStringLiteral("message"), QStringLiteral("User not found")}});
-        };
-        waitForTask(f.auth->signOut());
-        QVERIFY(!f.auth->currentSession());
-        QVERIFY(f.store->values.isEmpty());
+        f.transport->handler = [](const HttpRequest&) { return status(204); };
+        waitForTask(f.auth->signOut(SignOutScope::others));
+        QVERIFY(f.auth->currentSession());
+        QVERIFY(f.store->values.contains(kKey));
     }
 };
 

@@ -45,6 +45,8 @@ public:
     QString welcomeBack() const { return translate(QStringLiteral("welcome_back")); }
     QString continueWithGoogle() const { return translate(QStringLiteral("continue_with_google")); }
     QString signInFailed() const { return translate(QStringLiteral("sign_in_failed")); }
+    QString sessionExpired() const { return translate(QStringLiteral("session_expired")); }
+    QString signInAgain() const { return translate(QStringLiteral("sign_in_again")); }
     QString connectWithAmbition() const { return translate(QStringLiteral("connect_with_ambition")); }
     QString discoverEcosystem() const { return translate(QStringLiteral("discover_ecosystem")); }
     QString preferredPlatform() const { return translate(QStringLiteral("preferred_platform")); }

@@ -105,6 +105,8 @@ void TestAppLocalizations::gettersReadTheirKeys_data()
     row("welcome_back", &AppLocalizations::welcomeBack);
     row("continue_with_google", &AppLocalizations::continueWithGoogle);
     row("sign_in_failed", &AppLocalizations::signInFailed);
+    row("session_expired", &AppLocalizations::sessionExpired);
+    row("sign_in_again", &AppLocalizations::signInAgain);
     row("connect_with_ambition", &AppLocalizations::connectWithAmbition);
     row("discover_ecosystem", &AppLocalizations::discoverEcosystem);
     row("preferred_platform", &AppLocalizations::preferredPlatform);

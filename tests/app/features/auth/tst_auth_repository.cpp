@@ -4,6 +4,7 @@
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/postgrest_exception.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace talvine;
@@ -28,7 +29,7 @@ private slots:
     void deleteAccount_data();
     void deleteAccount();
     void deleteAccountWithoutAUserDoesNothing();
-    void signOutFailurePropagatesFromDeleteAccount();
+    void deleteAccountSignsOutWhenTheServerCannotBeTold();
     void getUserRole_data();
     void getUserRole();
     void describeAuthError_data();
@@ -130,7 +131,7 @@ void TestAuthRepository::deleteAccountWithoutAUserDoesNothing()
     QVERIFY(backend.transport->requests.isEmpty());
 }
 
-void TestAuthRepository::signOutFailurePropagatesFromDeleteAccount()
+void TestAuthRepository::deleteAccountSignsOutWhenTheServerCannotBeTold()
 {
     testing::FakeBackendClient backend(QStringLiteral("u1"));
     backend.transport->handler = [](const supabase::HttpRequest& request) {
@@ -139,7 +140,12 @@ void TestAuthRepository::signOutFailurePropagatesFromDeleteAccount()
         return status(204);
     };
     AuthRepository repository(*backend.get());
-    QVERIFY_THROWS_EXCEPTION(supabase::AuthException, testing::waitForTask(repository.deleteAccount()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ending the session on the server failed")));
+    testing::waitForTask(repository.deleteAccount());
+    // Signed out here; the server's failure to end the session is only logged.
+    QVERIFY(!repository.currentUser());
+    QVERIFY(backend.secrets->values.isEmpty());
+    QCOMPARE(backend.transport->requestsTo(QStringLiteral("/logout")).size(), 1);
 }
 
 void TestAuthRepository::getUserRole_data()

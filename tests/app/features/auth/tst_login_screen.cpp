@@ -7,6 +7,7 @@
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 #include <stdexcept>
@@ -19,6 +20,9 @@ private slots:
     void initTestCase() { AppTheme::apply(Brightness::light); }
     void failedSignInShowsTheAlertAndTheNextAttemptClearsIt();
     void textsFollowTheLanguage();
+    void failedLinksShowTheirMessage_data();
+    void failedLinksShowTheirMessage();
+    void anExpiredSessionIsSaidSo();
 };
 
 void TestLoginScreen::failedSignInShowsTheAlertAndTheNextAttemptClearsIt()
@@ -86,6 +90,84 @@ void TestLoginScreen::textsFollowTheLanguage()
     QCOMPARE(screen->errorAlert()->title(), turkish.signInFailed());
     AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
     QCOMPARE(screen->googleButton()->label(), QStringLiteral("Continue with Google"));
+}
+
+void TestLoginScreen::failedLinksShowTheirMessage_data()
+{
+    QTest::addColumn<QString>("link");  // as the browser hands it back
+    QTest::addColumn<bool>("verifierStored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("access denied")
+        << "talvine://auth?error=access_denied&error_code=access_denied&error_description=Sign+in+was+cancelled"
+           "#error=access_denied&error_code=access_denied&error_description=Sign+in+was+cancelled&sb="
+        << true << "Sign in was cancelled";
+    QTest::newRow("an error without a description") << "talvine://auth?error=server_error" << true << "server_error";
+    QTest::newRow("no verifier for the code")
+        << "talvine://auth?code=c-1" << false
+        << "PKCE code verifier not found in storage. This can happen if the auth flow was initiated in another app "
+           "or on another device.";
+    QTest::newRow("the exchange refused")
+        << "talvine://auth?code=c-2" << true << "invalid flow state, no valid flow state found";
+}
+
+void TestLoginScreen::failedLinksShowTheirMessage()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, verifierStored);
+    QFETCH(QString, message);
+    ManualClock clock;
+    testing::GateScreenHost host;
+    host.transport->handler = [](const supabase::HttpRequest& r) {
+        if (r.url.path().endsWith(QLatin1String("/token")))
+            return supabase::testing::jsonResponse(
+                404,
+                QJsonObject{{"code", "flow_state_not_found"},
+                            {"message", "invalid flow state, no valid flow state found"}},
+                {{"X-Supabase-Api-Version", "2024-01-01"}});
+        return supabase::testing::status(404);
+    };
+    auto* screen = host.show<LoginScreen>();
+    if (verifierStored) {
+        // The page was opened from the screen.
+        QTest::mouseClick(screen->googleButton(), Qt::LeftButton);
+        QTRY_COMPARE(host.plugins->urlLauncher->launched.size(), 1);
+        QTRY_VERIFY(!screen->isBusy());
+    }
+    QVERIFY(!screen->errorAlert()->isVisible());
+
+    host.plugins->appLinks->deliver(QUrl(link));
+    QTRY_COMPARE(screen->errorMessage(), std::optional<QString>(message));
+    QVERIFY(screen->errorAlert()->isVisible());
+    QCOMPARE(screen->errorAlert()->title(), QStringLiteral("Sign in failed"));
+    QCOMPARE(screen->errorAlert()->message(), message);
+    QVERIFY(!host.client->auth().currentSession());
+
+    // A screen built later (the sign-in screen of a new root) still says it, until the next try.
+    screen = host.show<LoginScreen>();
+    QCOMPARE(screen->errorMessage(), std::optional<QString>(message));
+    QTest::mouseClick(screen->googleButton(), Qt::LeftButton);
+    QTRY_VERIFY(!screen->errorAlert()->isVisible());
+    QCOMPARE(screen->errorMessage(), std::nullopt);
+}
+
+void TestLoginScreen::anExpiredSessionIsSaidSo()
+{
+    ManualClock clock;
+    testing::GateScreenHost host;
+    auto* screen = host.show<LoginScreen>();
+    emit host.client->auth().sessionExpired(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+    QVERIFY(screen->errorAlert()->isVisible());
+    QCOMPARE(screen->errorAlert()->title(), QStringLiteral("Session expired"));
+    QCOMPARE(screen->errorMessage(),
+             std::optional<QString>(QStringLiteral("Your session has ended. Please sign in again.")));
+    clock.advance(2000);
+    host.saveShot(QStringLiteral("screen-login-session-expired"));
+
+    AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
+    const AppLocalizations turkish(AppLocale(QStringLiteral("tr")));
+    QCOMPARE(screen->errorAlert()->title(), turkish.sessionExpired());
+    QCOMPARE(screen->errorAlert()->message(), turkish.signInAgain());
+    AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
 }
 
 QTEST_MAIN(TestLoginScreen)

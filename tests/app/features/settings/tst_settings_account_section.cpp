@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -161,28 +162,26 @@ private slots:
     void signOut_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("logged");
         QTest::newRow("signed out") << 204 << false;
-        QTest::newRow("failed") << 500 << true;
+        QTest::newRow("the server fails: signed out here all the same") << 500 << true;
     }
     void signOut()
     {
         QFETCH(int, status);
-        QFETCH(bool, shown);
+        QFETCH(bool, logged);
         AccountHost a;
         a.answer = [&](const supabase::HttpRequest&) {
             return status == 204 ? supabase::testing::status(204) : authFailure(status, QStringLiteral("logout broke"));
         };
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Ending the session on the server failed")));
         QPointer<SettingsAccountSection> account = a.account;
         QTest::mouseClick(buttonLabelled(account, QStringLiteral("Logout")), Qt::LeftButton);
+        QTRY_VERIFY(!a.signedIn());
         QTRY_COMPARE(a.sent("/logout"), 1);
-        if (shown) {
-            QTRY_VERIFY(account->alert());
-            QCOMPARE(account->alert()->title(), QStringLiteral("Sign out failed"));
-            QCOMPARE(account->alert()->message(), QStringLiteral("logout broke"));
-        } else {
-            QTRY_VERIFY(!a.signedIn());
-        }
+        QVERIFY(!account || !account->alert());
     }
 
     void deleteAccount_data()

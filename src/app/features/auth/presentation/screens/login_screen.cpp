@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "features/auth/data/repositories/auth_repository.h"
+#include "features/auth/presentation/controllers/sign_in_notice.h"
 #include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_hero_header.h"
@@ -38,6 +39,9 @@ LoginScreen::LoginScreen(state::ProviderContainer& container, QWidget* parent)
          new AuthGlassCard({m_welcome, gap(AppSpacing::sm), m_platform, gap(AppSpacing::xxl), m_google}),
          gap(AppSpacing::xxl), m_terms});
     connect(m_google, &AppButton::clicked, this, &LoginScreen::_signInWithGoogle);
+    m_notice = container.read(signInNoticeProvider);
+    connect(m_notice.get(), &SignInNotice::changed, this, &LoginScreen::updateAlert);
+    updateAlert();
 }
 
 void LoginScreen::setBusy(bool busy)
@@ -49,8 +53,27 @@ void LoginScreen::setBusy(bool busy)
 void LoginScreen::setError(const std::optional<QString>& error)
 {
     m_error = error;
-    m_alert->setMessage(error.value_or(QString()));
-    m_alertBox->setVisible(error.has_value());
+    updateAlert();
+}
+
+// The attempt's own failure first, else what the notice holds.
+void LoginScreen::updateAlert()
+{
+    const AppLocalizations& l10n = AppLocalizations::of(this);
+    QString title = l10n.signInFailed();
+    m_shown = m_error;
+    const std::optional<SignInNotice::Notice>& notice = m_notice->current();
+    if (!m_shown && notice) {
+        if (notice->kind == SignInNotice::Kind::sessionExpired) {
+            title = l10n.sessionExpired();
+            m_shown = l10n.signInAgain();
+        } else {
+            m_shown = notice->message;
+        }
+    }
+    m_alert->setTitle(title);
+    m_alert->setMessage(m_shown.value_or(QString()));
+    m_alertBox->setVisible(m_shown.has_value());
 }
 
 void LoginScreen::_signInWithGoogle()
@@ -60,8 +83,10 @@ void LoginScreen::_signInWithGoogle()
     m_signIn.run([repository] { return repository->signInWithGoogle(); },
                  {.busy =
                       [this](bool busy) {
-                          if (busy)
+                          if (busy) {
+                              m_notice->clear();
                               setError(std::nullopt);
+                          }
                           setBusy(busy);
                       },
                   .failed = [this](const std::exception_ptr&) { setError(QStringLiteral("Google sign in failed")); }});
@@ -71,7 +96,7 @@ void LoginScreen::retranslate()
 {
     const AppLocalizations& l10n = AppLocalizations::of(this);
     m_header->setTexts(l10n.connectWithAmbition(), l10n.discoverEcosystem());
-    m_alert->setTitle(l10n.signInFailed());
+    updateAlert();
     m_welcome->setText(l10n.welcomeBack());
     m_platform->setText(l10n.preferredPlatform());
     m_google->setLabel(l10n.continueWithGoogle());
