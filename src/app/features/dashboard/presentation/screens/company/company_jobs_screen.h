@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QJsonObject>
@@ -58,8 +59,8 @@ private:
     KeyedTileList* m_list;
     AppButton* m_post;
     Face m_face = Face::skeleton;
-    AsyncAction m_statusAction{this};
-    AsyncAction m_deleteAction{this};
+    AsyncAction m_statusAction{this, lcDashboard};
+    AsyncAction m_deleteAction{this, lcDashboard};
 };
 
 }  // namespace talvine

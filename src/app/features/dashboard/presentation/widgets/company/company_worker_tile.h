@@ -11,6 +11,7 @@
 // override stays until the saved ids the grid passes in agree. The bookmark is inactive while
 // the saved ids have never loaded, and every action while the worker has no id.
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/glass_card.h"
 
@@ -88,7 +89,7 @@ private:
     bool m_savedKnown;
     Actions m_actions;
     std::optional<bool> m_override;
-    AsyncAction m_toggle{this};
+    AsyncAction m_toggle{this, lcDashboard};
     Layout m_layout = Layout::regular;
     bool m_laidOut = false;
 
