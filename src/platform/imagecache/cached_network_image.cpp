@@ -155,6 +155,12 @@ void CachedNetworkImage::setCircular(bool circular)
     update();
 }
 
+void CachedNetworkImage::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
 void CachedNetworkImage::setPlaceholder(QWidget* placeholder)
 {
     if (m_placeholder && m_placeholder != placeholder)
@@ -233,9 +239,12 @@ void CachedNetworkImage::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    if (m_circular) {
+    if (m_circular || m_cornerRadius > 0) {
         QPainterPath clip;
-        clip.addEllipse(bounds);
+        if (m_circular)
+            clip.addEllipse(bounds);
+        else
+            clip.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
         p.setClipPath(clip);
     } else {
         p.setClipRect(bounds);

@@ -4,7 +4,7 @@
 //
 //   auto* image = new CachedNetworkImage(parent);
 //   image->setFit(CachedNetworkImage::Fit::Cover);
-//   image->setCircular(true);
+//   image->setCircular(true);                    // or image->setCornerRadius(14);
 //   image->setPlaceholder(new Spinner);          // shown while loading
 //   image->setErrorView(errorWidget);            // shown on failure; call image->retry() from it
 //   image->setSource(QUrl("https://host/a.png"), cacheKey, &CacheManager::shared(config));
@@ -46,6 +46,9 @@ public:
     void setImageAlignment(Qt::Alignment alignment);
     void setCircular(bool circular);
     bool isCircular() const { return m_circular; }
+    // Rounds the picture's corners by `radius` (0, the default: square; a circular view is round).
+    void setCornerRadius(qreal radius);
+    qreal cornerRadius() const { return m_cornerRadius; }
     void setGapless(bool gapless) { m_gapless = gapless; }
     void setPlaceholder(QWidget* placeholder);
     void setErrorView(QWidget* errorView);
@@ -101,6 +104,7 @@ private:
     Fit m_fit = Fit::Cover;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     bool m_circular = false;
+    qreal m_cornerRadius = 0;
     bool m_gapless = true;
     quint64 m_generation = 0;
     QPointer<QWidget> m_placeholder;

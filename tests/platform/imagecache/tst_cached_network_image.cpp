@@ -93,18 +93,35 @@ private slots:
         QCOMPARE(m_server->hits(QStringLiteral("red.png")), 1);
     }
 
-    void circularClipLeavesCornersEmpty()
+    // A round or rounded view leaves its corners unpainted; a square one paints them.
+    void clipsTheCorners_data()
     {
+        QTest::addColumn<bool>("circular");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<bool>("cornerEmpty");
+        QTest::addColumn<bool>("edgeMiddlePainted");
+        QTest::newRow("square") << false << 0.0 << false << true;
+        QTest::newRow("circular") << true << 0.0 << true << true;
+        QTest::newRow("rounded corners") << false << 10.0 << true << true;
+    }
+    void clipsTheCorners()
+    {
+        QFETCH(bool, circular);
+        QFETCH(qreal, radius);
+        QFETCH(bool, cornerEmpty);
+        QFETCH(bool, edgeMiddlePainted);
         CachedNetworkImage view;
         view.resize(40, 40);
-        view.setCircular(true);
+        view.setCircular(circular);
+        view.setCornerRadius(radius);
         QSignalSpy loaded(&view, &CachedNetworkImage::loaded);
         view.setSource(m_server->url(QStringLiteral("round.png")), {}, m_cache.get());
         QVERIFY(loaded.wait());
         QImage shot(40, 40, QImage::Format_ARGB32);
         shot.fill(Qt::transparent);
         view.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-        QCOMPARE(shot.pixelColor(1, 1).alpha(), 0);
+        QCOMPARE(shot.pixelColor(1, 1).alpha() == 0, cornerEmpty);
+        QCOMPARE(shot.pixelColor(20, 1).alpha() == 255, edgeMiddlePainted);
         QCOMPARE(shot.pixelColor(20, 20), ImageTestServer::colorFor(QStringLiteral("round.png")));
     }
 

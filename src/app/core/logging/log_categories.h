@@ -6,7 +6,9 @@
 //   qCWarning(lcAuth) << "Saving the role failed:" << errorMessageOf(error);
 //   runInBackground(ensureRow(client, user), lcAuth, "Ensuring the users row");
 // The generic layers have their own: talvine.net (the backend client), talvine.state,
-// talvine.imagecache and talvine.plugins.
+// talvine.imagecache and talvine.plugins; so has each feature, declared once in the feature's
+// folder (features/<feature>/<feature>_log.h: talvine.chat, talvine.dashboard…,
+// talvine.notifications, talvine.settings; the auth feature logs under talvine.auth below).
 
 #include <QLoggingCategory>
 
@@ -19,7 +21,7 @@ using LogCategory = const QLoggingCategory& (*)();
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 // talvine.auth: sign-in and sign-out, password reset and recovery, the role and the users row.
 Q_DECLARE_LOGGING_CATEGORY(lcAuth)
-// talvine.ui: the kit's components and the screens' own failures.
+// talvine.ui: the kit's components.
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 }  // namespace talvine

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QLoggingCategory>
+// The notifications feature's logging category, talvine.notifications: the notification feed,
+// the desktop notifications and the notification sheet. Every file of the feature logs through it.
+
+#include "core/logging/log_categories.h"
 
 namespace talvine {
 
-// Messages of the notification feed, the desktop notifications and the notification sheet.
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications)
 
 }  // namespace talvine

@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(d.calls().size(), calls);
         if (calls)
             QCOMPARE(QJsonDocument::fromJson(d.calls().first().body).object(), QJsonObject({{"applicationId", kApp}}));
-        QCOMPARE(log.contains("talvine.dashboard.applicants", QtDebugMsg, "company-applicant-detail failed: "),
+        QCOMPARE(log.contains("talvine.dashboard.applicants", QtWarningMsg, "company-applicant-detail failed: "),
                  status != 200);
         d.screen->retryButton()->click();
         QTRY_COMPARE(d.calls().size(), calls * 2);

@@ -10,7 +10,10 @@
 #include "features/dashboard/presentation/widgets/company/company_worker_portfolio.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
+#include "features/dashboard/presentation/widgets/company/portfolio_photo_tile.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
+#include "imagecache/cached_network_image.h"
+#include "log_capture.h"
 #include "shared/models/profile_contract.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -137,6 +140,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, calls);
         ManualClock clock;
+        LogCapture log;
         DashboardScreenHost host({}, QStringLiteral("/company"));
         host.gate.transport->handler
             = [status, body](const HttpRequest&) { return supabase::testing::jsonResponse(status, body); };
@@ -147,6 +151,10 @@ private slots:
         const auto calls_
             = [&host] { return host.gate.transport->requestsTo("/functions/v1/company-worker-profile-detail"); };
         QCOMPARE(calls_().size(), calls);
+        // A failing function is a warning with its details; a reply that is no object is not the
+        // function's failure.
+        QCOMPARE(log.contains("talvine.dashboard.workers", QtWarningMsg, "company-worker-profile-detail failed: "),
+                 status != 200);
         screen->retryButton()->click();
         QTRY_COMPARE(calls_().size(), 2 * calls);
         QTRY_COMPARE(screen->face(), CompanyWorkerProfileScreen::Face::error);
@@ -433,6 +441,28 @@ private slots:
         QCOMPARE(gallery->titleText(), QStringLiteral("Work Photos 2/3"));
         QTest::keyClick(gallery, Qt::Key_Escape);
         QTRY_VERIFY(!v.host.window->findChild<PortfolioGalleryScreen*>());
+    }
+
+    // A work photo's failure face has the tile's rounded corners: the tile leaves its corners
+    // unpainted. (The picture itself is clipped the same way by the image view.)
+    void photoTilesHaveRoundedCorners()
+    {
+        ViewHost v;
+        // Nothing listens there: the load fails at once.
+        PortfolioPhotoTile tile(QStringLiteral("http://127.0.0.1:1/work.png"), [](QWidget*) {});
+        tile.resize(118, 100);
+        tile.show();
+        auto* image = tile.findChild<imagecache::CachedNetworkImage*>();
+        QTRY_COMPARE_WITH_TIMEOUT(image->state(), imagecache::CachedNetworkImage::State::Failed, 20000);
+        QCOMPARE(image->cornerRadius(), PortfolioPhotoTile::kCornerRadius);
+        QImage shot(tile.size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(shot.pixelColor(shot.width() - 1, 0).alpha(), 0);
+        QCOMPARE(shot.pixelColor(0, shot.height() - 1).alpha(), 0);
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 0).alpha(), 255);
+        QCOMPARE(shot.pixelColor(0, shot.height() / 2).alpha(), 255);
     }
 
     void emptyPortfolio()

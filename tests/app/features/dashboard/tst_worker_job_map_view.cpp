@@ -6,16 +6,21 @@
 #include "core/di/app_plugins.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
+#include "features/dashboard/presentation/screens/worker/worker_jobs_screen.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
 #include "map/map_view.h"
 #include "map/tile_source.h"
 #include "plugins/geolocation.h"
 #include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/layout/sliding_page_area.h"
 #include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/nav/glass_tab_bar.h"
 #include "worker_jobs_fakes.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -111,6 +116,41 @@ struct MapHost {
     }
     void setTheme(Brightness brightness) { host->window->setPalette(AppTheme::of(brightness).palette()); }
     QString tiles() const { return map()->tileSource()->layer().urlTemplate; }
+};
+
+// The jobs tab with its map page kept: the map is shown, then left for the all-jobs page and
+// shown again, as the tab bar does.
+struct JobsTabHost {
+    ManualClock& clock;
+    WorkerJobsFakes fakes;
+    std::unique_ptr<DashboardScreenHost> host;
+    WorkerJobsScreen* screen = nullptr;
+    FakeGeolocation* geolocation = nullptr;
+
+    JobsTabHost(ManualClock& clock, std::function<void(FakeGeolocation&)> prepare) : clock(clock)
+    {
+        fakes.mapJobs.rows = {placed("1", 41.3275, 19.8187)};
+        host = std::make_unique<DashboardScreenHost>(fakes.overrides(), QStringLiteral("/worker/jobs"));
+        geolocation = host->gate.plugins->geolocation;
+        geolocation->permission = plugins::LocationPermission::denied;
+        if (prepare)
+            prepare(*geolocation);
+        screen = host->show<WorkerJobsScreen>();
+    }
+    WorkerJobMapView* map() const { return qobject_cast<WorkerJobMapView*>(screen->pages()->page(2)); }
+    void select(int page)
+    {
+        emit screen->tabBar()->selected(page);
+        clock.advance(SlidingPageArea::kSlideMs + 20);
+        QTRY_VERIFY(!screen->pages()->isSliding());
+    }
+    void search(const QString& text)
+    {
+        QLineEdit* edit = screen->searchField()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        clock.advance(WorkerJobsScreen::kSearchDebounceMs);
+    }
 };
 
 }  // namespace
@@ -435,6 +475,80 @@ private slots:
         // The map itself did not move.
         QCOMPARE(h.map()->camera().center(), (map::LatLng{41.3275, 19.8187}));
         QCOMPARE(h.map()->camera().zoom(), 7.0);
+    }
+
+    // A kept map that is not shown reads no jobs: neither for a new search nor after its jobs
+    // were invalidated. Shown again it reads once what changed meanwhile, and nothing when
+    // nothing did.
+    void aHiddenMapReadsNoJobs_data()
+    {
+        QTest::addColumn<QStringList>("searches");
+        QTest::addColumn<bool>("invalidated");
+        QTest::addColumn<int>("readsOnShow");
+        QTest::addColumn<QString>("shownSearch");
+        QTest::newRow("nothing changed") << QStringList{} << false << 0 << "";
+        QTest::newRow("a new search") << QStringList{"weld"} << false << 1 << "weld";
+        QTest::newRow("two searches") << QStringList{"weld", "cook"} << false << 1 << "cook";
+        QTest::newRow("jobs invalidated") << QStringList{} << true << 1 << "";
+        QTest::newRow("both") << QStringList{"cook"} << true << 1 << "cook";
+    }
+    void aHiddenMapReadsNoJobs()
+    {
+        QFETCH(QStringList, searches);
+        QFETCH(bool, invalidated);
+        QFETCH(int, readsOnShow);
+        QFETCH(QString, shownSearch);
+        ManualClock clock;
+        JobsTabHost h(clock, {});
+        h.select(2);
+        QTRY_COMPARE(h.map()->face(), WorkerJobMapView::Face::map);
+        QCOMPARE(h.fakes.mapJobs.built.size(), 1);
+        h.select(0);
+        QVERIFY(!h.map()->isVisible());
+
+        for (const QString& text : searches)
+            h.search(text);
+        if (invalidated)
+            h.host->container().invalidate(workerJobsMapProvider);
+        QCOMPARE(h.fakes.mapJobs.built.size(), 1);
+        if (!searches.isEmpty())
+            QCOMPARE(h.map()->filter().searchText(), shownSearch);
+
+        h.select(2);
+        QTRY_COMPARE(h.map()->face(), WorkerJobMapView::Face::map);
+        QCOMPARE(h.fakes.mapJobs.built.size(), 1 + readsOnShow);
+        QCOMPARE(h.fakes.mapJobs.built.last().searchText(), shownSearch);
+        QCOMPARE(h.map()->statusText(), QStringLiteral("1 open jobs \u00B7 1 map points"));
+        // Shown, it follows its jobs again.
+        h.host->container().invalidate(workerJobsMapProvider);
+        QTRY_COMPARE(h.fakes.mapJobs.built.size(), 2 + readsOnShow);
+    }
+
+    // The position is followed only while the map shows; shown again, it is read anew and
+    // followed again.
+    void aHiddenMapFollowsNoPosition()
+    {
+        ManualClock clock;
+        JobsTabHost h(clock, [](FakeGeolocation& g) {
+            g.permission = plugins::LocationPermission::whileInUse;
+            g.current = plugins::GeoPosition{42.6629, 21.1655, 12, {}};
+        });
+        h.select(2);
+        QTRY_VERIFY(h.map()->isLocationActive());
+        h.geolocation->emitPosition(plugins::GeoPosition{42.0, 21.0, 8, {}});
+        QCOMPARE(h.map()->mapView()->location()->latitude, 42.0);
+
+        h.select(0);
+        h.geolocation->emitPosition(plugins::GeoPosition{48.2082, 16.3738, 5, {}});
+        QCOMPARE(h.map()->mapView()->location()->latitude, 42.0);
+        QCOMPARE(h.map()->currentPosition(), (map::LatLng{42.0, 21.0}));
+        QCOMPARE(h.geolocation->requests, 0);
+
+        h.select(2);
+        QTRY_COMPARE(h.map()->currentPosition(), (map::LatLng{42.6629, 21.1655}));
+        h.geolocation->emitPosition(plugins::GeoPosition{48.2082, 16.3738, 5, {}});
+        QCOMPARE(h.map()->mapView()->location()->latitude, 48.2082);
+        QVERIFY(h.map()->isLocationActive());
     }
 
     void pressingTwiceAsksOnce()

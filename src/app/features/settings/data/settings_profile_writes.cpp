@@ -3,8 +3,8 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/error/app_exception.h"
 #include "core/error/error_message.h"
-#include "core/logging/log_categories.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
+#include "features/settings/settings_log.h"
 #include "plugins/file_picker.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
             const QStringList paths{path};
             co_await uploads.remove(paths);
         } catch (...) {
-            qCWarning(lcUi).noquote() << "Removing a CV the profile does not name failed:"
+            qCWarning(lcSettings).noquote() << "Removing a CV the profile does not name failed:"
                                       << errorMessageOf(std::current_exception());
         }
         if (failure)
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
                 const QStringList paths{*old};
                 co_await uploads.remove(paths);
             } catch (...) {
-                qCWarning(lcUi).noquote()
+                qCWarning(lcSettings).noquote()
                     << "Deleting the previous CV failed:" << errorMessageOf(std::current_exception());
             }
         }

@@ -2,9 +2,9 @@
 
 #include "core/error/app_exception.h"
 #include "core/error/error_message.h"
-#include "core/logging/log_categories.h"
 #include "core/routes/router_provider.h"
 #include "core/utils/auth_redirect.h"
+#include "features/auth/auth_log.h"
 #include "shared/models/profile_contract.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/supabase_client.h"

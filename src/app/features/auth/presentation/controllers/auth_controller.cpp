@@ -1,6 +1,7 @@
 #include "features/auth/presentation/controllers/auth_controller.h"
 
 #include "core/logging/background_task.h"
+#include "features/auth/auth_log.h"
 #include "shared/models/profile_contract.h"
 #include "state/stream.h"
 #include "supabase/supabase_client.h"

@@ -4,6 +4,7 @@
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/auth_redirect.h"
+#include "features/auth/auth_log.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/widgets/auth_icon_tile.h"
 #include "shared/widgets/auth/auth_alert_box.h"

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/screens/login_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "features/auth/auth_log.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/controllers/sign_in_notice.h"
 #include "shared/widgets/auth/auth_alert_box.h"

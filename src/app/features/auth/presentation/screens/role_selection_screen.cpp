@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/logging/background_task.h"
 #include "core/theme/app_theme.h"
+#include "features/auth/auth_log.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"

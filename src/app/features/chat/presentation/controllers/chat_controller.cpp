@@ -4,7 +4,7 @@
 #include "core/error/app_exception.h"
 #include "core/error/function_error_text.h"
 #include "core/utils/uuid_text.h"
-#include "features/chat/presentation/controllers/chat_log.h"
+#include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 #include "shared/models/auth_user_fields.h"
 #include "shared/models/profile_contract.h"
@@ -16,8 +16,6 @@
 #include <QPointer>
 
 namespace talvine {
-
-Q_LOGGING_CATEGORY(lcChat, "talvine.chat")
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/logging/background_task.h"
 #include "core/utils/uuid_text.h"
-#include "features/chat/presentation/controllers/chat_log.h"
+#include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 #include "features/chat/presentation/controllers/chat_message_merge.h"
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"

@@ -9,8 +9,8 @@
 //   auto* detail = new ChatDetail(container, otherUserId, name, avatarUrl, avatarVersion);
 //   connect(detail, &ChatDetail::backRequested, this, [] { router->pop(); });
 
+#include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
-#include "features/chat/presentation/controllers/chat_log.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QWidget>

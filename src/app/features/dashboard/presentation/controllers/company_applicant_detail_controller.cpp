@@ -3,19 +3,17 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/error/app_exception.h"
 #include "core/error/function_error_text.h"
+#include "features/dashboard/dashboard_log.h"
 #include "shared/models/profile_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "supabase/function_exception.h"
 #include "supabase/supabase_client.h"
 
 #include <QJsonArray>
-#include <QLoggingCategory>
 
 namespace talvine {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcApplicantDetail, "talvine.dashboard.applicants")
 
 QCoro::Task<ApplicantDetail> loadApplicantDetail(state::Ref& ref, QString applicationId)
 {
@@ -29,7 +27,7 @@ QCoro::Task<ApplicantDetail> loadApplicantDetail(state::Ref& ref, QString applic
     try {
         reply = co_await client->functions().invoke(QStringLiteral("company-applicant-detail"), body);
     } catch (const supabase::FunctionException& error) {
-        qCDebug(lcApplicantDetail).noquote() << "company-applicant-detail failed: " + functionErrorDetails(error);
+        qCWarning(lcApplicantDetail).noquote() << "company-applicant-detail failed: " + functionErrorDetails(error);
         throw;
     }
     if (!reply.data.isObject())

@@ -5,6 +5,7 @@
 #include "core/error/backend_message_sentence.h"
 #include "core/error/function_error_text.h"
 #include "core/utils/uuid_text.h"
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/application_rows.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "shared/models/job_contract.h"
@@ -15,13 +16,10 @@
 #include "supabase/supabase_client.h"
 
 #include <QJsonArray>
-#include <QLoggingCategory>
 
 namespace talvine {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTalent, "talvine.dashboard.talent")
 
 using supabase::SupabaseClient;
 

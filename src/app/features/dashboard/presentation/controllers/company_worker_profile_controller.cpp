@@ -3,18 +3,15 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/error/app_exception.h"
 #include "core/error/function_error_text.h"
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/company_applicant_detail_controller.h"
 #include "shared/models/profile_contract.h"
 #include "supabase/function_exception.h"
 #include "supabase/supabase_client.h"
 
-#include <QLoggingCategory>
-
 namespace talvine {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcWorkerProfile, "talvine.dashboard.workers")
 
 QCoro::Task<WorkerProfileDetail> loadWorkerProfileDetail(state::Ref& ref, QString workerId)
 {
@@ -28,7 +25,7 @@ QCoro::Task<WorkerProfileDetail> loadWorkerProfileDetail(state::Ref& ref, QStrin
     try {
         reply = co_await client->functions().invoke(QStringLiteral("company-worker-profile-detail"), body);
     } catch (const supabase::FunctionException& error) {
-        qCDebug(lcWorkerProfile).noquote() << "company-worker-profile-detail failed: " + functionErrorDetails(error);
+        qCWarning(lcWorkerProfile).noquote() << "company-worker-profile-detail failed: " + functionErrorDetails(error);
         throw;
     }
     if (!reply.data.isObject())

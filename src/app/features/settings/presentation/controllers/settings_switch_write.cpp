@@ -1,7 +1,7 @@
 #include "features/settings/presentation/controllers/settings_switch_write.h"
 
 #include "core/error/error_message.h"
-#include "core/logging/log_categories.h"
+#include "features/settings/settings_log.h"
 
 #include <QObject>
 
@@ -36,7 +36,7 @@ QCoro::Task<void> SettingsSwitchWrite::drive(std::shared_ptr<State> state, bool 
         if (failure) {
             state->writing = false;
             state->waiting.reset();
-            qCWarning(lcUi).noquote() << "Storing a profile switch failed:" << errorMessageOf(failure);
+            qCWarning(lcSettings).noquote() << "Storing a profile switch failed:" << errorMessageOf(failure);
             if (state->owner && state->failed)
                 state->failed(value, failure);
             co_return;

@@ -4,6 +4,7 @@
 #include "core/logging/background_task.h"
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
+#include "features/settings/settings_log.h"
 #include "plugins/url_launcher.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
@@ -260,7 +261,7 @@ void CompanyVisaGuidanceSheet::launch(const QString& address)
 {
     // Whether the page opened or not, the sheet stays as it is.
     const QUrl url(address);
-    runInBackground([url] { return openAddress(url); }, lcUi, "Opening a visa provider's page");
+    runInBackground([url] { return openAddress(url); }, lcSettings, "Opening a visa provider's page");
 }
 
 void showCompanyVisaGuidanceSheet(QWidget* context)

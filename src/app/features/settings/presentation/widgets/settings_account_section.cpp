@@ -7,6 +7,7 @@
 #include "core/theme/app_spacing.h"
 #include "core/utils/auth_redirect.h"
 #include "features/auth/data/repositories/auth_repository.h"
+#include "features/settings/settings_log.h"
 #include "plugins/url_launcher.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
@@ -124,7 +125,7 @@ void SettingsAccountSection::signOut()
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
     m_signOut.run([repository] { return repository->signOut(); },
                   AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
-                      qCWarning(lcAuth).noquote() << "Signing out failed:" << errorMessageOf(error);
+                      qCWarning(lcSettings).noquote() << "Signing out failed:" << errorMessageOf(error);
                       setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"),
                                  errorMessageOf(error));
                   }});
@@ -143,7 +144,7 @@ void SettingsAccountSection::showDeleteAccountConfirmation()
                          cancel] { return confirmAndDelete(context, repository, title, body, confirm, cancel); },
                         AsyncActionSteps<bool>{.failed = [this](const std::exception_ptr& error) {
                             // The account and the session are still there.
-                            qCWarning(lcAuth).noquote() << "Deleting the account failed:" << errorMessageOf(error);
+                            qCWarning(lcSettings).noquote() << "Deleting the account failed:" << errorMessageOf(error);
                             setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"),
                                        errorMessageOf(error));
                         }});
@@ -166,7 +167,7 @@ void SettingsAccountSection::openHelp()
         mail->setAccessibleName(address);
         QObject::connect(mail, &QAbstractButton::clicked, mail, [address] {
             const QUrl url(QStringLiteral("mailto:") + address);
-            runInBackground([url] { return openMail(url); }, lcUi, "Opening the support address");
+            runInBackground([url] { return openMail(url); }, lcSettings, "Opening the support address");
         });
         QWidget* first = row({line(QStringLiteral("For support, contact ")), aligned(mail, Qt::AlignVCenter),
                               line(QStringLiteral(".")), stretch()});

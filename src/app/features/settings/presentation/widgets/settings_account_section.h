@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/settings_log.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/feedback/app_alert.h"
 
@@ -69,9 +70,9 @@ private:
     SettingsActionTile* m_help = nullptr;
     AppButton* m_logout = nullptr;
     AppButton* m_delete = nullptr;
-    AsyncAction m_sendReset{this, lcAuth};
-    AsyncAction m_signOut{this, lcAuth};
-    AsyncAction m_deleteAccount{this, lcAuth};
+    AsyncAction m_sendReset{this, lcSettings};
+    AsyncAction m_signOut{this, lcSettings};
+    AsyncAction m_deleteAccount{this, lcSettings};
 };
 
 }  // namespace talvine

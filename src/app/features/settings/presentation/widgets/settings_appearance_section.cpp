@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/logging/background_task.h"
+#include "features/settings/settings_log.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -103,7 +104,7 @@ void SettingsAppearanceSection::rebuild()
             = new ThemeOptionTile(option.label, QString::fromLatin1(option.icon), option.mode == m_mode, m_colors);
         const ThemeMode mode = option.mode;
         connect(tile, &AppClickable::clicked, this, [container, mode] {
-            runInBackground(container->read(themeModeProvider.notifier()).setThemeMode(mode), lcUi,
+            runInBackground(container->read(themeModeProvider.notifier()).setThemeMode(mode), lcSettings,
                             "Storing the theme mode");
         });
         m_tiles.append(tile);

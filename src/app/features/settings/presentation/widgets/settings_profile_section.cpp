@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_spacing.h"
 #include "features/settings/data/settings_profile_writes.h"
+#include "features/settings/settings_log.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/settings/settings_editable_section.h"
@@ -117,7 +118,7 @@ void SettingsProfileSection::save(const UserProfileUpdate& fields)
                                                                       },
                                                                   .failed =
                                                                       [this](const std::exception_ptr& error) {
-                                                                          qCWarning(lcUi).noquote()
+                                                                          qCWarning(lcSettings).noquote()
                                                                               << "Saving the profile failed:"
                                                                               << errorMessageOf(error);
                                                                           m_saving = false;

@@ -17,6 +17,7 @@
 // and saves with save(fields) from its onSave().
 
 #include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/settings_log.h"
 #include "shared/models/user_profile_update.h"
 #include "shared/widgets/app/async_action.h"
 
@@ -99,7 +100,7 @@ private:
     QPointer<SettingsEditableSection> m_section;
     QPointer<SettingsFormCard> m_form;
     QPointer<AppAlert> m_alert;
-    AsyncAction m_saveAction{this};
+    AsyncAction m_saveAction{this, lcSettings};
 };
 
 }  // namespace talvine

@@ -6,6 +6,7 @@
 #include "features/settings/presentation/widgets/settings_worker_role_edit_card.h"
 #include "features/settings/presentation/widgets/settings_worker_role_fields.h"
 #include "features/settings/presentation/widgets/settings_worker_role_read_card.h"
+#include "features/settings/settings_log.h"
 #include "plugins/file_picker.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -203,7 +204,7 @@ void SettingsWorkerRoleSection::upload(const plugins::PickedFile& file)
                          },
                      .failed =
                          [this](const std::exception_ptr& error) {
-                             qCWarning(lcUi).noquote() << "Uploading the CV failed:" << errorMessageOf(error);
+                             qCWarning(lcSettings).noquote() << "Uploading the CV failed:" << errorMessageOf(error);
                              try {
                                  std::rethrow_exception(error);
                              } catch (const CvUploadError& refused) {

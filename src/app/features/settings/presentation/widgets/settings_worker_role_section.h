@@ -3,6 +3,7 @@
 #include "features/settings/presentation/controllers/settings_switch_write.h"
 #include "features/settings/presentation/widgets/settings_profile_section.h"
 #include "features/settings/presentation/widgets/settings_worker_role_read_card.h"
+#include "features/settings/settings_log.h"
 
 #include <QStringList>
 
@@ -56,8 +57,8 @@ private:
     std::optional<QString> m_salaryError;
     QPointer<SettingsWorkerRoleReadCard> m_readCard;
     std::unique_ptr<SettingsSwitchWrite> m_openToWorkWrite;
-    AsyncAction m_pick{this};
-    AsyncAction m_upload{this};
+    AsyncAction m_pick{this, lcSettings};
+    AsyncAction m_upload{this, lcSettings};
 };
 
 }  // namespace talvine

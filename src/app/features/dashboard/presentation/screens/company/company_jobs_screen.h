@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QJsonObject>
@@ -67,8 +68,8 @@ private:
     AppButton* m_post;
     Face m_face = Face::skeleton;
     std::deque<std::function<void()>> m_queuedWrites;
-    AsyncAction m_jobWrite{this};
-    AsyncAction m_deleteQuestion{this};
+    AsyncAction m_jobWrite{this, lcDashboard};
+    AsyncAction m_deleteQuestion{this, lcDashboard};
 };
 
 }  // namespace talvine

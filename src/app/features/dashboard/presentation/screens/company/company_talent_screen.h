@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/data/models/company_talent_models.h"
 #include "shared/widgets/app/async_action.h"
 
@@ -59,7 +60,7 @@ private:
     QWidget* m_searchRow;
     AnimationController* m_searchReveal;
     SlidingPageArea* m_pages;
-    AsyncAction m_filterSheet{this};
+    AsyncAction m_filterSheet{this, lcDashboard};
 };
 
 }  // namespace talvine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QJsonObject>
@@ -55,7 +56,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_listHolder;
     Face m_face = Face::skeleton;
-    AsyncAction m_withdrawAction{this};
+    AsyncAction m_withdrawAction{this, lcDashboard};
 };
 
 }  // namespace talvine

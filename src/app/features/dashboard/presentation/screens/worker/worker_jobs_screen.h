@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock_timer.h"
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "shared/widgets/app/async_action.h"
 
@@ -57,7 +58,7 @@ private:
     QString m_employmentType = QStringLiteral("All");
     QString m_workMode = QStringLiteral("All");
     int m_page = 0;
-    AsyncAction m_filterSheet{this};
+    AsyncAction m_filterSheet{this, lcDashboard};
 
     AppScreenHeader* m_header;
     GlassTabBar* m_tabs;

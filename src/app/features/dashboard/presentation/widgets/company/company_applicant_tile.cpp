@@ -3,6 +3,7 @@
 #include "core/routes/app_location.h"
 #include "core/routes/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/application_rows.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "router/router.h"
@@ -354,7 +355,7 @@ void CompanyApplicantTile::updateStatus(const QString& status)
         }
         if (!self) {
             if (failure)
-                qCWarning(lcUi).noquote()
+                qCWarning(lcDashboard).noquote()
                     << "A status change of a closed applicant row failed:" << errorMessageOf(failure);
             co_return;
         }

@@ -14,6 +14,7 @@
 // empty: a bookmark then starts from not saved and shows what its own toggle stored, and it
 // stays usable on that answer while the saved ids are read again.
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/glass_card.h"
 
@@ -92,7 +93,7 @@ private:
     bool m_savedKnown;
     Actions m_actions;
     std::optional<bool> m_override;
-    AsyncAction m_toggle{this};
+    AsyncAction m_toggle{this, lcDashboard};
     Layout m_layout = Layout::regular;
     bool m_laidOut = false;
 

@@ -4,6 +4,7 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/company_jobs_controller.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
@@ -408,9 +409,9 @@ void PostJobSheetContent::searchLocations(QString query)
         try {
             places = co_await service->search(query);
         } catch (const std::exception& error) {
-            qCInfo(lcUi) << "The place search failed:" << error.what();
+            qCInfo(lcDashboard) << "The place search failed:" << error.what();
         } catch (...) {
-            qCInfo(lcUi) << "The place search failed";
+            qCInfo(lcDashboard) << "The place search failed";
         }
         if (!self || self->m_requestCounter != number)
             co_return;

@@ -12,6 +12,7 @@
 //   });
 
 #include "clock/clock_timer.h"
+#include "features/dashboard/dashboard_log.h"
 #include "shared/models/job_location_selection.h"
 #include "shared/widgets/app/async_action.h"
 
@@ -111,7 +112,7 @@ private:
     std::optional<QString> m_salaryError;
     std::optional<QString> m_saveError;
     bool m_saving = false;
-    AsyncAction m_save{this};
+    AsyncAction m_save{this, lcDashboard};
 
     AppText* m_heading;
     AppText* m_subtitle;

@@ -33,6 +33,13 @@ AppText* labelText(const QString& label)
 
 }  // namespace
 
+AppText* profileSecondaryLine(const QString& text, int size)
+{
+    auto* line = new AppText(text, kitFont(size), QColor());
+    line->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+    return line;
+}
+
 DetailErrorState::DetailErrorState(QWidget* parent) : QWidget(parent)
 {
     using namespace layout;

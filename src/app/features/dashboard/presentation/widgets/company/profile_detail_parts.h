@@ -1,7 +1,8 @@
 #pragma once
 
 // The parts the company's applicant detail and worker profile screens are built of: a titled
-// glass section, a labelled value row, a labelled row of chips and the chip itself.
+// glass section, a labelled value row, a labelled row of chips and the chip itself, and a line
+// of secondary text.
 //
 //   auto* section = new ProfileSectionCard(QStringLiteral("Profile"), {
 //       new ProfileInfoRow(QStringLiteral("Email"), email),
@@ -17,6 +18,9 @@ namespace talvine {
 class AppButton;
 class AppText;
 class GlassCard;
+
+// A line in the secondary text colour at `size` (regular weight).
+AppText* profileSecondaryLine(const QString& text, int size = 12);
 
 // A failed load: the message centred (secondary text) and a "Retry" button 16 below it, inside
 // 24 of padding.

@@ -1,19 +1,13 @@
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/media/document_kind.h"
 #include "shared/widgets/media/document_webview_screen.h"
 
-#include <QLoggingCategory>
 #include <QWidget>
 
 namespace talvine {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcDocuments, "talvine.dashboard.documents")
-
-}  // namespace
 
 std::optional<QUrl> openableAddress(const QString& text)
 {
@@ -24,6 +18,14 @@ std::optional<QUrl> openableAddress(const QString& text)
     if (!url.isValid() || !isOpenableDocumentAddress(url))
         return std::nullopt;
     return url;
+}
+
+QString openableAddressText(const std::optional<QString>& text)
+{
+    if (!text)
+        return {};
+    const std::optional<QUrl> url = openableAddress(*text);
+    return url ? url->toString() : QString();
 }
 
 std::optional<QUrl> openableDocumentUrl(const QJsonObject& document)

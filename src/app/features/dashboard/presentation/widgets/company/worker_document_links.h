@@ -16,6 +16,8 @@ namespace talvine {
 
 // The address of the text (trimmed) when it is one the viewer opens, else nothing.
 std::optional<QUrl> openableAddress(const QString& text);
+// The same as text: the address to open, or empty for none (and for no text).
+QString openableAddressText(const std::optional<QString>& text);
 
 // The address a document map opens: its "view_url" when the document is available and the
 // address is openable.

@@ -9,6 +9,7 @@
 // The toggle shows its new state at once and keeps it until the saved ids the list passes in
 // agree (or the write fails); the card never changes its applied state itself.
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/paint/app_icon.h"
@@ -90,7 +91,7 @@ private:
     bool m_desktop = false;
     bool m_sized = false;
     std::optional<bool> m_savedOverride;
-    AsyncAction m_saveAction{this};
+    AsyncAction m_saveAction{this, lcDashboard};
 
     AppText* m_title;
     QWidget* m_companyRow;

@@ -9,6 +9,7 @@
 // an apply on this sheet) or "Closed"; every outcome of an apply is a toast, none after the
 // sheet has closed.
 
+#include "features/dashboard/dashboard_log.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QCoroTask>
@@ -54,7 +55,7 @@ private:
     QJsonObject m_job;
     state::ProviderContainer* m_container;
     std::optional<bool> m_appliedMark;
-    AsyncAction m_applyAction{this};
+    AsyncAction m_applyAction{this, lcDashboard};
     AppButton* m_button;
     AppText* m_description = nullptr;
     QList<QWidget*> m_chips;

@@ -6,8 +6,12 @@
 // Over the map: the tile style switch (Light, Dark, Voyager; it follows the theme until the
 // worker picks one), the button that centres the map on the worker's position and a pill with
 // the counts. A worker who allowed location earlier sees the position marker without a prompt.
+// A hidden map (a kept page of the jobs tab that is not shown) does no work: it follows neither
+// the position nor its jobs, and a filter given meanwhile is read once when it shows again.
 
+#include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/worker/map_style_selector.h"
 #include "map/lat_lng.h"
 #include "shared/widgets/app/async_action.h"
 #include "state/provider_subscription.h"
@@ -25,27 +29,28 @@ namespace talvine {
 namespace map {
 class MapView;
 }
-namespace plugins {
-struct GeoPosition;
-}
 namespace state {
 class ProviderContainer;
 }
 
 class AppClickable;
 class AppText;
+class JobMapLocationTracker;
+class MapControlButton;
+class MapStatusPill;
 
 class WorkerJobMapView : public QWidget {
     Q_OBJECT
 public:
     enum class Face { skeleton, error, map };
-    enum class MapVisualStyle { light, dark, voyager };
+    using MapVisualStyle = talvine::MapVisualStyle;
 
     WorkerJobMapView(state::ProviderContainer& container, const WorkerJobFilter& filter, QWidget* parent = nullptr);
     ~WorkerJobMapView() override;
 
     const WorkerJobFilter& filter() const { return m_filter; }
-    // Binds the map to another filter's jobs (the earlier filter's stay cached).
+    // Binds the map to another filter's jobs (the earlier filter's stay cached); a hidden map
+    // binds when it shows.
     void setFilter(const WorkerJobFilter& filter);
 
     Face face() const { return m_face; }
@@ -55,9 +60,9 @@ public:
     QString statusText() const;
     MapVisualStyle mapStyle() const { return m_style; }
     std::optional<QString> selectedPlaceKey() const { return m_selectedKey; }
-    bool isLocationActive() const { return m_locationActive; }
+    bool isLocationActive() const;
     bool isLocating() const { return m_locating; }
-    std::optional<map::LatLng> currentPosition() const { return m_currentPosition; }
+    std::optional<map::LatLng> currentPosition() const;
     // The style chips left to right ("Light", "Dark", "Voyager") and the location button.
     QList<AppClickable*> styleChips() const;
     AppClickable* locationButton() const;
@@ -73,6 +78,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct JobMarkerGroup {
@@ -91,15 +98,9 @@ private:
     void setMapStyle(MapVisualStyle style);
     void applyTileLayer();
     void setSelectedKey(std::optional<QString> key);
-    void setLocationActive(bool active);
     void showMapMessage(const QString& text);
 
     QCoro::Task<void> openJobsAtPoint(QString placeKey, QList<QJsonObject> jobs);
-    QCoro::Task<bool> ensureLocationAccess(bool ask);
-    QCoro::Task<void> restoreLocationTrackingIfAuthorized();
-    QCoro::Task<void> startLocationTracking();
-    QCoro::Task<void> seedCurrentPosition();
-    void publishCurrentPosition(const plugins::GeoPosition& position);
     void goToMyLocation();
 
     state::ProviderContainer& m_container;
@@ -115,21 +116,18 @@ private:
     bool m_stylePicked = false;
     MapVisualStyle m_style = MapVisualStyle::light;
     std::optional<QString> m_selectedKey;
-    bool m_locationActive = false;
     bool m_locating = false;
-    std::optional<map::LatLng> m_currentPosition;
-    // Lives while the position stream is listened to.
-    QObject* m_positionSubscription = nullptr;
-    AsyncAction m_locateAction{this};
-    AsyncAction m_placeAction{this};
+    JobMapLocationTracker* m_location;
+    AsyncAction m_locateAction{this, lcDashboard};
+    AsyncAction m_placeAction{this, lcDashboard};
 
     QStackedLayout* m_faces;
     AppText* m_error;
     QWidget* m_mapFace;
     map::MapView* m_map;
-    QWidget* m_styleSelector;
-    QWidget* m_locateButton;
-    QWidget* m_statusPill;
+    MapStyleSelector* m_styleSelector;
+    MapControlButton* m_locateButton;
+    MapStatusPill* m_statusPill;
 };
 
 }  // namespace talvine

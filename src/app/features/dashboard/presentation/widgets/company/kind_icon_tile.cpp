@@ -1,0 +1,41 @@
+#include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
+
+#include "features/dashboard/presentation/widgets/company/company_worker_portfolio.h"
+#include "shared/widgets/paint/kit_color.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace talvine {
+
+namespace {
+
+const QColor kBlue(0xFF2F6BFF);
+
+}  // namespace
+
+AppIcon kindIconOf(const QString& url)
+{
+    if (looksLikeImageUrl(url))
+        return AppIcon::material(QStringLiteral("image"));
+    if (looksLikePdfUrl(url))
+        return AppIcon::material(QStringLiteral("description"));
+    return AppIcon::material(QStringLiteral("insert_drive_file"));
+}
+
+KindIconTile::KindIconTile(const AppIcon& icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon)
+{
+    setFixedSize(size, size);
+}
+
+void KindIconTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(box, withAlpha(kBlue, 0.10));
+    m_icon.paint(painter, QRectF(rect()), 18, kBlue);
+}
+
+}  // namespace talvine

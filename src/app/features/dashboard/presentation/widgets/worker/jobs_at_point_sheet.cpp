@@ -1,0 +1,123 @@
+#include "features/dashboard/presentation/widgets/worker/jobs_at_point_sheet.h"
+
+#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
+#include "shared/models/job_contract.h"
+#include "shared/models/row_value_rules.h"
+#include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/paint/app_icon.h"
+#include "shared/widgets/paint/app_icon_view.h"
+#include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/kit_color.h"
+#include "shared/widgets/paint/kit_font.h"
+
+#include <QPainter>
+
+namespace talvine {
+
+namespace {
+
+QString textOf(const QJsonObject& row, const char* key)
+{
+    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
+}
+
+bool isClosedJob(const QJsonObject& job)
+{
+    const QJsonValue status
+        = job.contains(QStringLiteral("job_status")) && !job.value(QStringLiteral("job_status")).isNull()
+        ? job.value(QStringLiteral("job_status"))
+        : job.value(QStringLiteral("status"));
+    return normalizeJobStatus(status) == QLatin1String("closed");
+}
+
+// One job of the jobs-at-place sheet: title, company and place, the salary and an open or
+// closed mark.
+class JobAtPlaceRow : public AppClickable {
+public:
+    explicit JobAtPlaceRow(const QJsonObject& job)
+    {
+        setObjectName(QStringLiteral("jobAtPlaceRow"));
+        setInkRadius(18);
+        using namespace layout;
+        const QString title = textOf(job, "title").isEmpty() ? QStringLiteral("Untitled") : textOf(job, "title");
+        setAccessibleName(title);
+        auto* titleText = new AppText(title, kitFont(15, 600));
+        titleText->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+        titleText->setElide(true);
+        QStringList second;
+        for (const char* key : {"company_name", "location"}) {
+            if (const QString part = textOf(job, key); !part.isEmpty())
+                second << part;
+        }
+        auto* secondText = new AppText(second.join(QStringLiteral(" \u00B7 ")), kitFont(13));
+        secondText->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+        secondText->setMaxLines(2);
+        secondText->setVisible(!second.isEmpty());
+
+        std::vector<Item> trailing;
+        const QString salary = rowrules::textForm(job.value(QStringLiteral("salary"))).value_or(QString());
+        if (!salary.isEmpty()) {
+            auto* price = new AppText(QStringLiteral("\u20AC") + salary, kitFont(13, 700));
+            price->setObjectName(QStringLiteral("jobAtPlaceSalary"));
+            price->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+            trailing.push_back(aligned(price, Qt::AlignRight));
+            trailing.push_back(gap(6));
+        }
+        m_closed = isClosedJob(job);
+        m_mark = new AppIconView(
+            AppIcon::material(m_closed ? QStringLiteral("lock_outline") : QStringLiteral("arrow_forward")), 18);
+        if (m_closed)
+            m_mark->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
+        else
+            m_mark->setColor(jobmap::kBlue);
+        trailing.push_back(aligned(m_mark, Qt::AlignRight));
+        setRow(this,
+               {fill(column({titleText, gap(4), secondText})), gap(12), aligned(column(trailing), Qt::AlignVCenter)},
+               {.padding = QMargins(14, 14, 14, 14)});
+    }
+    bool isClosed() const { return m_closed; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const AppColorScheme& scheme = AppTheme::of(this).colorScheme;
+        painter.setPen(QPen(withAlpha(scheme.outline, 0.2), 1));
+        painter.setBrush(withAlpha(scheme.surfaceContainerHighest, 0.42));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+        paintInteraction(painter);
+    }
+
+private:
+    bool m_closed = false;
+    AppIconView* m_mark;
+};
+
+}  // namespace
+
+QWidget* buildJobsAtPointSheet(const QList<QJsonObject>& jobs, const std::function<void(const QJsonObject&)>& choose)
+{
+    using namespace layout;
+    auto* title
+        = new AppText(QString::number(jobs.size()) + QStringLiteral(" jobs at this location"), kitFont(18, 700));
+    title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    auto* hint = new AppText(QStringLiteral("Choose a job to view details and apply."), kitFont(13));
+    hint->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+    std::vector<Item> rows;
+    for (const QJsonObject& job : jobs) {
+        if (!rows.empty())
+            rows.push_back(gap(10));
+        auto* row = new JobAtPlaceRow(job);
+        QObject::connect(row, &AppClickable::clicked, row, [choose, job] { choose(job); });
+        rows.push_back(row);
+    }
+    auto* content = new AppBottomSheetScrollableContent(column({title, gap(4), hint}), column(rows));
+    content->setObjectName(QStringLiteral("jobsAtPointSheet"));
+    return content;
+}
+
+}  // namespace talvine

@@ -1,0 +1,127 @@
+#include "features/dashboard/presentation/widgets/worker/map_style_selector.h"
+
+#include "core/constants/map_tile_config.h"
+#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
+#include "shared/widgets/animation/animation_controller.h"
+#include "shared/widgets/animation/motion_curves.h"
+#include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/paint/kit_color.h"
+#include "shared/widgets/paint/kit_font.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace talvine {
+
+using jobmap::kBlue;
+
+// One choice of the style switch (_MapStyleChip): its label on a blue fill while selected.
+class MapStyleChip : public AppClickable {
+public:
+    explicit MapStyleChip(const QString& label) : m_label(label), m_selection(new AnimationController(this))
+    {
+        setObjectName(QStringLiteral("mapStyleChip"));
+        setAccessibleName(label);
+        setCheckable(true);
+        setInkRadius(12);
+        m_selection->setDuration(160);
+        connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setSelected(bool selected)
+    {
+        if (selected == isChecked())
+            return;
+        setChecked(selected);
+        selected ? m_selection->forward() : m_selection->reverse();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(kitFont(12, 600));
+        return {metrics.horizontalAdvance(m_label) + 24, metrics.height() + 16};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_selection->curvedValue(MotionCurves::easeOut());
+        if (t > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(kBlue, t));
+            painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        painter.setFont(kitFont(12, 600));
+        painter.setPen(lerpColor(AppTheme::of(this).colorScheme.onSurface, Qt::white, t));
+        painter.drawText(rect(), Qt::AlignCenter, m_label);
+        paintInteraction(painter);
+    }
+
+private:
+    QString m_label;
+    AnimationController* m_selection;
+};
+
+map::TileLayer tileLayerOf(MapVisualStyle style)
+{
+    switch (style) {
+    case MapVisualStyle::light:
+        return MapTileConfig::lightTileLayer();
+    case MapVisualStyle::dark:
+        return MapTileConfig::darkTileLayer();
+    case MapVisualStyle::voyager:
+        return MapTileConfig::voyagerTileLayer();
+    }
+    return MapTileConfig::lightTileLayer();
+}
+
+MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mapStyleSelector"));
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->setSpacing(0);
+    const QList<std::pair<QString, MapVisualStyle>> choices{{QStringLiteral("Light"), MapVisualStyle::light},
+                                                            {QStringLiteral("Dark"), MapVisualStyle::dark},
+                                                            {QStringLiteral("Voyager"), MapVisualStyle::voyager}};
+    for (const auto& [label, style] : choices) {
+        auto* chip = new MapStyleChip(label);
+        box->addWidget(chip, 1);
+        m_chips.append(chip);
+        connect(chip, &AppClickable::clicked, this, [onChange, style] { onChange(style); });
+    }
+}
+
+void MapStyleSelector::setCurrent(MapVisualStyle style)
+{
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setSelected(i == int(style));
+}
+
+QList<AppClickable*> MapStyleSelector::chips() const
+{
+    return {m_chips.cbegin(), m_chips.cend()};
+}
+
+void MapStyleSelector::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = jobmap::isDarkWidget(this);
+    painter.setPen(QPen(jobmap::controlBorder(dark), 1));
+    painter.setBrush(jobmap::controlFill(dark));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+void MapStyleSelector::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace talvine
