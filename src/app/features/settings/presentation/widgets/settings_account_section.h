@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/feedback/app_alert.h"
 
@@ -27,10 +27,9 @@ public:
     // The support address of the help text.
     static constexpr const char kSupportEmail[] = "support@talvine.app";
 
-    SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
-                           QWidget* parent = nullptr);
+    SettingsAccountSection(state::ProviderContainer& container, const SettingsStyle& style, QWidget* parent = nullptr);
 
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
 
     bool isSending() const { return m_sendReset.isRunning(); }
     std::optional<QString> message() const { return m_message; }
@@ -52,9 +51,10 @@ protected:
 private:
     void rebuild();
     void setMessage(AppAlertVariant variant, const QString& title, const QString& message);
+    void deleteAccount();
 
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     std::optional<QString> m_message;
     QString m_title;
     AppAlertVariant m_variant = AppAlertVariant::info;
@@ -66,6 +66,7 @@ private:
     AppButton* m_delete = nullptr;
     AsyncAction m_sendReset{this, lcAuth};
     AsyncAction m_signOut{this, lcAuth};
+    AsyncAction m_confirmDelete{this, lcAuth};
     AsyncAction m_deleteAccount{this, lcAuth};
 };
 
