@@ -55,6 +55,48 @@ AppTextStyle::AppTextStyle(TextRole role)
     case TextRole::finePrint:
         *this = make(12, 400, 1.4, C::subtle);
         break;
+    case TextRole::rowTitle:
+        *this = make(15, 600, 0, C::primary);
+        break;
+    case TextRole::rowLabel:
+        *this = make(15, 500, 0, C::primary);
+        break;
+    case TextRole::cardTitle:
+        *this = make(16, 600, 0, C::primary);
+        break;
+    case TextRole::nameTitle:
+        *this = make(16, 700, 0, C::primary);
+        break;
+    case TextRole::value:
+        *this = make(14, 400, 0, C::primary);
+        break;
+    case TextRole::emphasis:
+        *this = make(14, 600, 0, C::primary);
+        break;
+    case TextRole::strong:
+        *this = make(14, 700, 0, C::primary);
+        break;
+    case TextRole::labelEmphasis:
+        *this = make(13, 600, 0, C::primary);
+        break;
+    case TextRole::labelStrong:
+        *this = make(13, 700, 0, C::secondary);
+        break;
+    case TextRole::captionEmphasis:
+        *this = make(12, 600, 0, C::primary);
+        break;
+    case TextRole::tag:
+        *this = make(11, 700, 0, C::primary);
+        break;
+    case TextRole::tagEmphasis:
+        *this = make(11, 600, 0, C::primary);
+        break;
+    case TextRole::badge:
+        *this = make(10, 700, 0, C::primary);
+        break;
+    case TextRole::timestamp:
+        *this = make(10, 600, 0, C::subtle);
+        break;
     }
 }
 

@@ -29,6 +29,20 @@ enum class TextRole {
     label,  // 13, secondary text: a row's label or a description
     caption,  // 12, secondary text: the small line under a value
     finePrint,  // 12, line height 1.4, subtle text: terms and notes
+    rowTitle,  // 15, semibold, primary text: the heading of a settings group, a sheet's row title
+    rowLabel,  // 15, medium, primary text: the label of a choice row
+    cardTitle,  // 16, semibold, primary text: the title of a list card
+    nameTitle,  // 16, bold, primary text: a person's or a section's name on a tile
+    value,  // 14, primary text: a value, a description read in full
+    emphasis,  // 14, semibold, primary text: a highlighted value or a link
+    strong,  // 14, bold, primary text: a document's or a place's label
+    labelEmphasis,  // 13, semibold, primary text: a label that stands out (a chip, a button-like line)
+    labelStrong,  // 13, bold, secondary text: a field's caption over its value
+    captionEmphasis,  // 12, semibold, primary text: a small title
+    tag,  // 11, bold, primary text: a tag or a small action
+    tagEmphasis,  // 11, semibold, primary text: a pill's text
+    badge,  // 10, bold, primary text: a count in a pill
+    timestamp,  // 10, semibold, subtle text: a time beside a headline
 };
 
 enum class TextColorRole { primary, secondary, tertiary, subtle };

@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_fonts.h"
+#include "shared/widgets/paint/kit_color.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -143,6 +144,11 @@ AppThemeData buildTheme(Brightness b)
     t.cardRadius = 20;
     t.skeleton.baseColor = argb(dark ? 0xFF212733 : 0xFFD8E0EA);
     t.skeleton.highlightColor = argb(dark ? 0xFF30394A : 0xFFF6F8FB);
+    t.brand.blue = argb(AppTheme::kSeedColor);
+    t.brand.green = argb(0xFF0E9F6E);
+    t.brand.red = argb(0xFFDC4C64);
+    t.brand.violet = argb(0xFF6E5BFF);
+    t.brand.doneGreen = argb(0xFF22C55E);
     return t;
 }
 
@@ -319,6 +325,28 @@ TALVINE_COLOR_FUNCTION(readStateFillColorOf, 0x149CA3AF, 0x149CA3AF)
 TALVINE_COLOR_FUNCTION(readStateBorderColorOf, 0x1F9CA3AF, 0x1F9CA3AF)
 
 #undef TALVINE_COLOR_FUNCTION
+
+QColor AppTheme::cardTintColorOf(Brightness b)
+{
+    return lerpColor(of(b).colorScheme.surface, primaryTextColorOf(b), 0.08);
+}
+
+QColor AppTheme::cardTintColorOf(const QWidget* context)
+{
+    return cardTintColorOf(brightnessOf(context));
+}
+
+QColor AppTheme::rowDividerColorOf(Brightness b)
+{
+    QColor line = secondaryTextColorOf(b);
+    line.setAlphaF(0.16f);
+    return line;
+}
+
+QColor AppTheme::rowDividerColorOf(const QWidget* context)
+{
+    return rowDividerColorOf(brightnessOf(context));
+}
 
 QColor AppTheme::backgroundColorOf(Brightness b)
 {

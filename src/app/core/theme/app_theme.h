@@ -16,7 +16,9 @@
 //   - Every colour function also takes a Brightness directly, for painters without a widget.
 //   - Fonts: AppFonts (core/theme/app_fonts.h) registers the bundled Inter and Material Icons
 //     fonts; AppFonts::iconFont(px) draws an icon by its ligature name, e.g. "check".
-//   - Layout thresholds: AppBreakpoints (core/utils/app_breakpoints.h).
+//   - Brand colours: AppTheme::of(this).brand.blue (never the number at a call site).
+//   - Layout thresholds: AppBreakpoints (core/utils/app_breakpoints.h), by the theme's breakpoints.
+//   - Looks of components: style structs with named instances (ThemedStyle, core/theme/themed_style.h).
 
 #include "core/theme/app_theme_data.h"
 #include "core/theme/kit_theme.h"
@@ -65,6 +67,11 @@ public:
     static QColor readStateDotColorOf(const QWidget* context);
     static QColor readStateFillColorOf(const QWidget* context);
     static QColor readStateBorderColorOf(const QWidget* context);
+    // The tint of a card of key-value rows: the primary text colour at 8 % over the surface (the
+    // glass takes the tint's colour and sets its own opacity).
+    static QColor cardTintColorOf(const QWidget* context);
+    // The 1-pixel line between two rows of a card: the secondary text colour at 16 %.
+    static QColor rowDividerColorOf(const QWidget* context);
 
     static QColor primaryTextColorOf(Brightness b);
     static QColor secondaryTextColorOf(Brightness b);
@@ -82,6 +89,8 @@ public:
     static QColor readStateDotColorOf(Brightness b);
     static QColor readStateFillColorOf(Brightness b);
     static QColor readStateBorderColorOf(Brightness b);
+    static QColor cardTintColorOf(Brightness b);
+    static QColor rowDividerColorOf(Brightness b);
 };
 
 }  // namespace talvine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_brand_colors.h"
+#include "core/theme/app_breakpoint_sizes.h"
 #include "core/theme/app_color_scheme.h"
 #include "core/theme/skeleton_config.h"
 
@@ -14,6 +16,8 @@ namespace talvine {
 struct AppThemeData {
     Brightness brightness = Brightness::light;
     AppColorScheme colorScheme;
+    AppBrandColors brand;
+    AppBreakpointSizes breakpoints;
     QString fontFamily;
     QColor scaffoldBackground;
     QColor dividerColor;

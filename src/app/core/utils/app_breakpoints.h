@@ -1,19 +1,21 @@
 #pragma once
 
+#include "core/theme/app_breakpoint_sizes.h"
+
 #include <QtGlobal>
 
 class QWidget;
 
 namespace talvine {
 
-// The window widths at which layouts switch (logical pixels): desktop from 600 (side navigation),
-// wide from 1200.
+// The window widths at which layouts switch (logical pixels), the theme's breakpoint sizes:
+// desktop from 600 (side navigation), wide from 1200.
 class AppBreakpoints {
 public:
     AppBreakpoints() = delete;
 
-    static constexpr qreal kDesktop = 600;
-    static constexpr qreal kWide = 1200;
+    static constexpr qreal kDesktop = AppBreakpointSizes{}.desktop;
+    static constexpr qreal kWide = AppBreakpointSizes{}.wide;
 
     static bool isDesktop(qreal windowWidth) { return windowWidth >= kDesktop; }
     static bool isWide(qreal windowWidth) { return windowWidth >= kWide; }

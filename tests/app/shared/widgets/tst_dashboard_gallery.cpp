@@ -277,7 +277,7 @@ void TestDashboardGallery::settingsBlocks()
          new SettingsInfoRow(AppIcon::material("place"), "Location",
                              "Kadıköy, Istanbul, Türkiye, close to the ferry pier and the market streets", icon, label,
                              value)},
-        divider);
+        DividerStyle{.color = divider});
     page.column->addWidget(new SettingsEditableSection("Profile information", value, false, readCard));
     auto* field = new AppText("(a form field)", kitFont(14), label);
     auto* form = new SettingsFormCard({field, new AppText("(another field)", kitFont(14), label)}, true);
@@ -286,7 +286,7 @@ void TestDashboardGallery::settingsBlocks()
         {new SettingsToggleRow(AppIcon::material("work_outline"), "Open to work", true, icon, label),
          new SettingsStatusRow(AppIcon::material("verified_user"), "Verification", "Pending review", icon, label,
                                QColor(0xFF6E5BFF))},
-        divider);
+        DividerStyle{.color = divider});
     static_cast<SettingsStatusRow*>(statusCard->rows()[1])->setTrailingIcon(AppIcon::material("chevron_right"));
     page.column->addWidget(statusCard);
     page.column->addWidget(

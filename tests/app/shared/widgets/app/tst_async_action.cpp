@@ -44,6 +44,9 @@ private slots:
     void failureWithoutAHandlerIsLogged();
     void nothingTouchesAClosedWidget_data();
     void nothingTouchesAClosedWidget();
+    void anyObjectIsAContext_data();
+    void anyObjectIsAContext();
+    void aThrowingStepIsCaughtAndLogged();
 };
 
 void TestAsyncAction::runsOneAtATime_data()
@@ -134,6 +137,66 @@ void TestAsyncAction::nothingTouchesAClosedWidget()
     latch.open();
     QCOMPARE(*steps, QStringList{"busy"});
     QCOMPARE(log.contains(QStringLiteral("talvine.auth"), QtWarningMsg, QStringLiteral("refused")), logged);
+}
+
+namespace {
+
+// A controller: no widget, its action offered to views through busyChanged.
+struct Controller : QObject {
+    AsyncAction action{this, lcAuth};
+};
+
+}  // namespace
+
+void TestAsyncAction::anyObjectIsAContext_data()
+{
+    QTest::addColumn<QString>("gone");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<bool>>("busySignals");
+    QTest::newRow("context stays") << "nothing" << QStringList{"done 5"} << QList<bool>{true, false};
+    QTest::newRow("context gone") << "context" << QStringList{} << QList<bool>{true};
+    // The action is destroyed while its context lives on (it was not the context's member).
+    QTest::newRow("action gone") << "action" << QStringList{} << QList<bool>{true};
+}
+
+void TestAsyncAction::anyObjectIsAContext()
+{
+    QFETCH(QString, gone);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, busySignals);
+    auto controller = std::make_unique<Controller>();
+    QObject context;
+    auto separate = std::make_unique<AsyncAction>(&context, lcAuth);
+    AsyncAction& action = gone == "action" ? *separate : controller->action;
+    QList<bool> busy;
+    QObject::connect(&action, &AsyncAction::busyChanged, [&](bool b) { busy << b; });
+    Latch latch;
+    auto done = std::make_shared<QStringList>();
+    QVERIFY(action.run([&] { return answerAfter(latch, 5, false); },
+                       {.done = [done](int value) { *done << QStringLiteral("done %1").arg(value); }}));
+    if (gone == "context")
+        controller.reset();
+    if (gone == "action")
+        separate.reset();
+    latch.open();
+    QCOMPARE(*done, steps);
+    QCOMPARE(busy, busySignals);
+}
+
+void TestAsyncAction::aThrowingStepIsCaughtAndLogged()
+{
+    LogCapture log;
+    Controller controller;
+    Latch latch;
+    QList<bool> busy;
+    QObject::connect(&controller.action, &AsyncAction::busyChanged, [&](bool b) { busy << b; });
+    controller.action.run([&] { return answerAfter(latch, 1, false); },
+                          {.done = [](int) { throw AppException(QStringLiteral("a step broke")); }});
+    latch.open();
+    QVERIFY(log.contains(QStringLiteral("talvine.auth"), QtWarningMsg, QStringLiteral("a step broke")));
+    // The action is free again and says so.
+    QVERIFY(!controller.action.isRunning());
+    QCOMPARE(busy, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(TestAsyncAction)

@@ -154,7 +154,7 @@ void TestSettingsBlocks::keyValueCardDividesItsRows()
     QList<QWidget*> list;
     for (int i = 0; i < rows; ++i)
         list.append(infoRow(QStringLiteral("Label %1").arg(i), QStringLiteral("Value %1").arg(i)));
-    auto* card = new SettingsKeyValueCard(list, QColor(0xFFCAD5E5));
+    auto* card = new SettingsKeyValueCard(list, DividerStyle{.color = QColor(0xFFCAD5E5)});
     Host host(card);
     QCOMPARE(card->dividers().size(), dividers);
     // Each divider lies between two rows, 1 high; nothing before the first or after the last.

@@ -3,49 +3,39 @@
 #include "core/error/error_message.h"
 #include "features/settings/settings_log.h"
 
-#include <QObject>
+#include <utility>
 
 namespace talvine {
 
-SettingsSwitchWrite::SettingsSwitchWrite(QObject* owner, Send send, Failed failed) : m_state(std::make_shared<State>())
+SettingsSwitchWrite::SettingsSwitchWrite(QObject* owner, Send send, Failed failed)
+    : m_queue(std::make_shared<Queue>()), m_failed(std::move(failed)), m_write(owner, lcSettings)
 {
-    m_state->owner = owner;
-    m_state->send = std::move(send);
-    m_state->failed = std::move(failed);
+    m_queue->send = std::move(send);
 }
 
 void SettingsSwitchWrite::request(bool value)
 {
-    if (m_state->writing) {
-        m_state->waiting = value;
+    if (m_write.isRunning()) {
+        m_queue->waiting = value;
         return;
     }
-    m_state->writing = true;
-    drive(m_state, value);
+    m_write.run([queue = m_queue, value] { return sendLatest(queue, value); },
+                AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
+                    m_queue->waiting.reset();
+                    qCWarning(lcSettings).noquote() << "Storing a profile switch failed:" << errorMessageOf(error);
+                    if (m_failed)
+                        m_failed(m_queue->sending, error);
+                }});
 }
 
-QCoro::Task<void> SettingsSwitchWrite::drive(std::shared_ptr<State> state, bool value)
+QCoro::Task<void> SettingsSwitchWrite::sendLatest(std::shared_ptr<Queue> queue, bool value)
 {
     for (;;) {
-        std::exception_ptr failure;
-        try {
-            co_await state->send(value);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            state->writing = false;
-            state->waiting.reset();
-            qCWarning(lcSettings).noquote() << "Storing a profile switch failed:" << errorMessageOf(failure);
-            if (state->owner && state->failed)
-                state->failed(value, failure);
+        queue->sending = value;
+        co_await queue->send(value);
+        const std::optional<bool> next = std::exchange(queue->waiting, std::nullopt);
+        if (!next || *next == value)
             co_return;
-        }
-        const std::optional<bool> next = std::exchange(state->waiting, std::nullopt);
-        if (!next || *next == value) {
-            state->writing = false;
-            co_return;
-        }
         value = *next;
     }
 }

@@ -10,8 +10,9 @@
 //       [this](bool on, const std::exception_ptr& error) { revert(on, error); });
 //   m_hiringWrite->request(true);
 
+#include "shared/widgets/app/async_action.h"
+
 #include <QCoroTask>
-#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -30,19 +31,20 @@ public:
     SettingsSwitchWrite(QObject* owner, Send send, Failed failed);
 
     void request(bool value);
-    bool isWriting() const { return m_state->writing; }
+    bool isWriting() const { return m_write.isRunning(); }
 
 private:
-    struct State {
-        QPointer<QObject> owner;
+    // What the writes share with the task that sends them, which may outlive the owner.
+    struct Queue {
         Send send;
-        Failed failed;
-        bool writing = false;
         std::optional<bool> waiting;
+        bool sending = false;  // the value on its way
     };
-    static QCoro::Task<void> drive(std::shared_ptr<State> state, bool value);
+    static QCoro::Task<void> sendLatest(std::shared_ptr<Queue> queue, bool value);
 
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<Queue> m_queue;
+    Failed m_failed;
+    AsyncAction m_write;
 };
 
 }  // namespace talvine

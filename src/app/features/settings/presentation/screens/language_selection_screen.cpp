@@ -4,6 +4,7 @@
 #include "core/routes/router_provider.h"
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/button/app_button.h"
@@ -23,7 +24,6 @@ using namespace layout;
 namespace {
 
 constexpr int kTileAnimationMs = 200;
-constexpr qreal kTileRadius = 19;
 
 // One language: flag, own name over the English name, and a mark when selected, on the kit's
 // clickable base. Its fill and border follow the selection over 200 ms.
@@ -31,24 +31,26 @@ class LanguageTile : public AppClickable {
 public:
     LanguageTile(const QString& flag, const QString& title, const QString& subtitle)
         : m_motion(new AnimationController(this)),
-          m_mark(new AppIconView(AppIcon::material(QStringLiteral("check_circle")), 24))
+          m_mark(new AppIconView(AppIcon::material(QStringLiteral("check_circle")),
+                                 settingsStyle().of(this).languageMarkSize))
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setAccessibleName(title);
         setCheckable(true);
-        setInkRadius(kTileRadius);
+        setInkRadius(settingsStyle().of(this).languageTileRadius);
         m_motion->setDuration(kTileAnimationMs);
         connect(m_motion, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         m_mark->setColorFunction([](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; });
         m_mark->hide();
-        auto* flagText = new AppText(flag, AppTextStyle(TextRole::title).withSize(32).withWeight(400), Qt::AlignCenter);
+        const SettingsStyle& s = settingsStyle().of(this);
+        auto* flagText = new AppText(flag, s.languageFlag, Qt::AlignCenter);
         // Spacing rather than gaps: the hidden mark takes no room.
         setRow(this,
                {flagText,
-                fill(column({new AppText(title, AppTextStyle(TextRole::title).withWeight(600)), gap(AppSpacing::xxs),
+                fill(column({new AppText(title, s.languageTitle), gap(AppSpacing::xxs),
                              new AppText(subtitle, TextRole::secondary)})),
                 m_mark},
-               {.padding = QMargins(18, 16, 18, 16), .spacing = AppSpacing::xl, .cross = Qt::AlignVCenter});
+               {.padding = s.languageTilePadding, .spacing = AppSpacing::xl, .cross = Qt::AlignVCenter});
     }
 
     void setSelected(bool selected)
@@ -64,15 +66,13 @@ public:
     // Fill and border for the theme, from unselected (0) to selected (1).
     static QColor fillFor(const QWidget* w, qreal t)
     {
-        const bool dark = AppTheme::brightnessOf(w) == Brightness::dark;
-        const QColor idle = QColor::fromRgba(dark ? 0x1894A3B8 : 0x127D90B1);
-        return lerpColor(idle, withAlpha(AppTheme::of(w).colorScheme.primary, 0.1), t);
+        const SettingsStyle& s = settingsStyle().of(w);
+        return lerpColor(s.languageTileFill, withAlpha(s.languageTileSelected, 0.1), t);
     }
     static QColor borderFor(const QWidget* w, qreal t)
     {
-        const bool dark = AppTheme::brightnessOf(w) == Brightness::dark;
-        const QColor idle = QColor::fromRgba(dark ? 0x40C6D6FF : 0x344D658D);
-        return lerpColor(idle, AppTheme::of(w).colorScheme.primary, t);
+        const SettingsStyle& s = settingsStyle().of(w);
+        return lerpColor(s.languageTileBorder, s.languageTileSelected, t);
     }
 
 protected:
@@ -83,9 +83,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(box, kTileRadius, kTileRadius);
+        const SettingsStyle& s = settingsStyle().of(this);
+        path.addRoundedRect(box, s.languageTileRadius, s.languageTileRadius);
         painter.fillPath(path, fillFor(this, t));
-        painter.setPen(QPen(borderFor(this, t), 2));
+        painter.setPen(QPen(borderFor(this, t), s.languageTileBorderWidth));
         painter.drawPath(path);
         paintInteraction(painter, box);
     }
@@ -124,15 +125,13 @@ LanguageSelectionScreen::LanguageSelectionScreen(state::ProviderContainer& conta
     m_continue = new AppButton(QStringLiteral("Continue / Devam Et"), AppButtonVariant::primary, AppButtonSize::md);
     m_continue->setExpand(true);
     m_continue->setEnabled(false);
+    const SettingsStyle& s = settingsStyle().of(this);
     setColumn(this,
-              {aligned(new AppBrandLogo(40, true), Qt::AlignHCenter), gap(AppSpacing::x5l),
-               new AppText(QStringLiteral("Select Language"), AppTextStyle(TextRole::display).withLetterSpacing(-0.5),
-                           Qt::AlignHCenter),
-               gap(AppSpacing::md),
-               new AppText(QStringLiteral("Dil se\u00e7iminizi yap\u0131n"),
-                           AppTextStyle(TextRole::secondary).withSize(18), Qt::AlignHCenter),
-               gap(36), m_tiles[0], gap(AppSpacing::xl), m_tiles[1], stretch(), m_continue},
-              {.padding = QMargins(24, 40, 24, 32)});
+              {aligned(new AppBrandLogo(s.languageLogoSize, true), Qt::AlignHCenter), gap(AppSpacing::x5l),
+               new AppText(QStringLiteral("Select Language"), s.languageHeading, Qt::AlignHCenter), gap(AppSpacing::md),
+               new AppText(QStringLiteral("Dil se\u00e7iminizi yap\u0131n"), s.languageLine, Qt::AlignHCenter),
+               gap(s.languageTilesGap), m_tiles[0], gap(AppSpacing::xl), m_tiles[1], stretch(), m_continue},
+              {.padding = s.languagePadding});
     connect(m_continue, &AppButton::clicked, this, &LanguageSelectionScreen::proceed);
     container.listen(
         localeProvider, this,

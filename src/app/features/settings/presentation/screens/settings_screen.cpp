@@ -31,21 +31,21 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("SettingsScreen"));
-    const SettingsSectionColors colors = SettingsSectionColors::of(this);
+    const SettingsStyle& style = settingsStyle().of(this);
     m_header = AppScreenHeader::nested(AppLocalizations::of(this).profile());
     m_header->addAction(new NotificationBellAction(m_container));
-    m_profileHeader = new SettingsProfileHeader;
-    m_info = new SettingsProfileInfoSection(m_container, colors);
-    m_role = new SettingsRoleSection(m_container, colors);
+    m_profileHeader = new SettingsProfileHeader(style);
+    m_info = new SettingsProfileInfoSection(m_container, style);
+    m_role = new SettingsRoleSection(m_container, style);
     m_roleGap = new QWidget;
-    m_roleGap->setFixedHeight(20);
-    m_appearance = new SettingsAppearanceSection(m_container, colors);
-    m_language = new SettingsLanguageSection(m_container, colors);
-    m_account = new SettingsAccountSection(m_container, colors);
+    m_roleGap->setFixedHeight(style.sectionGap);
+    m_appearance = new SettingsAppearanceSection(m_container, style);
+    m_language = new SettingsLanguageSection(m_container, style);
+    m_account = new SettingsAccountSection(m_container, style);
 
-    m_list = column({m_profileHeader, gap(24), m_info, gap(20), m_role, m_roleGap, m_appearance, gap(20), m_language,
-                     gap(20), m_account},
-                    {.padding = QMargins(16, 0, 16, 24)});
+    m_list = column({m_profileHeader, gap(style.headerGap), m_info, gap(style.sectionGap), m_role, m_roleGap,
+                     m_appearance, gap(style.sectionGap), m_language, gap(style.sectionGap), m_account},
+                    {.padding = style.screenPadding});
     m_scroll = scrollColumn({m_list});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(m_scroll))});
     new WindowResizeFollower(
@@ -60,7 +60,8 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
 
 int SettingsScreen::bottomInset() const
 {
-    return appBottomNavReservedHeight(this) > 0 ? 120 : 24;
+    const SettingsStyle& style = settingsStyle().of(this);
+    return appBottomNavReservedHeight(this) > 0 ? style.bottomInsetOverBar : style.bottomInset;
 }
 
 void SettingsScreen::applyBottomInset()
@@ -89,22 +90,22 @@ void SettingsScreen::refresh()
         m_profile = *value;
     const std::optional<supabase::User> user = m_container.read(authRepositoryProvider)->currentUser();
     const QString email = user ? user->email() : QString();
-    const SettingsSectionColors colors = SettingsSectionColors::of(this);
+    const SettingsStyle& style = settingsStyle().of(this);
     const QString role = settingsRoleOf(m_profile);
 
-    m_profileHeader->setProfile(m_profile, email, colors);
-    m_info->setColors(colors);
+    m_profileHeader->setProfile(m_profile, email);
+    m_info->setStyle(style);
     m_info->setEmail(email);
     m_info->setProfile(m_profile);
-    m_role->setColors(colors);
+    m_role->setStyle(style);
     m_role->setProfile(role, m_profile);
     m_role->setVisible(!role.isEmpty());
     m_roleGap->setVisible(!role.isEmpty());
-    m_appearance->setColors(colors);
+    m_appearance->setStyle(style);
     m_appearance->setCurrentMode(m_container.read(themeModeProvider));
-    m_language->setColors(colors);
+    m_language->setStyle(style);
     m_language->setLanguageCode(m_container.read(localeProvider).languageCode);
-    m_account->setColors(colors);
+    m_account->setStyle(style);
 }
 
 }  // namespace talvine

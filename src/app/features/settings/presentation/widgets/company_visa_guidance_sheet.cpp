@@ -4,6 +4,7 @@
 #include "core/logging/background_task.h"
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 #include "features/settings/settings_log.h"
 #include "plugins/url_launcher.h"
 #include "shared/widgets/button/app_button.h"
@@ -14,7 +15,6 @@
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -101,18 +101,10 @@ const QList<std::pair<QString, QString>> kQuestions{
                     "guidance.")},
 };
 
-AppText* subtleText(const QString& text, int size = 13)
+// The hub's look (its sizes are the same in both themes; colours follow the text roles).
+const SettingsStyle& hubStyle()
 {
-    auto* label = new AppText(text, kitFont(size));
-    label->setColorRole(TextColorRole::subtle);
-    return label;
-}
-
-AppText* strongText(const QString& text, int size, int weight)
-{
-    auto* label = new AppText(text, kitFont(size, weight));
-    label->setColorRole(TextColorRole::primary);
-    return label;
+    return settingsStyle().light;
 }
 
 // A rounded panel on the neutral fill, with a thin border when `bordered`.
@@ -130,7 +122,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), hubStyle().panelRadius,
+                           hubStyle().panelRadius);
         painter.fillPath(box, AppTheme::neutralPanelFillColorOf(this));
         if (m_bordered) {
             painter.setPen(QPen(AppTheme::neutralPanelBorderColorOf(this), 1));
@@ -145,8 +138,8 @@ private:
 // A titled card of the hub.
 QWidget* infoCard(const QString& title, QWidget* content)
 {
-    return new NeutralPanel(column({strongText(title, 16, 700), gap(AppSpacing::lg), content}), true,
-                            QMargins(16, 16, 16, 16));
+    return new NeutralPanel(column({new AppText(title, hubStyle().cardTitle), gap(AppSpacing::lg), content}), true,
+                            hubStyle().panelPadding);
 }
 
 QCoro::Task<void> openAddress(QUrl address)
@@ -162,6 +155,7 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("CompanyVisaGuidanceSheet"));
     setAttribute(Qt::WA_TranslucentBackground);
     using namespace visa_guidance;
+    const SettingsStyle& s = hubStyle();
 
     m_search = new AppTextField(AppFieldStyle::Preset::search);
     m_search->setLabel(QStringLiteral("Search country or provider"));
@@ -178,10 +172,10 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
     connect(m_chips, &AppChoiceGroup::selectionChanged, this, [this] { applyFilter(); });
 
     QWidget* header
-        = column({strongText(QStringLiteral("Visa Guidance Hub"), 20, 700), gap(AppSpacing::sm),
-                  subtleText(QStringLiteral("Talvine does not provide visa services. Use this as a verified "
-                                            "starting point and continue on the official provider website."),
-                             14),
+        = column({new AppText(QStringLiteral("Visa Guidance Hub"), s.hubTitle), gap(AppSpacing::sm),
+                  new AppText(QStringLiteral("Talvine does not provide visa services. Use this as a verified "
+                                             "starting point and continue on the official provider website."),
+                              s.intro),
                   gap(AppSpacing::lg), m_search, gap(AppSpacing::lg), scrollRow(m_chips)});
 
     // Official providers.
@@ -191,25 +185,26 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
         open->setAccessibleName(QStringLiteral("Open ") + p.name);
         const QString website = p.website;
         connect(open, &AppButton::clicked, this, [website] { launch(website); });
-        auto* icon = new AppIconView(AppIcon::material(QStringLiteral("public")), 20);
+        auto* icon = new AppIconView(AppIcon::material(QStringLiteral("public")), s.iconSize);
         icon->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
         if (!providerRows.empty())
             providerRows.push_back(gap(AppSpacing::lg));
-        providerRows.push_back(
-            row({icon, gap(AppSpacing::lg),
-                 fill(column({strongText(p.name, 14, 600), gap(AppSpacing::xxs), subtleText(p.website, 12)})),
-                 gap(AppSpacing::md), open},
-                {.cross = Qt::AlignVCenter}));
+        providerRows.push_back(row({icon, gap(AppSpacing::lg),
+                                    fill(column({new AppText(p.name, s.itemTitle), gap(AppSpacing::xxs),
+                                                 new AppText(p.website, s.smallNote)})),
+                                    gap(AppSpacing::md), open},
+                                   {.cross = Qt::AlignVCenter}));
     }
 
     std::vector<Item> questionRows;
     for (const auto& [question, answer] : kQuestions) {
         if (!questionRows.empty())
             questionRows.push_back(gap(AppSpacing::lg));
-        questionRows.push_back(column({strongText(question, 14, 600), gap(AppSpacing::xs), subtleText(answer)}));
+        questionRows.push_back(
+            column({new AppText(question, s.itemTitle), gap(AppSpacing::xs), new AppText(answer, s.note)}));
     }
 
-    m_empty = subtleText(QStringLiteral("No matching visa routes found."));
+    m_empty = new AppText(QStringLiteral("No matching visa routes found."), s.note);
     std::vector<Item> routeRows{m_empty};
     for (const Route& r : directory()) {
         auto* providerButton = new AppButton(QStringLiteral("Provider"), AppButtonVariant::primary, AppButtonSize::sm);
@@ -217,11 +212,11 @@ CompanyVisaGuidanceSheet::CompanyVisaGuidanceSheet(QWidget* parent) : QWidget(pa
         const QString website = r.website;
         connect(providerButton, &AppButton::clicked, this, [website] { launch(website); });
         QWidget* tile = new NeutralPanel(
-            column({strongText(r.country, 15, 700), gap(AppSpacing::xs),
-                    subtleText(r.visaType + QStringLiteral(" \u2022 ") + r.commonUse), gap(AppSpacing::md),
-                    row({fill(strongText(r.provider, 13, 600), 1, Qt::AlignVCenter), providerButton},
+            column({new AppText(r.country, s.routeTitle), gap(AppSpacing::xs),
+                    new AppText(r.visaType + QStringLiteral(" \u2022 ") + r.commonUse, s.note), gap(AppSpacing::md),
+                    row({fill(new AppText(r.provider, s.routeProvider), 1, Qt::AlignVCenter), providerButton},
                         {.cross = Qt::AlignVCenter})}),
-            false, QMargins(14, 12, 14, 12));
+            false, s.routePadding);
         // The space above a tile goes with it when the filter hides it.
         QWidget* shown = column({gap(AppSpacing::md), tile});
         routeRows.push_back(shown);

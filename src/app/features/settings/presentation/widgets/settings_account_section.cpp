@@ -16,13 +16,11 @@
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/circular_spinner.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/settings/settings_action_tile.h"
 #include "shared/widgets/settings/settings_row_parts.h"
 #include "state/provider_container.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,22 +36,11 @@ QCoro::Task<void> openMail(QUrl address)
         co_await launcher->launch(address);
 }
 
-// Asks first; deletes only on a yes while the section is still there. Answers whether it deleted.
-QCoro::Task<bool> confirmAndDelete(QPointer<QWidget> context, std::shared_ptr<AuthRepository> repository, QString title,
-                                   QString body, QString confirm, QString cancel)
-{
-    const bool confirmed = co_await showGlassConfirmDialog(context, title, body, confirm, cancel);
-    if (!confirmed || !context)
-        co_return false;
-    co_await repository->deleteAccount();
-    co_return true;
-}
-
 }  // namespace
 
-SettingsAccountSection::SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+SettingsAccountSection::SettingsAccountSection(state::ProviderContainer& container, const SettingsStyle& style,
                                                QWidget* parent)
-    : QWidget(parent), m_container(container), m_colors(colors)
+    : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsAccountSection"));
     auto* box = new QVBoxLayout(this);
@@ -61,11 +48,11 @@ SettingsAccountSection::SettingsAccountSection(state::ProviderContainer& contain
     rebuild();
 }
 
-void SettingsAccountSection::setColors(const SettingsSectionColors& colors)
+void SettingsAccountSection::setStyle(const SettingsStyle& style)
 {
-    if (colors == m_colors)
+    if (&style == m_style)
         return;
-    m_colors = colors;
+    m_style = &style;
     rebuild();
 }
 
@@ -133,16 +120,24 @@ void SettingsAccountSection::signOut()
 
 void SettingsAccountSection::showDeleteAccountConfirmation()
 {
+    if (m_deleteAccount.isRunning())
+        return;
     const AppLocalizations& l10n = AppLocalizations::of(this);
+    // The question first; the account is deleted only on a yes while the section is still there.
+    m_confirmDelete.run([this, title = l10n.deleteAccountConfirmTitle(), body = l10n.deleteAccountConfirmBody(),
+                         confirm = l10n.deleteAccount(),
+                         cancel = l10n.cancel()] { return showGlassConfirmDialog(this, title, body, confirm, cancel); },
+                        AsyncActionSteps<bool>{.done = [this](bool confirmed) {
+                            if (confirmed)
+                                deleteAccount();
+                        }});
+}
+
+void SettingsAccountSection::deleteAccount()
+{
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
-    QPointer<QWidget> context(this);
-    const QString title = l10n.deleteAccountConfirmTitle();
-    const QString body = l10n.deleteAccountConfirmBody();
-    const QString confirm = l10n.deleteAccount();
-    const QString cancel = l10n.cancel();
-    m_deleteAccount.run([context, repository, title, body, confirm,
-                         cancel] { return confirmAndDelete(context, repository, title, body, confirm, cancel); },
-                        AsyncActionSteps<bool>{.failed = [this](const std::exception_ptr& error) {
+    m_deleteAccount.run([repository] { return repository->deleteAccount(); },
+                        AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
                             // The account and the session are still there.
                             qCWarning(lcSettings).noquote() << "Deleting the account failed:" << errorMessageOf(error);
                             setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"),
@@ -153,16 +148,12 @@ void SettingsAccountSection::showDeleteAccountConfirmation()
 void SettingsAccountSection::openHelp()
 {
     const QString helpTitle = AppLocalizations::of(this).helpFaq();
-    AppBottomSheet::open(this, [helpTitle](AppBottomSheet*) -> QWidget* {
-        auto* title = new AppText(helpTitle, kitFont(20, 700));
-        title->setColorRole(TextColorRole::primary);
-        auto line = [](const QString& text) {
-            auto* label = new AppText(text, kitFont(14), QColor(), Qt::AlignLeft, 1.6);
-            label->setColorRole(TextColorRole::primary);
-            return label;
-        };
+    const SettingsStyle& style = *m_style;
+    AppBottomSheet::open(this, [helpTitle, &style](AppBottomSheet*) -> QWidget* {
+        auto* title = new AppText(helpTitle, style.sheetTitle);
+        auto line = [&style](const QString& text) { return new AppText(text, style.helpLine); };
         const QString address = QString::fromLatin1(kSupportEmail);
-        auto* mail = new SettingsLinkText(address, kitFont(14, 600), QColor::fromRgb(0xFF2F6BFF));
+        auto* mail = new SettingsLinkText(address, style.helpLink.font(), style.choice);
         mail->setObjectName(QStringLiteral("supportEmailLink"));
         mail->setAccessibleName(address);
         QObject::connect(mail, &QAbstractButton::clicked, mail, [address] {
@@ -180,8 +171,8 @@ void SettingsAccountSection::openHelp()
 void SettingsAccountSection::rebuild()
 {
     const AppLocalizations& l10n = AppLocalizations::of(this);
-    const SettingsSectionColors& c = m_colors;
-    auto* heading = new AppText(l10n.account(), kitFont(15, 600), c.primaryText);
+    const SettingsStyle& c = *m_style;
+    auto* heading = new AppText(l10n.account(), c.groupTitle);
     auto* changePassword = new SettingsActionTile(AppIcon::material(QStringLiteral("lock_outline")),
                                                   l10n.changePassword(), c.primaryText, c.mutedIcon, c.secondaryText);
     changePassword->card()->setAccessibleName(l10n.changePassword());
@@ -229,7 +220,7 @@ void SettingsAccountSection::showSending()
     m_changePassword->card()->setTappable(!sending);
     const bool spinning = m_changePassword->trailing() != m_changePassword->chevron();
     if (sending != spinning)
-        m_changePassword->setTrailingWidget(sending ? new CircularSpinner(18, 2, m_colors.secondaryText) : nullptr);
+        m_changePassword->setTrailingWidget(sending ? new CircularSpinner(m_style->actionSpinnerSize, m_style->spinnerStroke, m_style->secondaryText) : nullptr);
 }
 
 void SettingsAccountSection::showMessage()

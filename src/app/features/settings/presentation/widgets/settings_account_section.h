@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 #include "features/settings/settings_log.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/feedback/app_alert.h"
@@ -30,10 +30,9 @@ public:
     // The change-password tile's chevron and spinner replace each other with a cross-fade this long.
     static constexpr int kTrailingCrossFadeMs = 180;
 
-    SettingsAccountSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
-                           QWidget* parent = nullptr);
+    SettingsAccountSection(state::ProviderContainer& container, const SettingsStyle& style, QWidget* parent = nullptr);
 
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
 
     bool isSending() const { return m_sendReset.isRunning(); }
     std::optional<QString> message() const { return m_message; }
@@ -57,9 +56,10 @@ private:
     void showSending();
     void showMessage();
     void setMessage(AppAlertVariant variant, const QString& title, const QString& message);
+    void deleteAccount();
 
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     std::optional<QString> m_message;
     QString m_title;
     AppAlertVariant m_variant = AppAlertVariant::info;
@@ -72,6 +72,7 @@ private:
     AppButton* m_delete = nullptr;
     AsyncAction m_sendReset{this, lcSettings};
     AsyncAction m_signOut{this, lcSettings};
+    AsyncAction m_confirmDelete{this, lcSettings};
     AsyncAction m_deleteAccount{this, lcSettings};
 };
 

@@ -8,7 +8,6 @@
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/settings/settings_key_value_card.h"
 #include "state/provider_container.h"
 
@@ -22,24 +21,22 @@ using namespace layout;
 
 namespace {
 
-const QColor kCheck(0xFF2F6BFF);
-
 // One theme mode: its icon, its label filling the row and, while it is the current mode, a check.
 class ThemeOptionTile : public AppClickable {
 public:
-    ThemeOptionTile(const QString& label, const QString& icon, bool current, const SettingsSectionColors& colors)
+    ThemeOptionTile(const QString& label, const QString& icon, bool current, const SettingsStyle& style)
     {
         setAccessibleName(label);
         setAccessibleRole(QAccessible::RadioButton);
         setCheckable(true);
         setChecked(current);
-        setInkRadius(12);
-        auto* check = new AppIconView(AppIcon::material(QStringLiteral("check")), 20, kCheck);
+        setInkRadius(style.inkRadius);
+        auto* check = new AppIconView(AppIcon::material(QStringLiteral("check")), style.iconSize, style.choice);
         check->setVisible(current);
         setRow(this,
-               {new AppIconView(AppIcon::material(icon), 20, colors.mutedIcon), gap(12),
-                fill(new AppText(label, kitFont(15, 500), colors.primaryText), 1, Qt::AlignVCenter), check},
-               {.padding = QMargins(0, 12, 0, 12), .cross = Qt::AlignVCenter});
+               {new AppIconView(AppIcon::material(icon), style.iconSize, style.mutedIcon), gap(style.iconGap),
+                fill(new AppText(label, style.choiceLabel), 1, Qt::AlignVCenter), check},
+               {.padding = style.choicePadding, .cross = Qt::AlignVCenter});
     }
 
 protected:
@@ -52,9 +49,9 @@ protected:
 
 }  // namespace
 
-SettingsAppearanceSection::SettingsAppearanceSection(state::ProviderContainer& container,
-                                                     const SettingsSectionColors& colors, QWidget* parent)
-    : QWidget(parent), m_container(container), m_colors(colors)
+SettingsAppearanceSection::SettingsAppearanceSection(state::ProviderContainer& container, const SettingsStyle& style,
+                                                     QWidget* parent)
+    : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsAppearanceSection"));
     auto* box = new QVBoxLayout(this);
@@ -62,11 +59,11 @@ SettingsAppearanceSection::SettingsAppearanceSection(state::ProviderContainer& c
     rebuild();
 }
 
-void SettingsAppearanceSection::setColors(const SettingsSectionColors& colors)
+void SettingsAppearanceSection::setStyle(const SettingsStyle& style)
 {
-    if (colors == m_colors)
+    if (&style == m_style)
         return;
-    m_colors = colors;
+    m_style = &style;
     rebuild();
 }
 
@@ -101,7 +98,7 @@ void SettingsAppearanceSection::rebuild()
     state::ProviderContainer* container = &m_container;
     for (const Option& option : options) {
         auto* tile
-            = new ThemeOptionTile(option.label, QString::fromLatin1(option.icon), option.mode == m_mode, m_colors);
+            = new ThemeOptionTile(option.label, QString::fromLatin1(option.icon), option.mode == m_mode, *m_style);
         const ThemeMode mode = option.mode;
         connect(tile, &AppClickable::clicked, this, [container, mode] {
             runInBackground(container->read(themeModeProvider.notifier()).setThemeMode(mode), lcSettings,
@@ -110,9 +107,9 @@ void SettingsAppearanceSection::rebuild()
         m_tiles.append(tile);
         rows.append(tile);
     }
-    auto* card = new SettingsKeyValueCard(rows, m_colors.divider());
-    card->card()->setTint(m_colors.cardTint());
-    QWidget* body = column({new AppText(l10n.theme(), kitFont(15, 600), m_colors.primaryText), gap(8), card});
+    auto* card = new SettingsKeyValueCard(rows);
+    card->card()->setTint(m_style->cardTint);
+    QWidget* body = column({new AppText(l10n.theme(), m_style->groupTitle), gap(m_style->titleGap), card});
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theme/theme_provider.h"
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 
 #include <QList>
 #include <QWidget>
@@ -19,10 +19,10 @@ class AppClickable;
 class SettingsAppearanceSection : public QWidget {
     Q_OBJECT
 public:
-    SettingsAppearanceSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+    SettingsAppearanceSection(state::ProviderContainer& container, const SettingsStyle& style,
                               QWidget* parent = nullptr);
 
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
     void setCurrentMode(ThemeMode mode);
     // The tiles in order (system, light, dark); the current one is checked.
     const QList<AppClickable*>& tiles() const { return m_tiles; }
@@ -34,7 +34,7 @@ private:
     void rebuild();
 
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     ThemeMode m_mode = ThemeMode::system;
     QList<AppClickable*> m_tiles;
     QWidget* m_body = nullptr;

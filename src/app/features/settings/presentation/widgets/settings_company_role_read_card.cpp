@@ -1,11 +1,10 @@
 #include "features/settings/presentation/widgets/settings_company_role_read_card.h"
 
 #include "core/theme/app_spacing.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/glass/glass_card.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/settings/settings_action_tile.h"
 #include "shared/widgets/settings/settings_info_row.h"
 #include "shared/widgets/settings/settings_key_value_card.h"
@@ -25,19 +24,16 @@ QString orDash(const QString& text)
 
 }  // namespace
 
-SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, const SettingsSectionColors& colors,
+SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, const SettingsStyle& style,
                                                          QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsCompanyRoleReadCard"));
-    auto stored = [&](const char* key) {
-        return values.profile ? rowrules::stringOrNull(values.profile->value(QLatin1String(key))).value_or(QString())
-                              : QString();
-    };
+    auto stored = [&](const char* key) { return rowText(values.profile, key); };
     QList<QWidget*> rows;
     auto info = [&](const char* icon, const QString& label, const QString& value) {
-        rows.append(new SettingsInfoRow(AppIcon::material(QString::fromLatin1(icon)), label, value, colors.mutedIcon,
-                                        colors.secondaryText, colors.primaryText));
+        rows.append(new SettingsInfoRow(AppIcon::material(QString::fromLatin1(icon)), label, value, style.mutedIcon,
+                                        style.secondaryText, style.primaryText));
         m_rowTexts.append(label + QStringLiteral(": ") + value);
     };
     info("business", QStringLiteral("Company Type"), orDash(stored("company_type")));
@@ -45,7 +41,7 @@ SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, c
     info("language", QStringLiteral("Website"), orDash(stored("website")));
     info("person_outline", QStringLiteral("Contact Person"), orDash(values.contactPerson));
     m_hiring = new SettingsToggleRow(AppIcon::material(QStringLiteral("work")), QStringLiteral("Actively Hiring"),
-                                     values.activelyHiring, colors.mutedIcon, colors.secondaryText);
+                                     values.activelyHiring, style.mutedIcon, style.secondaryText);
     connect(m_hiring, &SettingsToggleRow::changeRequested, this,
             &SettingsCompanyRoleReadCard::activelyHiringChangeRequested);
     rows.append(m_hiring);
@@ -56,16 +52,16 @@ SettingsCompanyRoleReadCard::SettingsCompanyRoleReadCard(const Values& values, c
          linked ? QStringLiteral("Linked") : QStringLiteral("Missing"));
     const QString description = stored("description");
     if (!description.isEmpty()) {
-        auto* caption = new AppText(QStringLiteral("Description"), kitFont(13), colors.secondaryText);
-        auto* text = new AppText(description, kitFont(14), colors.primaryText);
-        rows.append(column({caption, gap(AppSpacing::xs), text}, {.padding = QMargins(0, 12, 0, 12)}));
+        auto* caption = new AppText(QStringLiteral("Description"), style.caption);
+        auto* text = new AppText(description, style.description);
+        rows.append(column({caption, gap(AppSpacing::xs), text}, {.padding = style.descriptionPadding}));
         m_rowTexts.append(QStringLiteral("Description: ") + description);
     }
-    m_card = new SettingsKeyValueCard(rows, colors.divider());
-    m_card->card()->setTint(colors.cardTint());
+    m_card = new SettingsKeyValueCard(rows);
+    m_card->card()->setTint(style.cardTint);
     m_visa = new SettingsActionTile(AppIcon::material(QStringLiteral("flight_takeoff")),
-                                    QStringLiteral("Visa Information"), colors.primaryText, colors.mutedIcon,
-                                    colors.secondaryText);
+                                    QStringLiteral("Visa Information"), style.primaryText, style.mutedIcon,
+                                    style.secondaryText);
     connect(m_visa, &SettingsActionTile::tapped, this, &SettingsCompanyRoleReadCard::visaInformationRequested);
     setColumn(this, {m_card, gap(AppSpacing::lg), m_visa});
 }

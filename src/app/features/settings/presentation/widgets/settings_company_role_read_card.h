@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
         bool activelyHiring = false;
     };
 
-    SettingsCompanyRoleReadCard(const Values& values, const SettingsSectionColors& colors, QWidget* parent = nullptr);
+    SettingsCompanyRoleReadCard(const Values& values, const SettingsStyle& style, QWidget* parent = nullptr);
 
     SettingsKeyValueCard* card() const { return m_card; }
     SettingsToggleRow* activelyHiringRow() const { return m_hiring; }

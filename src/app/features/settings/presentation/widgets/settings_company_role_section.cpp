@@ -53,9 +53,9 @@ QJsonValue SettingsCompanyRoleSection::mergedContactPerson(const QJsonValue& sto
     return person;
 }
 
-SettingsCompanyRoleSection::SettingsCompanyRoleSection(state::ProviderContainer& container,
-                                                       const SettingsSectionColors& colors, QWidget* parent)
-    : SettingsProfileSection(container, colors, parent)
+SettingsCompanyRoleSection::SettingsCompanyRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
+                                                       QWidget* parent)
+    : SettingsProfileSection(container, style, parent)
 {
     setObjectName(QStringLiteral("SettingsCompanyRoleSection"));
     for (int i = 0; i < 6; ++i)
@@ -89,7 +89,7 @@ QWidget* SettingsCompanyRoleSection::buildReadCard()
 {
     const QString contact = contactPersonLabel(mergedContactPerson(m_storedContact, m_texts[Field::contactPerson]));
     auto* card = new SettingsCompanyRoleReadCard(
-        {profile(), contact, m_texts[Field::registrationDocUrl], m_activelyHiring}, colors());
+        {profile(), contact, m_texts[Field::registrationDocUrl], m_activelyHiring}, style());
     connect(card, &SettingsCompanyRoleReadCard::activelyHiringChangeRequested, this,
             &SettingsCompanyRoleSection::toggleActivelyHiring);
     connect(card, &SettingsCompanyRoleReadCard::visaInformationRequested, this,

@@ -18,7 +18,7 @@ class SettingsCompanyRoleEditCard;
 class SettingsCompanyRoleSection : public SettingsProfileSection {
     Q_OBJECT
 public:
-    SettingsCompanyRoleSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+    SettingsCompanyRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
                                QWidget* parent = nullptr);
 
     // What the six fields hold (in SettingsCompanyRoleEditCard::Field order), shown or not.

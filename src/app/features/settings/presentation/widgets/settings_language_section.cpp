@@ -8,7 +8,6 @@
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/settings/settings_key_value_card.h"
 #include "state/provider_container.h"
 
@@ -21,8 +20,6 @@ namespace talvine {
 using namespace layout;
 
 namespace {
-
-const QColor kLanguageBlue(0xFF2F6BFF);
 
 class LanguageRow : public AppClickable {
 public:
@@ -38,9 +35,9 @@ protected:
 
 }  // namespace
 
-SettingsLanguageSection::SettingsLanguageSection(state::ProviderContainer& container,
-                                                 const SettingsSectionColors& colors, QWidget* parent)
-    : QWidget(parent), m_container(container), m_colors(colors)
+SettingsLanguageSection::SettingsLanguageSection(state::ProviderContainer& container, const SettingsStyle& style,
+                                                 QWidget* parent)
+    : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsLanguageSection"));
     auto* box = new QVBoxLayout(this);
@@ -48,11 +45,11 @@ SettingsLanguageSection::SettingsLanguageSection(state::ProviderContainer& conta
     rebuild();
 }
 
-void SettingsLanguageSection::setColors(const SettingsSectionColors& colors)
+void SettingsLanguageSection::setStyle(const SettingsStyle& style)
 {
-    if (colors == m_colors)
+    if (&style == m_style)
         return;
-    m_colors = colors;
+    m_style = &style;
     rebuild();
 }
 
@@ -83,23 +80,23 @@ void SettingsLanguageSection::rebuild()
     auto* row = new LanguageRow;
     row->setAccessibleName(l10n.selectLanguage());
     row->setAccessibleDescription(currentLanguageName());
-    row->setInkRadius(12);
-    QColor chevron = m_colors.mutedIcon;
-    chevron.setAlphaF(chevron.alphaF() * 0.5f);
+    const SettingsStyle& s = *m_style;
+    row->setInkRadius(s.inkRadius);
+    auto* current = new AppText(currentLanguageName(), s.currentChoice);
+    current->setColor(s.choice);
     setRow(row,
-           {new AppIconView(AppIcon::material(QStringLiteral("language")), 20, m_colors.mutedIcon), gap(12),
-            fill(new AppText(l10n.selectLanguage(), kitFont(15, 500), m_colors.primaryText), 1, Qt::AlignVCenter),
-            new AppText(currentLanguageName(), kitFont(15, 600), kLanguageBlue), gap(8),
-            new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), 16, chevron)},
-           {.padding = QMargins(0, 12, 0, 12), .cross = Qt::AlignVCenter});
+           {new AppIconView(AppIcon::material(QStringLiteral("language")), s.iconSize, s.mutedIcon), gap(s.iconGap),
+            fill(new AppText(l10n.selectLanguage(), s.choiceLabel), 1, Qt::AlignVCenter), current, gap(s.chevronGap),
+            new AppIconView(AppIcon::material(QStringLiteral("chevron_right")), s.chevronSize, s.chevron)},
+           {.padding = s.choicePadding, .cross = Qt::AlignVCenter});
     state::ProviderContainer* container = &m_container;
     connect(row, &AppClickable::clicked, this, [container] {
         if (router::Router* router = container->read(appRouterProvider))
             router->push(QStringLiteral("/language-selection"));
     });
-    auto* card = new SettingsKeyValueCard({row}, m_colors.divider());
-    card->card()->setTint(m_colors.cardTint());
-    QWidget* body = column({new AppText(l10n.language(), kitFont(15, 600), m_colors.primaryText), gap(8), card});
+    auto* card = new SettingsKeyValueCard({row});
+    card->card()->setTint(s.cardTint);
+    QWidget* body = column({new AppText(l10n.language(), s.groupTitle), gap(s.titleGap), card});
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 
 #include <QWidget>
 
@@ -18,10 +18,9 @@ class AppText;
 class SettingsLanguageSection : public QWidget {
     Q_OBJECT
 public:
-    SettingsLanguageSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
-                            QWidget* parent = nullptr);
+    SettingsLanguageSection(state::ProviderContainer& container, const SettingsStyle& style, QWidget* parent = nullptr);
 
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
     // The chosen language code ("" when none was chosen).
     void setLanguageCode(const QString& code);
     AppClickable* row() const { return m_row; }
@@ -35,7 +34,7 @@ private:
     void rebuild();
 
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     QString m_code;
     AppClickable* m_row = nullptr;
     QWidget* m_body = nullptr;

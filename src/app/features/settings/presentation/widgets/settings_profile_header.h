@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 
 #include <QJsonObject>
 #include <QWidget>
@@ -18,10 +18,10 @@ class ProfileAvatar;
 class SettingsProfileHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsProfileHeader(QWidget* parent = nullptr);
+    explicit SettingsProfileHeader(const SettingsStyle& style, QWidget* parent = nullptr);
 
-    void setProfile(const std::optional<QJsonObject>& profile, const QString& email,
-                    const SettingsSectionColors& colors);
+    // Texts take the theme's colours by themselves.
+    void setProfile(const std::optional<QJsonObject>& profile, const QString& email);
 
     ProfileAvatar* avatar() const { return m_avatar; }
     AppText* nameText() const { return m_name; }

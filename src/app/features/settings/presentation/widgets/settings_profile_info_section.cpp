@@ -33,9 +33,9 @@ QString shownValue(const std::optional<QJsonObject>& profile, const char* key)
 
 }  // namespace
 
-SettingsProfileInfoSection::SettingsProfileInfoSection(state::ProviderContainer& container,
-                                                       const SettingsSectionColors& colors, QWidget* parent)
-    : SettingsProfileSection(container, colors, parent)
+SettingsProfileInfoSection::SettingsProfileInfoSection(state::ProviderContainer& container, const SettingsStyle& style,
+                                                       QWidget* parent)
+    : SettingsProfileSection(container, style, parent)
 {
     setObjectName(QStringLiteral("SettingsProfileInfoSection"));
     rebuild();
@@ -68,7 +68,7 @@ QString SettingsProfileInfoSection::title() const
 QWidget* SettingsProfileInfoSection::buildReadCard()
 {
     const AppLocalizations& l10n = AppLocalizations::of(this);
-    const SettingsSectionColors& c = colors();
+    const SettingsStyle& c = style();
     auto row = [&](const char* icon, const QString& label, const QString& value) -> QWidget* {
         return new SettingsInfoRow(AppIcon::material(QString::fromLatin1(icon)), label, value, c.mutedIcon,
                                    c.secondaryText, c.primaryText);
@@ -79,8 +79,8 @@ QWidget* SettingsProfileInfoSection::buildReadCard()
                                            row(kFields[1].icon, l10n.phone(), shownValue(profile(), "phone")),
                                            row(kFields[2].icon, l10n.city(), shownValue(profile(), "city")),
                                            row(kFields[3].icon, l10n.country(), shownValue(profile(), "country"))},
-                                          c.divider());
-    card->card()->setTint(c.cardTint());
+                                          rowDividerStyle());
+    card->card()->setTint(c.cardTint);
     return card;
 }
 

@@ -13,7 +13,7 @@ class AppTextField;
 class SettingsProfileInfoSection : public SettingsProfileSection {
     Q_OBJECT
 public:
-    SettingsProfileInfoSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+    SettingsProfileInfoSection(state::ProviderContainer& container, const SettingsStyle& style,
                                QWidget* parent = nullptr);
 
     void setEmail(const QString& email);

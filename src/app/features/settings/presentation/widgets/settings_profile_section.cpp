@@ -16,9 +16,9 @@ namespace talvine {
 
 using namespace layout;
 
-SettingsProfileSection::SettingsProfileSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+SettingsProfileSection::SettingsProfileSection(state::ProviderContainer& container, const SettingsStyle& style,
                                                QWidget* parent)
-    : QWidget(parent), m_container(container), m_colors(colors)
+    : QWidget(parent), m_container(container), m_style(&style)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -52,11 +52,11 @@ void SettingsProfileSection::setProfile(const std::optional<QJsonObject>& profil
     rebuild();
 }
 
-void SettingsProfileSection::setColors(const SettingsSectionColors& colors)
+void SettingsProfileSection::setStyle(const SettingsStyle& style)
 {
-    if (colors == m_colors)
+    if (&style == m_style)
         return;
-    m_colors = colors;
+    m_style = &style;
     rebuild();
 }
 
@@ -146,7 +146,7 @@ void SettingsProfileSection::rebuild()
                              AppLocalizations::of(this).updateFailed(), *m_error);
         body = column({alert, gap(AppSpacing::lg), body});
     }
-    auto* section = new SettingsEditableSection(title(), m_colors.primaryText, m_editing, body);
+    auto* section = new SettingsEditableSection(title(), m_style->primaryText, m_editing, body);
     connect(section, &SettingsEditableSection::editRequested, this, &SettingsProfileSection::startEditing);
     if (m_section) {
         m_section->hide();

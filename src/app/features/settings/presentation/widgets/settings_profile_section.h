@@ -16,7 +16,7 @@
 //   };
 // and saves with save(fields) from its onSave().
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 #include "features/settings/settings_log.h"
 #include "shared/models/user_profile_update.h"
 #include "shared/widgets/app/async_action.h"
@@ -46,7 +46,7 @@ public:
 
     // The profile the screen shows now (none while it has none).
     void setProfile(const std::optional<QJsonObject>& profile);
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
 
     bool isEditing() const { return m_editing; }
     bool isSaving() const { return m_saving; }
@@ -61,8 +61,7 @@ public:
     void cancelEditing();
 
 protected:
-    SettingsProfileSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
-                           QWidget* parent = nullptr);
+    SettingsProfileSection(state::ProviderContainer& container, const SettingsStyle& style, QWidget* parent = nullptr);
 
     virtual QString title() const = 0;
     virtual QWidget* buildReadCard() = 0;
@@ -84,14 +83,14 @@ protected:
 
     state::ProviderContainer& container() const { return m_container; }
     const std::optional<QJsonObject>& profile() const { return m_profile; }
-    const SettingsSectionColors& colors() const { return m_colors; }
+    const SettingsStyle& style() const { return *m_style; }
     void changeEvent(QEvent* event) override;
 
 private:
     void setSaving(bool saving);
 
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     std::optional<QJsonObject> m_profile;
     bool m_editing = false;
     bool m_saving = false;

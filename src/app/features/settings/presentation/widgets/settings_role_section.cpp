@@ -13,9 +13,9 @@ QString settingsRoleOf(const std::optional<QJsonObject>& profile)
     return profile ? rowrules::stringOrNull(profile->value(QStringLiteral("role"))).value_or(QString()) : QString();
 }
 
-SettingsRoleSection::SettingsRoleSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+SettingsRoleSection::SettingsRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
                                          QWidget* parent)
-    : QWidget(parent), m_container(container), m_colors(colors)
+    : QWidget(parent), m_container(container), m_style(&style)
 {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -34,9 +34,9 @@ void SettingsRoleSection::setProfile(const QString& role, const std::optional<QJ
         }
         m_section = nullptr;
         if (kind == QLatin1String("company"))
-            m_section = new SettingsCompanyRoleSection(m_container, m_colors);
+            m_section = new SettingsCompanyRoleSection(m_container, *m_style);
         else if (!kind.isEmpty())
-            m_section = new SettingsWorkerRoleSection(m_container, m_colors);
+            m_section = new SettingsWorkerRoleSection(m_container, *m_style);
         if (m_section)
             layout()->addWidget(m_section);
     }
@@ -44,11 +44,11 @@ void SettingsRoleSection::setProfile(const QString& role, const std::optional<QJ
         m_section->setProfile(profile);
 }
 
-void SettingsRoleSection::setColors(const SettingsSectionColors& colors)
+void SettingsRoleSection::setStyle(const SettingsStyle& style)
 {
-    m_colors = colors;
+    m_style = &style;
     if (m_section)
-        m_section->setColors(colors);
+        m_section->setStyle(style);
 }
 
 }  // namespace talvine

@@ -22,17 +22,16 @@ QString settingsRoleOf(const std::optional<QJsonObject>& profile);
 class SettingsRoleSection : public QWidget {
     Q_OBJECT
 public:
-    SettingsRoleSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
-                        QWidget* parent = nullptr);
+    SettingsRoleSection(state::ProviderContainer& container, const SettingsStyle& style, QWidget* parent = nullptr);
 
     void setProfile(const QString& role, const std::optional<QJsonObject>& profile);
-    void setColors(const SettingsSectionColors& colors);
+    void setStyle(const SettingsStyle& style);
     // The worker's or the company's section, or nullptr.
     SettingsProfileSection* section() const { return m_section; }
 
 private:
     state::ProviderContainer& m_container;
-    SettingsSectionColors m_colors;
+    const SettingsStyle* m_style;
     QString m_kind;
     QPointer<SettingsProfileSection> m_section;
 };

@@ -17,8 +17,6 @@ using worker_fields::Kind;
 
 namespace {
 
-const QColor kDone(0xFF22C55E);
-
 AppIcon iconOf(int index)
 {
     return AppIcon::material(QString::fromLatin1(kFields[index].icon));
@@ -26,7 +24,7 @@ AppIcon iconOf(int index)
 
 }  // namespace
 
-SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, const SettingsSectionColors& colors,
+SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, const SettingsStyle& style,
                                                        QWidget* parent)
     : QWidget(parent)
 {
@@ -35,7 +33,7 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
     QStringList texts;
     auto info = [&](int index, const QString& value) {
         rows.append(new SettingsInfoRow(iconOf(index), QString::fromLatin1(kFields[index].readLabel), value,
-                                        colors.mutedIcon, colors.secondaryText, colors.primaryText));
+                                        style.mutedIcon, style.secondaryText, style.primaryText));
         texts.append(QString::fromLatin1(kFields[index].readLabel) + QStringLiteral(": ") + value);
     };
     // 1 to 4 from the profile as stored.
@@ -50,7 +48,7 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
         info(i, worker_fields::fallbackLabel(values.fieldTexts.value(i)));
 
     m_openToWork = new SettingsToggleRow(AppIcon::material(QStringLiteral("work")), QStringLiteral("Open to Work"),
-                                         values.openToWork, colors.mutedIcon, colors.secondaryText);
+                                         values.openToWork, style.mutedIcon, style.secondaryText);
     connect(m_openToWork, &SettingsToggleRow::changeRequested, this,
             &SettingsWorkerRoleReadCard::openToWorkChangeRequested);
     rows.append(m_openToWork);
@@ -61,10 +59,10 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
         : uploaded                          ? QStringLiteral("Uploaded")
                                             : QStringLiteral("Not uploaded");
     m_cv = new SettingsStatusRow(AppIcon::material(QStringLiteral("description")), QStringLiteral("CV / Resume"),
-                                 cvText, colors.mutedIcon, colors.secondaryText,
-                                 uploaded && !values.uploading ? kDone : colors.secondaryText);
+                                 cvText, style.mutedIcon, style.secondaryText,
+                                 uploaded && !values.uploading ? style.done : style.secondaryText);
     if (values.uploading) {
-        m_cv->setTrailingWidget(new CircularSpinner(16, 2, colors.secondaryText));
+        m_cv->setTrailingWidget(new CircularSpinner(style.uploadSpinnerSize, style.spinnerStroke, style.secondaryText));
     } else {
         m_cv->setTrailingIcon(AppIcon::material(QStringLiteral("file_upload")));
         m_cv->setTappable(true);
@@ -77,14 +75,13 @@ SettingsWorkerRoleReadCard::SettingsWorkerRoleReadCard(const Values& values, con
     for (int i = worker_fields::kPortfolioLinks + 1; i < int(kFields.size()); ++i) {
         const bool linked = !values.fieldTexts.value(i).trimmed().isEmpty();
         const QString status = linked ? QStringLiteral("Linked") : QStringLiteral("Missing");
-        rows.append(new SettingsStatusRow(iconOf(i), QString::fromLatin1(kFields[i].readLabel), status,
-                                          colors.mutedIcon, colors.secondaryText,
-                                          linked ? kDone : colors.secondaryText));
+        rows.append(new SettingsStatusRow(iconOf(i), QString::fromLatin1(kFields[i].readLabel), status, style.mutedIcon,
+                                          style.secondaryText, linked ? style.done : style.secondaryText));
         texts.append(QString::fromLatin1(kFields[i].readLabel) + QStringLiteral(": ") + status);
     }
 
-    m_card = new SettingsKeyValueCard(rows, colors.divider());
-    m_card->card()->setTint(colors.cardTint());
+    m_card = new SettingsKeyValueCard(rows);
+    m_card->card()->setTint(style.cardTint);
     m_rowTexts = texts;
     layout::setContent(this, m_card);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/presentation/widgets/settings_section_colors.h"
+#include "features/settings/presentation/widgets/settings_style.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -28,7 +28,7 @@ public:
         std::optional<QString> cvUrl;
     };
 
-    SettingsWorkerRoleReadCard(const Values& values, const SettingsSectionColors& colors, QWidget* parent = nullptr);
+    SettingsWorkerRoleReadCard(const Values& values, const SettingsStyle& style, QWidget* parent = nullptr);
 
     SettingsKeyValueCard* card() const { return m_card; }
     SettingsToggleRow* openToWorkRow() const { return m_openToWork; }

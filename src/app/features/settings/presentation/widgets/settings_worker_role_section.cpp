@@ -31,9 +31,9 @@ bool hasSession(state::ProviderContainer& container)
 
 }  // namespace
 
-SettingsWorkerRoleSection::SettingsWorkerRoleSection(state::ProviderContainer& container,
-                                                     const SettingsSectionColors& colors, QWidget* parent)
-    : SettingsProfileSection(container, colors, parent)
+SettingsWorkerRoleSection::SettingsWorkerRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
+                                                     QWidget* parent)
+    : SettingsProfileSection(container, style, parent)
 {
     setObjectName(QStringLiteral("SettingsWorkerRoleSection"));
     for (int i = 0; i < int(kFields.size()); ++i)
@@ -67,7 +67,7 @@ QString SettingsWorkerRoleSection::title() const
 
 QWidget* SettingsWorkerRoleSection::buildReadCard()
 {
-    auto* card = new SettingsWorkerRoleReadCard({profile(), m_texts, m_openToWork, m_uploading, m_cvUrl}, colors());
+    auto* card = new SettingsWorkerRoleReadCard({profile(), m_texts, m_openToWork, m_uploading, m_cvUrl}, style());
     connect(card, &SettingsWorkerRoleReadCard::openToWorkChangeRequested, this,
             &SettingsWorkerRoleSection::toggleOpenToWork);
     connect(card, &SettingsWorkerRoleReadCard::cvUploadRequested, this, &SettingsWorkerRoleSection::pickAndUploadCv);

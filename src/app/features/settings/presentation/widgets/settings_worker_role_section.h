@@ -22,7 +22,7 @@ class SettingsWorkerRoleEditCard;
 class SettingsWorkerRoleSection : public SettingsProfileSection {
     Q_OBJECT
 public:
-    SettingsWorkerRoleSection(state::ProviderContainer& container, const SettingsSectionColors& colors,
+    SettingsWorkerRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
                               QWidget* parent = nullptr);
 
     // What the 17 fields hold, shown or not.

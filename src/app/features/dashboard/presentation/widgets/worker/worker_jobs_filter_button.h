@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shared/widgets/status/app_count_badge.h"
+
 #include <QWidget>
 
 namespace talvine {
 
+class AppCountBadge;
 class AppIconButton;
 
 // The filter button beside a search field: the kit's outline icon button with the filter glyph
@@ -28,7 +31,7 @@ public:
     QString badgeText() const;
 
     AppIconButton* button() const { return m_button; }
-    QWidget* badge() const { return m_badge; }
+    AppCountBadge* badge() const { return m_badge; }
 
 signals:
     void pressed();
@@ -40,7 +43,7 @@ private:
     void placeBadge();
 
     AppIconButton* m_button;
-    QWidget* m_badge;
+    AppCountBadge* m_badge;
     int m_count = 0;
 };
 

@@ -1,0 +1,27 @@
+#include "shared/models/row_reader.h"
+
+#include "shared/models/row_value_rules.h"
+
+namespace talvine {
+
+QString rowText(const QJsonObject& row, QLatin1StringView column)
+{
+    return rowrules::stringOrNull(row.value(column)).value_or(QString());
+}
+
+QString rowText(const std::optional<QJsonObject>& row, QLatin1StringView column)
+{
+    return row ? rowText(*row, column) : QString();
+}
+
+QString rowTextForm(const QJsonObject& row, QLatin1StringView column)
+{
+    return rowrules::textForm(row.value(column)).value_or(QString());
+}
+
+QString rowTextForm(const std::optional<QJsonObject>& row, QLatin1StringView column)
+{
+    return row ? rowTextForm(*row, column) : QString();
+}
+
+}  // namespace talvine

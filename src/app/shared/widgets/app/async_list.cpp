@@ -1,0 +1,118 @@
+#include "shared/widgets/app/async_list.h"
+
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
+#include "shared/widgets/nav/dashboard_shell_scaffold.h"
+#include "shared/widgets/paint/app_text.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace talvine {
+
+using namespace layout;
+
+AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
+    : QWidget(parent),
+      m_style(style),
+      m_errorText([](const QString& message) { return QStringLiteral("Error: ") + message; }),
+      m_message(new AppText(QString(), style.message, Qt::AlignCenter)),
+      m_retry(new AppButton(QStringLiteral("Retry"), style.retryVariant, style.retrySize)),
+      m_rows(new KeyedTileList(style.columns))
+{
+    m_rows->setSpacing(style.spacing, style.spacing);
+    m_retry->setObjectName(QStringLiteral("asyncListRetry"));
+    connect(m_retry, &AppButton::clicked, this, [this] {
+        if (m_retryCall)
+            m_retryCall();
+    });
+
+    m_skeletonHolder = new QWidget;
+    m_skeletonBox = new QVBoxLayout(m_skeletonHolder);
+    m_skeletonBox->setSpacing(0);
+    // The button and the gap above it take no room without a retry.
+    m_retryBox = column({gap(style.retryGap), aligned(m_retry, Qt::AlignHCenter)});
+    m_retryBox->hide();
+    QWidget* messagePage = column({stretch(), m_message, m_retryBox, stretch()});
+    if (style.scrolls) {
+        m_scroll = scrollColumn({m_rows});
+        m_rowsPage = m_scroll;
+    } else {
+        m_rowsPage = column({m_rows});
+    }
+    // One page shows at a time; a hidden page takes no room, so a list that does not scroll is
+    // as tall as the face it shows.
+    auto* faces = new QVBoxLayout(this);
+    faces->setContentsMargins(0, 0, 0, 0);
+    faces->setSpacing(0);
+    for (QWidget* page : {m_skeletonHolder, messagePage, m_rowsPage})
+        faces->addWidget(page, 1);
+    m_pages = {m_skeletonHolder, messagePage, m_rowsPage};
+    new WindowResizeFollower(
+        this, [this] { applyBottomInset(); }, [this] { applyBottomInset(); });
+    applyBottomInset();
+    showFace(Face::skeleton);
+}
+
+void AsyncList::setSkeleton(QWidget* skeleton)
+{
+    if (m_skeleton)
+        delete m_skeleton;
+    m_skeleton = skeleton;
+    if (skeleton)
+        m_skeletonBox->addWidget(skeleton);
+}
+
+void AsyncList::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    if (m_face == Face::empty)
+        m_message->setText(text);
+}
+
+void AsyncList::setErrorText(ErrorText errorText)
+{
+    m_errorText = std::move(errorText);
+}
+
+void AsyncList::setRetry(std::function<void()> retry)
+{
+    m_retryCall = std::move(retry);
+    m_retryBox->setVisible(m_retryCall && m_face == Face::error);
+}
+
+void AsyncList::showError(const QString& errorMessage)
+{
+    m_message->setText(m_errorText ? m_errorText(errorMessage) : errorMessage);
+    showFace(Face::error);
+}
+
+void AsyncList::showFace(Face face)
+{
+    if (face == Face::empty)
+        m_message->setText(m_emptyText);
+    m_retryBox->setVisible(face == Face::error && m_retryCall);
+    const int page = face == Face::skeleton ? 0 : face == Face::rows ? 2 : 1;
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == page);
+    const bool changed = face != m_face;
+    m_face = face;
+    if (changed)
+        emit faceChanged(face);
+}
+
+void AsyncList::applyBottomInset()
+{
+    const int inset = appBottomNavReservedHeight(this) > 0 ? m_style.bottomInsetOverBar : m_style.bottomInset;
+    if (inset == m_bottomInset)
+        return;
+    m_bottomInset = inset;
+    QMargins margins = m_style.padding;
+    margins.setBottom(inset);
+    m_skeletonBox->setContentsMargins(margins);
+    QWidget* rowsBox = m_scroll ? m_scroll->widget() : m_rowsPage;
+    rowsBox->layout()->setContentsMargins(margins);
+}
+
+}  // namespace talvine

@@ -1,0 +1,196 @@
+// The one async list: its face for each state of a read, rows kept by key across new lists,
+// Retry under an error, and the room below the last row.
+#include "shared/widgets/app/async_list.h"
+
+#include "core/error/app_exception.h"
+#include "shared/widgets/button/app_button.h"
+#include "shared/widgets/paint/app_text.h"
+
+#include <QJsonObject>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvine;
+
+namespace {
+
+using Rows = QList<QJsonObject>;
+using Value = state::AsyncValue<Rows>;
+
+// A row with state of its own (a draft the user typed) besides what the row gives it.
+class RowTile : public QLineEdit {
+public:
+    explicit RowTile(const QJsonObject& row) { setRow(row); }
+    void setRow(const QJsonObject& row)
+    {
+        title = row.value("title").toString();
+        ++updates;
+    }
+    QString title;
+    int updates = 0;
+};
+
+Rows rows(const QStringList& ids)
+{
+    Rows list;
+    for (const QString& id : ids)
+        list.append(QJsonObject{{"id", id}, {"title", "Job " + id}});
+    return list;
+}
+
+Value failed(const QString& message)
+{
+    return Value::error(std::make_exception_ptr(AppException(message)), message);
+}
+
+struct Fixture {
+    AsyncList list{AsyncListStyle{.bottomInsetOverBar = 120, .bottomInset = 24}};
+    QWidget* skeleton = new QWidget;
+    Fixture()
+    {
+        list.setSkeleton(skeleton);
+        list.setEmptyText("No jobs");
+        list.resize(400, 600);
+        list.show();
+    }
+    void show(const Value& value)
+    {
+        list.setValue(
+            value, [](const QJsonObject& row) { return row.value("id").toString(); },
+            [](const QJsonObject& row) { return new RowTile(row); },
+            [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    }
+    RowTile* tile(const QString& key) const { return static_cast<RowTile*>(list.rows()->tile(key)); }
+};
+
+}  // namespace
+
+class TestAsyncList : public QObject {
+    Q_OBJECT
+private slots:
+    void facesByState_data();
+    void facesByState();
+    void keyedUpdateKeepsRowsAndTheirState();
+    void retryShowsOnlyUnderAnErrorAndCallsBack();
+    void aCustomErrorText();
+    void roomBelowTheLastRow();
+};
+
+void TestAsyncList::facesByState_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<int>("face");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("first load") << Value::loading() << int(AsyncList::Face::skeleton) << QString() << 0;
+    QTest::newRow("failed first load") << failed("offline") << int(AsyncList::Face::error) << "Error: offline" << 0;
+    QTest::newRow("empty") << Value::data({}) << int(AsyncList::Face::empty) << "No jobs" << 0;
+    QTest::newRow("rows") << Value::data(rows({"a", "b"})) << int(AsyncList::Face::rows) << QString() << 2;
+    // After a result, a reload keeps showing it.
+    QTest::newRow("reloading rows") << Value::loading().withPrevious(Value::data(rows({"a"})))
+                                    << int(AsyncList::Face::rows) << QString() << 1;
+    QTest::newRow("retrying after an error")
+        << Value::loading().withPrevious(failed("offline")) << int(AsyncList::Face::error) << "Error: offline" << 0;
+}
+
+void TestAsyncList::facesByState()
+{
+    QFETCH(Value, value);
+    QFETCH(int, face);
+    QFETCH(QString, message);
+    QFETCH(int, rowCount);
+    Fixture f;
+    f.show(value);
+    QCOMPARE(int(f.list.face()), face);
+    // Exactly one face is shown.
+    QCOMPARE(f.skeleton->isVisible(), face == int(AsyncList::Face::skeleton));
+    QCOMPARE(f.list.scrollArea()->isVisible(), face == int(AsyncList::Face::rows));
+    QCOMPARE(f.list.messageText()->isVisible(), !message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(f.list.messageText()->text(), message);
+    if (face == int(AsyncList::Face::rows))
+        QCOMPARE(f.list.rows()->tiles().size(), rowCount);
+}
+
+void TestAsyncList::keyedUpdateKeepsRowsAndTheirState()
+{
+    Fixture f;
+    f.show(Value::data(rows({"a", "b", "c"})));
+    QPointer<RowTile> b = f.tile("b");
+    QPointer<RowTile> c = f.tile("c");
+    b->setText("a draft");
+
+    Rows next = rows({"d", "c", "b"});
+    next[2]["title"] = "Job b, renamed";
+    f.show(Value::data(next));
+    // Kept tiles are updated in place, in the new order; a gone key's tile is deleted.
+    QCOMPARE(f.list.rows()->keys(), (QStringList{"d", "c", "b"}));
+    QVERIFY(b && c);
+    QCOMPARE(f.tile("b"), b.data());
+    QCOMPARE(b->title, QString("Job b, renamed"));
+    QCOMPARE(b->text(), QString("a draft"));
+    QCOMPARE(b->updates, 2);
+    QTRY_VERIFY(!f.list.rows()->tile("a"));
+
+    // A reload keeps the tiles as they are.
+    f.show(Value::loading().withPrevious(Value::data(next)));
+    QCOMPARE(f.tile("b"), b.data());
+    QCOMPARE(b->text(), QString("a draft"));
+}
+
+void TestAsyncList::retryShowsOnlyUnderAnErrorAndCallsBack()
+{
+    Fixture f;
+    f.show(failed("offline"));
+    // No retry given: no button.
+    QVERIFY(!f.list.retryButton()->isVisible());
+
+    int retries = 0;
+    f.list.setRetry([&] { ++retries; });
+    QVERIFY(f.list.retryButton()->isVisible());
+    QTest::mouseClick(f.list.retryButton(), Qt::LeftButton);
+    QCOMPARE(retries, 1);
+
+    f.show(Value::data({}));
+    QVERIFY(!f.list.retryButton()->isVisible());
+    QCOMPARE(f.list.messageText()->text(), QString("No jobs"));
+    f.show(Value::data(rows({"a"})));
+    QVERIFY(!f.list.retryButton()->isVisible());
+    f.show(failed("offline again"));
+    QVERIFY(f.list.retryButton()->isVisible());
+}
+
+void TestAsyncList::aCustomErrorText()
+{
+    Fixture f;
+    QSignalSpy faces(&f.list, &AsyncList::faceChanged);
+    f.list.setErrorText([](const QString& message) { return "Could not load jobs (" + message + ")"; });
+    f.show(failed("timeout"));
+    QCOMPARE(f.list.messageText()->text(), QString("Could not load jobs (timeout)"));
+    QCOMPARE(faces.size(), 1);
+    // The same face again is no change.
+    f.show(failed("timeout"));
+    QCOMPARE(faces.size(), 1);
+}
+
+void TestAsyncList::roomBelowTheLastRow()
+{
+    // A window below the desktop width has the floating bottom bar, a wider one none.
+    QWidget window;
+    auto* list = new AsyncList(
+        AsyncListStyle{.padding = QMargins(16, 8, 16, 0), .bottomInsetOverBar = 120, .bottomInset = 24}, &window);
+    window.resize(420, 700);
+    window.show();
+    QTRY_COMPARE(list->bottomInset(), 120);
+    QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 120));
+    window.resize(1280, 700);
+    QTRY_COMPARE(list->bottomInset(), 24);
+    QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 24));
+}
+
+QTEST_MAIN(TestAsyncList)
+#include "tst_async_list.moc"
