@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "clock/startup_marks.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/app_localizations.h"
 #include "core/localization/locale_provider.h"
@@ -131,6 +132,7 @@ QWidget* createApplicationRoot(state::ContainerOptions options)
 {
     auto* scope = new ProviderScope(std::move(options));
     state::ProviderContainer& container = scope->container();
+    startup::mark("provider container");
     scope->setChild(new SessionBoundary(
         container, authEventSourceFor(*container.read(supabaseClientProvider)),
         [](state::ProviderContainer& c) { return new TalvineApp(c); }, scope));

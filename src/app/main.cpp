@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app.h"
+#include "clock/startup_marks.h"
 #include "core/di/app_plugins.h"
 #include "core/network/supabase_client.h"
 #include "core/theme/app_fonts.h"
@@ -22,6 +23,7 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host)
     QString failure;
     try {
         co_await initializeBackendClient();
+        startup::mark("session restored (keychain read)");
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -32,6 +34,7 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host)
         co_return;
     }
     host->setRoot(createApplicationRoot());
+    startup::mark("application root");
 }
 
 }  // namespace
@@ -39,11 +42,14 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host)
 void runApplication(plugins::EngineHost& host)
 {
     AppFonts::registerBundledFonts();
+    startup::mark("fonts");
     AppPlugins::install(&host.registry());
+    startup::mark("app plugins");
     // The first frame is the launch screen, in the theme the root starts with, while the stored
     // session is read from the secret store; the root takes its place when the client is ready.
     AppTheme::apply(TalvineApp::systemBrightness());
     host.setRoot(new AppLaunchScreen);
+    startup::mark("launch screen");
     startApplication(&host);
 }
 
