@@ -17,68 +17,59 @@ qreal sigmaFor(qreal blurRadius)
     return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
 }
 
-void boxBlurHorizontal(QImage& image, int radius)
+// One box blur of `count` lines of `length` pixels each: pixel i of line l is at
+// base[l * lineStep + i * pixelStep]. Each channel becomes the mean of the 2 * radius + 1 pixels
+// around it, those beyond the ends counting as transparent black.
+void boxBlurLines(QRgb* base, int length, int count, qsizetype lineStep, qsizetype pixelStep, int radius,
+                  std::vector<QRgb>& line)
 {
-    if (radius <= 0)
-        return;
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<quint32> row(size_t(w) * 4);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        quint32 sum[4] = {0, 0, 0, 0};
-        const int window = radius * 2 + 1;
-        auto at = [&](int x, int c) -> quint32 {
-            if (x < 0 || x >= w)
-                return 0;
-            const QRgb p = line[x];
-            switch (c) {
-            case 0:
-                return qAlpha(p);
-            case 1:
-                return qRed(p);
-            case 2:
-                return qGreen(p);
-            default:
-                return qBlue(p);
-            }
+    const quint32 window = quint32(radius) * 2 + 1;
+    line.resize(size_t(length));
+    for (int l = 0; l < count; ++l) {
+        QRgb* out = base + l * lineStep;
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = out[i * pixelStep];
+        quint32 a = 0, r = 0, g = 0, b = 0;
+        const auto add = [&](QRgb p) {
+            a += qAlpha(p);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
         };
-        for (int x = -radius; x <= radius; ++x)
-            for (int c = 0; c < 4; ++c)
-                sum[c] += at(x, c);
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c)
-                row[size_t(x) * 4 + c] = sum[c] / window;
-            for (int c = 0; c < 4; ++c) {
-                sum[c] += at(x + radius + 1, c);
-                sum[c] -= at(x - radius, c);
-            }
+        const auto take = [&](QRgb p) {
+            a -= qAlpha(p);
+            r -= qRed(p);
+            g -= qGreen(p);
+            b -= qBlue(p);
+        };
+        for (int x = 0; x <= std::min(radius, length - 1); ++x)
+            add(line[size_t(x)]);
+        for (int x = 0; x < length; ++x) {
+            out[x * pixelStep] = qRgba(int(r / window), int(g / window), int(b / window), int(a / window));
+            if (x + radius + 1 < length)
+                add(line[size_t(x + radius + 1)]);
+            if (x - radius >= 0)
+                take(line[size_t(x - radius)]);
         }
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(int(row[size_t(x) * 4 + 1]), int(row[size_t(x) * 4 + 2]), int(row[size_t(x) * 4 + 3]),
-                            int(row[size_t(x) * 4]));
     }
-}
-
-QImage transposed(const QImage& image)
-{
-    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
 }
 
 }  // namespace
 
 void blurImage(QImage& image, qreal sigma)
 {
-    if (sigma <= 0)
+    if (sigma <= 0 || image.isNull())
         return;
-    // Three box blurs approximate a Gaussian of this sigma.
+    // Three box blurs approximate a Gaussian of this sigma: three along the rows, then three
+    // along the columns.
     const int radius = std::max(1, int(std::round((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::vector<QRgb> line;
     for (int pass = 0; pass < 3; ++pass)
-        boxBlurHorizontal(image, radius);
-    image = transposed(image);
+        boxBlurLines(pixels, image.width(), image.height(), stride, 1, radius, line);
     for (int pass = 0; pass < 3; ++pass)
-        boxBlurHorizontal(image, radius);
-    image = transposed(image);
+        boxBlurLines(pixels, image.height(), image.width(), 1, stride, radius, line);
 }
 
 qreal boxShadowExtent(const BoxShadow& shadow)
