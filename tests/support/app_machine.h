@@ -52,7 +52,7 @@ public:
     // Starts the app on a new backend client; `overrides` go to its container beside the client.
     void start(std::vector<state::Override> overrides = {})
     {
-        backend = std::make_unique<BackendClient>(store);
+        backend = std::make_unique<BackendClient>(store, true, transport);
         overrides.push_back(supabaseClientProvider.overrideWithValue(backend->client.get()));
         root.reset(createApplicationRoot(overriding(std::move(overrides))));
         boundary = root->findChild<SessionBoundary*>();
@@ -123,6 +123,8 @@ public:
 
     FakePlugins plugins;
     std::shared_ptr<supabase::MemorySecretStore> store = std::make_shared<supabase::MemorySecretStore>();
+    // The transport of the clients start() makes; none for the network's own.
+    std::shared_ptr<supabase::HttpTransport> transport;
     std::unique_ptr<BackendClient> backend;
     std::unique_ptr<QWidget> root;
     SessionBoundary* boundary = nullptr;
