@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,42 @@ void boxBlurLines(QRgb* base, int length, int count, qsizetype lineStep, qsizety
     }
 }
 
+// One box blur down the columns of the image, a row at a time (rows are contiguous, columns are
+// not): the same means as boxBlurLines along each column. `source` holds a copy of the rows.
+void boxBlurColumns(QImage& image, int radius, std::vector<QRgb>& source, std::vector<quint32>& sums)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const quint32 window = quint32(radius) * 2 + 1;
+    source.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, source.begin() + qsizetype(y) * w);
+    sums.assign(size_t(w) * 4, 0);
+    const auto addRow = [&](int y, int sign) {
+        const QRgb* row = source.data() + qsizetype(y) * w;
+        quint32* s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4) {
+            const QRgb p = row[x];
+            s[0] += quint32(sign * qAlpha(p));
+            s[1] += quint32(sign * qRed(p));
+            s[2] += quint32(sign * qGreen(p));
+            s[3] += quint32(sign * qBlue(p));
+        }
+    };
+    for (int y = 0; y <= std::min(radius, h - 1); ++y)
+        addRow(y, 1);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const quint32* s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4)
+            out[x] = qRgba(int(s[1] / window), int(s[2] / window), int(s[3] / window), int(s[0] / window));
+        if (y + radius + 1 < h)
+            addRow(y + radius + 1, 1);
+        if (y - radius >= 0)
+            addRow(y - radius, -1);
+    }
+}
+
 }  // namespace
 
 void blurImage(QImage& image, qreal sigma)
@@ -68,8 +105,9 @@ void blurImage(QImage& image, qreal sigma)
     std::vector<QRgb> line;
     for (int pass = 0; pass < 3; ++pass)
         boxBlurLines(pixels, image.width(), image.height(), stride, 1, radius, line);
+    std::vector<quint32> sums;
     for (int pass = 0; pass < 3; ++pass)
-        boxBlurLines(pixels, image.height(), image.width(), 1, stride, radius, line);
+        boxBlurColumns(image, radius, line, sums);
 }
 
 qreal boxShadowExtent(const BoxShadow& shadow)
