@@ -1,4 +1,5 @@
 #include "core/theme/app_fonts.h"
+#include "clock/startup_marks.h"
 #include "core/logging/log_categories.h"
 
 #include <QDir>
@@ -56,7 +57,9 @@ bool AppFonts::registerBundledFonts()
 {
     static const bool registered = [] {
         startRegisteringBundledFonts();
-        return registration().result();
+        const bool ok = registration().result();
+        startup::mark("fonts (first text)");
+        return ok;
     }();
     return registered;
 }
