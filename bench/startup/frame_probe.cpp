@@ -1,5 +1,6 @@
 #include "frame_probe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -10,24 +11,75 @@
 
 namespace {
 
+bool shown(const QWidget* widget)
+{
+    return widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
+// The widget named `screen` when it shows at least one `item` and nothing still loading.
+QWidget* readyScreen(const QString& screen, const QString& item)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const QList<QWidget*> found = top->findChildren<QWidget*>(screen);
+        for (QWidget* candidate : found) {
+            if (!shown(candidate))
+                continue;
+            bool hasItem = false;
+            bool loading = false;
+            for (QWidget* inside : candidate->findChildren<QWidget*>()) {
+                if (!inside->isVisible())
+                    continue;
+                if (QLatin1String(inside->metaObject()->className()).contains(QLatin1String("Skeleton")))
+                    loading = true;
+                if (inside->objectName() == item)
+                    hasItem = true;
+            }
+            if (hasItem && !loading)
+                return candidate;
+        }
+    }
+    return nullptr;
+}
+
 class FrameProbe final : public QObject {
 public:
-    explicit FrameProbe(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit FrameProbe(QObject* parent) : QObject(parent)
+    {
+        const QString wanted = qEnvironmentVariable("TALVINE_FRAME_PROBE_SCREEN");
+        m_screen = wanted.section(QLatin1Char(':'), 0, 0);
+        m_item = wanted.section(QLatin1Char(':'), 1);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // A window's widgets are painted, then its backing store is flushed to the screen; the
         // zero timer runs once both are done.
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow()) {
-            m_seen = true;
-            QTimer::singleShot(0, this, &FrameProbe::report);
+        if (!m_pending && event->type() == QEvent::Paint && watched->isWidgetType()
+            && (!m_screen.isEmpty() || static_cast<QWidget*>(watched)->isWindow())) {
+            m_pending = true;
+            QTimer::singleShot(0, this, &FrameProbe::check);
         }
         return false;
     }
 
 private:
+    void check()
+    {
+        m_pending = false;
+        if (m_screen.isEmpty() || m_ready) {
+            report();
+            return;
+        }
+        // The screen may have been filled since the last paint: the frame that counts is the
+        // next one painted.
+        if (QWidget* screen = readyScreen(m_screen, m_item)) {
+            m_ready = true;
+            screen->update();
+        }
+    }
+
     void report()
     {
         QCoreApplication::instance()->removeEventFilter(this);
@@ -39,7 +91,10 @@ private:
             out.write(QByteArray::number((now - start) / 1000.0, 'f', 1) + '\n');
     }
 
-    bool m_seen = false;
+    QString m_screen;
+    QString m_item;
+    bool m_pending = false;
+    bool m_ready = false;
 };
 
 }  // namespace

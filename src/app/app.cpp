@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "clock/startup_marks.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/app_localizations.h"
 #include "core/localization/locale_provider.h"
@@ -132,6 +133,7 @@ QWidget* createApplicationRoot(state::ContainerOptions options)
 {
     auto* scope = new ProviderScope(std::move(options));
     state::ProviderContainer& container = scope->container();
+    startup::mark("provider container");
     // From the start, so that a sign-in link failing before the sign-in screen is kept for it.
     container.read(signInNoticeProvider);
     scope->setChild(new SessionBoundary(

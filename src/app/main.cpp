@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app.h"
+#include "clock/startup_marks.h"
 #include "core/di/app_plugins.h"
 #include "core/network/supabase_client.h"
 #include "core/theme/app_fonts.h"
@@ -8,20 +9,62 @@
 #include "plugins/engine_host.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include <exception>
+#include <functional>
 
 namespace talvine {
 namespace {
 
-// Initialises the backend client (the stored session is restored before it completes), then
-// hands the root to the host. Runs on the UI thread without blocking it.
-QCoro::Task<void> startApplication(plugins::EngineHost* host)
+// Calls the continuation once the launch screen's first frame is painted (at once when the screen
+// is gone or not shown, as nothing is then waiting to be painted).
+class AfterFirstFrame final : public QObject {
+public:
+    explicit AfterFirstFrame(QWidget* screen) : m_screen(screen) { screen->installEventFilter(this); }
+
+    void then(std::function<void()> next)
+    {
+        if (m_painted || !m_screen || !m_screen->isVisible()) {
+            next();
+            return;
+        }
+        m_next = std::move(next);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            watched->removeEventFilter(this);
+            // After the paint the frame is flushed to the screen; the next turn of the loop comes
+            // after that.
+            if (m_next)
+                QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(m_next, {}));
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_screen;
+    bool m_painted = false;
+    std::function<void()> m_next;
+};
+
+// Initialises the backend client (the stored session is read from the secret store on a thread
+// of its own meanwhile), then, once the launch screen's first frame is out, hands the root to the
+// host. Runs on the UI thread without blocking it.
+QCoro::Task<void> startApplication(plugins::EngineHost* host, std::shared_ptr<AfterFirstFrame> firstFrame)
 {
     QString failure;
     try {
         co_await initializeBackendClient();
+        startup::mark("session restored (keychain read)");
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -31,20 +74,29 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host)
         host->fail(failure);
         co_return;
     }
-    host->setRoot(createApplicationRoot());
+    firstFrame->then([host, firstFrame] {
+        host->setRoot(createApplicationRoot());
+        startup::mark("application root");
+    });
 }
 
 }  // namespace
 
 void runApplication(plugins::EngineHost& host)
 {
-    AppFonts::registerBundledFonts();
+    // The fonts are read on a pool thread while the first window comes up: the launch screen
+    // shows no text, and the first text drawn waits for them.
+    AppFonts::startRegisteringBundledFonts();
     AppPlugins::install(&host.registry());
     // The first frame is the launch screen, in the theme the root starts with, while the stored
-    // session is read from the secret store; the root takes its place when the client is ready.
+    // session is read from the secret store; the root takes its place when the client is ready
+    // and that frame has been painted.
     AppTheme::apply(TalvineApp::systemBrightness());
-    host.setRoot(new AppLaunchScreen);
-    startApplication(&host);
+    auto* launchScreen = new AppLaunchScreen;
+    auto firstFrame = std::make_shared<AfterFirstFrame>(launchScreen);
+    startApplication(&host, firstFrame);
+    host.setRoot(launchScreen);
+    startup::mark("launch screen");
 }
 
 }  // namespace talvine

@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include "app_links_plugin.h"
+#include "clock/startup_marks.h"
 #include "generated_plugin_registrant.h"
 #include "instance_hand_off.h"
 #include "main_window.h"
@@ -41,6 +42,7 @@ bool Runner::start(const QStringList& arguments)
                            QString::fromLatin1(build::kAppVersion), QString::fromLatin1(build::kBuildNumber)};
         RegisterGeneratedPlugins(m_registry, context);
     }
+    startup::mark("native plugins");
     if (auto* links = static_cast<AppLinksPlugin*>(m_registry.get<plugins::AppLinks>())) {
         QObject::connect(links, &AppLinksPlugin::activationRequested, m_window.get(), [w = m_window.get()] {
             w->showNormal();
@@ -52,7 +54,9 @@ bool Runner::start(const QStringList& arguments)
     m_entry(*this);
     if (m_failed)
         return true;
+    startup::markFirstPaint(m_window.get(), "first frame");
     m_window->show();
+    startup::mark("window shown");
     return true;
 }
 

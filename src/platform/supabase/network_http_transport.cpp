@@ -1,5 +1,7 @@
 #include "supabase/network_http_transport.h"
 
+#include "clock/startup_marks.h"
+
 #include <QBuffer>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
@@ -29,7 +31,9 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request)
         request.method == "HEAD"
             ? m_manager.head(req)
             : m_manager.sendCustomRequest(req, request.method, request.body.isEmpty() ? nullptr : buffer.get()));
+    startup::mark("first request");
     co_await qCoro(reply.get()).waitForFinished();
+    startup::mark("first answer");
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,5 +1,6 @@
 #include "core/routes/app_router.h"
 
+#include "clock/startup_marks.h"
 #include "core/logging/background_task.h"
 #include "core/routes/dashboard_location.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
@@ -124,6 +125,7 @@ QCoro::Task<std::optional<QString>> RedirectGate::redirect(QString location)
         m_cache->write(userId, *role);
     }
 
+    startup::mark("gate decision");
     // 6. The role's side of the app.
     const QString target = normalizeDashboardLocationForRole(location, *role);
     if (target == location)

@@ -34,7 +34,8 @@ struct RedirectGateSources {
     // failure.
     std::function<QCoro::Task<void>(supabase::User)> ensurePublicUserRow;
     // The "role" entry of the signed-in user's normalised profile (none when the profile or the
-    // entry is missing); its errors end the redirect.
+    // entry is missing); its errors end the redirect. The app reads it through the profile
+    // provider, whose read the home then shows.
     std::function<QCoro::Task<std::optional<QString>>()> fetchProfileRole;
 };
 

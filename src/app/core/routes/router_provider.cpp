@@ -5,8 +5,10 @@
 #include "core/localization/locale_keys.h"
 #include "core/routes/app_router.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "plugins/preferences.h"
 #include "shared/models/profile_contract.h"
+#include "state/provider_container.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -19,17 +21,28 @@ QCoro::Task<void> ensureRow(supabase::SupabaseClient* client, supabase::User use
     co_await ensureCurrentPublicUserRow(*client, std::move(user));
 }
 
-// The "role" entry of the signed-in user's normalised profile.
-QCoro::Task<std::optional<QString>> profileRole(supabase::SupabaseClient* client)
+// The "role" entry of the signed-in user's normalised profile, read through the container's
+// profile provider: the home the gate leads to shows that same read instead of making its own.
+// A failed read, or a profile held for someone else (the user changed and the provider was not
+// rebuilt yet), is read again, as every redirect read it before.
+QCoro::Task<std::optional<QString>> profileRole(state::ProviderContainer* container, supabase::SupabaseClient* client)
 {
-    const std::optional<QJsonObject> profile = co_await fetchNormalizedCurrentUserProfile(*client);
+    const std::optional<supabase::User> user = client->auth().currentUser();
+    if (container->read(userProfileProvider).hasError())
+        container->invalidate(userProfileProvider);
+    std::optional<QJsonObject> profile = co_await container->readFuture(userProfileProvider);
+    const auto heldFor = [&profile] { return profile ? profile->value(QStringLiteral("id")).toString() : QString(); };
+    if (user && heldFor() != user->id()) {
+        container->invalidate(userProfileProvider);
+        profile = co_await container->readFuture(userProfileProvider);
+    }
     const QJsonValue role = profile ? profile->value(QStringLiteral("role")) : QJsonValue();
     if (!role.isString())
         co_return std::nullopt;
     co_return role.toString();
 }
 
-RedirectGateSources redirectGateSourcesFor(supabase::SupabaseClient* client)
+RedirectGateSources redirectGateSourcesFor(state::ProviderContainer* container, supabase::SupabaseClient* client)
 {
     RedirectGateSources sources;
     sources.storedLanguage = []() -> std::optional<QString> {
@@ -41,7 +54,7 @@ RedirectGateSources redirectGateSourcesFor(supabase::SupabaseClient* client)
         return session ? session->user : std::nullopt;
     };
     sources.ensurePublicUserRow = [client](supabase::User user) { return ensureRow(client, std::move(user)); };
-    sources.fetchProfileRole = [client]() { return profileRole(client); };
+    sources.fetchProfileRole = [container, client]() { return profileRole(container, client); };
     return sources;
 }
 
@@ -54,7 +67,8 @@ const state::Provider<router::Router*> appRouterProvider{[](state::Ref& ref) {
     std::shared_ptr<SessionRoleCache> cache = ref.watch(sessionRoleCacheProvider);
     supabase::SupabaseClient* client = ref.watch(supabaseClientProvider);
     auto* notifier = new AuthChangeNotifier(authEventSourceFor(*client));
-    router::Router* router = createRouter(ref.container(), std::move(cache), notifier, redirectGateSourcesFor(client));
+    router::Router* router
+        = createRouter(ref.container(), std::move(cache), notifier, redirectGateSourcesFor(&ref.container(), client));
     ref.onDispose([router = QPointer<router::Router>(router), notifier = QPointer<AuthChangeNotifier>(notifier)] {
         if (router) {
             router->dispose();

@@ -1,33 +1,65 @@
 #include "core/theme/app_fonts.h"
+#include "clock/startup_marks.h"
 #include "core/logging/log_categories.h"
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFuture>
 #include <QResource>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace talvine {
+
+namespace {
+
+// Adds every font of the ":/fonts" resource folder to the font database; true when the text and
+// icon families are among them.
+bool registerFontResources()
+{
+    bool ok = true;
+    QStringList families;
+    const QStringList files = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        // The bytes stay where the resource keeps them for the life of the process.
+        const QResource font(QStringLiteral(":/fonts/") + file);
+        const QByteArray data = font.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size())
+            : font.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
+        if (id < 0) {
+            qCWarning(lcApp, "Could not load the bundled font %s", qPrintable(file));
+            ok = false;
+        }
+        families += QFontDatabase::applicationFontFamilies(id);
+    }
+    // (Asked of the fonts just added: asking the database would read every system font now.)
+    return ok && families.contains(AppFonts::textFamily()) && families.contains(AppFonts::iconFamily());
+}
+
+QFuture<bool>& registration()
+{
+    static QFuture<bool> future;
+    return future;
+}
+
+}  // namespace
+
+void AppFonts::startRegisteringBundledFonts()
+{
+    static const bool started = [] {
+        registration() = QtConcurrent::run(registerFontResources);
+        return true;
+    }();
+    Q_UNUSED(started);
+}
 
 bool AppFonts::registerBundledFonts()
 {
     static const bool registered = [] {
-        bool ok = true;
-        QStringList families;
-        const QStringList files = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files, QDir::Name);
-        for (const QString& file : files) {
-            // The bytes stay where the resource keeps them for the life of the process.
-            const QResource font(QStringLiteral(":/fonts/") + file);
-            const QByteArray data = font.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size())
-                : font.uncompressedData();
-            const int id = QFontDatabase::addApplicationFontFromData(data);
-            if (id < 0) {
-                qCWarning(lcApp, "Could not load the bundled font %s", qPrintable(file));
-                ok = false;
-            }
-            families += QFontDatabase::applicationFontFamilies(id);
-        }
-        // (Asked of the fonts just added: asking the database would read every system font now.)
-        return ok && families.contains(textFamily()) && families.contains(iconFamily());
+        startRegisteringBundledFonts();
+        const bool ok = registration().result();
+        startup::mark("fonts (first text)");
+        return ok;
     }();
     return registered;
 }

@@ -10,8 +10,11 @@ class AppFonts {
 public:
     AppFonts() = delete;
 
-    // Registers the bundled fonts with the font database; later calls do nothing. True when every
-    // bundled font is available.
+    // Starts registering the bundled fonts on a pool thread (the font database may be filled from
+    // any thread), so the work runs beside the start of the first window; later calls do nothing.
+    static void startRegisteringBundledFonts();
+    // Registers the bundled fonts with the font database, or waits for the registration started
+    // before; later calls do nothing. True when every bundled font is available.
     static bool registerBundledFonts();
 
     static QString textFamily();  // "Inter"

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,68 +18,96 @@ qreal sigmaFor(qreal blurRadius)
     return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
 }
 
-void boxBlurHorizontal(QImage& image, int radius)
+// One box blur of `count` lines of `length` pixels each: pixel i of line l is at
+// base[l * lineStep + i * pixelStep]. Each channel becomes the mean of the 2 * radius + 1 pixels
+// around it, those beyond the ends counting as transparent black.
+void boxBlurLines(QRgb* base, int length, int count, qsizetype lineStep, qsizetype pixelStep, int radius,
+                  std::vector<QRgb>& line)
 {
-    if (radius <= 0)
-        return;
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<quint32> row(size_t(w) * 4);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        quint32 sum[4] = {0, 0, 0, 0};
-        const int window = radius * 2 + 1;
-        auto at = [&](int x, int c) -> quint32 {
-            if (x < 0 || x >= w)
-                return 0;
-            const QRgb p = line[x];
-            switch (c) {
-            case 0:
-                return qAlpha(p);
-            case 1:
-                return qRed(p);
-            case 2:
-                return qGreen(p);
-            default:
-                return qBlue(p);
-            }
+    const quint32 window = quint32(radius) * 2 + 1;
+    line.resize(size_t(length));
+    for (int l = 0; l < count; ++l) {
+        QRgb* out = base + l * lineStep;
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = out[i * pixelStep];
+        quint32 a = 0, r = 0, g = 0, b = 0;
+        const auto add = [&](QRgb p) {
+            a += qAlpha(p);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
         };
-        for (int x = -radius; x <= radius; ++x)
-            for (int c = 0; c < 4; ++c)
-                sum[c] += at(x, c);
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c)
-                row[size_t(x) * 4 + c] = sum[c] / window;
-            for (int c = 0; c < 4; ++c) {
-                sum[c] += at(x + radius + 1, c);
-                sum[c] -= at(x - radius, c);
-            }
+        const auto take = [&](QRgb p) {
+            a -= qAlpha(p);
+            r -= qRed(p);
+            g -= qGreen(p);
+            b -= qBlue(p);
+        };
+        for (int x = 0; x <= std::min(radius, length - 1); ++x)
+            add(line[size_t(x)]);
+        for (int x = 0; x < length; ++x) {
+            out[x * pixelStep] = qRgba(int(r / window), int(g / window), int(b / window), int(a / window));
+            if (x + radius + 1 < length)
+                add(line[size_t(x + radius + 1)]);
+            if (x - radius >= 0)
+                take(line[size_t(x - radius)]);
         }
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(int(row[size_t(x) * 4 + 1]), int(row[size_t(x) * 4 + 2]), int(row[size_t(x) * 4 + 3]),
-                            int(row[size_t(x) * 4]));
     }
 }
 
-QImage transposed(const QImage& image)
+// One box blur down the columns of the image, a row at a time (rows are contiguous, columns are
+// not): the same means as boxBlurLines along each column. `source` holds a copy of the rows.
+void boxBlurColumns(QImage& image, int radius, std::vector<QRgb>& source, std::vector<quint32>& sums)
 {
-    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
+    const int w = image.width();
+    const int h = image.height();
+    const quint32 window = quint32(radius) * 2 + 1;
+    source.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, source.begin() + qsizetype(y) * w);
+    sums.assign(size_t(w) * 4, 0);
+    const auto addRow = [&](int y, int sign) {
+        const QRgb* row = source.data() + qsizetype(y) * w;
+        quint32* s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4) {
+            const QRgb p = row[x];
+            s[0] += quint32(sign * qAlpha(p));
+            s[1] += quint32(sign * qRed(p));
+            s[2] += quint32(sign * qGreen(p));
+            s[3] += quint32(sign * qBlue(p));
+        }
+    };
+    for (int y = 0; y <= std::min(radius, h - 1); ++y)
+        addRow(y, 1);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const quint32* s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4)
+            out[x] = qRgba(int(s[1] / window), int(s[2] / window), int(s[3] / window), int(s[0] / window));
+        if (y + radius + 1 < h)
+            addRow(y + radius + 1, 1);
+        if (y - radius >= 0)
+            addRow(y - radius, -1);
+    }
 }
 
 }  // namespace
 
 void blurImage(QImage& image, qreal sigma)
 {
-    if (sigma <= 0)
+    if (sigma <= 0 || image.isNull())
         return;
-    // Three box blurs approximate a Gaussian of this sigma.
+    // Three box blurs approximate a Gaussian of this sigma: three along the rows, then three
+    // along the columns.
     const int radius = std::max(1, int(std::round((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::vector<QRgb> line;
     for (int pass = 0; pass < 3; ++pass)
-        boxBlurHorizontal(image, radius);
-    image = transposed(image);
+        boxBlurLines(pixels, image.width(), image.height(), stride, 1, radius, line);
+    std::vector<quint32> sums;
     for (int pass = 0; pass < 3; ++pass)
-        boxBlurHorizontal(image, radius);
-    image = transposed(image);
+        boxBlurColumns(image, radius, line, sums);
 }
 
 qreal boxShadowExtent(const BoxShadow& shadow)

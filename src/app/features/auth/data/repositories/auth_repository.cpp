@@ -5,6 +5,7 @@
 #include "core/routes/router_provider.h"
 #include "core/utils/auth_redirect.h"
 #include "features/auth/auth_log.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "shared/models/profile_contract.h"
 #include "supabase/auth_retryable_fetch_exception.h"
 #include "supabase/supabase_client.h"
@@ -79,8 +80,12 @@ QCoro::Task<void> selectUserRole(state::ProviderContainer& container, QString ro
     const QPointer<router::Router> router = container.read(appRouterProvider);
     co_await repository->saveUserRole(role);
     cache->clear();
-    if (router)
+    if (router) {
+        // The profile holds the role too: the gate and the screens read it anew. (A router that
+        // is gone went with a change of user, which renews the profile itself.)
+        container.invalidate(userProfileProvider);
         router->refresh();
+    }
 }
 
 QCoro::Task<std::optional<QString>> AuthRepository::getUserRole(QString userId)

@@ -64,7 +64,8 @@ private:
 };
 
 // The role selection: stores the role through the container's repository, then empties the role
-// cache and asks the router's gate again, so the user goes on to the role's home. What it needs of
+// cache, renews the profile and asks the router's gate again, so the user goes on to the role's
+// home. What it needs of
 // the container is read before the write, so it finishes even when the screen that asked is gone.
 QCoro::Task<void> selectUserRole(state::ProviderContainer& container, QString role);
 

@@ -59,16 +59,19 @@ QCoro::Task<CompanyStats> loadCompanyStats(SupabaseClient* client)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return CompanyStats{};
-    const supabase::PostgrestResponse jobs = co_await client->from(QStringLiteral("jobs"))
-                                                 .select(QStringLiteral("id"))
-                                                 .eq(QStringLiteral("company_id"), user->id())
-                                                 .eq(QStringLiteral("status"), QStringLiteral("open"))
-                                                 .execute();
-    const supabase::PostgrestResponse applications = co_await client->from(kApplications)
-                                                         .select(QStringLiteral("id"))
-                                                         .eq(QStringLiteral("company_id"), user->id())
-                                                         .execute();
-    co_return CompanyStats{int(rowsOf(jobs.data.toArray()).size()), int(rowsOf(applications.data.toArray()).size())};
+    // Both counts are asked side by side: each request starts when its task is made.
+    QCoro::Task<supabase::PostgrestResponse> jobs = client->from(QStringLiteral("jobs"))
+                                                        .select(QStringLiteral("id"))
+                                                        .eq(QStringLiteral("company_id"), user->id())
+                                                        .eq(QStringLiteral("status"), QStringLiteral("open"))
+                                                        .execute();
+    QCoro::Task<supabase::PostgrestResponse> applications = client->from(kApplications)
+                                                                .select(QStringLiteral("id"))
+                                                                .eq(QStringLiteral("company_id"), user->id())
+                                                                .execute();
+    const supabase::PostgrestResponse openJobs = co_await jobs;
+    const supabase::PostgrestResponse received = co_await applications;
+    co_return CompanyStats{int(rowsOf(openJobs.data.toArray()).size()), int(rowsOf(received.data.toArray()).size())};
 }
 
 QCoro::Task<QList<QJsonObject>> loadRecentApplicants(SupabaseClient* client)

@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/screens/dashboard_home_screen.h"
 
+#include "clock/startup_marks.h"
+
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -14,6 +16,8 @@ DashboardHomeScreen::DashboardHomeScreen(state::ProviderContainer& container, QW
 {
     m_home->header()->addAction(new NotificationBellAction(m_container));
     layout::setContent(this, m_home);
+    startup::mark("home screen made");
+    startup::markFirstPaint(this, "home painted");
 }
 
 void DashboardHomeScreen::showGreeting(Text greeting, const QString& fallbackName)
@@ -27,6 +31,17 @@ void DashboardHomeScreen::showGreeting(Text greeting, const QString& fallbackNam
         }
         m_home->setGreeting(greeting(AppLocalizations::of(this)), name);
     });
+}
+
+void DashboardHomeScreen::markShown(bool& part)
+{
+    if (part || !startup::marksEnabled())
+        return;
+    part = true;
+    if (m_statsShown && m_recentShown) {
+        startup::mark("home data");
+        startup::markFirstPaint(this, "home painted with data");
+    }
 }
 
 void DashboardHomeScreen::changeEvent(QEvent* event)

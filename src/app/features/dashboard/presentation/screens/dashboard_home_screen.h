@@ -54,6 +54,7 @@ protected:
                 return;
             }
             m_home->showStatistics(statistics(*stats.value(), AppLocalizations::of(this)));
+            markShown(m_statsShown);
         });
     }
     // The provider's rows as Cards (made of a row, updated with setApplication()), keyed by their
@@ -76,6 +77,7 @@ protected:
             case AsyncViewState::data:
                 break;
             }
+            markShown(m_recentShown);
             const QList<QJsonObject>& rows = *recent.value();
             if (rows.isEmpty()) {
                 m_home->showEmpty(texts.empty(l10n));
@@ -104,12 +106,16 @@ private:
         part();
     }
     void applyTexts();
+    // Start-up marks: the home's data, and the first paint with it.
+    void markShown(bool& part);
 
     DashboardHomeLayout* m_home;
     Text m_sectionTitle;
     std::function<void()> m_showProfile;
     std::function<void()> m_showStats;
     std::function<void()> m_showRecent;
+    bool m_statsShown = false;
+    bool m_recentShown = false;
 };
 
 }  // namespace talvine
