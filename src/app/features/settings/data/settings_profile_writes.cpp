@@ -157,8 +157,8 @@ QCoro::Task<std::optional<QString>> uploadOwnCv(state::ProviderContainer& contai
             const QStringList paths{path};
             co_await uploads.remove(paths);
         } catch (...) {
-            qCWarning(lcSettings).noquote() << "Removing a CV the profile does not name failed:"
-                                      << errorMessageOf(std::current_exception());
+            qCWarning(lcSettings).noquote()
+                << "Removing a CV the profile does not name failed:" << errorMessageOf(std::current_exception());
         }
         if (failure)
             std::rethrow_exception(failure);

@@ -220,7 +220,9 @@ void SettingsAccountSection::showSending()
     m_changePassword->card()->setTappable(!sending);
     const bool spinning = m_changePassword->trailing() != m_changePassword->chevron();
     if (sending != spinning)
-        m_changePassword->setTrailingWidget(sending ? new CircularSpinner(m_style->actionSpinnerSize, m_style->spinnerStroke, m_style->secondaryText) : nullptr);
+        m_changePassword->setTrailingWidget(
+            sending ? new CircularSpinner(m_style->actionSpinnerSize, m_style->spinnerStroke, m_style->secondaryText)
+                    : nullptr);
 }
 
 void SettingsAccountSection::showMessage()
