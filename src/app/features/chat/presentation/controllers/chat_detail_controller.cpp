@@ -8,6 +8,7 @@
 #include "features/chat/presentation/controllers/chat_message_merge.h"
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"
 #include "shared/models/job_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/coalesced_refetch.h"
 #include "state/provider_container.h"
@@ -26,11 +27,6 @@ namespace talvine {
 namespace {
 
 const QString kColumns = QStringLiteral("id, sender_id, receiver_id, content, type, is_read, created_at");
-
-QString textOf(const QJsonObject& row, const char* column)
-{
-    return rowrules::textForm(row.value(QLatin1StringView(column))).value_or(QString());
-}
 
 // Marks the conversation list stale; called once a write that changed it came back, when the
 // controller may be gone, and does nothing when the container went too.
@@ -235,7 +231,7 @@ QCoro::Task<void> ChatDetailController::loadOlderMessages()
 {
     if (m_loadingOlder || !m_hasMore || m_ownId.isEmpty() || m_messages.isEmpty())
         co_return;
-    const QString oldest = textOf(m_messages.first(), "created_at");
+    const QString oldest = rowTextForm(m_messages.first(), "created_at");
     const QString oldestId = chatMessageId(m_messages.first());
     if (oldest.isEmpty())
         co_return;
@@ -311,20 +307,20 @@ void ChatDetailController::handleChange(const supabase::PostgresChangePayload& c
 
 bool ChatDetailController::matchesConversation(const QJsonObject& row) const
 {
-    const QString sender = textOf(row, "sender_id");
-    const QString receiver = textOf(row, "receiver_id");
+    const QString sender = rowTextForm(row, "sender_id");
+    const QString receiver = rowTextForm(row, "receiver_id");
     return (sender == m_ownId && receiver == m_counterpartId) || (sender == m_counterpartId && receiver == m_ownId);
 }
 
 bool ChatDetailController::isOwnMessage(const QJsonObject& row) const
 {
-    return !m_ownId.isEmpty() && textOf(row, "sender_id") == m_ownId;
+    return !m_ownId.isEmpty() && rowTextForm(row, "sender_id") == m_ownId;
 }
 
 void ChatDetailController::applyInsertedMessage(const QJsonObject& row)
 {
     applyGrownList(mergeChatMessages(m_messages, {row}));
-    if (textOf(row, "sender_id") == m_counterpartId && !rowrules::isTrue(row.value(QLatin1StringView("is_read"))))
+    if (rowTextForm(row, "sender_id") == m_counterpartId && !rowrules::isTrue(row.value(QLatin1StringView("is_read"))))
         startReadMarking();
 }
 
@@ -367,7 +363,7 @@ void ChatDetailController::applyDeletedMessage(const QJsonObject& row)
 bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& rows) const
 {
     return std::any_of(rows.cbegin(), rows.cend(), [this](const QJsonObject& row) {
-        return textOf(row, "sender_id") == m_counterpartId && textOf(row, "receiver_id") == m_ownId
+        return rowTextForm(row, "sender_id") == m_counterpartId && rowTextForm(row, "receiver_id") == m_ownId
             && !rowrules::isTrue(row.value(QLatin1StringView("is_read")));
     });
 }

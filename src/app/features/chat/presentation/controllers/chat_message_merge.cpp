@@ -1,6 +1,6 @@
 #include "features/chat/presentation/controllers/chat_message_merge.h"
 
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 
 #include <QHash>
 
@@ -8,18 +8,9 @@
 
 namespace talvine {
 
-namespace {
-
-QString textOf(const QJsonObject& row, QLatin1StringView column)
-{
-    return rowrules::textForm(row.value(column)).value_or(QString());
-}
-
-}  // namespace
-
 QString chatMessageId(const QJsonObject& row)
 {
-    return textOf(row, QLatin1StringView("id"));
+    return rowTextForm(row, QLatin1StringView("id"));
 }
 
 QList<QJsonObject> mergeChatMessages(const QList<QJsonObject>& present, const QList<QJsonObject>& rows)
@@ -53,7 +44,7 @@ QList<QJsonObject> mergeChatMessages(const QList<QJsonObject>& present, const QL
 bool chatMessageSortsBefore(const QJsonObject& a, const QJsonObject& b)
 {
     const auto created = QLatin1StringView("created_at");
-    const int byTime = textOf(a, created).compare(textOf(b, created));
+    const int byTime = rowTextForm(a, created).compare(rowTextForm(b, created));
     if (byTime != 0)
         return byTime < 0;
     return chatMessageId(a) < chatMessageId(b);

@@ -3,6 +3,7 @@
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_text_style.h"
 #include "features/chat/presentation/widgets/chat_conversation_tile.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int kEmptyIconSize = 48;
 
-QString textOf(const QJsonObject& row, const char* key)
-{
-    return rowrules::textForm(row.value(QLatin1StringView(key))).value_or(QString());
-}
-
 // What a tile shows of a summary.
 struct TileTexts {
     QString otherId;
@@ -40,14 +36,14 @@ struct TileTexts {
 TileTexts tileTextsOf(const QJsonObject& row)
 {
     TileTexts t;
-    t.otherId = textOf(row, "other_id");
+    t.otherId = rowTextForm(row, "other_id");
     const std::optional<QString> name = rowrules::textForm(row.value(QLatin1StringView("other_name")));
     t.name = name ? *name : (!t.otherId.isEmpty() ? t.otherId : QStringLiteral("Unknown"));
-    t.preview = textOf(row, "preview");
+    t.preview = rowTextForm(row, "preview");
     // The date part of the ISO time; a shorter text whole.
-    t.time = textOf(row, "created_at").left(10);
-    t.avatarUrl = textOf(row, "other_avatar_url");
-    t.avatarVersion = textOf(row, "other_avatar_updated_at");
+    t.time = rowTextForm(row, "created_at").left(10);
+    t.avatarUrl = rowTextForm(row, "other_avatar_url");
+    t.avatarVersion = rowTextForm(row, "other_avatar_updated_at");
     t.unread = row.value(QLatin1StringView("has_unread")).toBool(false);
     return t;
 }
@@ -139,7 +135,7 @@ void ChatConversationList::showRows(const QList<QJsonObject>& rows)
 {
     m_rows = rows;
     m_tiles->setRows(
-        rows, [](const QJsonObject& row) { return textOf(row, "other_id"); },
+        rows, [](const QJsonObject& row) { return rowTextForm(row, "other_id"); },
         [this](const QJsonObject& row) {
             auto* tile = new ChatConversationTile;
             const TileTexts t = tileTextsOf(row);

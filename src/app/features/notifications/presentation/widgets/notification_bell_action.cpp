@@ -5,62 +5,17 @@
 #include "features/notifications/presentation/controllers/notification_controller.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "shared/widgets/button/app_icon_button.h"
-#include "shared/widgets/paint/kit_font.h"
+#include "shared/widgets/status/app_count_badge.h"
 #include "state/provider_container.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace talvine {
 namespace {
 
-constexpr int kBadgeMinSize = 16;
-constexpr int kBadgeSidePadding = 4;
 // How far the badge reaches past the bell's top-right corner.
 constexpr int kBadgeOverhang = 2;
-
-// The unread count: a fully rounded pill in the theme's error colour with white bold text.
-class CountBadge : public QWidget {
-public:
-    explicit CountBadge(QWidget* parent) : QWidget(parent), m_font(kitFont(9, 700))
-    {
-        setObjectName(QStringLiteral("notificationBellBadge"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setLabel(const QString& label)
-    {
-        m_label = label;
-        resize(sizeHint());
-        update();
-    }
-    const QString& label() const { return m_label; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(m_font);
-        return {std::max(kBadgeMinSize, metrics.horizontalAdvance(m_label) + 2 * kBadgeSidePadding),
-                std::max(kBadgeMinSize, metrics.height())};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath pill;
-        const qreal radius = height() / 2.0;
-        pill.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(pill, AppTheme::of(this).colorScheme.error);
-        painter.setFont(m_font);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_label);
-    }
-
-private:
-    QString m_label;
-    QFont m_font;
-};
 
 }  // namespace
 
@@ -74,7 +29,9 @@ NotificationBellAction::NotificationBellAction(state::ProviderContainer& contain
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
-    m_badge = new CountBadge(this);
+    // The unread count: a fully rounded pill in the theme's error colour with white bold text.
+    m_badge = new AppCountBadge(bellCountBadgeStyle(), this);
+    m_badge->setObjectName(QStringLiteral("notificationBellBadge"));
     m_badge->hide();
 
     connect(m_button, &AppIconButton::clicked, this, [this] { showNotificationsSheet(this); });
@@ -98,14 +55,14 @@ QString NotificationBellAction::badgeLabel(int unreadCount)
 
 QString NotificationBellAction::badgeText() const
 {
-    return m_badge->isVisibleTo(this) ? static_cast<CountBadge*>(m_badge)->label() : QString();
+    return m_badge->isVisibleTo(this) ? m_badge->label() : QString();
 }
 
 void NotificationBellAction::setUnreadCount(int count)
 {
     m_unread = count;
     const QString label = badgeLabel(count);
-    static_cast<CountBadge*>(m_badge)->setLabel(label);
+    m_badge->setLabel(label);
     m_badge->setVisible(!label.isEmpty());
     m_button->setAccessibleDescription(label.isEmpty() ? QString() : QStringLiteral("%1 unread").arg(label));
     placeBadge();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/status/app_count_badge.h"
+
 #include <QWidget>
 
 namespace talvine {
@@ -36,7 +38,7 @@ private:
     void placeBadge();
 
     AppIconButton* m_button;
-    QWidget* m_badge;
+    AppCountBadge* m_badge;
     int m_unread = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "features/notifications/data/models/notification_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/layout/app_divider.h"
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
@@ -92,19 +93,6 @@ protected:
 private:
     QString m_label;
     QFont m_font;
-};
-
-// A one-point line in the read-state border colour.
-class Divider : public QWidget {
-public:
-    Divider()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::readStateBorderColorOf(this)); }
 };
 
 // A tappable area laid out like any widget: hover and press overlays in its corners, a focus
@@ -306,7 +294,7 @@ NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool e
         auto* group = new QVBoxLayout;
         group->setContentsMargins(14, 0, 14, 12);
         group->setSpacing(0);
-        group->addWidget(new Divider);
+        group->addWidget(new AppDivider(readStateDividerStyle()));
         group->addSpacing(10);
         const QJsonArray members = displayRow.value(QStringLiteral("grouped_items")).toArray();
         for (qsizetype i = 0; i < members.size(); ++i) {
