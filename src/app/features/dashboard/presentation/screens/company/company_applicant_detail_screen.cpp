@@ -8,6 +8,7 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/button/app_button.h"
+#include "shared/widgets/layout/app_divider.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/profile_list_card.h"
@@ -29,7 +30,6 @@ namespace {
 
 using namespace profiledisplay;
 
-const QColor kBlue(0xFF2F6BFF);
 const QColor kAvailableGreen(0xFF0E9F6E);
 
 QString text(const QJsonObject& row, const char* key)
@@ -45,12 +45,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const QColor blue = AppTheme::of(this).brand.blue;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(box, withAlpha(kBlue, 0.10));
-        AppIcon::material(QStringLiteral("description")).paint(painter, QRectF(rect()), 18, kBlue);
+        painter.fillPath(box, withAlpha(blue, 0.10));
+        AppIcon::material(QStringLiteral("description")).paint(painter, QRectF(rect()), 18, blue);
     }
 };
 
@@ -78,20 +79,6 @@ public:
         QObject::connect(view, &AppButton::clicked, this, [this, document] { openWorkerDocument(this, document); });
         setRow(this, {new DocumentIconTile, gap(12), fill(column({label, gap(4), state})), gap(12), view},
                {.cross = Qt::AlignVCenter});
-    }
-};
-
-// A thin line in the middle of a 20 high gap between two document rows.
-class DocumentDivider : public QWidget {
-public:
-    DocumentDivider() { setFixedHeight(20); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, height() / 2.0 - 0.5, width(), 1),
-                         withAlpha(AppTheme::of(this).colorScheme.outlineVariant, 0.6));
     }
 };
 
@@ -143,7 +130,7 @@ QWidget* detailContent(const ApplicantDetail& detail)
     }
     for (const QJsonObject& document : detail.documents) {
         if (!documentRows.isEmpty())
-            documentRows.append(new DocumentDivider);
+            documentRows.append(new AppDivider(documentDividerStyle()));
         documentRows.append(new ApplicantDocumentRow(document));
     }
     auto* documents = new ProfileSectionCard(QStringLiteral("Documents"), documentRows);

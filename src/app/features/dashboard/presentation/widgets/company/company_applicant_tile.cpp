@@ -338,49 +338,37 @@ void CompanyApplicantTile::updateStatus(const QString& status)
         AppToast::showInfo(this, alreadyText);
         return;
     }
-    m_busy = true;
-    refresh();
-    QPointer<CompanyApplicantTile> self(this);
     state::ProviderContainer* container = &m_container;
     const QString id = applicationId();
     // The write and its invalidations go on through the container if the tile goes meanwhile.
-    [](QPointer<CompanyApplicantTile> self, state::ProviderContainer* container, QString id, QString word,
-       QString alreadyText) -> QCoro::Task<void> {
-        std::optional<CompanyApplicantStatusUpdateResult> result;
-        std::exception_ptr failure;
-        try {
-            result = co_await updateCompanyApplicantStatus(*container, id, word);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self) {
-            if (failure)
-                qCWarning(lcDashboard).noquote()
-                    << "A status change of a closed applicant row failed:" << errorMessageOf(failure);
-            co_return;
-        }
-        if (failure) {
-            AppToast::showError(self, describeApplicantStatusError(failure));
-        } else {
-            switch (*result) {
-            case CompanyApplicantStatusUpdateResult::updated:
-                self->m_override = word;
-                AppToast::showSuccess(self, messageForApplicantStatus(word));
-                break;
-            case CompanyApplicantStatusUpdateResult::unchanged:
-                AppToast::showInfo(self, alreadyText);
-                break;
-            case CompanyApplicantStatusUpdateResult::unauthenticated:
-                AppToast::showError(self, QStringLiteral("Please sign in again to update status"));
-                break;
-            case CompanyApplicantStatusUpdateResult::invalidApplication:
-                AppToast::showError(self, QStringLiteral("This application could not be updated"));
-                break;
-            }
-        }
-        self->m_busy = false;
-        self->refresh();
-    }(self, container, id, word, alreadyText);
+    m_update.run([container, id, word] { return updateCompanyApplicantStatus(*container, id, word); },
+                 {.busy =
+                      [this](bool busy) {
+                          m_busy = busy;
+                          refresh();
+                      },
+                  .done =
+                      [this, word, alreadyText](CompanyApplicantStatusUpdateResult result) {
+                          switch (result) {
+                          case CompanyApplicantStatusUpdateResult::updated:
+                              m_override = word;
+                              AppToast::showSuccess(this, messageForApplicantStatus(word));
+                              break;
+                          case CompanyApplicantStatusUpdateResult::unchanged:
+                              AppToast::showInfo(this, alreadyText);
+                              break;
+                          case CompanyApplicantStatusUpdateResult::unauthenticated:
+                              AppToast::showError(this, QStringLiteral("Please sign in again to update status"));
+                              break;
+                          case CompanyApplicantStatusUpdateResult::invalidApplication:
+                              AppToast::showError(this, QStringLiteral("This application could not be updated"));
+                              break;
+                          }
+                      },
+                  .failed =
+                      [this](const std::exception_ptr& error) {
+                          AppToast::showError(this, describeApplicantStatusError(error));
+                      }});
 }
 
 void CompanyApplicantTile::push(const QString& location)

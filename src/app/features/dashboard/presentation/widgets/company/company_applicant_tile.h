@@ -8,6 +8,8 @@
 //   tile->setRow(reloadedRow);                                // keeps a status just set until the row agrees
 // The status just set shows at once and stays through reloads until a reloaded row agrees.
 
+#include "features/dashboard/dashboard_log.h"
+#include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/media/profile_list_card.h"
 
@@ -74,6 +76,7 @@ private:
     ApplicationStatusBadge* m_badge;
     ApplicantActionTile* m_chat;
     ApplicantActionTile* m_more;
+    AsyncAction m_update{this, lcDashboard};
 };
 
 }  // namespace talvine

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
 
+#include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_portfolio.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -7,12 +8,6 @@
 #include <QPainterPath>
 
 namespace talvine {
-
-namespace {
-
-const QColor kBlue(0xFF2F6BFF);
-
-}  // namespace
 
 AppIcon kindIconOf(const QString& url)
 {
@@ -30,12 +25,13 @@ KindIconTile::KindIconTile(const AppIcon& icon, int size, QWidget* parent) : QWi
 
 void KindIconTile::paintEvent(QPaintEvent*)
 {
+    const QColor blue = AppTheme::of(this).brand.blue;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(box, withAlpha(kBlue, 0.10));
-    m_icon.paint(painter, QRectF(rect()), 18, kBlue);
+    painter.fillPath(box, withAlpha(blue, 0.10));
+    m_icon.paint(painter, QRectF(rect()), 18, blue);
 }
 
 }  // namespace talvine

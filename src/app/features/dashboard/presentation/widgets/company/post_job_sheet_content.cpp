@@ -16,6 +16,7 @@
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/glass/glass_surface.h"
+#include "shared/widgets/layout/app_divider.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_linear_progress.h"
 #include "shared/widgets/paint/app_icon_view.h"
@@ -59,22 +60,6 @@ QWidget* sectionHeader(const char* icon, const QString& title)
     using namespace layout;
     return row({glyph, gap(AppSpacing::md), fill(text)}, {.cross = Qt::AlignVCenter});
 }
-
-class FormDivider : public QWidget {
-public:
-    FormDivider()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::of(this).colorScheme.outlineVariant);
-    }
-};
 
 // A label over the wrapped pills of one choice.
 QWidget* selectionGroup(const QString& label, AppChoiceGroup* group)
@@ -253,7 +238,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
         gap(AppSpacing::xl),
         selectionGroup(QStringLiteral("Employment Type"), m_typeGroup),
         gap(AppSpacing::x3l),
-        new FormDivider,
+        new AppDivider(outlineDividerStyle()),
         gap(AppSpacing::x3l),
         sectionHeader(kLocationIcon, QStringLiteral("Location & Pay")),
         gap(AppSpacing::xl),
@@ -267,7 +252,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
         gap(AppSpacing::xl),
         m_salaryField,
         gap(AppSpacing::x3l),
-        new FormDivider,
+        new AppDivider(outlineDividerStyle()),
         gap(AppSpacing::x3l),
         sectionHeader("description", QStringLiteral("Description")),
         gap(AppSpacing::xl),
@@ -351,7 +336,7 @@ void PostJobSheetContent::showResults()
     }
     for (qsizetype i = 0; i < m_results.size(); ++i) {
         if (i > 0)
-            m_resultsBox->layout()->addWidget(new FormDivider);
+            m_resultsBox->layout()->addWidget(new AppDivider(outlineDividerStyle()));
         const JobLocationSelection place = m_results[i];
         auto* row = new LocationResultRow(place);
         connect(row, &AppClickable::clicked, this, [this, place] { selectLocation(place); });

@@ -16,8 +16,6 @@ namespace talvine {
 
 namespace {
 
-const QColor kBlue(0xFF2F6BFF);
-
 QColor chipTextColor(const QWidget* context)
 {
     return AppTheme::brightnessOf(context) == Brightness::dark ? QColor(0xFFE7EEFF) : QColor(0xFF152033);
@@ -109,14 +107,15 @@ QSize ProfileChip::sizeHint() const
 
 void ProfileChip::paintEvent(QPaintEvent*)
 {
+    const QColor blue = AppTheme::of(this).brand.blue;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = m_shape == Shape::pill ? box.height() / 2 : 14;
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
-    painter.fillPath(path, withAlpha(kBlue, 0.10));
-    painter.setPen(QPen(withAlpha(kBlue, m_shape == Shape::pill ? 0.14 : 0.16), 1));
+    painter.fillPath(path, withAlpha(blue, 0.10));
+    painter.setPen(QPen(withAlpha(blue, m_shape == Shape::pill ? 0.14 : 0.16), 1));
     painter.drawPath(path);
     painter.setFont(kitFont(13, 600));
     painter.setPen(chipTextColor(this));
