@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "plugins/url_launcher.h"
 #include "plugins/web_view.h"
+#include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/media/document_link_policy.h"
 #include "shared/widgets/media/document_viewer_parts.h"
 #include "shared/widgets/nav/app_screen_header.h"
@@ -43,23 +44,6 @@ const char kViewportFixScript[] = R"JS((function () {
     '-webkit-text-size-adjust: 100% !important; text-size-adjust: 100% !important; } ' +
     'img, video, iframe, embed, object, canvas, svg { max-width: 100% !important; height: auto !important; }';
 })();)JS";
-
-// Keeps the viewer over the whole window it was opened on.
-class WindowFollower : public QObject {
-public:
-    explicit WindowFollower(QWidget* screen) : QObject(screen), m_screen(screen) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && watched == m_screen->parentWidget())
-            m_screen->setGeometry(m_screen->parentWidget()->rect());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_screen;
-};
 
 }  // namespace
 
@@ -99,10 +83,8 @@ DocumentWebViewScreen* DocumentWebViewScreen::open(QWidget* context, const QStri
     QWidget* window = context ? context->window() : nullptr;
     auto* screen = new DocumentWebViewScreen(address, label, window);
     connect(screen, &DocumentWebViewScreen::closeRequested, screen, &QObject::deleteLater);
-    if (window) {
-        screen->setGeometry(window->rect());
-        window->installEventFilter(new WindowFollower(screen));
-    }
+    if (window)
+        WindowResizeFollower::cover(screen);
     screen->show();
     screen->raise();
     screen->setFocus();

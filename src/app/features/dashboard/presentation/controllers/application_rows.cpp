@@ -1,6 +1,8 @@
 #include "features/dashboard/presentation/controllers/application_rows.h"
 
+#include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
+#include "supabase/supabase_client.h"
 
 namespace talvine {
 
@@ -9,6 +11,19 @@ QString applicationWithJobColumns()
     return QStringLiteral("id, job_id, user_id, company_id, status, created_at, "
                           "jobs(id, company_id, title, location, employment_type, remote, status, category, "
                           "address, lat, lng, salary, created_at)");
+}
+
+QCoro::Task<QList<QJsonObject>> fetchWorkerApplicationRows(const supabase::SupabaseClient& client, QString userId,
+                                                           std::optional<int> limit)
+{
+    supabase::PostgrestBuilder query = client.from(QStringLiteral("applications"));
+    query.select(applicationWithJobColumns())
+        .eq(QStringLiteral("user_id"), userId)
+        .order(QStringLiteral("created_at"), false);
+    if (limit)
+        query.limit(*limit);
+    const supabase::PostgrestResponse response = co_await query.execute();
+    co_return rowsOf(response.data.toArray());
 }
 
 QStringList embeddedJobCompanyIds(const QList<QJsonObject>& applications)

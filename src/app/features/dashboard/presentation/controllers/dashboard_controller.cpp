@@ -43,13 +43,7 @@ QCoro::Task<QList<QJsonObject>> loadRecentApplications(SupabaseClient* client)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return QList<QJsonObject>{};
-    const supabase::PostgrestResponse response = co_await client->from(kApplications)
-                                                     .select(applicationWithJobColumns())
-                                                     .eq(QStringLiteral("user_id"), user->id())
-                                                     .order(QStringLiteral("created_at"), false)
-                                                     .limit(5)
-                                                     .execute();
-    const QList<QJsonObject> rows = rowsOf(response.data.toArray());
+    const QList<QJsonObject> rows = co_await fetchWorkerApplicationRows(*client, user->id(), 5);
     const ProfilesById companies = co_await fetchProfilesByIds(*client, embeddedJobCompanyIds(rows));
     co_return normalizeApplications(rows, companies);
 }

@@ -144,12 +144,7 @@ QCoro::Task<QList<QJsonObject>> loadApplications(state::Ref& ref)
     const std::optional<supabase::User> user = client->auth().currentUser();
     if (!user)
         co_return QList<QJsonObject>{};
-    const supabase::PostgrestResponse response = co_await client->from(kApplications)
-                                                     .select(applicationWithJobColumns())
-                                                     .eq(QStringLiteral("user_id"), user->id())
-                                                     .order(QStringLiteral("created_at"), false)
-                                                     .execute();
-    QList<QJsonObject> rows = rowsOf(response.data.toArray());
+    QList<QJsonObject> rows = co_await fetchWorkerApplicationRows(*client, user->id());
     const QStringList companyIds = embeddedJobCompanyIds(rows);
     ProfilesById companies = co_await fetchProfilesByIds(*client, companyIds);
     const QSet<QString> started = co_await fetchCounterpartIdsWithCompanyStartedConversation(

@@ -10,6 +10,7 @@
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "router/router.h"
 #include "shared/models/job_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -48,11 +49,6 @@ const QStringList kFilters{QStringLiteral("All"), QStringLiteral("Applied"), QSt
                            QStringLiteral("Offer"), QStringLiteral("Rejected")};
 const QColor kWithdrawRed(0xFFDC4C64);
 const QColor kChatBlue(0xFF2F6BFF);
-
-QString textOf(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
-}
 
 // A 38 square action of an application card: the icon on a rounded square tinted with the
 // action's colour (the theme's muted icon colour by default), its label as the tooltip.
@@ -131,7 +127,7 @@ public:
             rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown")));
         QStringList place;
         for (const char* key : {"company_name", "location"}) {
-            if (const QString part = textOf(job, key); !part.isEmpty())
+            if (const QString part = rowText(job, key); !part.isEmpty())
                 place << part;
         }
         m_place->setText(place.join(QStringLiteral(" \u00B7 ")));
@@ -158,7 +154,7 @@ public:
                                             QStringLiteral("View job details")),
             [this, job] { m_actions.view(job); });
         if (normalized == QLatin1String("applied")) {
-            const QString id = rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString());
+            const QString id = rowTextForm(row, "id");
             add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("remove_circle_outline")),
                                                 QStringLiteral("Withdraw application"), kWithdrawRed),
                 [this, id, status] { m_actions.withdraw(id, status); });
@@ -298,8 +294,7 @@ void WorkerAppsScreen::showApplications()
                                                            self->openChat(job);
                                                    }};
     m_list->setRows(
-        shown,
-        [](const QJsonObject& row) { return rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString()); },
+        shown, [](const QJsonObject& row) { return rowTextForm(row, "id"); },
         [actions](const QJsonObject& row) { return new AppsApplicationCard(row, actions); },
         [](AppsApplicationCard& card, const QJsonObject& row) { card.setRow(row); });
     m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? 120 : 24);
@@ -342,12 +337,11 @@ void WorkerAppsScreen::withdraw(const QString& applicationId, const QJsonValue& 
 
 void WorkerAppsScreen::openChat(const QJsonObject& job)
 {
-    QString name = textOf(job, "company_name");
+    QString name = rowText(job, "company_name");
     if (name.isEmpty())
         name = QStringLiteral("Company");
-    const QString location
-        = conversationLocation(rowrules::textForm(job.value(QStringLiteral("company_id"))).value_or(QString()), name,
-                               textOf(job, "company_avatar_url"), textOf(job, "company_updated_at"));
+    const QString location = conversationLocation(
+        rowTextForm(job, "company_id"), name, rowText(job, "company_avatar_url"), rowText(job, "company_updated_at"));
     if (router::Router* router = m_container.read(appRouterProvider))
         router->push(location);
 }

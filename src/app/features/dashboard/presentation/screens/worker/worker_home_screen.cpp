@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_spacing.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/app_breakpoints.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
@@ -20,9 +21,6 @@
 namespace talvine {
 
 namespace {
-
-const QColor kApplications(0xFF2F6BFF);
-const QColor kInterviews(0xFF6E5BFF);
 
 // The accent colour of a recent application: its stored status lower-cased, compared exactly.
 QColor recentStatusColor(const QJsonValue& status)
@@ -106,10 +104,11 @@ WorkerHomeScreen::WorkerHomeScreen(state::ProviderContainer& container, QWidget*
 {
     setObjectName(QStringLiteral("WorkerHomeScreen"));
     showGreeting([](const AppLocalizations& l10n) { return l10n.welcomeBackComma(); }, QStringLiteral("there"));
-    showStatistics(workerStatsProvider, [](const WorkerStats& stats, const AppLocalizations& l10n) {
+    showStatistics(workerStatsProvider, [this](const WorkerStats& stats, const AppLocalizations& l10n) {
+        const AppBrandColors& brand = AppTheme::of(this).brand;
         return QList<DashboardHomeLayout::Statistic>{
-            {QString::number(stats.applications), l10n.applications(), kApplications},
-            {QString::number(stats.interviews), l10n.interviews(), kInterviews}};
+            {QString::number(stats.applications), l10n.applications(), brand.blue},
+            {QString::number(stats.interviews), l10n.interviews(), brand.violet}};
     });
     showRecent<RecentApplicationCard>(recentApplicationsProvider,
                                       {.title = [](const AppLocalizations& l10n) { return l10n.recentApplications(); },

@@ -5,6 +5,7 @@
 #include "shared/widgets/button/app_button_style.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/layout/layout_builders.h"
+#include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/media/interactive_viewer.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
@@ -21,23 +22,6 @@ namespace talvine {
 namespace {
 
 using imagecache::CachedNetworkImage;
-
-// Keeps the gallery over the whole window it was opened on.
-class GalleryWindowFollower : public QObject {
-public:
-    explicit GalleryWindowFollower(QWidget* screen) : QObject(screen), m_screen(screen) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && watched == m_screen->parentWidget())
-            m_screen->setGeometry(m_screen->parentWidget()->rect());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_screen;
-};
 
 AppIconButton* whiteIconButton(const char* icon, const QString& name)
 {
@@ -109,10 +93,8 @@ PortfolioGalleryScreen* PortfolioGalleryScreen::open(QWidget* context, const QSt
     QWidget* window = context ? context->window() : nullptr;
     auto* screen = new PortfolioGalleryScreen(title, imageUrls, initialIndex, window);
     connect(screen, &PortfolioGalleryScreen::closeRequested, screen, &QObject::deleteLater);
-    if (window) {
-        screen->setGeometry(window->rect());
-        window->installEventFilter(new GalleryWindowFollower(screen));
-    }
+    if (window)
+        WindowResizeFollower::cover(screen);
     screen->show();
     screen->raise();
     screen->setFocus();

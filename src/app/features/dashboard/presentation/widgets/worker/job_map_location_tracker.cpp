@@ -37,10 +37,17 @@ QCoro::Task<bool> JobMapLocationTracker::ensureAccess(bool ask)
 
 QCoro::Task<void> JobMapLocationTracker::restoreIfAuthorized()
 {
+    co_await startWithAccess(false);
+}
+
+QCoro::Task<bool> JobMapLocationTracker::startWithAccess(bool ask)
+{
     QPointer<JobMapLocationTracker> self(this);
-    const bool granted = co_await ensureAccess(false);
-    if (granted && self)
-        co_await start();
+    const bool granted = co_await ensureAccess(ask);
+    if (!granted || !self)
+        co_return false;
+    co_await start();
+    co_return true;
 }
 
 QCoro::Task<void> JobMapLocationTracker::start()

@@ -38,6 +38,8 @@ public:
     QCoro::Task<bool> ensureAccess(bool ask);
     // Starts tracking when access was given earlier; asks nothing and tells nothing.
     QCoro::Task<void> restoreIfAuthorized();
+    // Starts tracking once access is there (see ensureAccess); answers whether it is.
+    QCoro::Task<bool> startWithAccess(bool ask);
     // Seeds the position, then follows the stream unless it already does or is paused.
     QCoro::Task<void> start();
 

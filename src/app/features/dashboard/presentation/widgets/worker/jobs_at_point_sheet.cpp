@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/widgets/worker/job_map_look.h"
 #include "shared/models/job_contract.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -18,11 +18,6 @@
 namespace talvine {
 
 namespace {
-
-QString textOf(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
-}
 
 bool isClosedJob(const QJsonObject& job)
 {
@@ -42,14 +37,14 @@ public:
         setObjectName(QStringLiteral("jobAtPlaceRow"));
         setInkRadius(18);
         using namespace layout;
-        const QString title = textOf(job, "title").isEmpty() ? QStringLiteral("Untitled") : textOf(job, "title");
+        const QString title = rowText(job, "title").isEmpty() ? QStringLiteral("Untitled") : rowText(job, "title");
         setAccessibleName(title);
         auto* titleText = new AppText(title, kitFont(15, 600));
         titleText->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
         titleText->setElide(true);
         QStringList second;
         for (const char* key : {"company_name", "location"}) {
-            if (const QString part = textOf(job, key); !part.isEmpty())
+            if (const QString part = rowText(job, key); !part.isEmpty())
                 second << part;
         }
         auto* secondText = new AppText(second.join(QStringLiteral(" \u00B7 ")), kitFont(13));
@@ -58,7 +53,7 @@ public:
         secondText->setVisible(!second.isEmpty());
 
         std::vector<Item> trailing;
-        const QString salary = rowrules::textForm(job.value(QStringLiteral("salary"))).value_or(QString());
+        const QString salary = rowTextForm(job, "salary");
         if (!salary.isEmpty()) {
             auto* price = new AppText(QStringLiteral("\u20AC") + salary, kitFont(13, 700));
             price->setObjectName(QStringLiteral("jobAtPlaceSalary"));

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "shared/models/job_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
@@ -31,25 +32,19 @@ namespace talvine {
 
 namespace {
 
-const QColor kSavedBlue(0xFF2F6BFF);
-const QColor kClosedRed(0xFFDC4C64);
 constexpr int kChipIconGap = 4;
-
-QString textOf(const QJsonObject& job, const char* key)
-{
-    return rowrules::stringOrNull(job.value(QLatin1String(key))).value_or(QString());
-}
 
 // The bookmark: filled and blue while saved. A change cross-fades in 140 ms while the new icon
 // grows from 0.82.
 AppBookmarkToggle* newJobSaveToggle()
 {
-    auto* toggle = new AppBookmarkToggle({.duration = 140,
-                                          .fadeOut = MotionCurves::cubic(0.55, 0.055, 0.675, 0.19),
-                                          .growFrom = 0.82,
-                                          .savedColor = [](const QWidget*) { return kSavedBlue; },
-                                          .saveText = QStringLiteral("Save job"),
-                                          .removeText = QStringLiteral("Remove from saved jobs")});
+    auto* toggle
+        = new AppBookmarkToggle({.duration = 140,
+                                 .fadeOut = MotionCurves::cubic(0.55, 0.055, 0.675, 0.19),
+                                 .growFrom = 0.82,
+                                 .savedColor = [](const QWidget* toggle) { return AppTheme::of(toggle).brand.blue; },
+                                 .saveText = QStringLiteral("Save job"),
+                                 .removeText = QStringLiteral("Remove from saved jobs")});
     toggle->setObjectName(QStringLiteral("jobSaveToggle"));
     toggle->setIconSize(24, 32);
     return toggle;
@@ -161,9 +156,9 @@ AppClickable* WorkerJobCard::saveToggle() const
 void WorkerJobCard::refresh()
 {
     m_title->setText(rowrules::stringOrNull(m_job.value(QStringLiteral("title"))).value_or(QStringLiteral("Untitled")));
-    const QString company = textOf(m_job, "company_name");
+    const QString company = rowText(m_job, "company_name");
     m_company->setText(company);
-    m_avatar->setProfile(company, textOf(m_job, "company_avatar_url"), textOf(m_job, "company_updated_at"));
+    m_avatar->setProfile(company, rowText(m_job, "company_avatar_url"), rowText(m_job, "company_updated_at"));
     m_companyRow->setVisible(!company.isEmpty());
     m_toggle->setSaved(showsSaved());
 
@@ -181,15 +176,14 @@ void WorkerJobCard::rebuildChips()
         QColor color;
     };
     QList<Chip> wanted;
-    for (const Chip& chip :
-         {Chip{"location_on", textOf(m_job, "location"), QColor()},
-          Chip{"payments", rowrules::textForm(m_job.value(QStringLiteral("salary"))).value_or(QString()), QColor()},
-          Chip{"schedule", textOf(m_job, "employment_type"), QColor()}}) {
+    for (const Chip& chip : {Chip{"location_on", rowText(m_job, "location"), QColor()},
+                             Chip{"payments", rowTextForm(m_job, "salary"), QColor()},
+                             Chip{"schedule", rowText(m_job, "employment_type"), QColor()}}) {
         if (!chip.text.isEmpty())
             wanted.append(chip);
     }
     if (isClosed())
-        wanted.append(Chip{"lock_outline", QStringLiteral("Closed"), kClosedRed});
+        wanted.append(Chip{"lock_outline", QStringLiteral("Closed"), AppTheme::of(this).brand.red});
 
     auto* holder = new QWidget;
     auto* wrap = new WrapLayout(m_desktop ? 16 : 12, m_desktop ? 8 : 4, holder);

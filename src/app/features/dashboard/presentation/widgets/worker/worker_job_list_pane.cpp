@@ -2,16 +2,13 @@
 
 #include "core/theme/app_spacing.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
-#include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_faces.h"
+#include "shared/models/row_reader.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
-#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/paint/app_text.h"
 
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace talvine {
@@ -20,7 +17,16 @@ namespace {
 
 QString jobIdOf(const QJsonObject& job)
 {
-    return rowrules::textForm(job.value(QStringLiteral("id"))).value_or(QString());
+    return rowTextForm(job, "id");
+}
+
+// The cards edge to edge, spaced like the skeleton, with room for the floating bottom bar below
+// the last one on every window.
+AsyncListStyle jobListStyle()
+{
+    return {.spacing = AppSpacing::md,
+            .bottomInsetOverBar = WorkerJobListPane::kBottomRoom,
+            .bottomInset = WorkerJobListPane::kBottomRoom};
 }
 
 }  // namespace
@@ -30,25 +36,52 @@ WorkerJobListPane::WorkerJobListPane(state::ProviderContainer& container, const 
     : QWidget(parent),
       m_container(container),
       m_filter(filter),
-      m_emptyText(std::move(emptyText)),
-      m_savedMode(savedMode)
+      m_savedMode(savedMode),
+      m_list(new AsyncList(jobListStyle()))
 {
-    using namespace layout;
-    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
-    m_list = new KeyedTileList;
-    m_list->setSpacing(AppSpacing::md);
-    m_scroll = scrollColumn({m_list}, QMargins(0, 0, 0, kBottomRoom));
-    m_faces = new QStackedLayout(this);
-    m_faces->addWidget(buildLoadingList());
-    m_faces->addWidget(column({stretch(), m_message, stretch()}));
-    m_faces->addWidget(m_scroll);
+    m_list->setSkeleton(buildLoadingList());
+    m_list->setEmptyText(emptyText);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_list);
+}
+
+WorkerJobListPane::Face WorkerJobListPane::face() const
+{
+    switch (m_list->face()) {
+    case AsyncList::Face::skeleton:
+        return Face::skeleton;
+    case AsyncList::Face::error:
+        return Face::error;
+    case AsyncList::Face::empty:
+        return Face::empty;
+    case AsyncList::Face::rows:
+        break;
+    }
+    return Face::list;
+}
+
+KeyedTileList* WorkerJobListPane::list() const
+{
+    return m_list->rows();
+}
+
+QScrollArea* WorkerJobListPane::scrollArea() const
+{
+    return m_list->scrollArea();
+}
+
+AppText* WorkerJobListPane::messageText() const
+{
+    return m_list->messageText();
 }
 
 QWidget* WorkerJobListPane::buildLoadingList()
 {
     auto* bones = new QWidget;
     auto* column = new QVBoxLayout(bones);
-    column->setContentsMargins(0, 0, 0, kBottomRoom);
+    // The list's own bottom inset keeps the room for the bar.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::md);
     for (int i = 0; i < 5; ++i)
         column->addWidget(new WorkerJobCardSkeleton);
@@ -83,13 +116,9 @@ QSet<QString> WorkerJobListPane::idsOf(const state::AsyncValue<QSet<QString>>& i
 void WorkerJobListPane::showRows(const state::AsyncValue<QList<QJsonObject>>& rows, const QSet<QString>& saved,
                                  const QSet<QString>& applied)
 {
-    if (showSkeletonErrorOrEmpty(rows, m_face, m_faces, m_message, m_emptyText))
-        return;
-    const QList<QJsonObject>& jobs = *rows.value();
-    m_face = Face::list;
     const bool savedMode = m_savedMode;
-    m_list->setRows(
-        jobs, jobIdOf,
+    m_list->setValue(
+        rows, jobIdOf,
         [&](const QJsonObject& job) {
             const QString id = jobIdOf(job);
             return new WorkerJobCard(job, savedMode || saved.contains(id), applied.contains(id), savedMode);
@@ -98,7 +127,6 @@ void WorkerJobListPane::showRows(const state::AsyncValue<QList<QJsonObject>>& ro
             const QString id = jobIdOf(job);
             card.setFields(job, savedMode || saved.contains(id), applied.contains(id));
         });
-    m_faces->setCurrentIndex(2);
 }
 
 }  // namespace talvine

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the worker's job list and saved job list share: the four faces of a list of job cards
-// (the skeleton, the error, the empty line and the cards), the cards kept by job id across new
-// lists, and the binding to the providers of one filter that a new filter replaces.
+// What the worker's job list and saved job list share: one AsyncList of job cards (the skeleton,
+// the error, the empty line and the cards kept by job id across new lists), and the binding to
+// the providers of one filter that a new filter replaces.
 //
 //   class MyList : public WorkerJobListPane {
 //       MyList(...) : WorkerJobListPane(container, filter, QStringLiteral("No jobs"), false) { bindFilter(); }
@@ -18,7 +18,6 @@
 #include <vector>
 
 class QScrollArea;
-class QStackedLayout;
 
 namespace talvine {
 
@@ -27,6 +26,7 @@ class ProviderContainer;
 }
 
 class AppText;
+class AsyncList;
 class KeyedTileList;
 
 class WorkerJobListPane : public QWidget {
@@ -42,11 +42,11 @@ public:
     // in their providers. The same filter changes nothing.
     void setFilter(const WorkerJobFilter& filter);
 
-    Face face() const { return m_face; }
-    KeyedTileList* list() const { return m_list; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    Face face() const;
+    KeyedTileList* list() const;
+    QScrollArea* scrollArea() const;
     // The centred line of the error and empty faces.
-    AppText* messageText() const { return m_message; }
+    AppText* messageText() const;
 
     // The skeleton of the job lists: five job card skeletons spaced like the cards.
     static QWidget* buildLoadingList();
@@ -71,14 +71,9 @@ protected:
 
 private:
     WorkerJobFilter m_filter;
-    QString m_emptyText;
     bool m_savedMode;
-    Face m_face = Face::skeleton;
     std::vector<state::ProviderSubscription> m_filterSubscriptions;
-    QStackedLayout* m_faces;
-    AppText* m_message;
-    KeyedTileList* m_list;
-    QScrollArea* m_scroll;
+    AsyncList* m_list;
 };
 
 }  // namespace talvine

@@ -24,11 +24,6 @@ namespace talvine {
 
 namespace {
 
-const QColor kClosedRed(0xFFDC4C64);
-const QColor kTypeBlue(0xFF2F6BFF);
-const QColor kModeViolet(0xFF6E5BFF);
-const QColor kSalaryGreen(0xFF0E9F6E);
-
 // A coloured label: 11 px semibold text in the colour on a rounded box tinted with it.
 class DetailMetaChip : public QWidget {
 public:
@@ -124,14 +119,15 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
         wrap->addWidget(chip);
         m_chips.append(chip);
     };
+    const AppBrandColors& brand = AppTheme::of(this).brand;
     if (isClosed())
-        addChip(QStringLiteral("Closed"), kClosedRed);
+        addChip(QStringLiteral("Closed"), brand.red);
     if (!employmentType.isEmpty())
-        addChip(employmentType, kTypeBlue);
+        addChip(employmentType, brand.blue);
     if (!workMode.isEmpty())
-        addChip(workMode, kModeViolet);
+        addChip(workMode, brand.violet);
     if (!salary.isEmpty())
-        addChip(QStringLiteral("\u20AC") + salary, kSalaryGreen);
+        addChip(QStringLiteral("\u20AC") + salary, brand.green);
     if (!m_chips.isEmpty())
         header.push_back(chips);
     else

@@ -361,40 +361,29 @@ void WorkerJobMapView::showMapMessage(const QString& text)
 
 void WorkerJobMapView::goToMyLocation()
 {
-    enum class Outcome { done, refused, notReady };
-    QPointer<WorkerJobMapView> self(this);
     m_locateAction.run(
-        [self]() -> QCoro::Task<Outcome> {
-            if (!self)
-                co_return Outcome::refused;
-            const bool granted = co_await self->m_location->ensureAccess(true);
-            if (!granted || !self)
-                co_return Outcome::refused;
-            co_await self->m_location->start();
-            if (!self)
-                co_return Outcome::refused;
-            const std::optional<map::LatLng> position = self->m_location->currentPosition();
-            if (!position)
-                co_return Outcome::notReady;
-            self->m_map->setCamera(*position, std::max(self->m_map->camera().zoom(), kMyLocationZoom));
-            self->m_map->alignLocation(kMyLocationZoom);
-            co_return Outcome::done;
-        },
-        AsyncActionSteps<Outcome>{
-            .busy =
-                [this](bool busy) {
-                    m_locating = busy;
-                    m_locateButton->setBusy(busy);
-                },
-            .done =
-                [this](Outcome outcome) {
-                    if (outcome == Outcome::notReady)
-                        showMapMessage(QStringLiteral("Your location is not ready yet. Try again."));
-                },
-            .failed =
-                [this](const std::exception_ptr&) {
-                    showMapMessage(QStringLiteral("Unable to get your current location right now."));
-                }});
+        [tracker = m_location] { return tracker->startWithAccess(true); },
+        AsyncActionSteps<bool>{.busy =
+                                   [this](bool busy) {
+                                       m_locating = busy;
+                                       m_locateButton->setBusy(busy);
+                                   },
+                               .done =
+                                   [this](bool granted) {
+                                       if (!granted)
+                                           return;
+                                       const std::optional<map::LatLng> position = m_location->currentPosition();
+                                       if (!position) {
+                                           showMapMessage(QStringLiteral("Your location is not ready yet. Try again."));
+                                           return;
+                                       }
+                                       m_map->setCamera(*position, std::max(m_map->camera().zoom(), kMyLocationZoom));
+                                       m_map->alignLocation(kMyLocationZoom);
+                                   },
+                               .failed =
+                                   [this](const std::exception_ptr&) {
+                                       showMapMessage(QStringLiteral("Unable to get your current location right now."));
+                                   }});
 }
 
 }  // namespace talvine
