@@ -107,6 +107,9 @@ private:
         if (!context || !self) {
             if (failure)
                 qCWarning(category).noquote() << "An action of a closed view failed:" << errorMessageOf(failure);
+            // An action that outlived its context is free again, without running a step.
+            if (self)
+                self->setRunning(false);
             co_return;
         }
         self->m_running = false;

@@ -157,6 +157,8 @@ void TestAsyncAction::anyObjectIsAContext_data()
     QTest::newRow("context gone") << "context" << QStringList{} << QList<bool>{true};
     // The action is destroyed while its context lives on (it was not the context's member).
     QTest::newRow("action gone") << "action" << QStringList{} << QList<bool>{true};
+    // The context goes and the action stays: no step runs, and the action is free again.
+    QTest::newRow("context of a kept action gone") << "separate context" << QStringList{} << QList<bool>{true, false};
 }
 
 void TestAsyncAction::anyObjectIsAContext()
@@ -165,9 +167,9 @@ void TestAsyncAction::anyObjectIsAContext()
     QFETCH(QStringList, steps);
     QFETCH(QList<bool>, busySignals);
     auto controller = std::make_unique<Controller>();
-    QObject context;
-    auto separate = std::make_unique<AsyncAction>(&context, lcAuth);
-    AsyncAction& action = gone == "action" ? *separate : controller->action;
+    auto context = std::make_unique<QObject>();
+    auto separate = std::make_unique<AsyncAction>(context.get(), lcAuth);
+    AsyncAction& action = gone == "action" || gone == "separate context" ? *separate : controller->action;
     QList<bool> busy;
     QObject::connect(&action, &AsyncAction::busyChanged, [&](bool b) { busy << b; });
     Latch latch;
@@ -178,9 +180,13 @@ void TestAsyncAction::anyObjectIsAContext()
         controller.reset();
     if (gone == "action")
         separate.reset();
+    if (gone == "separate context")
+        context.reset();
     latch.open();
     QCOMPARE(*done, steps);
     QCOMPARE(busy, busySignals);
+    if (separate)
+        QVERIFY(!separate->isRunning());
 }
 
 void TestAsyncAction::aThrowingStepIsCaughtAndLogged()
