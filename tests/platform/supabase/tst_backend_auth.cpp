@@ -187,7 +187,15 @@ private slots:
         QVERIFY(!c->auth().currentSession());
         auto* store = static_cast<MemorySecretStore*>(c.store.get());
         QVERIFY(!store->values.contains(c->options().storageKey));
-        // The server forgot the session: its refresh token no longer works.
+        // The server is told afterwards, in the background: once it forgot the session, its access
+        // token is refused and its refresh token no longer works.
+        const auto sessionKnown = [&] {
+            return rawRequest("GET", backendAddress(QStringLiteral("/auth/v1/user")),
+                              {{"Authorization", "Bearer " + session.accessToken.toUtf8()}})
+                       .status
+                == 200;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!sessionKnown(), 10000);
         const HttpResponse refresh = rawTokenGrant(
             QStringLiteral("refresh_token"), QJsonObject{{QStringLiteral("refresh_token"), session.refreshToken}});
         QVERIFY2(refresh.status >= 400 && refresh.status < 500, refresh.body.constData());
