@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/company_applicant_detail_controller.h"
+#include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
@@ -37,24 +38,6 @@ QString text(const QJsonObject& row, const char* key)
     return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
 }
 
-// The 40 square with the document icon on a tint of the brand blue.
-class DocumentIconTile : public QWidget {
-public:
-    DocumentIconTile() { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const QColor blue = AppTheme::of(this).brand.blue;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(box, withAlpha(blue, 0.10));
-        AppIcon::material(QStringLiteral("description")).paint(painter, QRectF(rect()), 18, blue);
-    }
-};
-
 // One document: the icon tile, the label, "Available" or "Unavailable", and "View".
 class ApplicantDocumentRow : public QWidget {
 public:
@@ -77,7 +60,9 @@ public:
         view->setObjectName(QStringLiteral("documentViewButton"));
         view->setEnabled(openable);
         QObject::connect(view, &AppButton::clicked, this, [this, document] { openWorkerDocument(this, document); });
-        setRow(this, {new DocumentIconTile, gap(12), fill(column({label, gap(4), state})), gap(12), view},
+        setRow(this,
+               {new KindIconTile(AppIcon::material(QStringLiteral("description")), 40, 16), gap(12),
+                fill(column({label, gap(4), state})), gap(12), view},
                {.cross = Qt::AlignVCenter});
     }
 };

@@ -18,7 +18,8 @@ AppIcon kindIconOf(const QString& url)
     return AppIcon::material(QStringLiteral("insert_drive_file"));
 }
 
-KindIconTile::KindIconTile(const AppIcon& icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon)
+KindIconTile::KindIconTile(const AppIcon& icon, int size, qreal cornerRadius, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_cornerRadius(cornerRadius)
 {
     setFixedSize(size, size);
 }
@@ -29,7 +30,7 @@ void KindIconTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 12, 12);
+    box.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
     painter.fillPath(box, withAlpha(blue, 0.10));
     m_icon.paint(painter, QRectF(rect()), 18, blue);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The square that tells what a worker's linked item is: its icon on a rounded tint of the brand
-// blue (40 by default; 48 in an empty section's state).
+// blue (40 by default; 48 in an empty section's state), its corners rounded by 12 unless told.
 //
 //   auto* tile = new KindIconTile(kindIconOf(address));
 
@@ -17,13 +17,14 @@ AppIcon kindIconOf(const QString& url);
 class KindIconTile : public QWidget {
     Q_OBJECT
 public:
-    explicit KindIconTile(const AppIcon& icon, int size = 40, QWidget* parent = nullptr);
+    explicit KindIconTile(const AppIcon& icon, int size = 40, qreal cornerRadius = 12, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     AppIcon m_icon;
+    qreal m_cornerRadius;
 };
 
 }  // namespace talvine
