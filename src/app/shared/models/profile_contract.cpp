@@ -136,10 +136,16 @@ QCoro::Task<void> ensureIgnoringErrors(supabase::SupabaseClient& client, supabas
     }
 }
 
-// The pending ensure operation of each user id; lives for the whole process.
-QHash<QString, SharedTask<bool>>& inFlightPublicUserEnsures()
+// A pending ensure operation and the scope it runs in.
+struct PendingEnsure {
+    QPointer<const QObject> scope;
+    SharedTask<bool> operation;
+};
+
+// The pending ensure operation of each scope and user id; lives for the whole process.
+QHash<std::pair<const QObject*, QString>, PendingEnsure>& inFlightPublicUserEnsures()
 {
-    static QHash<QString, SharedTask<bool>> table;
+    static QHash<std::pair<const QObject*, QString>, PendingEnsure> table;
     return table;
 }
 
@@ -155,24 +161,27 @@ QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpser
     co_return true;
 }
 
-QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert)
+QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                             const QObject* scope)
 {
     auto& table = inFlightPublicUserEnsures();
-    if (const auto pending = table.constFind(user.id); pending != table.cend()) {
-        const SharedTask<bool> shared = pending.value();
+    const std::pair<const QObject*, QString> key{scope, user.id};
+    // An entry whose scope is gone belongs to an object that merely had the same address.
+    if (const auto pending = table.constFind(key);
+        pending != table.cend() && (scope == nullptr || pending.value().scope == scope)) {
+        const SharedTask<bool> shared = pending.value().operation;
         co_return co_await shared;
     }
-    const QString id = user.id;
     const SharedTask<bool> operation
         = SharedTask<bool>::start(ensurePublicUserRow(std::move(read), std::move(upsert), user));
     // An operation that ended at once never enters the table.
     if (!operation.isDone()) {
-        table.insert(id, operation);
-        operation.whenDone([id, operation] {
+        table.insert(key, PendingEnsure{scope, operation});
+        operation.whenDone([key, operation] {
             auto& entries = inFlightPublicUserEnsures();
-            // Only this operation's own entry goes: a later one under the same id stays.
-            if (const auto entry = entries.constFind(id);
-                entry != entries.cend() && entry.value().isSameOperation(operation)) {
+            // Only this operation's own entry goes: a later one under the same key stays.
+            if (const auto entry = entries.constFind(key);
+                entry != entries.cend() && entry.value().operation.isSameOperation(operation)) {
                 entries.erase(entry);
             }
         });
@@ -188,7 +197,7 @@ QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, s
     PublicUserRowUpsert upsert
         = [backend](QJsonObject payload) { return upsertUsersRow(*backend, std::move(payload)); };
     co_return co_await ensureCurrentPublicUserRow(AuthUserFields::fromUserJson(user.json()), std::move(read),
-                                                  std::move(upsert));
+                                                  std::move(upsert), backend);
 }
 
 QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supabase::SupabaseClient& client)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace talvine::supabase {
 class SupabaseClient;
 class User;
@@ -45,9 +47,12 @@ using PublicUserRowUpsert = std::function<QCoro::Task<void>(QJsonObject payload)
 QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user);
 
 // ensurePublicUserRow shared by concurrent callers: while an ensure for the user's id is
-// pending, every further call awaits that same operation. The entry is dropped when the
-// operation ends, successfully or not, so the next call after a failure tries again.
-QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert);
+// pending in the same `scope` (the backend client it runs on), every further call awaits that
+// same operation. Calls in another scope, or in one that has been destroyed meanwhile, run their
+// own. The entry is dropped when the operation ends, successfully or not, so the next call after
+// a failure tries again.
+QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                             const QObject* scope = nullptr);
 
 // ensureCurrentPublicUserRow against the backend: the read is a single-row query of `users`
 // with all columns by id, the upsert sends the new-row payload into `users`.

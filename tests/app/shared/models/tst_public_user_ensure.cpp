@@ -186,6 +186,28 @@ private slots:
         QCOMPARE(joined.created, std::optional<bool>(false));
     }
 
+    // An ensure pending on one client is not joined by a call on another, nor on a new object
+    // at the address of a destroyed one: the first may fail with its client, the others must not.
+    void callsOnOtherClientsRunTheirOwn()
+    {
+        FakeUsersTable users;
+        users.rowExists = true;
+        auto closed = std::make_unique<QObject>();
+        QObject other;
+        Outcome onClosed;
+        Outcome onOther;
+        runInBackground(ensureCurrentPublicUserRow(user("u8"), users.read(), users.upsert(), closed.get()), onClosed);
+        runInBackground(ensureCurrentPublicUserRow(user("u8"), users.read(), users.upsert(), &other), onOther);
+        QCOMPARE(users.reads, 2);
+        closed.reset();
+        auto reborn = std::make_unique<QObject>();
+        Outcome onReborn;
+        runInBackground(ensureCurrentPublicUserRow(user("u8"), users.read(), users.upsert(), reborn.get()), onReborn);
+        QCOMPARE(users.reads, 3);
+        users.gate.open();
+        QTRY_VERIFY(onClosed.finished && onOther.finished && onReborn.finished);
+    }
+
     void operationThatEndsAtOnceLeavesNoEntry()
     {
         FakeUsersTable users;
