@@ -14,6 +14,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "screen_lookup.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -125,6 +126,10 @@ private slots:
         QTRY_COMPARE(int(j.screen->face()), row.face);
         QCOMPARE(j.screen->messageText()->text(), row.message);
         QVERIFY(j.screen->messageText()->isVisible());
+        // The work icon stands over "No jobs posted yet" only.
+        const QWidget* icon = j.screen->findChild<AsyncList*>()->emptyIcon();
+        QVERIFY(icon);
+        QCOMPARE(icon->isVisible(), row.face == int(CompanyJobsScreen::Face::empty));
         // A reload shows the skeleton again.
         j.jobs.pending();
         j.host.container().invalidate(companyJobsProvider);
@@ -214,6 +219,39 @@ private slots:
         } else {
             QCOMPARE(button.right(), list.right());
         }
+    }
+
+    // Scrolled to its end, the list shows its last card whole above the "Post Job" button, on a
+    // desktop window and over the floating bottom bar.
+    void theLastCardClearsThePostButton_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side navigation") << 1280;
+        QTest::newRow("bottom bar") << 420;
+    }
+    void theLastCardClearsThePostButton()
+    {
+        QFETCH(int, width);
+        ManualClock clock;
+        JobsHost j(width, 700);
+        Rows rows;
+        for (int i = 0; i < 14; ++i)
+            rows << job(QString::number(i));
+        j.jobs.resolve(rows);
+        QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
+        QScrollArea* area = nullptr;
+        for (QWidget* w = j.screen->list(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea*>(w);
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        clock.advance(400);
+        QWidget* window = j.host.window.get();
+        const QWidget* last = j.screen->list()->tiles().last();
+        const int lastBottom = last->mapTo(window, QPoint(0, last->height())).y();
+        const int buttonTop = j.screen->postButton()->mapTo(window, QPoint()).y();
+        QVERIFY2(lastBottom <= buttonTop,
+                 qPrintable(QStringLiteral("card ends at %1, button starts at %2").arg(lastBottom).arg(buttonTop)));
     }
 
     void theListKeepsItsCardsInOrder()

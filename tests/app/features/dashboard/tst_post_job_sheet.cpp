@@ -499,6 +499,60 @@ private slots:
         QTRY_COMPARE(saved, 1);
         QVERIFY(bottom->isClosing());
     }
+
+    // A save its opener keeps outlives the sheet: the opener hears how the write ended whenever
+    // the sheet went, `stored` runs once the job is stored, and the save goes once both the sheet
+    // and the write are done with it.
+    void aKeptSaveOutlivesItsSheet_data()
+    {
+        QTest::addColumn<bool>("closedWhileWriting");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("stored, the sheet closed meanwhile") << true << true;
+        QTest::newRow("stored, the sheet closes after it") << false << true;
+        QTest::newRow("no row, the sheet closed meanwhile") << true << false;
+    }
+    void aKeptSaveOutlivesItsSheet()
+    {
+        QFETCH(bool, closedWhileWriting);
+        QFETCH(bool, written);
+        SheetHost s;
+        s.host.gate.transport->handler = [written](const HttpRequest&) {
+            return testing::rows(written ? QJsonArray{QJsonObject{{"id", kJob}}} : QJsonArray{});
+        };
+        QObject opener;
+        int stored = 0;
+        QList<bool> ended;
+        QPointer<JobSave> save = new JobSave(
+            s.host.container(), [&stored] { ++stored; }, &opener);
+        connect(save, &JobSave::ended, &opener, [&ended](bool w) { ended << w; });
+        QPointer<AppBottomSheet> bottom = AppBottomSheet::open(s.host.window.get(), [&](AppBottomSheet*) {
+            return new PostJobSheetContent(s.host.container(), PostJobSheetContent::industries(), kTypes, kModes,
+                                           storedJob(), save.data());
+        });
+        QPointer<PostJobSheetContent> content = bottom->findChild<PostJobSheetContent*>();
+        QVERIFY(content);
+        Latch held;
+        s.host.gate.transport->gate = &held;
+        content->submitButton()->click();
+        QTRY_COMPARE(s.host.requests("PATCH", "jobs").size(), 1);
+        QVERIFY(save->isRunning());
+        if (closedWhileWriting) {
+            AppBottomSheet::dismissAll(s.host.window.get());
+            s.clock.advance(1000);
+            QTRY_VERIFY(!content);
+            // The write still runs: the save stays for it.
+            QVERIFY(save);
+        }
+        held.open();
+        QTRY_COMPARE(ended, QList<bool>{written});
+        QCOMPARE(stored, written ? 1 : 0);
+        if (!closedWhileWriting) {
+            QVERIFY(save);
+            s.clock.advance(1000);
+            QTRY_VERIFY(!content);
+        }
+        QTRY_VERIFY(!save);
+    }
 };
 
 QTEST_MAIN(TestPostJobSheet)

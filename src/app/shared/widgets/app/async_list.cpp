@@ -34,7 +34,10 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     // The button and the gap above it take no room without a retry.
     m_retryBox = column({gap(style.retryGap), aligned(m_retry, Qt::AlignHCenter)});
     m_retryBox->hide();
-    QWidget* messagePage = column({stretch(), m_message, m_retryBox, stretch()});
+    // The icon over the empty line and its gap take no room without an icon.
+    m_emptyIconBox = column({gap(style.emptyIconGap)});
+    m_emptyIconBox->hide();
+    QWidget* messagePage = column({stretch(), m_emptyIconBox, m_message, m_retryBox, stretch()});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;
@@ -71,6 +74,17 @@ void AsyncList::setEmptyText(const QString& text)
         m_message->setText(text);
 }
 
+void AsyncList::setEmptyIcon(QWidget* icon)
+{
+    delete m_emptyIcon;
+    m_emptyIcon = icon;
+    m_emptyIconBox->setVisible(icon != nullptr);
+    if (!icon)
+        return;
+    static_cast<QBoxLayout*>(m_emptyIconBox->layout())->insertWidget(0, icon, 0, Qt::AlignHCenter);
+    icon->setVisible(m_face == Face::empty);
+}
+
 void AsyncList::setErrorText(ErrorText errorText)
 {
     m_errorText = std::move(errorText);
@@ -93,6 +107,8 @@ void AsyncList::showFace(Face face)
     if (face == Face::empty)
         m_message->setText(m_emptyText);
     m_retryBox->setVisible(face == Face::error && m_retryCall);
+    if (m_emptyIcon)
+        m_emptyIcon->setVisible(face == Face::empty);
     const int page = face == Face::skeleton ? 0 : face == Face::rows ? 2 : 1;
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i == page);

@@ -47,6 +47,10 @@ public:
     void setSkeleton(QWidget* skeleton);
     // The line of an empty result.
     void setEmptyText(const QString& text);
+    // An icon over the empty line, centred, the style's emptyIconGap above the line (the list
+    // owns it; an earlier one is deleted). It shows on the empty face only; its gap stays on the
+    // error face, so that the line stands where it would stand under the icon.
+    void setEmptyIcon(QWidget* icon);
     // The line of a failed result, from the error's message.
     void setErrorText(ErrorText errorText);
     // Shows "Retry" under the error; a tap calls `retry`. None (the default) shows no button.
@@ -83,6 +87,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // The line of the error and empty faces; the Retry button (hidden unless there is a retry).
     AppText* messageText() const { return m_message; }
+    // The icon over the empty line, or nullptr.
+    QWidget* emptyIcon() const { return m_emptyIcon; }
     AppButton* retryButton() const { return m_retry; }
     // The room below the last row now.
     int bottomInset() const { return m_bottomInset; }
@@ -106,6 +112,8 @@ private:
     QVBoxLayout* m_skeletonBox;
     QWidget* m_skeleton = nullptr;
     AppText* m_message;
+    QWidget* m_emptyIconBox;
+    QWidget* m_emptyIcon = nullptr;
     AppButton* m_retry;
     QWidget* m_retryBox;
     KeyedTileList* m_rows;

@@ -78,6 +78,8 @@ private slots:
     void retryShowsOnlyUnderAnErrorAndCallsBack();
     void aCustomErrorText();
     void roomBelowTheLastRow();
+    void anEmptyIconShowsOnlyOverTheEmptyLine_data();
+    void anEmptyIconShowsOnlyOverTheEmptyLine();
 };
 
 void TestAsyncList::facesByState_data()
@@ -190,6 +192,50 @@ void TestAsyncList::roomBelowTheLastRow()
     window.resize(1280, 700);
     QTRY_COMPARE(list->bottomInset(), 24);
     QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 24));
+}
+
+void TestAsyncList::anEmptyIconShowsOnlyOverTheEmptyLine_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<bool>("iconShown");
+    QTest::newRow("first load") << Value::loading() << false;
+    QTest::newRow("failed") << failed("offline") << false;
+    QTest::newRow("empty") << Value::data({}) << true;
+    QTest::newRow("rows") << Value::data(rows({"a"})) << false;
+}
+
+void TestAsyncList::anEmptyIconShowsOnlyOverTheEmptyLine()
+{
+    QFETCH(Value, value);
+    QFETCH(bool, iconShown);
+    // The icon may be given before or after the first result.
+    for (const bool iconFirst : {true, false}) {
+        Fixture f;
+        auto* icon = new QWidget;
+        icon->setFixedSize(48, 48);
+        if (iconFirst)
+            f.list.setEmptyIcon(icon);
+        f.show(value);
+        if (!iconFirst)
+            f.list.setEmptyIcon(icon);
+        QCOMPARE(f.list.emptyIcon(), icon);
+        QCOMPARE(icon->isVisible(), iconShown);
+        if (f.list.face() == AsyncList::Face::error) {
+            // The icon's gap stays on the error face: the line stands half of it lower than in a
+            // list without an icon.
+            Fixture plain;
+            plain.show(value);
+            const int top = f.list.messageText()->mapTo(&f.list, QPoint()).y();
+            QCOMPARE(top - plain.list.messageText()->mapTo(&plain.list, QPoint()).y(), f.list.style().emptyIconGap / 2);
+        }
+        if (!iconShown)
+            continue;
+        // Centred over the line, the style's gap above it.
+        const QRect line(f.list.messageText()->mapTo(&f.list, QPoint()), f.list.messageText()->size());
+        const QRect box(icon->mapTo(&f.list, QPoint()), icon->size());
+        QCOMPARE(box.center().x(), line.center().x());
+        QCOMPARE(line.top() - box.bottom() - 1, f.list.style().emptyIconGap);
+    }
 }
 
 QTEST_MAIN(TestAsyncList)

@@ -2,12 +2,13 @@
 
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/company_applicant_detail_controller.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
 #include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "shared/models/job_contract.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/layout/app_divider.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -15,15 +16,10 @@
 #include "shared/widgets/media/profile_list_card.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "state/provider_container.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
+#include <QLayout>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace talvine {
 
@@ -31,60 +27,56 @@ namespace {
 
 using namespace profiledisplay;
 
-const QColor kAvailableGreen(0xFF0E9F6E);
-
-QString text(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
-}
-
 // One document: the icon tile, the label, "Available" or "Unavailable", and "View".
 class ApplicantDocumentRow : public QWidget {
 public:
-    explicit ApplicantDocumentRow(const QJsonObject& document)
+    ApplicantDocumentRow(const ThemedStyle<ApplicantDetailStyle>& style, const QJsonObject& document)
     {
         using namespace layout;
+        const ApplicantDetailStyle& s = style.light;
         setObjectName(QStringLiteral("applicantDocumentRow"));
         const bool openable = openableDocumentUrl(document).has_value();
-        auto* label = new AppText(documentLabel(document), kitFont(14, 700), QColor());
+        auto* label = new AppText(documentLabel(document), s.documentLabel);
         label->setColorFunction([openable](const QWidget* w) {
             return openable ? AppTheme::primaryTextColorOf(w) : AppTheme::secondaryTextColorOf(w);
         });
         label->setObjectName(QStringLiteral("documentLabel"));
-        auto* state = new AppText(openable ? QStringLiteral("Available") : QStringLiteral("Unavailable"), kitFont(12),
-                                  QColor());
+        auto* state
+            = new AppText(openable ? QStringLiteral("Available") : QStringLiteral("Unavailable"), s.documentState);
         state->setObjectName(QStringLiteral("documentState"));
-        state->setColorFunction(
-            [openable](const QWidget* w) { return openable ? kAvailableGreen : AppTheme::secondaryTextColorOf(w); });
+        state->setColorFunction([&style, openable](const QWidget* w) {
+            return openable ? style.of(w).available : AppTheme::secondaryTextColorOf(w);
+        });
         auto* view = new AppButton(QStringLiteral("View"), AppButtonVariant::outline, AppButtonSize::sm);
         view->setObjectName(QStringLiteral("documentViewButton"));
         view->setEnabled(openable);
         QObject::connect(view, &AppButton::clicked, this, [this, document] { openWorkerDocument(this, document); });
         setRow(this,
-               {new KindIconTile(AppIcon::material(QStringLiteral("description")), 40, 16), gap(12),
-                fill(column({label, gap(4), state})), gap(12), view},
+               {new KindIconTile(AppIcon::material(QStringLiteral("description")), s.documentIconSize,
+                                 s.documentIconRadius),
+                gap(s.documentGap), fill(column({label, gap(s.documentLineGap), state})), gap(s.documentGap), view},
                {.cross = Qt::AlignVCenter});
     }
 };
 
-QWidget* detailContent(const ApplicantDetail& detail)
+QWidget* detailContent(const ThemedStyle<ApplicantDetailStyle>& style, const ApplicantDetail& detail)
 {
     using namespace layout;
+    const ApplicantDetailStyle& s = style.light;
     const QJsonObject& profile = detail.workerProfile;
-    QString name = text(profile, "full_name");
+    QString name = rowText(profile, "full_name");
     if (name.isEmpty())
         name = QStringLiteral("Applicant");
-    QString jobTitle = text(readReplyMap(detail.application.value(QStringLiteral("jobs"))), "title");
+    QString jobTitle = rowText(readReplyMap(detail.application.value(QStringLiteral("jobs"))), "title");
     if (jobTitle.isEmpty())
         jobTitle = QStringLiteral("-");
     const QString status
         = normalizeApplicationStatusPresentation(detail.application.value(QStringLiteral("status"))).label;
-    const QString createdAt = formatTimestamp(
-        rowrules::textForm(detail.application.value(QStringLiteral("created_at"))).value_or(QString()));
+    const QString createdAt = formatTimestamp(rowTextForm(detail.application, "created_at"));
 
     auto* header = new ProfileListCard(ProfileListCardDensity::regular);
     header->setObjectName(QStringLiteral("applicantHeaderCard"));
-    header->setProfile(name, text(profile, "avatar_url"), text(profile, "updated_at"));
+    header->setProfile(name, rowText(profile, "avatar_url"), rowText(profile, "updated_at"));
     header->setTexts(name,
                      joinNonEmpty({profile.value(QStringLiteral("profession")), profile.value(QStringLiteral("city")),
                                    profile.value(QStringLiteral("country"))}),
@@ -110,19 +102,20 @@ QWidget* detailContent(const ApplicantDetail& detail)
     QList<QWidget*> documentRows;
     if (detail.documents.isEmpty()) {
         auto* none = new AppText(QStringLiteral("No uploaded documents yet"), TextRole::label);
-        none->setContentsMargins(0, 8, 0, 8);
+        none->setContentsMargins(s.noDocumentsPadding);
         documentRows.append(none);
     }
     for (const QJsonObject& document : detail.documents) {
         if (!documentRows.isEmpty())
             documentRows.append(new AppDivider(documentDividerStyle()));
-        documentRows.append(new ApplicantDocumentRow(document));
+        documentRows.append(new ApplicantDocumentRow(style, document));
     }
     auto* documents = new ProfileSectionCard(QStringLiteral("Documents"), documentRows);
     documents->setObjectName(QStringLiteral("applicantDocuments"));
 
-    return scrollColumn({header, gap(12), application, gap(12), profileSection, gap(12), documents},
-                        QMargins(16, 8, 16, 32));
+    return scrollColumn(
+        {header, gap(s.sectionGap), application, gap(s.sectionGap), profileSection, gap(s.sectionGap), documents},
+        s.padding);
 }
 
 }  // namespace
@@ -149,7 +142,7 @@ void CompanyApplicantDetailScreen::showDetail()
         m_content->hide();
         m_content->deleteLater();
     }
-    m_content = detailContent(*detail.value());
+    m_content = detailContent(applicantDetailStyle(), *detail.value());
     dataHolder()->layout()->addWidget(m_content);
     m_content->show();
     showDataFace();

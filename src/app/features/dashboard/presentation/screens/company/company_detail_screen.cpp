@@ -7,11 +7,11 @@
 #include "shared/widgets/layout/desktop_content_wrapper.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/nav/app_screen_header.h"
+#include "shared/widgets/paint/app_text.h"
 #include "state/provider_container.h"
 
 #include <QPainter>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace talvine {
 
@@ -31,8 +31,7 @@ CompanyDetailScreen::CompanyDetailScreen(state::ProviderContainer& container, co
     m_retry = error->retryButton();
     connect(error, &DetailErrorState::retryRequested, this, [this] { retry(); });
     m_dataHolder = new QWidget;
-    m_dataHolder->setLayout(new QVBoxLayout);
-    m_dataHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    setColumn(m_dataHolder, {});
 
     auto* faces = new QWidget;
     m_faces = new QStackedLayout(faces);
@@ -44,7 +43,19 @@ CompanyDetailScreen::CompanyDetailScreen(state::ProviderContainer& container, co
 
 void CompanyDetailScreen::showDataFace()
 {
-    m_faces->setCurrentIndex(2);
+    showFace(Face::data);
+}
+
+void CompanyDetailScreen::showFace(Face face)
+{
+    m_face = face;
+    m_faces->setCurrentIndex(face == Face::skeleton ? 0 : face == Face::error ? 1 : 2);
+}
+
+void CompanyDetailScreen::showError(const QString& message)
+{
+    m_errorText->setText(message);
+    showFace(Face::error);
 }
 
 void CompanyDetailScreen::paintEvent(QPaintEvent*)

@@ -7,10 +7,12 @@
 // and, unless showSkeletonOrErrorOf() showed one of the others, puts the data in dataHolder()
 // and calls showDataFace(); "Retry" calls its retry().
 
-#include "shared/widgets/app/async_faces.h"
+#include "shared/widgets/app/async_view_state.h"
 
 #include <QString>
 #include <QWidget>
+
+class QStackedLayout;
 
 namespace talvine {
 
@@ -20,6 +22,7 @@ class ProviderContainer;
 
 class AppButton;
 class AppScreenHeader;
+class AppText;
 
 class CompanyDetailScreen : public QWidget {
     Q_OBJECT
@@ -38,9 +41,16 @@ protected:
     // one. Otherwise the face is the data's from now on.
     template <class T, class Describe> bool showSkeletonOrErrorOf(const state::AsyncValue<T>& detail, Describe describe)
     {
-        if (showSkeletonOrError(detail, m_face, m_faces, m_errorText,
-                                [&describe](const state::AsyncValue<T>& failed) { return describe(failed.error()); }))
+        switch (asyncViewStateOf(detail)) {
+        case AsyncViewState::skeleton:
+            showFace(Face::skeleton);
             return true;
+        case AsyncViewState::error:
+            showError(describe(detail.error()));
+            return true;
+        case AsyncViewState::data:
+            break;
+        }
         m_face = Face::data;
         return false;
     }
@@ -53,6 +63,9 @@ protected:
     state::ProviderContainer& m_container;
 
 private:
+    void showFace(Face face);
+    void showError(const QString& message);
+
     AppScreenHeader* m_header;
     QStackedLayout* m_faces;
     AppText* m_errorText;

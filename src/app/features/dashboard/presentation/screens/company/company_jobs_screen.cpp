@@ -1,20 +1,20 @@
 #include "features/dashboard/presentation/screens/company/company_jobs_screen.h"
 
-#include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/company_jobs_controller.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_job_card.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "features/dashboard/presentation/widgets/company/post_job_sheet_content.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/models/job_contract.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/glass/glass_confirm_dialog.h"
 #include "shared/widgets/layout/desktop_content_wrapper.h"
-#include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
@@ -25,22 +25,15 @@
 #include "shared/widgets/paint/app_text.h"
 #include "state/provider_container.h"
 
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
-#include <QVBoxLayout>
+
+#include <vector>
 
 namespace talvine {
 
 namespace {
-
-// Room under the last card for the "Post Job" button.
-constexpr int kPostButtonRoom = 76;
-constexpr int kPostButtonLift = 12;
-// Between the button and the list's scroll bar.
-constexpr int kPostButtonBarGap = 8;
 
 const WorkerJobFilterOptions kFallbackOptions{
     {QStringLiteral("All")},
@@ -56,19 +49,20 @@ QStringList withoutAll(QStringList values)
 
 QString idOf(const QJsonObject& job)
 {
-    return rowrules::textForm(job.value(QStringLiteral("id"))).value_or(QString());
+    return rowTextForm(job, "id");
 }
 
 // The list's faces with the "Post Job" button standing over them at the bottom right, clear of
 // the floating bottom bar and of the list's scroll bar while that shows.
 class JobsBody : public QWidget {
 public:
-    JobsBody(QWidget* faces, AppButton* button, QScrollArea* list) : m_button(button), m_list(list)
+    JobsBody(const CompanyJobsScreenStyle& style, AsyncList* list, AppButton* button)
+        : m_style(style), m_button(button), m_list(list->scrollArea())
     {
-        layout::setContent(this, faces);
+        layout::setContent(this, list);
         button->setParent(this);
-        list->installEventFilter(this);
-        list->verticalScrollBar()->installEventFilter(this);
+        m_list->installEventFilter(this);
+        m_list->verticalScrollBar()->installEventFilter(this);
         new WindowResizeFollower(
             this, [this] { place(); }, [this] { place(); });
     }
@@ -91,18 +85,28 @@ private:
     void place()
     {
         const QSize size = m_button->sizeHint();
-        const int bottom = height() - appBottomNavReservedHeight(this) - kPostButtonLift;
+        const int bottom = height() - appBottomNavReservedHeight(this) - m_style.postButtonLift;
         int right = width();
         const QScrollBar* bar = m_list->verticalScrollBar();
         if (m_list->isVisible() && bar->isVisible())
-            right = std::min(right, bar->mapTo(this, QPoint(0, 0)).x() - kPostButtonBarGap);
+            right = std::min(right, bar->mapTo(this, QPoint(0, 0)).x() - m_style.postButtonBarGap);
         m_button->setGeometry(right - size.width(), bottom - size.height(), size.width(), size.height());
         m_button->raise();
     }
 
+    const CompanyJobsScreenStyle& m_style;
     AppButton* m_button;
     QScrollArea* m_list;
 };
+
+QWidget* jobsSkeleton(const CompanyJobsScreenStyle& style)
+{
+    std::vector<layout::Item> cards;
+    for (int i = 0; i < style.skeletonCards; ++i)
+        cards.emplace_back(new CompanyJobCardSkeleton);
+    cards.push_back(layout::stretch());
+    return new AppSkeletonizer(layout::column(cards, {.spacing = style.list.spacing}));
+}
 
 }  // namespace
 
@@ -111,43 +115,53 @@ CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidge
 {
     setObjectName(QStringLiteral("CompanyJobsScreen"));
     using namespace layout;
+    const CompanyJobsScreenStyle& s = companyJobsScreenStyle();
     m_header = AppScreenHeader::nested(QStringLiteral("My Jobs"));
     m_header->addAction(new NotificationBellAction(m_container));
 
-    auto* bones = new QWidget;
-    auto* bonesBox = new QVBoxLayout(bones);
-    bonesBox->setContentsMargins(0, 0, 0, 0);
-    bonesBox->setSpacing(AppSpacing::md);
-    for (int i = 0; i < 5; ++i)
-        bonesBox->addWidget(new CompanyJobCardSkeleton);
-    bonesBox->addStretch(1);
-    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
-    auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("work_off")), 48);
+    m_list = new AsyncList(s.list);
+    m_list->setSkeleton(jobsSkeleton(s));
+    m_list->setEmptyText(QStringLiteral("No jobs posted yet"));
+    auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("work_off")), s.emptyIconSize);
     emptyIcon->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
-    m_emptyIcon = emptyIcon;
-    m_list = new KeyedTileList;
-    m_list->setSpacing(AppSpacing::md);
-    m_faces = new QWidget;
-    auto* stack = new QStackedLayout(m_faces);
-    stack->addWidget(new AppSkeletonizer(bones));
-    stack->addWidget(
-        column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), m_message, stretch()}));
-    QScrollArea* listArea = scrollColumn({m_list});
-    stack->addWidget(listArea);
+    m_list->setEmptyIcon(emptyIcon);
 
     m_post = new AppButton(QStringLiteral("Post Job"), AppButtonVariant::primary, AppButtonSize::md);
     m_post->setAppIcon(AppIcon::material(QStringLiteral("add")));
     connect(m_post, &AppButton::clicked, this, [this] { showPostJobSheet(std::nullopt); });
 
-    QWidget* page = column({fill(new JobsBody(m_faces, m_post, listArea))}, {.padding = QMargins(16, 8, 16, 0)});
+    QWidget* page = column({fill(new JobsBody(s, m_list, m_post))}, {.padding = s.pagePadding});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
-    new WindowResizeFollower(
-        this, [this] { showJobs(); }, [this] { showJobs(); });
 
     m_container.listen(companyJobsProvider, this, [this](const auto&) { showJobs(); });
     // The sheet's choices come from the filter options as soon as they have loaded.
     m_container.listen(workerJobFilterOptionsProvider, this, [](const auto&) {});
     showJobs();
+}
+
+CompanyJobsScreen::Face CompanyJobsScreen::face() const
+{
+    switch (m_list->face()) {
+    case AsyncList::Face::skeleton:
+        return Face::skeleton;
+    case AsyncList::Face::error:
+        return Face::error;
+    case AsyncList::Face::empty:
+        return Face::empty;
+    case AsyncList::Face::rows:
+        break;
+    }
+    return Face::list;
+}
+
+KeyedTileList* CompanyJobsScreen::list() const
+{
+    return m_list->rows();
+}
+
+AppText* CompanyJobsScreen::messageText() const
+{
+    return m_list->messageText();
 }
 
 QStringList CompanyJobsScreen::employmentTypes() const
@@ -164,50 +178,15 @@ QStringList CompanyJobsScreen::workModes() const
 
 void CompanyJobsScreen::showJobs()
 {
-    auto* stack = static_cast<QStackedLayout*>(m_faces->layout());
     const auto jobs = m_container.read(companyJobsProvider);
-    if (jobs.isLoading()) {
-        m_face = Face::skeleton;
-        stack->setCurrentIndex(0);
-        return;
-    }
-    if (jobs.hasError()) {
-        m_face = Face::error;
-        m_message->setText(QStringLiteral("Error: ") + jobs.errorMessage());
-        m_emptyIcon->hide();
-        stack->setCurrentIndex(1);
-        return;
-    }
-    const QList<QJsonObject>& rows = *jobs.value();
-    if (rows.isEmpty()) {
-        m_face = Face::empty;
-        m_message->setText(QStringLiteral("No jobs posted yet"));
-        m_emptyIcon->show();
-        stack->setCurrentIndex(1);
-        return;
-    }
-    m_face = Face::list;
-    QPointer<CompanyJobsScreen> self(this);
-    const CompanyJobCard::Actions actions{.edit =
-                                              [self](const QJsonObject& job) {
-                                                  if (self)
-                                                      self->showPostJobSheet(job);
-                                              },
-                                          .toggleStatus =
-                                              [self](const QJsonObject& job) {
-                                                  if (self)
-                                                      self->toggleJobStatus(job);
-                                              },
-                                          .remove =
-                                              [self](const QJsonObject& job) {
-                                                  if (self)
-                                                      self->deleteJob(job);
-                                              }};
-    m_list->setRows(
-        rows, idOf, [actions](const QJsonObject& row) { return new CompanyJobCard(row, actions); },
+    const CompanyJobCard::Actions actions{.edit = [this](const QJsonObject& job) { showPostJobSheet(job); },
+                                          .toggleStatus = [this](const QJsonObject& job) { toggleJobStatus(job); },
+                                          .remove = [this](const QJsonObject& job) { deleteJob(job); }};
+    // Every reload shows the skeleton again, whatever was shown before it.
+    m_list->setValue(
+        jobs.isLoading() ? state::AsyncValue<QList<QJsonObject>>::loading() : jobs, idOf,
+        [actions](const QJsonObject& row) { return new CompanyJobCard(row, actions); },
         [](CompanyJobCard& card, const QJsonObject& row) { card.setJob(row); });
-    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) + kPostButtonRoom);
-    stack->setCurrentIndex(2);
 }
 
 AppBottomSheet* CompanyJobsScreen::showPostJobSheet(const std::optional<QJsonObject>& existingJob)
@@ -216,15 +195,16 @@ AppBottomSheet* CompanyJobsScreen::showPostJobSheet(const std::optional<QJsonObj
     const QStringList types = employmentTypes();
     const QStringList modes = workModes();
     const bool editing = existingJob.has_value();
-    QPointer<CompanyJobsScreen> self(this);
+    // The save is this screen's, not the sheet's: the refresh and the toast follow a stored job
+    // even when the sheet was closed before the write ended.
+    auto* save = new JobSave(
+        m_container, [container] { refreshJobProviders(*container); }, this);
+    connect(save, &JobSave::ended, this, [this, editing](bool written) {
+        if (written)
+            AppToast::showSuccess(this, editing ? QStringLiteral("Job updated") : QStringLiteral("Job published"));
+    });
     return AppBottomSheet::open(this, [=](AppBottomSheet*) -> QWidget* {
-        return new PostJobSheetContent(
-            *container, PostJobSheetContent::industries(), types, modes, existingJob, [container, self, editing] {
-                refreshJobProviders(*container);
-                if (self)
-                    AppToast::showSuccess(self,
-                                          editing ? QStringLiteral("Job updated") : QStringLiteral("Job published"));
-            });
+        return new PostJobSheetContent(*container, PostJobSheetContent::industries(), types, modes, existingJob, save);
     });
 }
 
@@ -268,13 +248,12 @@ void CompanyJobsScreen::deleteJob(const QJsonObject& job)
         AppToast::showError(this, QStringLiteral("This job could not be deleted"));
         return;
     }
-    const QString title = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QString());
+    const QString title = rowText(job, "title");
     const QString named = title.isEmpty() ? QStringLiteral("this job") : title;
-    QPointer<QWidget> context(this);
     // The question is asked at once; the deletion then waits for its turn among the writes.
     m_deleteQuestion.run(
-        [context, named] {
-            return showGlassConfirmDialog(context, QStringLiteral("Delete job?"),
+        [this, named] {
+            return showGlassConfirmDialog(this, QStringLiteral("Delete job?"),
                                           QStringLiteral("Are you sure you want to delete \"") + named
                                               + QStringLiteral("\"? This action cannot be undone."),
                                           QStringLiteral("Delete"));

@@ -21,6 +21,7 @@ class AppBottomSheet;
 class AppButton;
 class AppScreenHeader;
 class AppText;
+class AsyncList;
 class KeyedTileList;
 
 // The company's Jobs tab: its own jobs newest first, each with an actions menu (edit, close or
@@ -36,10 +37,10 @@ public:
     explicit CompanyJobsScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     AppScreenHeader* header() const { return m_header; }
-    Face face() const { return m_face; }
-    KeyedTileList* list() const { return m_list; }
+    Face face() const;
+    KeyedTileList* list() const;
     // The centred line of the error and empty faces.
-    AppText* messageText() const { return m_message; }
+    AppText* messageText() const;
     AppButton* postButton() const { return m_post; }
 
     // The choices the job sheet offers now: the loaded filter options without "All", or the
@@ -61,12 +62,8 @@ private:
 
     state::ProviderContainer& m_container;
     AppScreenHeader* m_header;
-    QWidget* m_faces;
-    AppText* m_message;
-    QWidget* m_emptyIcon;
-    KeyedTileList* m_list;
+    AsyncList* m_list;
     AppButton* m_post;
-    Face m_face = Face::skeleton;
     std::deque<std::function<void()>> m_queuedWrites;
     AsyncAction m_jobWrite{this, lcDashboard};
     AsyncAction m_deleteQuestion{this, lcDashboard};

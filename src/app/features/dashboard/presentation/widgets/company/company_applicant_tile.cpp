@@ -6,9 +6,10 @@
 #include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/application_rows.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "router/router.h"
 #include "shared/models/job_contract.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/app/async_action.h"
@@ -21,31 +22,22 @@
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/circular_spinner.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/application_status_badge.h"
 #include "state/provider_container.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+
+#include <vector>
 
 namespace talvine {
 
 namespace {
 
-const QColor kBlue(0xFF2F6BFF);
-
-// Room the status menu needs below its button to open downward.
-constexpr int kMenuNeededBelow = 302;
-
 QColor statusColor(const QString& status)
 {
     return ApplicationStatusBadge::colorFor(normalizeApplicationStatusPresentation(status).colorCode);
-}
-
-QString text(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
 }
 
 // One entry of the status menu: a dot in the status colour and the label; the status shown now
@@ -56,11 +48,17 @@ class ApplicantStatusMenuItem : public AppClickable {
 public:
     static constexpr int kMarkMs = 140;
 
-    ApplicantStatusMenuItem(const QString& label, const QColor& color, const QString& word, const AppIcon& icon = {})
-        : m_label(label), m_color(color), m_word(word), m_icon(icon), m_mark(new AnimationController(this))
+    ApplicantStatusMenuItem(const ThemedStyle<ApplicantTileStyle>& style, const QString& label, const QColor& color,
+                            const QString& word, const AppIcon& icon = {})
+        : m_style(style),
+          m_label(label),
+          m_color(color),
+          m_word(word),
+          m_icon(icon),
+          m_mark(new AnimationController(this))
     {
         setObjectName(QStringLiteral("applicantMenuItem"));
-        setInkRadius(16);
+        setInkRadius(style.light.menuEntryRadius);
         setAccessibleName(label);
         m_mark->setDuration(kMarkMs);
         connect(m_mark, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
@@ -83,45 +81,49 @@ public:
             m_mark->setValue(marked ? 1.0 : 0.0);
         update();
     }
-    QSize sizeHint() const override { return {200, 11 + 20 + 11}; }
+    QSize sizeHint() const override { return m_style.light.menuEntrySize; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const ApplicantTileStyle& s = m_style.of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (const qreal mark = m_mark->curvedValue(MotionCurves::easeOutCubic()); mark > 0) {
-            const bool dark = AppTheme::brightnessOf(this) == Brightness::dark;
             QPainterPath path;
-            path.addRoundedRect(box, 16, 16);
-            painter.fillPath(path, withAlpha(m_color, (dark ? 0.18 : 0.10) * mark));
-            painter.setPen(QPen(withAlpha(m_color, 0.28 * mark), 1));
+            path.addRoundedRect(box, s.menuEntryRadius, s.menuEntryRadius);
+            painter.fillPath(path, withAlpha(m_color, s.markFillAlpha * mark));
+            painter.setPen(QPen(withAlpha(m_color, s.markBorderAlpha * mark), 1));
             painter.drawPath(path);
         }
-        qreal x = 12;
+        qreal x = s.menuEntryInset;
         const qreal mid = height() / 2.0;
         if (m_icon.isNull()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_color);
-            painter.drawEllipse(QRectF(x, mid - 4, 8, 8));
-            x += 8 + 10;
+            painter.drawEllipse(QRectF(x, mid - s.dotSize / 2.0, s.dotSize, s.dotSize));
+            x += s.dotSize + s.markerGap;
         } else {
-            m_icon.paint(painter, QRectF(x, mid - 9, 18, 18), 18, m_color);
-            x += 18 + 10;
+            const int icon = s.entryIconSize;
+            m_icon.paint(painter, QRectF(x, mid - icon / 2.0, icon, icon), icon, m_color);
+            x += icon + s.markerGap;
         }
-        painter.setFont(kitFont(13, 600));
-        painter.setPen(AppTheme::primaryTextColorOf(this));
+        painter.setFont(s.menuLabel.font());
+        painter.setPen(s.menuLabel.colorFor(this));
         const bool marked = isMarked();
-        const qreal right = marked ? width() - 12 - 16 - 8 : width() - 12;
+        const qreal checkLeft = width() - s.menuEntryInset - s.checkSize;
+        const qreal right = marked ? checkLeft - s.checkGap : width() - s.menuEntryInset;
         painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
         if (marked)
             AppIcon::material(QStringLiteral("check"))
-                .paint(painter, QRectF(width() - 12 - 16, mid - 8, 16, 16), 16, m_color);
+                .paint(painter, QRectF(checkLeft, mid - s.checkSize / 2.0, s.checkSize, s.checkSize), s.checkSize,
+                       m_color);
         paintInteraction(painter, box);
     }
 
 private:
+    const ThemedStyle<ApplicantTileStyle>& m_style;
     QString m_label;
     QColor m_color;
     QString m_word;
@@ -134,15 +136,16 @@ private:
 // A square glass tile with one icon (the chat action, the menu button).
 class ApplicantActionTile : public AppClickable {
 public:
-    ApplicantActionTile(const AppIcon& icon, const QString& name) : m_icon(icon)
+    ApplicantActionTile(const ThemedStyle<ApplicantTileStyle>& style, const AppIcon& icon, const QString& name)
+        : m_style(style), m_icon(icon)
     {
-        setFixedSize(36, 36);
-        setInkRadius(14);
+        setFixedSize(style.light.actionSize, style.light.actionSize);
+        setInkRadius(style.light.actionRadius);
         setAccessibleName(name);
         setToolTip(name);
     }
     void setIconColor(std::function<QColor(const QWidget*)> color) { m_color = std::move(color); }
-    void setBorder(const QColor& border) { m_border = border; }
+    void setBorder(QColor ApplicantTileStyle::*border) { m_border = border; }
     void setStrong(bool strong)
     {
         m_strong = strong;
@@ -153,44 +156,55 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const ApplicantTileStyle& s = m_style.of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const AppColorScheme& scheme = AppTheme::of(this).colorScheme;
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const QColor border = m_border ? s.*m_border : QColor();
         GlassDecoration decoration = GlassSurface::decoration(
-            m_border.isValid() ? m_border : scheme.outline, 14,
+            border.isValid() ? border : scheme.outline, s.actionRadius,
             m_strong ? GlassIntensity::strong : GlassIntensity::subtle,
             scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), scheme.surface, std::nullopt);
-        if (m_border.isValid())
-            decoration.border = m_border;
+        if (border.isValid())
+            decoration.border = border;
         decoration.paint(painter, box);
-        m_icon.paint(painter, box, 18, m_color ? m_color(this) : kBlue);
+        m_icon.paint(painter, box, s.actionIconSize, m_color ? m_color(this) : s.accent);
         paintInteraction(painter, box);
     }
 
 private:
+    const ThemedStyle<ApplicantTileStyle>& m_style;
     AppIcon m_icon;
     std::function<QColor(const QWidget*)> m_color;
-    QColor m_border;
+    QColor ApplicantTileStyle::*m_border = nullptr;
     bool m_strong = false;
 };
 
 CompanyApplicantTile::CompanyApplicantTile(state::ProviderContainer& container, const QJsonObject& row, QWidget* parent)
-    : ProfileListCard(ProfileListCardDensity::dense, parent), m_container(container)
+    : CompanyApplicantTile(applicantTileStyle(), container, row, parent)
+{}
+
+CompanyApplicantTile::CompanyApplicantTile(const ThemedStyle<ApplicantTileStyle>& style,
+                                           state::ProviderContainer& container, const QJsonObject& row, QWidget* parent)
+    : ProfileListCard(ProfileListCardDensity::dense, parent), m_style(style), m_container(container)
 {
+    const ApplicantTileStyle& s = style.light;
     setObjectName(QStringLiteral("companyApplicantTile"));
-    m_spinner = new CircularSpinner(16, 2, kBlue);
+    m_spinner = new CircularSpinner(s.spinnerSize, s.spinnerStroke, style.of(this).accent);
     m_badge = new ApplicationStatusBadge;
-    m_chat
-        = new ApplicantActionTile(AppIcon::material(QStringLiteral("chat_bubble_outline")), QStringLiteral("Message"));
+    m_chat = new ApplicantActionTile(style, AppIcon::material(QStringLiteral("chat_bubble_outline")),
+                                     QStringLiteral("Message"));
     m_chat->setObjectName(QStringLiteral("applicantChatButton"));
-    m_chat->setBorder(withAlpha(kBlue, 0.24));
-    m_more = new ApplicantActionTile(AppIcon::material(QStringLiteral("more_horiz")), QStringLiteral("Status"));
+    m_chat->setBorder(&ApplicantTileStyle::chatBorder);
+    m_more = new ApplicantActionTile(style, AppIcon::material(QStringLiteral("more_horiz")), QStringLiteral("Status"));
     m_more->setObjectName(QStringLiteral("applicantMenuButton"));
     m_more->setIconColor([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
     using layout::gap;
     setTrailingInteractive(true);
-    setTrailing(layout::row({m_spinner, gap(8), m_badge, gap(8), m_chat, gap(6), m_more}, {.cross = Qt::AlignVCenter}));
+    setTrailing(
+        layout::row({m_spinner, gap(s.trailingGap), m_badge, gap(s.trailingGap), m_chat, gap(s.actionGap), m_more},
+                    {.cross = Qt::AlignVCenter}));
     connect(this, &GlassCard::tapped, this, &CompanyApplicantTile::openApplicantDetail);
     connect(m_chat, &AppClickable::clicked, this, &CompanyApplicantTile::openChat);
     connect(m_more, &AppClickable::clicked, this, &CompanyApplicantTile::toggleMenu);
@@ -231,7 +245,7 @@ QString CompanyApplicantTile::workerId() const
 
 QString CompanyApplicantTile::name() const
 {
-    const QString full = text(m_row.value(QStringLiteral("users")).toObject(), "full_name");
+    const QString full = rowText(m_row.value(QStringLiteral("users")).toObject(), "full_name");
     return full.isEmpty() ? QStringLiteral("Unknown") : full;
 }
 
@@ -248,18 +262,19 @@ QWidget* CompanyApplicantTile::menuButton() const
 void CompanyApplicantTile::refresh()
 {
     const QJsonObject applicant = m_row.value(QStringLiteral("users")).toObject();
-    setProfile(name(), text(applicant, "avatar_url"), text(applicant, "updated_at"));
-    setTexts(name(), text(m_row.value(QStringLiteral("jobs")).toObject(), "title"));
+    setProfile(name(), rowText(applicant, "avatar_url"), rowText(applicant, "updated_at"));
+    setTexts(name(), rowText(m_row.value(QStringLiteral("jobs")).toObject(), "title"));
     setTappable(!applicationId().isEmpty());
     const QString shown = status();
     m_badge->setStatus(shown);
     m_spinner->setColor(statusColor(shown));
     m_spinner->setVisible(m_busy);
     // The gap after the spinner goes with it.
-    m_spinner->parentWidget()->layout()->itemAt(1)->spacerItem()->changeSize(m_busy ? 8 : 0, 0);
+    const ApplicantTileStyle& s = m_style.of(this);
+    m_spinner->parentWidget()->layout()->itemAt(1)->spacerItem()->changeSize(m_busy ? s.trailingGap : 0, 0);
     m_spinner->parentWidget()->layout()->invalidate();
     m_chat->setVisible(!workerId().isEmpty());
-    m_chat->parentWidget()->layout()->itemAt(5)->spacerItem()->changeSize(workerId().isEmpty() ? 0 : 6, 0);
+    m_chat->parentWidget()->layout()->itemAt(5)->spacerItem()->changeSize(workerId().isEmpty() ? 0 : s.actionGap, 0);
     m_more->setStrong(isMenuOpen());
     // An open menu follows the status shown.
     if (m_menu) {
@@ -282,32 +297,31 @@ void CompanyApplicantTile::showMenu()
 {
     if (m_busy || isMenuOpen())
         return;
-    auto* content = new QWidget;
-    auto* box = new QVBoxLayout(content);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(6);
+    const ApplicantTileStyle& s = m_style.of(this);
+    std::vector<layout::Item> entries;
     const QString shown = status();
     if (!workerId().isEmpty()) {
-        auto* view = new ApplicantStatusMenuItem(QStringLiteral("View Profile"), kBlue, QString(),
+        auto* view = new ApplicantStatusMenuItem(m_style, QStringLiteral("View Profile"), s.accent, QString(),
                                                  AppIcon::material(QStringLiteral("person_outline")));
         connect(view, &AppClickable::clicked, this, [this] {
             hideMenu();
             openWorkerProfile();
         });
-        box->addWidget(view);
+        entries.emplace_back(view);
     }
     const struct {
         const char* label;
         const char* word;
-    } entries[] = {{"Move to Interview", "interview"}, {"Mark as Offer", "offer"}, {"Reject", "rejected"}};
-    for (const auto& entry : entries) {
+    } statuses[] = {{"Move to Interview", "interview"}, {"Mark as Offer", "offer"}, {"Reject", "rejected"}};
+    for (const auto& entry : statuses) {
         const QString word = QLatin1String(entry.word);
-        auto* item = new ApplicantStatusMenuItem(QLatin1String(entry.label), statusColor(word), word);
+        auto* item = new ApplicantStatusMenuItem(m_style, QLatin1String(entry.label), statusColor(word), word);
         item->setMarked(shown == word);
         connect(item, &AppClickable::clicked, this, [this, word] { updateStatus(word); });
-        box->addWidget(item);
+        entries.emplace_back(item);
     }
-    m_menu = AppPopover::open(m_more, content, {.neededBelow = kMenuNeededBelow});
+    QWidget* content = layout::column(entries, {.spacing = s.menuEntrySpacing});
+    m_menu = AppPopover::open(m_more, content, {.neededBelow = s.menuNeededBelow});
     m_menu->setObjectName(QStringLiteral("applicantStatusMenu"));
     connect(m_menu, &AppPopover::closed, this, [this] {
         m_menu = nullptr;
@@ -397,7 +411,7 @@ void CompanyApplicantTile::openChat()
     if (id.isEmpty())
         return;
     const QJsonObject applicant = m_row.value(QStringLiteral("users")).toObject();
-    push(conversationLocation(id, name(), text(applicant, "avatar_url"), text(applicant, "updated_at")));
+    push(conversationLocation(id, name(), rowText(applicant, "avatar_url"), rowText(applicant, "updated_at")));
 }
 
 }  // namespace talvine

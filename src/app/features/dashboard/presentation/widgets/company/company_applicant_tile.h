@@ -5,10 +5,12 @@
 // "Move to Interview", "Mark as Offer", "Reject"); a tap opens the application's detail.
 //
 //   auto* tile = new CompanyApplicantTile(container, row);   // a row of companyApplicantsProvider
+//   // the look is applicantTileStyle() unless given: new CompanyApplicantTile(style, container, row)
 //   tile->setRow(reloadedRow);                                // keeps a status just set until the row agrees
 // The status just set shows at once and stays through reloads until a reloaded row agrees.
 
 #include "features/dashboard/dashboard_log.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/media/profile_list_card.h"
@@ -32,6 +34,8 @@ class CompanyApplicantTile : public ProfileListCard {
     Q_OBJECT
 public:
     CompanyApplicantTile(state::ProviderContainer& container, const QJsonObject& row, QWidget* parent = nullptr);
+    CompanyApplicantTile(const ThemedStyle<ApplicantTileStyle>& style, state::ProviderContainer& container,
+                         const QJsonObject& row, QWidget* parent = nullptr);
     ~CompanyApplicantTile() override;
 
     void setRow(const QJsonObject& row);
@@ -67,6 +71,7 @@ private:
     void refresh();
     void push(const QString& location);
 
+    const ThemedStyle<ApplicantTileStyle>& m_style;
     state::ProviderContainer& m_container;
     QJsonObject m_row;
     std::optional<QString> m_override;

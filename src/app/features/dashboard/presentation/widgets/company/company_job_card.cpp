@@ -2,77 +2,77 @@
 
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_card.h"
 #include "shared/models/job_contract.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/glass/glass_surface.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/layout/wrap_layout.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/app_badge.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
+
+#include <vector>
 
 namespace talvine {
 
 namespace {
 
-const QColor kBlue(0xFF2F6BFF);
-const QColor kGreen(0xFF0E9F6E);
-const QColor kViolet(0xFF6E5BFF);
-const QColor kRed(0xFFDC4C64);
-
-QString textOf(const QJsonObject& job, const char* key)
-{
-    return rowrules::stringOrNull(job.value(QLatin1String(key))).value_or(QString());
-}
-
 // One entry of the actions menu: the icon and the label in the entry's colour.
 class JobActionItem : public AppClickable {
 public:
-    JobActionItem(const QString& label, const AppIcon& icon, const QColor& color) : m_icon(icon), m_color(color)
+    using Color = QColor JobCardStyle::*;
+
+    JobActionItem(const ThemedStyle<JobCardStyle>& style, const QString& label, const AppIcon& icon, Color color)
+        : m_style(style), m_icon(icon), m_color(color)
     {
+        const JobCardStyle& s = style.light;
         setObjectName(QStringLiteral("jobActionItem"));
         setAccessibleName(label);
-        setInkRadius(12);
-        setFixedHeight(44);
+        setInkRadius(s.menuEntryInkRadius);
+        setFixedHeight(s.menuEntryHeight);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const JobCardStyle& s = m_style.of(this);
+        const QColor color = s.*m_color;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        m_icon.paint(painter, QRectF(12, (height() - 20) / 2.0, 20, 20), 20, m_color);
-        painter.setFont(kitFont(14, 600));
-        painter.setPen(m_color);
-        painter.drawText(QRect(44, 0, width() - 52, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         accessibleName());
+        const int icon = s.menuEntryIconSize;
+        m_icon.paint(painter, QRectF(s.menuEntryIconLeft, (height() - icon) / 2.0, icon, icon), icon, color);
+        painter.setFont(s.menuLabel.font());
+        painter.setPen(color);
+        painter.drawText(
+            QRect(s.menuEntryLabelLeft, 0, width() - s.menuEntryLabelLeft - s.menuEntryLabelRightRoom, height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, accessibleName());
         paintInteraction(painter);
     }
 
 private:
+    const ThemedStyle<JobCardStyle>& m_style;
     AppIcon m_icon;
-    QColor m_color;
+    Color m_color;
 };
 
 // The menu button: a small glass square, strong while its menu is open.
 class JobMenuButton : public GlassSurface {
 public:
-    JobMenuButton() : GlassSurface(GlassIntensity::subtle, 14)
+    explicit JobMenuButton(const JobCardStyle& s) : GlassSurface(GlassIntensity::subtle, s.menuButtonRadius)
     {
         setObjectName(QStringLiteral("jobMenuButton"));
         setClickable(true);
-        setInkRadius(14);
-        setFixedSize(36, 36);
-        setPadding(QMargins(8, 8, 8, 8));
+        setInkRadius(s.menuButtonRadius);
+        setFixedSize(s.menuButtonSize, s.menuButtonSize);
+        setPadding(s.menuButtonPadding);
         setAccessibleName(QStringLiteral("Job actions"));
         setToolTip(accessibleName());
-        auto* icon = new AppIconView(AppIcon::material(QStringLiteral("more_horiz")), 20);
+        auto* icon = new AppIconView(AppIcon::material(QStringLiteral("more_horiz")), s.menuButtonIconSize);
         icon->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
         setContentWidget(icon);
     }
@@ -82,22 +82,27 @@ public:
 }  // namespace
 
 CompanyJobCard::CompanyJobCard(const QJsonObject& job, Actions actions, QWidget* parent)
-    : GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16), parent), m_actions(std::move(actions))
+    : CompanyJobCard(companyJobCardStyle(), job, std::move(actions), parent)
+{}
+
+CompanyJobCard::CompanyJobCard(const ThemedStyle<JobCardStyle>& style, const QJsonObject& job, Actions actions,
+                               QWidget* parent)
+    : GlassCard(GlassIntensity::medium, style.light.padding, parent), m_style(style), m_actions(std::move(actions))
 {
+    const JobCardStyle& s = style.light;
     setObjectName(QStringLiteral("CompanyJobCard"));
-    m_title = new AppText(QString(), kitFont(16, 600));
-    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    auto* menuButton = new JobMenuButton;
+    m_title = new AppText(QString(), s.title);
+    auto* menuButton = new JobMenuButton(s);
     m_menuButton = menuButton;
     connect(menuButton, &AppClickable::clicked, this, [this] { toggleMenu(); });
     m_badge = new AppBadge;
     m_meta = new QWidget;
-    auto* wrap = new WrapLayout(AppSpacing::md, AppSpacing::md, m_meta);
+    auto* wrap = new WrapLayout(s.chipSpacing, s.chipSpacing, m_meta);
     wrap->setContentsMargins(0, 0, 0, 0);
 
     using namespace layout;
-    contentLayout()->addWidget(column(
-        {row({fill(m_title), gap(AppSpacing::md), aligned(m_menuButton, Qt::AlignTop)}), gap(AppSpacing::lg), m_meta}));
+    contentLayout()->addWidget(
+        column({row({fill(m_title), gap(s.titleGap), aligned(m_menuButton, Qt::AlignTop)}), gap(s.metaGap), m_meta}));
     setJob(job);
 }
 
@@ -115,12 +120,13 @@ AppClickable* CompanyJobCard::menuButton() const
 void CompanyJobCard::setJob(const QJsonObject& job)
 {
     m_job = job;
-    const std::optional<QString> title = rowrules::stringOrNull(job.value(QStringLiteral("title")));
-    m_title->setText(title.value_or(QStringLiteral("Untitled")));
+    const QString title = rowText(job, "title");
+    m_title->setText(title.isEmpty() ? QStringLiteral("Untitled") : title);
     const StatusPresentation status
         = normalizeJobStatusPresentation(normalizeJobStatus(job.value(QStringLiteral("status"))));
     m_badge->setLabel(status.label);
-    m_badge->setColor(status.colorCode == ColorCode::rejected ? kRed : kGreen);
+    const JobCardStyle& s = m_style.of(this);
+    m_badge->setColor(status.colorCode == ColorCode::rejected ? s.closed : s.open);
     rebuildChips();
 }
 
@@ -132,16 +138,17 @@ void CompanyJobCard::rebuildChips()
     m_chips.clear();
     if (wrap->indexOf(m_badge) < 0)
         wrap->addWidget(m_badge);
+    const JobCardStyle& s = m_style.of(this);
     const struct {
         const char* key;
         const char* icon;
         QColor color;
-    } chips[] = {{"category", "work_outline", kBlue},
-                 {"location", "location_on", kBlue},
-                 {"type", "schedule", kGreen},
-                 {"work_mode", "laptop_mac", kViolet}};
+    } chips[] = {{"category", "work_outline", s.category},
+                 {"location", "location_on", s.location},
+                 {"type", "schedule", s.employmentType},
+                 {"work_mode", "laptop_mac", s.workMode}};
     for (const auto& chip : chips) {
-        const QString text = textOf(m_job, chip.key);
+        const QString text = rowText(m_job, chip.key);
         if (text.isEmpty())
             continue;
         auto* view = new WorkerJobMetaChip(AppIcon::material(QLatin1String(chip.icon)), text, chip.color);
@@ -173,22 +180,20 @@ void CompanyJobCard::showMenu()
     struct Entry {
         QString label;
         const char* icon;
-        QColor color;
+        JobActionItem::Color color;
         std::function<void(const QJsonObject&)> CompanyJobCard::Actions::*action;
     };
     const Entry entries[] = {
-        {QStringLiteral("Edit Job"), "edit", kBlue, &Actions::edit},
-        closed ? Entry{QStringLiteral("Reopen Job"), "lock_open", kGreen, &Actions::toggleStatus}
-               : Entry{QStringLiteral("Mark as Closed"), "lock", kViolet, &Actions::toggleStatus},
-        {QStringLiteral("Delete Job"), "delete_outline", kRed, &Actions::remove},
+        {QStringLiteral("Edit Job"), "edit", &JobCardStyle::edit, &Actions::edit},
+        closed ? Entry{QStringLiteral("Reopen Job"), "lock_open", &JobCardStyle::reopen, &Actions::toggleStatus}
+               : Entry{QStringLiteral("Mark as Closed"), "lock", &JobCardStyle::close, &Actions::toggleStatus},
+        {QStringLiteral("Delete Job"), "delete_outline", &JobCardStyle::remove, &Actions::remove},
     };
-    auto* content = new QWidget;
-    auto* box = new QVBoxLayout(content);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(AppSpacing::xxs);
+    const JobCardStyle& s = m_style.of(this);
+    std::vector<layout::Item> items;
     for (const Entry& entry : entries) {
-        auto* item = new JobActionItem(entry.label, AppIcon::material(QLatin1String(entry.icon)), entry.color);
-        box->addWidget(item);
+        auto* item = new JobActionItem(m_style, entry.label, AppIcon::material(QLatin1String(entry.icon)), entry.color);
+        items.emplace_back(item);
         connect(item, &AppClickable::clicked, this, [this, action = entry.action] {
             const QJsonObject job = m_job;
             const auto callback = m_actions.*action;
@@ -197,8 +202,9 @@ void CompanyJobCard::showMenu()
                 callback(job);
         });
     }
-    m_menu
-        = AppPopover::open(m_menuButton, content, {.neededBelow = kMenuNeededBelow, .offset = 10, .width = kMenuWidth});
+    QWidget* content = layout::column(items, {.spacing = s.menuEntrySpacing});
+    m_menu = AppPopover::open(m_menuButton, content,
+                              {.neededBelow = s.menuNeededBelow, .offset = s.menuOffset, .width = s.menuWidth});
     connect(m_menu, &AppPopover::closed, this, [this] {
         m_menu = nullptr;
         static_cast<JobMenuButton*>(m_menuButton)->setOpen(false);

@@ -5,9 +5,11 @@
 // "Edit Job", "Mark as Closed" (or "Reopen Job" for a closed job) and "Delete Job".
 //
 //   auto* card = new CompanyJobCard(job, {.edit = ..., .toggleStatus = ..., .remove = ...});
+//   // the look is companyJobCardStyle() unless given: new CompanyJobCard(style, job, actions)
 //   card->setJob(job);                 // when the list reloads
 // An entry of the menu closes the menu first, then calls its action with the card's job.
 
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "shared/widgets/glass/app_popover.h"
 #include "shared/widgets/glass/glass_card.h"
 
@@ -34,11 +36,9 @@ public:
         std::function<void(const QJsonObject& job)> remove;
     };
 
-    // Free height below the menu button that lets the menu open downward.
-    static constexpr int kMenuNeededBelow = 138;
-    static constexpr int kMenuWidth = 192;
-
     CompanyJobCard(const QJsonObject& job, Actions actions, QWidget* parent = nullptr);
+    CompanyJobCard(const ThemedStyle<JobCardStyle>& style, const QJsonObject& job, Actions actions,
+                   QWidget* parent = nullptr);
     ~CompanyJobCard() override;
 
     void setJob(const QJsonObject& job);
@@ -61,6 +61,7 @@ private:
     void toggleMenu();
     void rebuildChips();
 
+    const ThemedStyle<JobCardStyle>& m_style;
     QJsonObject m_job;
     Actions m_actions;
     AppText* m_title;

@@ -6,7 +6,9 @@
 #include "core/theme/app_theme.h"
 #include "features/dashboard/dashboard_log.h"
 #include "features/dashboard/presentation/controllers/company_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/company/company_jobs_style.h"
 #include "shared/models/job_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/job_location_search_provider.h"
 #include "shared/widgets/button/app_button.h"
@@ -21,13 +23,10 @@
 #include "shared/widgets/loading/app_linear_progress.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -36,29 +35,29 @@ namespace talvine {
 
 namespace {
 
-const QColor kPlaceBlue(0xFF2F6BFF);
 const char* const kLocationIcon = "place";
-
-QString textOf(const std::optional<QJsonObject>& job, const char* key)
-{
-    if (!job)
-        return {};
-    return rowrules::textForm(job->value(QLatin1String(key))).value_or(QString());
-}
 
 QString choiceOf(const std::optional<QJsonObject>& job, const char* key, const QString& fallback)
 {
-    const QString stored = textOf(job, key).trimmed();
+    const QString stored = rowTextForm(job, key).trimmed();
     return stored.isEmpty() ? fallback : stored;
 }
 
-QWidget* sectionHeader(const char* icon, const QString& title)
+// The place icon of a result and of the banner.
+AppIconView* placeIcon(const ThemedStyle<PostJobSheetStyle>& style)
 {
-    auto* glyph = new AppIconView(AppIcon::material(QLatin1String(icon)), 20);
-    glyph->setColorFunction([](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; });
+    auto* icon = new AppIconView(AppIcon::material(QLatin1String(kLocationIcon)), style.light.placeIconSize);
+    icon->setColorFunction([&style](const QWidget* w) { return style.of(w).place; });
+    return icon;
+}
+
+QWidget* sectionHeader(const ThemedStyle<PostJobSheetStyle>& style, const char* icon, const QString& title)
+{
+    auto* glyph = new AppIconView(AppIcon::material(QLatin1String(icon)), style.light.sectionIconSize);
+    glyph->setColorFunction([&style](const QWidget* w) { return style.of(w).sectionIcon; });
     auto* text = new AppText(title, TextRole::sectionTitle);
     using namespace layout;
-    return row({glyph, gap(AppSpacing::md), fill(text)}, {.cross = Qt::AlignVCenter});
+    return row({glyph, gap(style.light.sectionIconGap), fill(text)}, {.cross = Qt::AlignVCenter});
 }
 
 // A label over the wrapped pills of one choice.
@@ -79,19 +78,19 @@ AppChoiceGroup* choiceGroup(const QStringList& options, const QString& selected)
 // One place of the results: the location icon, the label in bold and the address below.
 class LocationResultRow : public AppClickable {
 public:
-    explicit LocationResultRow(const JobLocationSelection& place)
+    LocationResultRow(const ThemedStyle<PostJobSheetStyle>& style, const JobLocationSelection& place)
     {
+        const PostJobSheetStyle& s = style.light;
         setObjectName(QStringLiteral("locationResult"));
         setAccessibleName(place.locationLabel);
-        setInkRadius(10);
-        auto* icon = new AppIconView(AppIcon::material(QLatin1String(kLocationIcon)), 20, kPlaceBlue);
-        auto* label = new AppText(place.locationLabel, kitFont(14, 700));
-        label->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-        auto* address = new AppText(place.address, TextRole::caption);
+        setInkRadius(s.resultInkRadius);
+        auto* label = new AppText(place.locationLabel, s.placeLabel);
+        auto* address = new AppText(place.address, s.placeAddress);
         using namespace layout;
         setRow(this,
-               {aligned(icon, Qt::AlignTop), gap(AppSpacing::lg), fill(column({label, gap(AppSpacing::xxs), address}))},
-               {.padding = QMargins(AppSpacing::md, AppSpacing::lg, AppSpacing::md, AppSpacing::lg)});
+               {aligned(placeIcon(style), Qt::AlignTop), gap(s.placeIconGap),
+                fill(column({label, gap(s.placeLineGap), address}))},
+               {.padding = s.resultPadding});
     }
 
 protected:
@@ -102,18 +101,46 @@ protected:
     }
 };
 
-// Writes the job and, once it is stored, reports it through `saved`: what follows a save (the
-// refresh, the toast) belongs to the save and happens whether or not the sheet still stands.
+// Writes the job and, once it is stored, runs `stored`: what follows a save belongs to the save
+// and happens whether or not the sheet (or the save object) still stands.
 QCoro::Task<bool> saveAndReport(state::ProviderContainer* container, std::optional<QString> jobId, QJsonObject payload,
-                                std::function<void()> saved)
+                                std::function<void()> stored)
 {
     const bool written = co_await saveJob(*container, std::move(jobId), std::move(payload));
-    if (written && saved)
-        saved();
+    if (written && stored)
+        stored();
     co_return written;
 }
 
 }  // namespace
+
+JobSave::JobSave(state::ProviderContainer& container, std::function<void()> stored, QObject* parent)
+    : QObject(parent), m_container(container), m_stored(std::move(stored))
+{}
+
+bool JobSave::start(std::optional<QString> jobId, QJsonObject payload)
+{
+    state::ProviderContainer* container = &m_container;
+    return m_write.run(
+        [container, jobId, payload, stored = m_stored] { return saveAndReport(container, jobId, payload, stored); },
+        AsyncActionSteps<bool>{
+            .busy =
+                [this](bool busy) {
+                    if (!busy && m_formGone)
+                        deleteLater();
+                },
+            .done = [this](bool written) { emit ended(written); },
+            .failed = [this](const std::exception_ptr& error) { emit failed(describeJobMutationError(error)); }});
+}
+
+void JobSave::setForm(QObject* form)
+{
+    connect(form, &QObject::destroyed, this, [this] {
+        m_formGone = true;
+        if (!isRunning())
+            deleteLater();
+    });
+}
 
 const QStringList& PostJobSheetContent::industries()
 {
@@ -143,9 +170,38 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
                                          QStringList employmentTypes, QStringList workModes,
                                          std::optional<QJsonObject> existingJob, std::function<void()> saved,
                                          QWidget* parent)
-    : QWidget(parent), m_container(container), m_existingJob(std::move(existingJob)), m_saved(std::move(saved))
+    : PostJobSheetContent(container, std::move(industries), std::move(employmentTypes), std::move(workModes),
+                          std::move(existingJob), new JobSave(container, std::move(saved)), parent)
+{
+    // Its own save goes with the form; a write still running then ends without it.
+    m_save->setParent(this);
+}
+
+PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QStringList industries,
+                                         QStringList employmentTypes, QStringList workModes,
+                                         std::optional<QJsonObject> existingJob, JobSave* save, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_style(postJobSheetStyle()),
+      m_existingJob(std::move(existingJob)),
+      m_save(save)
 {
     setObjectName(QStringLiteral("PostJobSheetContent"));
+    const PostJobSheetStyle& s = m_style.light;
+    m_save->setForm(this);
+    connect(m_save, &JobSave::ended, this, [this](bool written) {
+        if (!written) {
+            setSaveError(QStringLiteral("This job could not be updated"));
+            setSaving(false);
+            return;
+        }
+        if (AppBottomSheet* sheet = AppBottomSheet::of(this))
+            sheet->closeWith(true);
+    });
+    connect(m_save, &JobSave::failed, this, [this](const QString& message) {
+        setSaveError(message);
+        setSaving(false);
+    });
     const bool editing = isEditing();
     m_heading = new AppText(editing ? QStringLiteral("Edit Opportunity") : QStringLiteral("Post a New Opportunity"),
                             TextRole::cardHeading);
@@ -157,7 +213,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
     m_titleField->setLabel(QStringLiteral("Job Title"));
     m_titleField->setHint(QStringLiteral("e.g. Senior Software Developer"));
     m_titleField->setTextInputAction(AppTextInputAction::next);
-    m_titleField->setText(textOf(m_existingJob, "title"));
+    m_titleField->setText(rowTextForm(m_existingJob, "title"));
 
     m_category = choiceOf(m_existingJob, "category", QStringLiteral("General"));
     m_employmentType = choiceOf(m_existingJob, "employment_type", employmentTypes.value(0));
@@ -177,22 +233,21 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
     m_locationField->setHint(QStringLiteral("Search a city or address"));
     m_locationField->setTextInputAction(AppTextInputAction::search);
     m_selected = jobLocationSelectionFromJob(m_existingJob);
-    m_locationField->setText(m_selected ? m_selected->locationLabel : textOf(m_existingJob, "location"));
+    m_locationField->setText(m_selected ? m_selected->locationLabel : rowTextForm(m_existingJob, "location"));
     // Only the user's edits search: the text written here and by a pick never does.
     connect(m_locationField, &AppTextField::textEdited, this, &PostJobSheetContent::onLocationQueryChanged);
 
-    auto* bannerIcon = new AppIconView(AppIcon::material(QLatin1String(kLocationIcon)), 20, kPlaceBlue);
-    m_bannerLabel = new AppText(QString(), kitFont(14, 700));
-    m_bannerLabel->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    m_bannerAddress = new AppText(QString(), TextRole::caption);
-    auto* banner = new GlassSurface(GlassIntensity::subtle, 14);
+    m_bannerLabel = new AppText(QString(), s.placeLabel);
+    m_bannerAddress = new AppText(QString(), s.placeAddress);
+    auto* banner = new GlassSurface(GlassIntensity::subtle, s.bannerRadius);
     banner->setObjectName(QStringLiteral("selectedPlaceBanner"));
-    banner->setTint(withAlpha(kPlaceBlue, 0.12));
-    banner->setPadding(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    // The brand's tint, the same in both themes.
+    banner->setTint(s.bannerTint);
+    banner->setPadding(s.bannerPadding);
     {
         using namespace layout;
-        banner->setContentWidget(row({aligned(bannerIcon, Qt::AlignTop), gap(AppSpacing::lg),
-                                      fill(column({m_bannerLabel, gap(AppSpacing::xxs), m_bannerAddress}))}));
+        banner->setContentWidget(row({aligned(placeIcon(m_style), Qt::AlignTop), gap(s.placeIconGap),
+                                      fill(column({m_bannerLabel, gap(s.placeLineGap), m_bannerAddress}))}));
     }
     m_banner = banner;
     m_progress = new AppLinearProgress;
@@ -205,13 +260,13 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
     m_salaryField->setLabel(QStringLiteral("Salary (Monthly)"));
     m_salaryField->setHint(QStringLiteral("Digits only"));
     m_salaryField->setKeyboardType(AppKeyboardType::number);
-    m_salaryField->setText(textOf(m_existingJob, "salary"));
+    m_salaryField->setText(rowTextForm(m_existingJob, "salary"));
 
     m_descriptionField = new AppTextField(AppFieldStyle::Preset::multiline, 5, 5);
     m_descriptionField->setLabel(QStringLiteral("Job Description"));
     m_descriptionField->setHint(QStringLiteral("Describe the role, responsibilities and expectations..."));
     m_descriptionField->setTextCapitalization(AppTextCapitalization::sentences);
-    m_descriptionField->setText(textOf(m_existingJob, "description"));
+    m_descriptionField->setText(rowTextForm(m_existingJob, "description"));
 
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            QStringLiteral("Could not save job"), QString());
@@ -230,7 +285,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
         gap(AppSpacing::xs),
         m_subtitle,
         gap(AppSpacing::x3l),
-        sectionHeader("work_outline", QStringLiteral("Job Essentials")),
+        sectionHeader(m_style, "work_outline", QStringLiteral("Job Essentials")),
         gap(AppSpacing::xl),
         m_titleField,
         gap(AppSpacing::xl),
@@ -240,7 +295,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
         gap(AppSpacing::x3l),
         new AppDivider(outlineDividerStyle()),
         gap(AppSpacing::x3l),
-        sectionHeader(kLocationIcon, QStringLiteral("Location & Pay")),
+        sectionHeader(m_style, kLocationIcon, QStringLiteral("Location & Pay")),
         gap(AppSpacing::xl),
         m_locationField,
         gap(AppSpacing::md),
@@ -254,7 +309,7 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
         gap(AppSpacing::x3l),
         new AppDivider(outlineDividerStyle()),
         gap(AppSpacing::x3l),
-        sectionHeader("description", QStringLiteral("Description")),
+        sectionHeader(m_style, "description", QStringLiteral("Description")),
         gap(AppSpacing::xl),
         m_descriptionField,
         gap(AppSpacing::xl),
@@ -338,7 +393,7 @@ void PostJobSheetContent::showResults()
         if (i > 0)
             m_resultsBox->layout()->addWidget(new AppDivider(outlineDividerStyle()));
         const JobLocationSelection place = m_results[i];
-        auto* row = new LocationResultRow(place);
+        auto* row = new LocationResultRow(m_style, place);
         connect(row, &AppClickable::clicked, this, [this, place] { selectLocation(place); });
         m_resultsBox->layout()->addWidget(row);
         m_resultRows.append(row);
@@ -383,32 +438,26 @@ void PostJobSheetContent::onLocationQueryChanged(const QString& text)
 
 void PostJobSheetContent::searchLocations(QString query)
 {
-    const int number = ++m_requestCounter;
     setSearching(true);
     setLocationError(std::nullopt);
     JobLocationSearchService* service = m_container.read(jobLocationSearchServiceProvider);
-    QPointer<PostJobSheetContent> self(this);
-    [](QPointer<PostJobSheetContent> self, JobLocationSearchService* service, QString query,
-       int number) -> QCoro::Task<void> {
-        std::optional<QList<JobLocationSelection>> places;
-        try {
-            places = co_await service->search(query);
-        } catch (const std::exception& error) {
-            qCInfo(lcDashboard) << "The place search failed:" << error.what();
-        } catch (...) {
-            qCInfo(lcDashboard) << "The place search failed";
-        }
-        if (!self || self->m_requestCounter != number)
-            co_return;
-        if (places) {
-            self->m_results = *places;
-        } else {
-            self->m_results.clear();
-            self->setLocationError(QStringLiteral("Location could not be resolved right now"));
-        }
-        self->showResults();
-        self->setSearching(false);
-    }(self, service, std::move(query), number);
+    m_search = std::make_unique<AsyncAction>(this, lcDashboard);
+    m_search->run([service, query] { return service->search(query); },
+                  AsyncActionSteps<QList<JobLocationSelection>>{
+                      .done =
+                          [this](QList<JobLocationSelection> places) {
+                              m_results = std::move(places);
+                              showResults();
+                              setSearching(false);
+                          },
+                      .failed =
+                          [this](const std::exception_ptr& error) {
+                              qCInfo(lcDashboard).noquote() << "The place search failed:" << errorMessageOf(error);
+                              m_results.clear();
+                              setLocationError(QStringLiteral("Location could not be resolved right now"));
+                              showResults();
+                              setSearching(false);
+                          }});
 }
 
 void PostJobSheetContent::selectLocation(const JobLocationSelection& place)
@@ -416,7 +465,7 @@ void PostJobSheetContent::selectLocation(const JobLocationSelection& place)
     cancelDebounce();
     // A search still running was for the text before the pick: its answer must not list places
     // under the place just picked.
-    ++m_requestCounter;
+    m_search.reset();
     setSearching(false);
     m_selected = place;
     m_results.clear();
@@ -470,23 +519,7 @@ void PostJobSheetContent::submit()
     }
     setSaving(true);
     setSaveError(std::nullopt);
-    state::ProviderContainer* container = &m_container;
-    m_save.run([container, jobId, payload, saved = m_saved] { return saveAndReport(container, jobId, payload, saved); },
-               AsyncActionSteps<bool>{.done =
-                                          [this](bool written) {
-                                              if (!written) {
-                                                  setSaveError(QStringLiteral("This job could not be updated"));
-                                                  setSaving(false);
-                                                  return;
-                                              }
-                                              if (AppBottomSheet* sheet = AppBottomSheet::of(this))
-                                                  sheet->closeWith(true);
-                                          },
-                                      .failed =
-                                          [this](const std::exception_ptr& error) {
-                                              setSaveError(describeJobMutationError(error));
-                                              setSaving(false);
-                                          }});
+    m_save->start(jobId, payload);
 }
 
 }  // namespace talvine

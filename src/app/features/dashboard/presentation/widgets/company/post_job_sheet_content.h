@@ -4,12 +4,16 @@
 // by the company jobs screen. The place is searched on the geocoder while the company types (400
 // ms after the last edit, three characters or more); only a place picked from the results is
 // saved, so every saved job has a label, an address and coordinates. The form writes the job
-// itself; once it is stored `saved` runs, even when the sheet was closed meanwhile (so it must
-// hold nothing of the sheet), and the sheet closes if it is still there.
+// through its JobSave; once it is stored `saved` runs, even when the sheet was closed meanwhile
+// (so it must hold nothing of the sheet), and the sheet closes if it is still there.
 //
 //   AppBottomSheet::open(this, [=](AppBottomSheet*) {
 //       return new PostJobSheetContent(container, industries, types, modes, job, [=] { refresh(); });
 //   });
+//   // Or with a save the opener keeps, to hear how it ended after the sheet is gone:
+//   auto* save = new JobSave(container, [=] { refresh(); }, this);
+//   connect(save, &JobSave::ended, this, [this](bool written) { ... });
+//   ... new PostJobSheetContent(container, industries, types, modes, job, save);
 
 #include "clock/clock_timer.h"
 #include "features/dashboard/dashboard_log.h"
@@ -22,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace talvine {
@@ -29,6 +34,38 @@ namespace talvine {
 namespace state {
 class ProviderContainer;
 }
+
+struct PostJobSheetStyle;
+template <class Style> struct ThemedStyle;
+
+// One save of the job form, which may outlive the form: it writes the job (a new one without an
+// id) and, once the job is stored, runs `stored` whatever has become of the form and of this
+// object; while this object stands it tells how the write ended. It belongs to its parent (the
+// form by default, or the screen that opened the form); given a form, it goes once the form is
+// gone and its write has ended.
+class JobSave : public QObject {
+    Q_OBJECT
+public:
+    JobSave(state::ProviderContainer& container, std::function<void()> stored, QObject* parent = nullptr);
+
+    bool isRunning() const { return m_write.isRunning(); }
+    // Starts the write; false (and nothing sent) while an earlier one runs.
+    bool start(std::optional<QString> jobId, QJsonObject payload);
+    // The form that shows this save.
+    void setForm(QObject* form);
+
+signals:
+    // The backend answered: with the written row (true) or without one (false).
+    void ended(bool written);
+    // The write failed; the text to show.
+    void failed(const QString& message);
+
+private:
+    state::ProviderContainer& m_container;
+    std::function<void()> m_stored;
+    bool m_formGone = false;
+    AsyncAction m_write{this, lcDashboard};
+};
 
 class AppAlert;
 class AppButton;
@@ -47,6 +84,10 @@ public:
 
     PostJobSheetContent(state::ProviderContainer& container, QStringList industries, QStringList employmentTypes,
                         QStringList workModes, std::optional<QJsonObject> existingJob, std::function<void()> saved,
+                        QWidget* parent = nullptr);
+    // The same with a save its opener keeps (see JobSave).
+    PostJobSheetContent(state::ProviderContainer& container, QStringList industries, QStringList employmentTypes,
+                        QStringList workModes, std::optional<QJsonObject> existingJob, JobSave* save,
                         QWidget* parent = nullptr);
     ~PostJobSheetContent() override;
 
@@ -96,8 +137,9 @@ private:
     void showResults();
 
     state::ProviderContainer& m_container;
+    const ThemedStyle<PostJobSheetStyle>& m_style;
     std::optional<QJsonObject> m_existingJob;
-    std::function<void()> m_saved;
+    JobSave* m_save;
 
     QString m_category;
     QString m_employmentType;
@@ -105,14 +147,15 @@ private:
     std::optional<JobLocationSelection> m_selected;
     QList<JobLocationSelection> m_results;
     bool m_searching = false;
-    int m_requestCounter = 0;
+    // The running place search; a newer search or a pick replaces it, so an answer it has not
+    // given yet changes nothing.
+    std::unique_ptr<AsyncAction> m_search;
     ClockTimer m_debounce;  // the pause after typing in the place field, while it runs
     std::optional<QString> m_titleError;
     std::optional<QString> m_locationError;
     std::optional<QString> m_salaryError;
     std::optional<QString> m_saveError;
     bool m_saving = false;
-    AsyncAction m_save{this, lcDashboard};
 
     AppText* m_heading;
     AppText* m_subtitle;
