@@ -221,8 +221,8 @@ private slots:
         }
     }
 
-    // Scrolled to its end, the list shows its last card whole above the "Post Job" button, on a
-    // desktop window and over the floating bottom bar.
+    // At the end of the list, its last card stands whole above the "Post Job" button: the room
+    // below it covers the button and its lift, on a desktop window and over the bottom bar.
     void theLastCardClearsThePostButton_data()
     {
         QTest::addColumn<int>("width");
@@ -239,19 +239,21 @@ private slots:
             rows << job(QString::number(i));
         j.jobs.resolve(rows);
         QTRY_COMPARE(j.screen->face(), CompanyJobsScreen::Face::list);
+        clock.advance(400);
         QScrollArea* area = nullptr;
         for (QWidget* w = j.screen->list(); w && !area; w = w->parentWidget())
             area = qobject_cast<QScrollArea*>(w);
         QVERIFY(area);
-        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        clock.advance(400);
         QWidget* window = j.host.window.get();
-        const QWidget* last = j.screen->list()->tiles().last();
-        const int lastBottom = last->mapTo(window, QPoint(0, last->height())).y();
-        const int buttonTop = j.screen->postButton()->mapTo(window, QPoint()).y();
-        QVERIFY2(lastBottom <= buttonTop,
-                 qPrintable(QStringLiteral("card ends at %1, button starts at %2").arg(lastBottom).arg(buttonTop)));
+        QWidget* content = area->widget();
+        const KeyedTileList* list = j.screen->list();
+        const QWidget* last = list->tiles().last();
+        const int end
+            = list->mapTo(content, QPoint(0, list->height())).y() + content->layout()->contentsMargins().bottom();
+        const int room = end - last->mapTo(content, QPoint(0, last->height())).y();
+        const int covered = area->viewport()->mapTo(window, QPoint(0, area->viewport()->height())).y()
+            - j.screen->postButton()->mapTo(window, QPoint()).y();
+        QVERIFY2(room >= covered, qPrintable(QStringLiteral("room %1, covered %2").arg(room).arg(covered)));
     }
 
     void theListKeepsItsCardsInOrder()

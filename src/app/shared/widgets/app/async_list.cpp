@@ -126,9 +126,18 @@ void AsyncList::applyBottomInset()
     m_bottomInset = inset;
     QMargins margins = m_style.padding;
     margins.setBottom(inset);
-    m_skeletonBox->setContentsMargins(margins);
+    QMargins skeletonMargins = margins;
+    if (!m_style.skeletonInset)
+        skeletonMargins.setBottom(m_style.padding.bottom());
+    m_skeletonBox->setContentsMargins(skeletonMargins);
     QWidget* rowsBox = m_scroll ? m_scroll->widget() : m_rowsPage;
-    rowsBox->layout()->setContentsMargins(margins);
+    if (m_style.insetInsideRows) {
+        rowsBox->layout()->setContentsMargins(m_style.padding.left(), m_style.padding.top(), m_style.padding.right(),
+                                              0);
+        m_rows->setContentsMargins(0, 0, 0, inset);
+    } else {
+        rowsBox->layout()->setContentsMargins(margins);
+    }
 }
 
 }  // namespace talvine

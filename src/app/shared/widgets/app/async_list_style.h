@@ -20,6 +20,10 @@ struct AsyncListStyle {
     // else (a desktop window, or no bar).
     int bottomInsetOverBar = 120;
     int bottomInset = AppSpacing::x3l;
+    // Whether that room is inside the rows' own box (so the shadow of the last row shows in it)
+    // rather than below it, and whether the skeleton keeps it too (else it has the whole height).
+    bool insetInsideRows = false;
+    bool skeletonInset = true;
     // Whether the rows scroll inside the list (else the list grows with them inside the
     // screen's own scroll area).
     bool scrolls = true;

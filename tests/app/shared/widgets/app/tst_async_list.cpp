@@ -77,6 +77,7 @@ private slots:
     void keyedUpdateKeepsRowsAndTheirState();
     void retryShowsOnlyUnderAnErrorAndCallsBack();
     void aCustomErrorText();
+    void roomBelowTheLastRow_data();
     void roomBelowTheLastRow();
     void anEmptyIconShowsOnlyOverTheEmptyLine_data();
     void anEmptyIconShowsOnlyOverTheEmptyLine();
@@ -179,19 +180,43 @@ void TestAsyncList::aCustomErrorText()
     QCOMPARE(faces.size(), 1);
 }
 
+void TestAsyncList::roomBelowTheLastRow_data()
+{
+    QTest::addColumn<bool>("insideRows");
+    QTest::addColumn<bool>("skeletonInset");
+    QTest::newRow("below the rows, the skeleton too") << false << true;
+    QTest::newRow("inside the rows, the skeleton too") << true << true;
+    QTest::newRow("inside the rows, the skeleton without") << true << false;
+}
+
 void TestAsyncList::roomBelowTheLastRow()
 {
+    QFETCH(bool, insideRows);
+    QFETCH(bool, skeletonInset);
     // A window below the desktop width has the floating bottom bar, a wider one none.
     QWidget window;
-    auto* list = new AsyncList(
-        AsyncListStyle{.padding = QMargins(16, 8, 16, 0), .bottomInsetOverBar = 120, .bottomInset = 24}, &window);
+    auto* list = new AsyncList(AsyncListStyle{.padding = QMargins(16, 8, 16, 4),
+                                              .bottomInsetOverBar = 120,
+                                              .bottomInset = 24,
+                                              .insetInsideRows = insideRows,
+                                              .skeletonInset = skeletonInset},
+                               &window);
+    auto* skeleton = new QWidget;
+    list->setSkeleton(skeleton);
+    const auto room = [&](int inset) {
+        // Around the rows, inside their own box, and around the skeleton.
+        QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(),
+                 QMargins(16, 8, 16, insideRows ? 0 : inset));
+        QCOMPARE(list->rows()->contentsMargins(), QMargins(0, 0, 0, insideRows ? inset : 0));
+        QCOMPARE(skeleton->parentWidget()->layout()->contentsMargins(), QMargins(16, 8, 16, skeletonInset ? inset : 4));
+    };
     window.resize(420, 700);
     window.show();
     QTRY_COMPARE(list->bottomInset(), 120);
-    QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 120));
+    room(120);
     window.resize(1280, 700);
     QTRY_COMPARE(list->bottomInset(), 24);
-    QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 24));
+    room(24);
 }
 
 void TestAsyncList::anEmptyIconShowsOnlyOverTheEmptyLine_data()

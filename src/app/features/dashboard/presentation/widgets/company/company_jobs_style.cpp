@@ -22,6 +22,9 @@ const CompanyJobsScreenStyle& companyJobsScreenStyle()
         s.list.bottomInsetOverBar = kBottomBarRoom + s.postButtonRoom;
         s.list.bottomInset = s.postButtonRoom;
         s.list.emptyIconGap = AppSpacing::lg;
+        // The last card's shadow shows in the room; the skeleton fills the page.
+        s.list.insetInsideRows = true;
+        s.list.skeletonInset = false;
         return s;
     }();
     return style;
