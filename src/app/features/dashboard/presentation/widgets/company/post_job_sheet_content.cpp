@@ -26,8 +26,8 @@
 #include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 
+#include <QBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -251,10 +251,8 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
     }
     m_banner = banner;
     m_progress = new AppLinearProgress;
-    m_resultsBox = new QWidget;
-    auto* resultsLayout = new QVBoxLayout(m_resultsBox);
-    resultsLayout->setContentsMargins(0, 0, 0, 0);
-    resultsLayout->setSpacing(0);
+    // The results, a divider between two; rebuilt for every answer.
+    m_resultsBox = layout::column({});
 
     m_salaryField = new AppTextField(AppFieldStyle::Preset::standard);
     m_salaryField->setLabel(QStringLiteral("Salary (Monthly)"));
@@ -384,18 +382,19 @@ void PostJobSheetContent::showSelectedPlace()
 void PostJobSheetContent::showResults()
 {
     m_resultRows.clear();
+    auto* box = static_cast<QBoxLayout*>(m_resultsBox->layout());
     QLayoutItem* item;
-    while ((item = m_resultsBox->layout()->takeAt(0)) != nullptr) {
+    while ((item = box->takeAt(0)) != nullptr) {
         delete item->widget();
         delete item;
     }
     for (qsizetype i = 0; i < m_results.size(); ++i) {
         if (i > 0)
-            m_resultsBox->layout()->addWidget(new AppDivider(outlineDividerStyle()));
+            layout::append(box, {new AppDivider(outlineDividerStyle())});
         const JobLocationSelection place = m_results[i];
         auto* row = new LocationResultRow(m_style, place);
         connect(row, &AppClickable::clicked, this, [this, place] { selectLocation(place); });
-        m_resultsBox->layout()->addWidget(row);
+        layout::append(box, {row});
         m_resultRows.append(row);
     }
     m_resultsBox->setVisible(!m_results.isEmpty());
