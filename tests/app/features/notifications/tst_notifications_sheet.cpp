@@ -378,10 +378,13 @@ void TestNotificationsSheet::expandingAGroupAndOpeningAMember()
     QVERIFY(!group->isExpanded());
     QVERIFY(group->members().isEmpty());
 
+    NotificationSheetRow* other = sheet->rows().at(1);
     click(group->card());
     QCOMPARE(sheet->expandedGroups(), QSet<QString>{QStringLiteral("message_received:") + kSender});
-    group = sheet->rows().first();
+    // Both rows stay: the group is expanded in place, the other one is left as it was.
+    QCOMPARE(sheet->rows(), (QList<NotificationSheetRow*>{group, other}));
     QVERIFY(group->isExpanded());
+    QVERIFY(!other->isExpanded());
     QCOMPARE(group->members().size(), 3);
     QVERIFY(group->findChild<QWidget*>(QStringLiteral("chevronUp")));
     QVERIFY(f.marks().isEmpty());  // expanding writes nothing

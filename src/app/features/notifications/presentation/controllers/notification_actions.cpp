@@ -81,8 +81,8 @@ void goToNotificationTarget(router::Router* router, const QString& target)
 
 namespace {
 
-// The opening of one clicked desktop notification: a child of the root, so it goes with it, and
-// gone itself once the opening ends. Clicks do not wait for each other.
+// The opening of one clicked desktop notification: a child of the root, so it goes with the root,
+// and it deletes itself once the opening ends. Clicks do not wait for each other.
 class DesktopNotificationOpening : public QObject {
 public:
     explicit DesktopNotificationOpening(QWidget* root) : QObject(root), m_action(root, lcNotifications) {}
