@@ -1,7 +1,8 @@
 // The bell and the notification sheet driven offscreen with a scripted list, a backend client
-// without a network and a router of their own: the badge, the sheet's states, expanding a group,
-// "Mark all read", opening a notification's target, the failures of both writes, the time labels,
-// and the gallery of the sheet in light and dark.
+// without a network and a router of their own: the badge, the sheet's states, rows kept across new
+// lists, expanding a group, "Mark all read", opening a notification's target (from the sheet and
+// from a clicked desktop notification), the failures of both writes, the time labels, and the
+// gallery of the sheet in light and dark.
 #include "clock/manual_clock.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/app_location.h"
