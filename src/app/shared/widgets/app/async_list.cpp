@@ -37,7 +37,8 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     // The icon over the empty line and its gap take no room without an icon.
     m_emptyIconBox = column({gap(style.emptyIconGap)});
     m_emptyIconBox->hide();
-    QWidget* messagePage = column({stretch(), m_emptyIconBox, m_message, m_retryBox, stretch()});
+    QWidget* messagePage
+        = column({stretch(), m_emptyIconBox, m_message, m_retryBox, stretch()}, {.padding = style.messagePadding});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;

@@ -29,6 +29,8 @@ struct AsyncListStyle {
     bool scrolls = true;
     // The centred line of the error and empty faces, and the Retry button under an error.
     AppTextStyle message = TextRole::secondary;
+    // Around that line (and the button under it).
+    QMargins messagePadding = {};
     // Between the icon over the empty line (AsyncList::setEmptyIcon) and the line.
     int emptyIconGap = AppSpacing::lg;
     int retryGap = AppSpacing::lg;

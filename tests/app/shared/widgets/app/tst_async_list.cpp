@@ -81,6 +81,8 @@ private slots:
     void roomBelowTheLastRow();
     void anEmptyIconShowsOnlyOverTheEmptyLine_data();
     void anEmptyIconShowsOnlyOverTheEmptyLine();
+    void roomAroundTheMessage_data();
+    void roomAroundTheMessage();
 };
 
 void TestAsyncList::facesByState_data()
@@ -261,6 +263,33 @@ void TestAsyncList::anEmptyIconShowsOnlyOverTheEmptyLine()
         QCOMPARE(box.center().x(), line.center().x());
         QCOMPARE(line.top() - box.bottom() - 1, f.list.style().emptyIconGap);
     }
+}
+
+void TestAsyncList::roomAroundTheMessage_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::newRow("error") << failed("offline");
+    QTest::newRow("empty") << Value::data({});
+}
+
+void TestAsyncList::roomAroundTheMessage()
+{
+    // A list inside the screen's own scroll area is as tall as its line and the room around it,
+    // the line standing inside that room.
+    QFETCH(Value, value);
+    AsyncList list(AsyncListStyle{.scrolls = false, .messagePadding = QMargins(0, 24, 0, 24)});
+    list.setEmptyText("No jobs");
+    list.setValue(
+        value, [](const QJsonObject& row) { return row.value("id").toString(); },
+        [](const QJsonObject& row) { return new RowTile(row); },
+        [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    const int lineHeight = list.messageText()->heightForWidth(400);
+    QCOMPARE(list.heightForWidth(400), 24 + lineHeight + 24);
+    list.resize(400, list.heightForWidth(400));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.messageText()->geometry().height(), lineHeight);
+    QCOMPARE(list.messageText()->mapTo(&list, QPoint(0, 0)).y(), 24);
 }
 
 QTEST_MAIN(TestAsyncList)
