@@ -34,7 +34,11 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     // The button and the gap above it take no room without a retry.
     m_retryBox = column({gap(style.retryGap), aligned(m_retry, Qt::AlignHCenter)});
     m_retryBox->hide();
-    QWidget* messagePage = column({stretch(), m_message, m_retryBox, stretch()});
+    m_emptyFaceHolder = new QWidget;
+    m_emptyFaceBox = setColumn(m_emptyFaceHolder, {});
+    m_emptyFaceHolder->hide();
+    QWidget* messagePage = column({stretch(), m_message, m_emptyFaceHolder, m_retryBox, stretch()},
+                                  {.padding = style.messagePadding});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;
@@ -71,6 +75,20 @@ void AsyncList::setEmptyText(const QString& text)
         m_message->setText(text);
 }
 
+void AsyncList::setEmptyFace(QWidget* face)
+{
+    if (face == m_emptyFace)
+        return;
+    if (m_emptyFace)
+        delete m_emptyFace;
+    m_emptyFace = face;
+    if (face) {
+        append(m_emptyFaceBox, {face});
+        face->show();  // shows with its holder, also when that is on screen already
+    }
+    showFace(m_face);
+}
+
 void AsyncList::setErrorText(ErrorText errorText)
 {
     m_errorText = std::move(errorText);
@@ -92,6 +110,10 @@ void AsyncList::showFace(Face face)
 {
     if (face == Face::empty)
         m_message->setText(m_emptyText);
+    // A face of its own stands in for the empty line.
+    const bool ownEmptyFace = face == Face::empty && m_emptyFace;
+    m_message->setVisible(!ownEmptyFace);
+    m_emptyFaceHolder->setVisible(ownEmptyFace);
     m_retryBox->setVisible(face == Face::error && m_retryCall);
     const int page = face == Face::skeleton ? 0 : face == Face::rows ? 2 : 1;
     for (int i = 0; i < m_pages.size(); ++i)

@@ -16,7 +16,9 @@
 //                        [](JobCard& card, const QJsonObject& job) { card.setJob(job); });
 //   }, {.fireImmediately = true});
 //
-// The error face says "Error: " and the error's message unless setErrorText says otherwise.
+// The error face says "Error: " and the error's message unless setErrorText says otherwise. An
+// empty result shows the empty line, or the face given to setEmptyFace (an icon over a line),
+// centred in the same place.
 
 #include "shared/widgets/app/async_list_style.h"
 #include "shared/widgets/app/async_view_state.h"
@@ -27,6 +29,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -47,6 +50,9 @@ public:
     void setSkeleton(QWidget* skeleton);
     // The line of an empty result.
     void setEmptyText(const QString& text);
+    // A face of its own for an empty result, in place of the line (the list owns it; an earlier
+    // one is deleted; none goes back to the line).
+    void setEmptyFace(QWidget* face);
     // The line of a failed result, from the error's message.
     void setErrorText(ErrorText errorText);
     // Shows "Retry" under the error; a tap calls `retry`. None (the default) shows no button.
@@ -83,6 +89,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // The line of the error and empty faces; the Retry button (hidden unless there is a retry).
     AppText* messageText() const { return m_message; }
+    // The face of an empty result given to setEmptyFace, or nullptr.
+    QWidget* emptyFace() const { return m_emptyFace; }
     AppButton* retryButton() const { return m_retry; }
     // The room below the last row now.
     int bottomInset() const { return m_bottomInset; }
@@ -106,6 +114,9 @@ private:
     QVBoxLayout* m_skeletonBox;
     QWidget* m_skeleton = nullptr;
     AppText* m_message;
+    QWidget* m_emptyFaceHolder;
+    QBoxLayout* m_emptyFaceBox;
+    QWidget* m_emptyFace = nullptr;
     AppButton* m_retry;
     QWidget* m_retryBox;
     KeyedTileList* m_rows;

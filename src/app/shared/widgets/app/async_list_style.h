@@ -25,6 +25,8 @@ struct AsyncListStyle {
     bool scrolls = true;
     // The centred line of the error and empty faces, and the Retry button under an error.
     AppTextStyle message = TextRole::secondary;
+    // Around the error and empty faces (a line that wraps stays inside it).
+    QMargins messagePadding = {};
     int retryGap = AppSpacing::lg;
     AppButtonVariant retryVariant = AppButtonVariant::secondary;
     AppButtonSize retrySize = AppButtonSize::sm;
