@@ -37,8 +37,8 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     m_emptyFaceHolder = new QWidget;
     m_emptyFaceBox = setColumn(m_emptyFaceHolder, {});
     m_emptyFaceHolder->hide();
-    QWidget* messagePage = column({stretch(), m_message, m_emptyFaceHolder, m_retryBox, stretch()},
-                                  {.padding = style.messagePadding});
+    QWidget* messagePage
+        = column({stretch(), m_message, m_emptyFaceHolder, m_retryBox, stretch()}, {.padding = style.messagePadding});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;
