@@ -8,6 +8,7 @@
 //   name->setText(rowText(profile, "full_name"));       // also for an optional row
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -39,5 +40,7 @@ inline QString rowTextForm(const std::optional<QJsonObject>& row, const char* co
 {
     return rowTextForm(row, QLatin1StringView(column));
 }
+// The text form of a cell already taken from its row (a value handed on alone).
+QString rowTextForm(const QJsonValue& cell);
 
 }  // namespace talvine
