@@ -12,7 +12,6 @@
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 
-#include <QPointer>
 #include <QStackedLayout>
 
 namespace talvine {
@@ -169,30 +168,19 @@ void ChatDetail::refresh()
 
 void ChatDetail::send(const QString& text)
 {
-    const QPointer<ChatDetailController> chat = m_chat;
-    m_send.run(
-        [chat, text]() -> QCoro::Task<ChatSendOutcome> {
-            if (!chat)
-                co_return ChatSendOutcome{};
-            co_return co_await chat->send(text);
-        },
-        {.done = [this](ChatSendOutcome outcome) {
-            // Whatever was typed while the message went stays in the field.
-            if (outcome.shouldClearComposer(m_composer->field()->text()))
-                m_composer->field()->setText(QString());
-            if (outcome.result == ChatSendResult::failed)
-                AppToast::showError(this, outcome.errorMessage);
-        }});
+    // The controller is this page's child: its steps run only while the page is there.
+    m_chat->send(text, [this](const ChatSendOutcome& outcome) {
+        // Whatever was typed while the message went stays in the field.
+        if (outcome.shouldClearComposer(m_composer->field()->text()))
+            m_composer->field()->setText(QString());
+        if (outcome.result == ChatSendResult::failed)
+            AppToast::showError(this, outcome.errorMessage);
+    });
 }
 
 void ChatDetail::retry()
 {
-    const QPointer<ChatDetailController> chat = m_chat;
-    m_retry.run(
-        [chat]() -> QCoro::Task<void> {
-            if (chat)
-                co_await chat->retry();
-        },
+    m_retry.run([chat = m_chat] { return chat->retry(); },
         {.busy = [this](bool busy) {
             m_retrying = busy;
             m_retryButton->setLoading(busy);

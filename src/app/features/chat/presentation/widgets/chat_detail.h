@@ -77,7 +77,6 @@ private:
     ChatMessageComposer* m_composer;
     Body m_body = Body::messages;
     bool m_retrying = false;
-    AsyncAction m_send{this, lcChat};
     AsyncAction m_retry{this, lcChat};
 };
 
