@@ -371,9 +371,9 @@ private slots:
         state::ProviderSubscription list = conversation.backend.container->listen(
             chatConversationsProvider, nullptr, [](const state::AsyncValue<QList<QJsonObject>>&) {});
         ChatTestBackend::settle();
-        const QString route = step == "send"       ? "POST messages"
-            : step == "read marking" ? "POST rpc/mark_conversation_read"
-                                     : "GET messages";
+        const QString route = step == "send" ? "POST messages"
+            : step == "read marking"         ? "POST rpc/mark_conversation_read"
+                                             : "GET messages";
         if (step == "first page" || step == "read marking")
             conversation.backend.transport->held.insert(route);
         ChatDetailController& chat = conversation.open();
@@ -390,9 +390,10 @@ private slots:
 
         conversation.chat.reset();
         const QJsonObject sent = message("m9", kOwn, kOther, at(9), "Hello", false);
-        conversation.backend.transport->release(0, step == "send"             ? jsonResponse(201, QJsonArray{sent})
-                                                   : step == "read marking" ? status(204)
-                                                                            : rows(pageOf(20, 81)));
+        conversation.backend.transport->release(0,
+                                                step == "send"               ? jsonResponse(201, QJsonArray{sent})
+                                                    : step == "read marking" ? status(204)
+                                                                             : rows(pageOf(20, 81)));
         ChatTestBackend::settle();
         QVERIFY(!finished);
         QCOMPARE(conversation.requests("POST rpc/list_chat_conversations"), listFetches + (listRefetched ? 1 : 0));

@@ -64,8 +64,7 @@ ChatConversationList::ChatConversationList(const ChatConversationListStyle& styl
     m_list->setSkeleton(column({new AppSkeletonizer(skeletonRows), stretch()}));
 
     auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("chat_bubble_outline")), style.emptyIconSize);
-    emptyIcon->setColorFunction(
-        [role = style.emptyIcon](const QWidget* w) { return AppTextStyle::colorFor(role, w); });
+    emptyIcon->setColorFunction([role = style.emptyIcon](const QWidget* w) { return AppTextStyle::colorFor(role, w); });
     auto* emptyText = new AppText(QStringLiteral("No conversations yet"), style.emptyLine, Qt::AlignHCenter);
     m_list->setEmptyFace(column({aligned(emptyIcon, Qt::AlignHCenter), gap(style.emptyIconGap), emptyText}));
 

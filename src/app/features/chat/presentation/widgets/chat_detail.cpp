@@ -180,12 +180,11 @@ void ChatDetail::send(const QString& text)
 
 void ChatDetail::retry()
 {
-    m_retry.run([chat = m_chat] { return chat->retry(); },
-        {.busy = [this](bool busy) {
-            m_retrying = busy;
-            m_retryButton->setLoading(busy);
-            refresh();
-        }});
+    m_retry.run([chat = m_chat] { return chat->retry(); }, {.busy = [this](bool busy) {
+                    m_retrying = busy;
+                    m_retryButton->setLoading(busy);
+                    refresh();
+                }});
 }
 
 }  // namespace talvine
