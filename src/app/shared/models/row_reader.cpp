@@ -14,6 +14,12 @@ QString rowText(const std::optional<QJsonObject>& row, QLatin1StringView column)
     return row ? rowText(*row, column) : QString();
 }
 
+QString rowTextAsIs(const QJsonObject& row, QLatin1StringView column)
+{
+    const QJsonValue value = row.value(column);
+    return value.isString() ? value.toString() : QString();
+}
+
 QString rowTextForm(const QJsonObject& row, QLatin1StringView column)
 {
     return rowTextForm(row.value(column));

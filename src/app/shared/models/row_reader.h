@@ -6,6 +6,7 @@
 //   title->setText(rowText(job, "title"));             // trimmed text, or empty
 //   const QString id = rowTextForm(job, "id");          // ids and numbers as text, or empty
 //   name->setText(rowText(profile, "full_name"));       // also for an optional row
+//   line->setText(rowTextAsIs(row, "display_body"));    // text as stored, untrimmed
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,6 +27,13 @@ inline QString rowText(const QJsonObject& row, const char* column)
 inline QString rowText(const std::optional<QJsonObject>& row, const char* column)
 {
     return rowText(row, QLatin1StringView(column));
+}
+
+// The column's text exactly as stored (not trimmed, blank text kept) when it is text; else empty.
+QString rowTextAsIs(const QJsonObject& row, QLatin1StringView column);
+inline QString rowTextAsIs(const QJsonObject& row, const char* column)
+{
+    return rowTextAsIs(row, QLatin1StringView(column));
 }
 
 // The text form of the column's scalar, as ids are compared (text as it is, integral numbers

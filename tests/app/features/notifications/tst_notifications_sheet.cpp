@@ -1,7 +1,8 @@
 // The bell and the notification sheet driven offscreen with a scripted list, a backend client
-// without a network and a router of their own: the badge, the sheet's states, expanding a group,
-// "Mark all read", opening a notification's target, the failures of both writes, the time labels,
-// and the gallery of the sheet in light and dark.
+// without a network and a router of their own: the badge, the sheet's states, rows kept across new
+// lists, expanding a group, "Mark all read", opening a notification's target (from the sheet and
+// from a clicked desktop notification), the failures of both writes, the time labels, and the
+// gallery of the sheet in light and dark.
 #include "clock/manual_clock.h"
 #include "core/di/supabase_client_provider.h"
 #include "core/routes/app_location.h"
@@ -19,6 +20,7 @@
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/loading/content_skeletons.h"
+#include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
 
 #include "fake_backend_client.h"
@@ -163,6 +165,13 @@ void click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+// Whether the sheet shows its loading skeleton.
+bool showsSkeleton(NotificationsSheet* sheet)
+{
+    auto* skeleton = sheet->findChild<NotificationsSheetSkeleton*>();
+    return skeleton && skeleton->isVisibleTo(sheet);
+}
+
 }  // namespace
 
 class TestNotificationsSheet : public QObject {
@@ -183,6 +192,8 @@ private slots:
     void aFailedReadMarkingKeepsTheSheetOpen_data();
     void aFailedReadMarkingKeepsTheSheetOpen();
     void aRowWithoutAnIdCannotBeTapped();
+    void openingFromTheDesktop_data();
+    void openingFromTheDesktop();
     void markAllRead();
     void aFailedMarkAllReadShowsAnError();
     void markAllReadNeedsASignedInUser();
@@ -254,37 +265,52 @@ void TestNotificationsSheet::theBellOpensTheSheet()
 
 void TestNotificationsSheet::sheetStates_data()
 {
-    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("results");
     QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("colour");
     QTest::addColumn<int>("rows");
-    QTest::newRow("loading") << "loading"
+    QTest::newRow("loading") << QStringList{} << ""
                              << "" << 0;
-    QTest::newRow("error") << "error"
-                           << "Error: the feed is down" << 0;
-    QTest::newRow("empty") << "empty"
-                           << "No notifications yet" << 0;
-    QTest::newRow("list") << "list"
+    QTest::newRow("error") << QStringList{"error"} << "Error: the feed is down"
+                           << "error" << 0;
+    QTest::newRow("empty") << QStringList{"empty"} << "No notifications yet"
+                           << "secondary" << 0;
+    QTest::newRow("list") << QStringList{"list"} << ""
                           << "" << 2;
+    QTest::newRow("empty after an error") << QStringList{"error", "empty"} << "No notifications yet"
+                                          << "secondary" << 0;
+    QTest::newRow("an error after the list") << QStringList{"list", "error"} << "Error: the feed is down"
+                                             << "error" << 0;
 }
 
 void TestNotificationsSheet::sheetStates()
 {
-    QFETCH(QString, state);
+    QFETCH(QStringList, results);
     QFETCH(QString, placeholder);
+    QFETCH(QString, colour);
     QFETCH(int, rows);
     Fixture f;
-    if (state == QLatin1String("error"))
-        f.list->addError(std::make_exception_ptr(std::runtime_error("the feed is down")));
-    else if (state == QLatin1String("empty"))
-        f.deliver({});
-    else if (state == QLatin1String("list"))
-        f.deliver({message(1, false, "a"),
-                   row(2, "application_status_changed", true, {{"payload", QJsonObject{{"status", "offer"}}}})});
     NotificationsSheet* sheet = f.openSheet();
     QVERIFY(sheet);
+    for (const QString& result : std::as_const(results)) {
+        if (result == QLatin1String("error"))
+            f.list->addError(std::make_exception_ptr(std::runtime_error("the feed is down")));
+        else if (result == QLatin1String("empty"))
+            f.deliver({});
+        else
+            f.deliver({message(1, false, "a"),
+                       row(2, "application_status_changed", true, {{"payload", QJsonObject{{"status", "offer"}}}})});
+    }
     QCOMPARE(sheet->placeholderText(), placeholder);
     QCOMPARE(sheet->rows().size(), rows);
-    QCOMPARE(bool(sheet->findChild<NotificationsSheetSkeleton*>()), state == QLatin1String("loading"));
+    QCOMPARE(showsSkeleton(sheet), results.isEmpty());
+    if (colour.isEmpty())
+        return;
+    auto* line = sheet->findChild<AppText*>(QStringLiteral("notificationsSheetPlaceholder"));
+    QVERIFY(line && line->isVisibleTo(sheet));
+    const QColor expected = colour == QLatin1String("error") ? AppTheme::light().colorScheme.error
+                                                             : AppTheme::secondaryTextColorOf(Brightness::light);
+    QCOMPARE(line->color(), expected);
 }
 
 void TestNotificationsSheet::aReloadKeepsTheList()
@@ -298,9 +324,17 @@ void TestNotificationsSheet::aReloadKeepsTheList()
     ProviderScope::containerOf(f.page)->invalidate(notificationsProvider);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(sheet->rows().size(), 1);
-    QVERIFY(!sheet->findChild<NotificationsSheetSkeleton*>());
+    QVERIFY(!showsSkeleton(sheet));
+    NotificationSheetRow* first = sheet->rows().first();
+    QVERIFY(!first->isRead());
+    // The new list keeps the row of the same sender, now read, and adds the new sender's.
     f.deliver({message(1, true, "a"), message(2, false, "b", kWorker)});
-    QCOMPARE(sheet->rows().size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<NotificationSheetRow*> rows = sheet->rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0], first);
+    QVERIFY(rows[0]->isRead());
+    QVERIFY(!rows[1]->isRead());
 }
 
 void TestNotificationsSheet::rowsShowTheirActorCountAndTime()
@@ -345,10 +379,13 @@ void TestNotificationsSheet::expandingAGroupAndOpeningAMember()
     QVERIFY(!group->isExpanded());
     QVERIFY(group->members().isEmpty());
 
+    NotificationSheetRow* other = sheet->rows().at(1);
     click(group->card());
     QCOMPARE(sheet->expandedGroups(), QSet<QString>{QStringLiteral("message_received:") + kSender});
-    group = sheet->rows().first();
+    // Both rows stay: the group is expanded in place, the other one is left as it was.
+    QCOMPARE(sheet->rows(), (QList<NotificationSheetRow*>{group, other}));
     QVERIFY(group->isExpanded());
+    QVERIFY(!other->isExpanded());
     QCOMPARE(group->members().size(), 3);
     QVERIFY(group->findChild<QWidget*>(QStringLiteral("chevronUp")));
     QVERIFY(f.marks().isEmpty());  // expanding writes nothing
@@ -467,6 +504,48 @@ void TestNotificationsSheet::aRowWithoutAnIdCannotBeTapped()
     f.clock.advance(100);
     QVERIFY(f.marks().isEmpty());
     QVERIFY(f.sheet() && !f.sheet()->isClosing());
+}
+
+void TestNotificationsSheet::openingFromTheDesktop_data()
+{
+    QTest::addColumn<bool>("serverFails");
+    QTest::addColumn<QList<QJsonObject>>("clicked");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QStringList>("toasts");
+    QTest::newRow("goes to the target") << false << QList<QJsonObject>{row(5, "job_published", false)} << "/worker/jobs"
+                                        << QStringList{};
+    // The second click does not wait for the first; a row without a target only marks.
+    QTest::newRow("two clicks in a row") << false
+                                         << QList<QJsonObject>{row(5, "job_published", false), row(6, "general", false)}
+                                         << "/worker/jobs" << QStringList{};
+    QTest::newRow("a failure stays and tells") << true << QList<QJsonObject>{row(5, "job_published", false)}
+                                               << "/worker" << QStringList{kNotificationOpenFailedMessage};
+}
+
+void TestNotificationsSheet::openingFromTheDesktop()
+{
+    QFETCH(bool, serverFails);
+    QFETCH(QList<QJsonObject>, clicked);
+    QFETCH(QString, location);
+    QFETCH(QStringList, toasts);
+    Fixture f;
+    f.marksFail = serverFails;
+    for (const QJsonObject& notification : std::as_const(clicked))
+        openNotificationFromDesktop(f.page, notification);
+    QTRY_COMPARE(f.marks().size(), clicked.size());
+    for (int i = 0; i < clicked.size(); ++i)
+        QCOMPARE(queryValue(f.marks()[i], "id"), QStringLiteral("eq.") + clicked[i].value("id").toString());
+    QTRY_COMPARE(f.toasts(), toasts);
+    QTRY_COMPARE(f.router->currentLocation(), location);
+    if (serverFails)
+        QCOMPARE(f.listBuilds, 1);  // the list stays as it was
+    else
+        QVERIFY(f.listBuilds > 1);
+    // Without a provider scope above it nothing is written.
+    QWidget loose;
+    openNotificationFromDesktop(&loose, clicked.first());
+    openNotificationFromDesktop(nullptr, clicked.first());
+    QCOMPARE(f.marks().size(), clicked.size());
 }
 
 void TestNotificationsSheet::markAllRead()

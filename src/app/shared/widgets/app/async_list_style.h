@@ -25,7 +25,7 @@ struct AsyncListStyle {
     bool scrolls = true;
     // The centred line of the error and empty faces, and the Retry button under an error.
     AppTextStyle message = TextRole::secondary;
-    // Around the error and empty faces (a line that wraps stays inside it).
+    // Around that line (and the button under it), and around an empty face of the list's own.
     QMargins messagePadding = {};
     int retryGap = AppSpacing::lg;
     AppButtonVariant retryVariant = AppButtonVariant::secondary;

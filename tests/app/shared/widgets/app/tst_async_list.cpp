@@ -82,9 +82,10 @@ private slots:
     void anEmptyFaceOfItsOwn_data();
     void anEmptyFaceOfItsOwn();
     void theEmptyFaceIsReplacedAndRemoved();
-    void theMessageKeepsItsPadding_data();
-    void theMessageKeepsItsPadding();
+    void anEmptyFaceStandsInsideThePadding();
     void roomBelowTheLastRow();
+    void roomAroundTheMessage_data();
+    void roomAroundTheMessage();
 };
 
 void TestAsyncList::facesByState_data()
@@ -243,35 +244,21 @@ void TestAsyncList::theEmptyFaceIsReplacedAndRemoved()
     QCOMPARE(f.list.messageText()->text(), QString("No jobs"));
 }
 
-void TestAsyncList::theMessageKeepsItsPadding_data()
+void TestAsyncList::anEmptyFaceStandsInsideThePadding()
 {
-    QTest::addColumn<QMargins>("padding");
-    QTest::addColumn<bool>("withFace");
-    QTest::newRow("no padding: the line across the list") << QMargins() << false;
-    QTest::newRow("side padding around the error line") << QMargins(24, 0, 24, 0) << false;
-    QTest::newRow("side padding around an empty face") << QMargins(24, 0, 24, 0) << true;
-}
-
-void TestAsyncList::theMessageKeepsItsPadding()
-{
-    QFETCH(QMargins, padding);
-    QFETCH(bool, withFace);
-    AsyncList list(AsyncListStyle{.messagePadding = padding});
-    list.setEmptyText("No jobs");
-    QWidget* face = withFace ? new QLabel("Nothing") : nullptr;
+    AsyncList list(AsyncListStyle{.messagePadding = QMargins(24, 0, 24, 0)});
+    auto* face = new QLabel("Nothing");
     list.setEmptyFace(face);
     list.resize(400, 600);
     list.show();
     list.setValue(
-        withFace ? Value::data({}) : failed("a long message that the line wraps inside its padding"),
-        [](const QJsonObject& row) { return row.value("id").toString(); },
+        Value::data({}), [](const QJsonObject& row) { return row.value("id").toString(); },
         [](const QJsonObject& row) { return new RowTile(row); },
         [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
-    QWidget* shown = withFace ? face : static_cast<QWidget*>(list.messageText());
-    QTRY_VERIFY(shown->width() > 0);
-    const QRect box(shown->mapTo(&list, QPoint(0, 0)), shown->size());
-    QCOMPARE(box.left(), padding.left());
-    QCOMPARE(box.right(), list.width() - 1 - padding.right());
+    QTRY_VERIFY(face->width() > 0);
+    const QRect box(face->mapTo(&list, QPoint(0, 0)), face->size());
+    QCOMPARE(box.left(), 24);
+    QCOMPARE(box.right(), list.width() - 1 - 24);
 }
 
 void TestAsyncList::roomBelowTheLastRow()
@@ -287,6 +274,33 @@ void TestAsyncList::roomBelowTheLastRow()
     window.resize(1280, 700);
     QTRY_COMPARE(list->bottomInset(), 24);
     QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 24));
+}
+
+void TestAsyncList::roomAroundTheMessage_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::newRow("error") << failed("offline");
+    QTest::newRow("empty") << Value::data({});
+}
+
+void TestAsyncList::roomAroundTheMessage()
+{
+    // A list inside the screen's own scroll area is as tall as its line and the room around it,
+    // the line standing inside that room.
+    QFETCH(Value, value);
+    AsyncList list(AsyncListStyle{.scrolls = false, .messagePadding = QMargins(0, 24, 0, 24)});
+    list.setEmptyText("No jobs");
+    list.setValue(
+        value, [](const QJsonObject& row) { return row.value("id").toString(); },
+        [](const QJsonObject& row) { return new RowTile(row); },
+        [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    const int lineHeight = list.messageText()->heightForWidth(400);
+    QCOMPARE(list.heightForWidth(400), 24 + lineHeight + 24);
+    list.resize(400, list.heightForWidth(400));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.messageText()->geometry().height(), lineHeight);
+    QCOMPARE(list.messageText()->mapTo(&list, QPoint(0, 0)).y(), 24);
 }
 
 QTEST_MAIN(TestAsyncList)

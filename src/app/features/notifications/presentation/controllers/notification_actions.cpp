@@ -7,32 +7,33 @@
 #include "features/notifications/data/models/notification_contract.h"
 #include "features/notifications/notification_log.h"
 #include "features/notifications/presentation/controllers/notification_controller.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/app/async_action.h"
 #include "shared/widgets/app/provider_scope.h"
 #include "shared/widgets/feedback/app_top_toast.h"
+#include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace talvine {
-
-using rowrules::stringOrNull;
 
 std::optional<QString> resolveNotificationTarget(const QJsonObject& row, bool isCompanySide)
 {
     const std::optional<QString> base = notificationTargetLocation(row, isCompanySide);
     if (!isMessageNotification(row))
         return base;
-    std::optional<QString> sender = stringOrNull(row.value(QStringLiteral("display_actor_id")));
+    std::optional<QString> sender = rowrules::stringOrNull(row.value(QStringLiteral("display_actor_id")));
     if (!sender)
         sender = notificationActorId(row);
     if (!sender)
         return base;
-    return conversationLocation(
-        *sender, stringOrNull(row.value(QStringLiteral("display_actor_name"))).value_or(QStringLiteral("Chat")),
-        stringOrNull(row.value(QStringLiteral("display_actor_avatar_url"))).value_or(QString()),
-        stringOrNull(row.value(QStringLiteral("display_actor_updated_at"))).value_or(QString()));
+    QString name = rowText(row, "display_actor_name");
+    if (name.isEmpty())
+        name = QStringLiteral("Chat");
+    return conversationLocation(*sender, name, rowText(row, "display_actor_avatar_url"),
+                                rowText(row, "display_actor_updated_at"));
 }
 
 bool isCompanySide(const router::Router* router)
@@ -40,37 +41,32 @@ bool isCompanySide(const router::Router* router)
     return router && router->currentLocation().startsWith(QLatin1String("/company"));
 }
 
-QCoro::Task<std::optional<QString>> openNotification(ProviderScope* scope, QJsonObject row, bool isCompanySide)
+QCoro::Task<std::optional<QString>> openNotification(state::ProviderContainer& container, QJsonObject row,
+                                                     bool isCompanySide)
 {
-    QPointer<ProviderScope> guard(scope);
-    const QString id = rowrules::textForm(row.value(QStringLiteral("id"))).value_or(QString());
-    if (!scope || id.isEmpty())
+    const QString id = rowTextForm(row, "id");
+    if (id.isEmpty())
         co_return std::nullopt;
     const std::optional<QString> target = resolveNotificationTarget(row, isCompanySide);
-    const std::shared_ptr<NotificationService> service = scope->container().read(notificationServiceProvider);
+    const std::shared_ptr<NotificationService> service = container.read(notificationServiceProvider);
     co_await service->markRead(id);
     if (isMessageNotification(row)) {
         if (const std::optional<QString> sender = notificationActorId(row))
             co_await service->markConversationNotificationsRead(*sender);
     }
-    if (guard)
-        guard->container().invalidate(notificationsProvider);
+    container.invalidate(notificationsProvider);
     co_return target;
 }
 
-QCoro::Task<void> markAllNotificationsRead(ProviderScope* scope)
+QCoro::Task<void> markAllNotificationsRead(state::ProviderContainer& container)
 {
-    QPointer<ProviderScope> guard(scope);
-    if (!scope)
-        co_return;
-    const std::optional<supabase::User> user = scope->container().read(supabaseClientProvider)->auth().currentUser();
+    const std::optional<supabase::User> user = container.read(supabaseClientProvider)->auth().currentUser();
     if (!user)
         co_return;
-    const std::shared_ptr<NotificationService> service = scope->container().read(notificationServiceProvider);
+    const std::shared_ptr<NotificationService> service = container.read(notificationServiceProvider);
     const QString userId = user->id();
     co_await service->markAllRead(userId);
-    if (guard)
-        guard->container().invalidate(notificationsProvider);
+    container.invalidate(notificationsProvider);
 }
 
 void goToNotificationTarget(router::Router* router, const QString& target)
@@ -83,39 +79,57 @@ void goToNotificationTarget(router::Router* router, const QString& target)
         router->go(target);
 }
 
-QCoro::Task<void> openNotificationFromDesktop(QWidget* root, QJsonObject row)
+namespace {
+
+// The opening of one clicked desktop notification: a child of the root, so it goes with the root,
+// and it deletes itself once the opening ends. Clicks do not wait for each other.
+class DesktopNotificationOpening : public QObject {
+public:
+    explicit DesktopNotificationOpening(QWidget* root) : QObject(root), m_action(root, lcNotifications) {}
+
+    void run(state::ProviderContainer& container, QJsonObject row)
+    {
+        QWidget* root = static_cast<QWidget*>(parent());
+        const bool companySide = isCompanySide(container.read(appRouterProvider));
+        m_action.run(
+            [container = &container, row, companySide] { return openNotification(*container, row, companySide); },
+            {.busy =
+                 [this](bool busy) {
+                     if (!busy)
+                         deleteLater();
+                 },
+             .done =
+                 [root](std::optional<QString> target) {
+                     if (!target)
+                         return;
+                     if (state::ProviderContainer* current = ProviderScope::containerOf(root))
+                         goToNotificationTarget(current->read(appRouterProvider), *target);
+                 },
+             .failed =
+                 [root](const std::exception_ptr& error) {
+                     qCWarning(lcNotifications).noquote()
+                         << "A clicked notification could not be opened:" << errorMessageOf(error);
+                     AppToast::showError(root, kNotificationOpenFailedMessage);
+                 }});
+    }
+
+private:
+    AsyncAction m_action;
+};
+
+}  // namespace
+
+void openNotificationFromDesktop(QWidget* root, QJsonObject row)
 {
-    QPointer<QWidget> guard(root);
-    ProviderScope* scope = root ? ProviderScope::of(root) : nullptr;
-    if (!scope)
-        co_return;
+    state::ProviderContainer* container = root ? ProviderScope::containerOf(root) : nullptr;
+    if (!container)
+        return;
     QWidget* window = root->window();
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
     window->activateWindow();
-
-    std::optional<QString> target;
-    bool failed = false;
-    try {
-        const bool companySide = isCompanySide(scope->container().read(appRouterProvider));
-        target = co_await openNotification(scope, row, companySide);
-    } catch (const std::exception& error) {
-        failed = true;
-        qCWarning(lcNotifications) << "A clicked notification could not be opened:" << error.what();
-    } catch (...) {
-        failed = true;
-        qCWarning(lcNotifications) << "A clicked notification could not be opened";
-    }
-    if (failed) {
-        if (guard)
-            AppToast::showError(guard, kNotificationOpenFailedMessage);
-        co_return;
-    }
-    if (!guard || !target)
-        co_return;
-    if (ProviderScope* current = ProviderScope::of(guard))
-        goToNotificationTarget(current->container().read(appRouterProvider), *target);
+    (new DesktopNotificationOpening(root))->run(*container, std::move(row));
 }
 
 }  // namespace talvine

@@ -12,9 +12,11 @@ namespace talvine::router {
 class Router;
 }
 
-namespace talvine {
+namespace talvine::state {
+class ProviderContainer;
+}
 
-class ProviderScope;
+namespace talvine {
 
 // The error toasts of a failed opening and of a failed "Mark all read".
 inline const QString kNotificationOpenFailedMessage = QStringLiteral("Could not open the notification");
@@ -28,21 +30,23 @@ std::optional<QString> resolveNotificationTarget(const QJsonObject& row, bool is
 bool isCompanySide(const router::Router* router);
 
 // What opening a notification writes: marks the row read (and, for a message, every unread
-// message notification of its sender), then reloads the notification list of the scope's
-// container. Answers the target to go to (see resolveNotificationTarget). Nothing for a row
-// without an id. A failing write fails the whole operation.
-QCoro::Task<std::optional<QString>> openNotification(ProviderScope* scope, QJsonObject row, bool isCompanySide);
+// message notification of its sender), then reloads the container's notification list. Answers
+// the target to go to (see resolveNotificationTarget). Nothing for a row without an id. A failing
+// write fails the whole operation.
+QCoro::Task<std::optional<QString>> openNotification(state::ProviderContainer& container, QJsonObject row,
+                                                     bool isCompanySide);
 
-// Marks every notification of the signed-in user read and reloads the list. Nothing without a
-// signed-in user.
-QCoro::Task<void> markAllNotificationsRead(ProviderScope* scope);
+// Marks every notification of the signed-in user read and reloads the container's list. Nothing
+// without a signed-in user.
+QCoro::Task<void> markAllNotificationsRead(state::ProviderContainer& container);
 
 // Shows the target: a conversation or an applicant is pushed over the current page, any other
 // target replaces the current location.
 void goToNotificationTarget(router::Router* router, const QString& target);
 
 // A clicked desktop notification: raises and activates the window of `root`, then opens the row
-// as the sheet does and goes to its target; a failure shows an error toast.
-QCoro::Task<void> openNotificationFromDesktop(QWidget* root, QJsonObject row);
+// as the sheet does and, while `root` stays, goes to its target; a failure shows an error toast.
+// Nothing without a provider scope above `root`.
+void openNotificationFromDesktop(QWidget* root, QJsonObject row);
 
 }  // namespace talvine

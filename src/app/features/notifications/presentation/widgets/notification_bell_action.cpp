@@ -5,30 +5,23 @@
 #include "features/notifications/presentation/controllers/notification_controller.h"
 #include "features/notifications/presentation/widgets/notifications_sheet.h"
 #include "shared/widgets/button/app_icon_button.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/status/app_count_badge.h"
 #include "state/provider_container.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 
 namespace talvine {
-namespace {
 
-// How far the badge reaches past the bell's top-right corner.
-constexpr int kBadgeOverhang = 2;
-
-}  // namespace
-
-NotificationBellAction::NotificationBellAction(state::ProviderContainer& container, QWidget* parent) : QWidget(parent)
+NotificationBellAction::NotificationBellAction(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_style(notificationBellStyle())
 {
     setObjectName(QStringLiteral("NotificationBellAction"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_button = new AppIconButton(AppIcon::material(QStringLiteral("notifications_none")), AppButtonVariant::ghost,
                                  AppButtonSize::md);
     m_button->setAccessibleName(AppLocalizations::of(this).translate("notifications"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_button);
+    layout::setRow(this, {m_button});
     // The unread count: a fully rounded pill in the theme's error colour with white bold text.
     m_badge = new AppCountBadge(bellCountBadgeStyle(), this);
     m_badge->setObjectName(QStringLiteral("notificationBellBadge"));
@@ -81,7 +74,8 @@ void NotificationBellAction::placeBadge()
     const int iconPx = m_button->appIcon().pixelSize(style.iconSize);
     const QRect button = m_button->geometry();
     const QPoint iconTopRight(button.center().x() + (iconPx + 1) / 2, button.center().y() - iconPx / 2);
-    m_badge->move(iconTopRight.x() + kBadgeOverhang - m_badge->width(), iconTopRight.y() - kBadgeOverhang);
+    m_badge->move(iconTopRight.x() + m_style.badgeOverhang - m_badge->width(),
+                  iconTopRight.y() - m_style.badgeOverhang);
     m_badge->raise();
 }
 

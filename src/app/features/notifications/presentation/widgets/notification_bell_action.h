@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/notifications/presentation/widgets/notifications_style.h"
 #include "shared/widgets/status/app_count_badge.h"
 
 #include <QWidget>
@@ -37,6 +38,7 @@ private:
     void setUnreadCount(int count);
     void placeBadge();
 
+    const NotificationBellStyle& m_style;
     AppIconButton* m_button;
     AppCountBadge* m_badge;
     int m_unread = 0;

@@ -1,42 +1,31 @@
 #include "features/notifications/presentation/widgets/notification_sheet_row.h"
 
-#include "core/theme/app_theme.h"
 #include "features/notifications/data/models/notification_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/layout/app_divider.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 #include <functional>
+#include <vector>
 
 namespace talvine {
+
+using namespace layout;
+
 namespace {
 
-constexpr QRgb kAccent = 0xFF2F6BFF;
-constexpr qreal kCardRadius = 16;
-constexpr qreal kMemberRadius = 14;
-
-QColor accent(qreal alpha = 1.0)
-{
-    return withAlpha(QColor::fromRgba(kAccent), alpha);
-}
-
-QString textOf(const QJsonValue& value)
-{
-    return value.isString() ? value.toString() : QString();
-}
-
+using RowStyle = ThemedStyle<NotificationRowStyle>;
 using ColorOf = std::function<QColor(const QWidget*)>;
 
 // A filled circle in a colour that follows the theme.
@@ -65,32 +54,37 @@ private:
 // The member count of a group: a fully rounded pill in the accent colour.
 class CountPill : public QWidget {
 public:
-    explicit CountPill(QString label) : m_label(std::move(label)), m_font(kitFont(10, 700))
+    CountPill(const RowStyle& style, QString label) : m_style(style), m_label(std::move(label))
     {
+        m_font = style.of(this).count.font();
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(m_font);
-        return {metrics.horizontalAdvance(m_label) + 12, metrics.height() + 4};
+        const QMargins padding = m_style.of(this).countPadding;
+        return {metrics.horizontalAdvance(m_label) + padding.left() + padding.right(),
+                metrics.height() + padding.top() + padding.bottom()};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const NotificationRowStyle& s = m_style.of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath pill;
         const qreal radius = height() / 2.0;
         pill.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(pill, accent(0.12));
+        painter.fillPath(pill, s.countFill);
         painter.setFont(m_font);
-        painter.setPen(accent());
+        painter.setPen(s.accent);
         painter.drawText(rect(), Qt::AlignCenter, m_label);
     }
 
 private:
+    const RowStyle& m_style;
     QString m_label;
     QFont m_font;
 };
@@ -99,7 +93,7 @@ private:
 // ring, the pointing hand, Enter, Return and Space. Its children let the pointer through.
 class TapArea : public QAbstractButton {
 public:
-    explicit TapArea(qreal radius) : m_radius(radius)
+    TapArea(const RowStyle& style, qreal radius) : m_style(style), m_radius(radius)
     {
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
@@ -125,11 +119,12 @@ protected:
     {
         if (!isEnabled())
             return;
+        const NotificationRowStyle& s = m_style.of(this);
         QColor overlay;
         if (isDown())
-            overlay = AppTheme::glassPressOverlayColorOf(this);
+            overlay = s.pressOverlay;
         else if (underMouse())
-            overlay = AppTheme::glassHoverOverlayColorOf(this);
+            overlay = s.hoverOverlay;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
@@ -137,7 +132,7 @@ protected:
         if (overlay.isValid() && overlay.alpha() > 0)
             painter.fillPath(shape, overlay);
         if (hasFocus()) {
-            painter.setPen(QPen(accent(0.6), 1.5));
+            painter.setPen(QPen(s.focusRing, s.focusRingWidth));
             painter.drawPath(shape);
         }
     }
@@ -151,22 +146,25 @@ protected:
     }
 
 private:
+    const RowStyle& m_style;
     qreal m_radius;
 };
 
-AppText* text(const QString& value, const QFont& font, ColorOf color)
+// One line of text cut with an ellipsis.
+AppText* elided(const QString& value, const AppTextStyle& style)
 {
-    auto* label = new AppText(value, font);
-    label->setColorFunction(std::move(color));
+    auto* label = new AppText(value, style);
     label->setElide(true);
     return label;
 }
 
-ColorOf readDot(bool read)
+// The dot of a read or an unread row or member.
+Dot* readDot(const RowStyle& style, int size, bool read)
 {
-    if (read)
-        return [](const QWidget* w) { return AppTheme::readStateDotColorOf(w); };
-    return [](const QWidget*) { return accent(); };
+    return new Dot(size, [&style, read](const QWidget* w) {
+        const NotificationRowStyle& s = style.of(w);
+        return read ? s.readDot : s.accent;
+    });
 }
 
 }  // namespace
@@ -193,88 +191,104 @@ QString notificationTimeLabel(const QString& createdAt, const QDateTime& now)
 
 QString NotificationSheetRow::groupKeyOf(const QJsonObject& displayRow)
 {
-    return notificationGroupKey(displayRow)
-        .value_or(rowrules::textForm(displayRow.value(QStringLiteral("id"))).value_or(QString()));
+    return notificationGroupKey(displayRow).value_or(rowTextForm(displayRow, "id"));
 }
 
-NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool expanded, QWidget* parent)
-    : QWidget(parent), m_row(displayRow)
+NotificationSheetRow::NotificationSheetRow(const ThemedStyle<NotificationRowStyle>& style,
+                                           const QJsonObject& displayRow, bool expanded, QWidget* parent)
+    : QWidget(parent), m_style(style), m_box(setColumn(this, {}))
 {
     setObjectName(QStringLiteral("notificationSheetRow"));
-    m_id = rowrules::textForm(displayRow.value(QStringLiteral("id"))).value_or(QString());
+    setRow(displayRow, expanded);
+}
+
+void NotificationSheetRow::setRow(const QJsonObject& displayRow, bool expanded)
+{
+    const int memberCount = displayRow.value(QStringLiteral("grouped_count")).toInt(1);
+    const bool shownExpanded = expanded && memberCount >= 2;
+    if (m_content && displayRow == m_row && shownExpanded == m_expanded)
+        return;
+    m_row = displayRow;
+    m_memberCount = memberCount;
+    m_expanded = shownExpanded;
+    m_id = rowTextForm(displayRow, "id");
     m_read = rowrules::isTrue(displayRow.value(QStringLiteral("is_read")));
-    const QString title = textOf(displayRow.value(QStringLiteral("display_title")));
-    const QString body = textOf(displayRow.value(QStringLiteral("display_body")));
+    const QString title = rowTextAsIs(displayRow, "display_title");
+    const QString body = rowTextAsIs(displayRow, "display_body");
     m_countLabel = notificationCountLabel(displayRow);
-    QString actorName = textOf(displayRow.value(QStringLiteral("display_actor_name")));
-    if (actorName.isEmpty())
-        actorName = QStringLiteral("System");
-    m_hasActor = actorName != QLatin1String("System");
-    m_timeLabel = notificationTimeLabel(textOf(displayRow.value(QStringLiteral("created_at"))));
-    m_memberCount = displayRow.value(QStringLiteral("grouped_count")).toInt(1);
+    m_actorName = rowTextAsIs(displayRow, "display_actor_name");
+    if (m_actorName.isEmpty())
+        m_actorName = QStringLiteral("System");
+    m_hasActor = m_actorName != QLatin1String("System");
+    m_timeLabel = notificationTimeLabel(rowTextAsIs(displayRow, "created_at"));
     m_groupKey = groupKeyOf(displayRow);
-    m_expanded = expanded && isGroup();
     if (m_hasActor) {
-        m_headline = actorName;
+        m_headline = m_actorName;
         m_secondLine = body.isEmpty() ? title : title + QStringLiteral(" • ") + body;
     } else {
         m_headline = title;
         m_secondLine = body;
     }
 
-    auto* card = new TapArea(kCardRadius);
+    // The old content may hold the card or member whose click led here: it goes once that click
+    // is done.
+    if (m_content) {
+        m_box->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_members.clear();
+    m_content = buildContent();
+    append(m_box, {m_content});
+    // Shown now rather than on the next turn, so the sheet gets its new height at once.
+    m_content->show();
+    update();
+}
+
+QWidget* NotificationSheetRow::buildContent()
+{
+    const NotificationRowStyle& s = m_style.of(this);
+    auto* card = new TapArea(m_style, s.cardRadius);
     m_card = card;
     card->setObjectName(QStringLiteral("notificationCard"));
     card->setAccessibleName(m_secondLine.isEmpty() ? m_headline : m_headline + QStringLiteral(", ") + m_secondLine);
     if (isGroup())
         card->setAccessibleDescription(m_expanded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
 
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    line->addWidget(text(m_headline, kitFont(13, m_read ? 600 : 700),
-                         [](const QWidget* w) { return AppTheme::primaryTextColorOf(w); }),
-                    1);
+    std::vector<Item> line{fill(elided(m_headline, m_read ? s.readHeadline : s.unreadHeadline))};
     if (!m_countLabel.isEmpty()) {
-        line->addSpacing(6);
-        line->addWidget(new CountPill(m_countLabel), 0, Qt::AlignVCenter);
+        line.push_back(gap(s.countGap));
+        line.push_back(aligned(new CountPill(m_style, m_countLabel), Qt::AlignVCenter));
     }
     if (!m_timeLabel.isEmpty()) {
-        line->addSpacing(8);
-        auto* time = new AppText(m_timeLabel, kitFont(10, 600));
-        time->setColorFunction([](const QWidget* w) { return AppTheme::readStateDotColorOf(w); });
-        line->addWidget(time, 0, Qt::AlignVCenter);
+        auto* time = new AppText(m_timeLabel, s.timeText);
+        time->setColorFunction([&style = m_style](const QWidget* w) { return style.of(w).time; });
+        line.push_back(gap(s.timeGap));
+        line.push_back(aligned(time, Qt::AlignVCenter));
     }
     if (isGroup()) {
-        line->addSpacing(6);
         auto* chevron = new AppIconView(
-            AppIcon::material(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more")), 18);
+            AppIcon::material(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more")),
+            s.chevronSize);
         chevron->setObjectName(m_expanded ? QStringLiteral("chevronUp") : QStringLiteral("chevronDown"));
-        chevron->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
-        line->addWidget(chevron, 0, Qt::AlignVCenter);
+        chevron->setColorFunction([&style = m_style](const QWidget* w) { return style.of(w).chevron; });
+        line.push_back(gap(s.chevronGap));
+        line.push_back(aligned(chevron, Qt::AlignVCenter));
     }
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addLayout(line);
+    std::vector<Item> lines{row(line)};
     if (!m_secondLine.isEmpty())
-        column->addWidget(
-            text(m_secondLine, kitFont(12), [](const QWidget* w) { return AppTheme::subtleTextColorOf(w); }));
+        lines.push_back(elided(m_secondLine, s.secondLine));
 
-    auto* main = new QHBoxLayout(card);
-    main->setContentsMargins(14, 12, 14, 12);
-    main->setSpacing(0);
-    main->addWidget(new Dot(8, readDot(m_read)), 0, Qt::AlignVCenter);
-    main->addSpacing(12);
+    QBoxLayout* main
+        = layout::setRow(card, {aligned(readDot(m_style, s.dotSize, m_read), Qt::AlignVCenter), gap(s.dotGap)},
+                         {.padding = s.cardPadding});
     if (m_hasActor) {
-        auto* avatar = new ProfileAvatar(28);
-        avatar->setProfile(actorName, textOf(displayRow.value(QStringLiteral("display_actor_avatar_url"))).trimmed(),
-                           textOf(displayRow.value(QStringLiteral("display_actor_updated_at"))).trimmed());
-        main->addWidget(avatar, 0, Qt::AlignVCenter);
-        main->addSpacing(10);
+        auto* avatar = new ProfileAvatar(s.avatarSize);
+        avatar->setProfile(m_actorName, rowTextAsIs(m_row, "display_actor_avatar_url").trimmed(),
+                           rowTextAsIs(m_row, "display_actor_updated_at").trimmed());
+        append(main, {aligned(avatar, Qt::AlignVCenter), gap(s.avatarGap)});
     }
-    main->addLayout(column, 1);
+    append(main, {fill(column(lines, {.spacing = s.lineGap}))});
     card->passPointerThroughChildren();
     card->setTappable(!m_id.isEmpty());
     connect(card, &QAbstractButton::clicked, this, [this] {
@@ -286,62 +300,43 @@ NotificationSheetRow::NotificationSheetRow(const QJsonObject& displayRow, bool e
             emit openRequested(m_row);
     });
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(card);
-    if (m_expanded) {
-        auto* group = new QVBoxLayout;
-        group->setContentsMargins(14, 0, 14, 12);
-        group->setSpacing(0);
-        group->addWidget(new AppDivider(readStateDividerStyle()));
-        group->addSpacing(10);
-        const QJsonArray members = displayRow.value(QStringLiteral("grouped_items")).toArray();
-        for (qsizetype i = 0; i < members.size(); ++i) {
-            if (i > 0)
-                group->addSpacing(6);
-            group->addWidget(buildMember(members.at(i).toObject()));
-        }
-        outer->addLayout(group);
+    if (!m_expanded)
+        return column({card});
+    std::vector<Item> group{new AppDivider(readStateDividerStyle()), gap(s.dividerGap)};
+    const QJsonArray members = m_row.value(QStringLiteral("grouped_items")).toArray();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i > 0)
+            group.push_back(gap(s.memberGap));
+        group.push_back(buildMember(members.at(i).toObject()));
     }
+    return column({card, column(group, {.padding = s.groupPadding})});
 }
 
 QWidget* NotificationSheetRow::buildMember(const QJsonObject& member)
 {
+    const NotificationRowStyle& s = m_style.of(this);
     const bool read = rowrules::isTrue(member.value(QStringLiteral("is_read")));
-    QString title = textOf(member.value(QStringLiteral("display_title")));
+    QString title = rowTextAsIs(member, "display_title");
     if (title.isEmpty())
         title = QStringLiteral("Notification");
-    const QString time = notificationTimeLabel(textOf(member.value(QStringLiteral("created_at"))));
-    const QString body = textOf(member.value(QStringLiteral("display_body")));
+    const QString time = notificationTimeLabel(rowTextAsIs(member, "created_at"));
+    const QString body = rowTextAsIs(member, "display_body");
 
-    auto* item = new TapArea(kMemberRadius);
+    auto* item = new TapArea(m_style, s.memberRadius);
     item->setObjectName(QStringLiteral("notificationGroupedItem"));
     item->setAccessibleName(body.isEmpty() ? title : title + QStringLiteral(", ") + body);
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    line->addWidget(
-        text(title, kitFont(12, read ? 600 : 700), [](const QWidget* w) { return AppTheme::primaryTextColorOf(w); }),
-        1);
+    std::vector<Item> line{fill(elided(title, read ? s.readMemberTitle : s.unreadMemberTitle))};
     if (!time.isEmpty()) {
-        line->addSpacing(8);
-        auto* label = new AppText(time, kitFont(10, 600));
-        label->setColorFunction([](const QWidget* w) { return AppTheme::subtleTextColorOf(w); });
-        line->addWidget(label, 0, Qt::AlignVCenter);
+        line.push_back(gap(s.memberTimeGap));
+        line.push_back(aligned(new AppText(time, s.memberTime), Qt::AlignVCenter));
     }
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addLayout(line);
+    std::vector<Item> lines{row(line)};
     if (!body.isEmpty())
-        column->addWidget(text(body, kitFont(11), [](const QWidget* w) { return AppTheme::subtleTextColorOf(w); }));
-    auto* row = new QHBoxLayout(item);
-    row->setContentsMargins(8, 6, 8, 6);
-    row->setSpacing(0);
-    row->addWidget(new Dot(6, readDot(read)), 0, Qt::AlignVCenter);
-    row->addSpacing(10);
-    row->addLayout(column, 1);
+        lines.push_back(elided(body, s.memberBody));
+    layout::setRow(item,
+                   {aligned(readDot(m_style, s.memberDotSize, read), Qt::AlignVCenter), gap(s.memberDotGap),
+                    fill(column(lines, {.spacing = s.memberLineGap}))},
+                   {.padding = s.memberPadding});
     item->passPointerThroughChildren();
     connect(item, &QAbstractButton::clicked, this, [this, member] { emit openRequested(member); });
     m_members.append(item);
@@ -350,12 +345,13 @@ QWidget* NotificationSheetRow::buildMember(const QJsonObject& member)
 
 void NotificationSheetRow::paintEvent(QPaintEvent*)
 {
+    const NotificationRowStyle& s = m_style.of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-    painter.fillPath(card, m_read ? AppTheme::readStateFillColorOf(this) : accent(0.10));
-    painter.setPen(QPen(m_read ? AppTheme::readStateBorderColorOf(this) : accent(0.18), 1));
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.cardRadius, s.cardRadius);
+    painter.fillPath(card, m_read ? s.readFill : s.unreadFill);
+    painter.setPen(QPen(m_read ? s.readBorder : s.unreadBorder, s.borderWidth));
     painter.drawPath(card);
 }
 

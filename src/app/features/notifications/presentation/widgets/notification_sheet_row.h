@@ -1,11 +1,14 @@
 #pragma once
 
+#include "features/notifications/presentation/widgets/notifications_style.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
 class QAbstractButton;
+class QBoxLayout;
 
 namespace talvine {
 
@@ -18,11 +21,17 @@ QString notificationTimeLabel(const QString& createdAt, const QDateTime& now = Q
 // actor's avatar, headline, member count, time and second line; a group of two or more shows a
 // chevron and, when expanded, its members below a divider. Tapping the card of a single row asks
 // to open it, of a group to expand or collapse it; tapping a member asks to open that member. A
-// row without an id cannot be tapped.
+// row without an id cannot be tapped. A new display row (or expanded state) for the same row
+// updates it in place.
 class NotificationSheetRow : public QWidget {
     Q_OBJECT
 public:
-    NotificationSheetRow(const QJsonObject& displayRow, bool expanded, QWidget* parent = nullptr);
+    NotificationSheetRow(const ThemedStyle<NotificationRowStyle>& style, const QJsonObject& displayRow, bool expanded,
+                         QWidget* parent = nullptr);
+
+    // Shows another display row, or the same one expanded or collapsed (nothing changes when
+    // both are as shown). The old card and members go once the event that led here is done.
+    void setRow(const QJsonObject& displayRow, bool expanded);
 
     // The key the sheet's expanded set holds for a display row: its group key, else its id.
     static QString groupKeyOf(const QJsonObject& displayRow);
@@ -50,8 +59,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildContent();
     QWidget* buildMember(const QJsonObject& member);
 
+    const ThemedStyle<NotificationRowStyle>& m_style;
+    QBoxLayout* m_box;
+    QWidget* m_content = nullptr;
     QJsonObject m_row;
     QString m_id;
     QString m_groupKey;
@@ -65,6 +78,7 @@ private:
     QString m_secondLine;
     QString m_countLabel;
     QString m_timeLabel;
+    QString m_actorName;
 };
 
 }  // namespace talvine

@@ -1,32 +1,35 @@
 #pragma once
 
+#include "features/notifications/notification_log.h"
+#include "features/notifications/presentation/widgets/notifications_style.h"
+#include "shared/widgets/app/async_action.h"
 #include "state/async_value.h"
 
-#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
-class QVBoxLayout;
+namespace talvine::state {
+class ProviderContainer;
+}
 
 namespace talvine {
 
 class AppBottomSheet;
 class AppButton;
+class AsyncList;
 class NotificationSheetRow;
-class ProviderScope;
 
 // Opens the notification sheet over the host page, without waiting: at most 0.82 of the window's
 // height, listing the host's notifications. Answers the opened sheet.
 AppBottomSheet* showNotificationsSheet(QWidget* host);
 
 // The content of the notification sheet: the "Notifications" header with "Mark all read", then
-// the skeleton while the list loads, its error, "No notifications yet", or the grouped rows. A
-// group's card expands and collapses it; opening a notification marks it read, closes the sheet
-// and shows its target with the host page's router (a failure keeps the sheet open and shows an
-// error toast).
+// the skeleton while the list loads, its error, "No notifications yet", or the grouped rows (kept
+// by group across new lists and updated in place). A group's card expands and collapses it;
+// opening a notification marks it read, closes the sheet and shows its target with the host
+// page's router (a failure keeps the sheet open and shows an error toast).
 class NotificationsSheet : public QWidget {
     Q_OBJECT
 public:
@@ -41,22 +44,21 @@ public:
 
 private:
     void render();
-    void showBody(QWidget* body);
     void updateMarkAllEnabled();
-    QCoro::Task<void> _openNotification(QJsonObject row);
-    void _toggleGroup(const QString& groupKey);
-    QCoro::Task<void> _markAllRead();
+    void openNotification(const QJsonObject& row);
+    void toggleGroup(const QString& groupKey);
+    void markAllRead();
 
-    QPointer<QWidget> m_host;
-    QPointer<ProviderScope> m_scope;
+    const ThemedStyle<NotificationsSheetStyle>& m_style;
+    // The host's container; it outlives the sheet, which stands over one of its pages.
+    state::ProviderContainer* m_container;
     QSet<QString> m_expanded;
     state::AsyncValue<QList<QJsonObject>> m_state;
     QList<QJsonObject> m_grouped;
-    QVBoxLayout* m_bodyLayout = nullptr;
-    QPointer<QWidget> m_body;
+    AsyncList* m_list;
     AppButton* m_markAll = nullptr;
-    bool m_opening = false;
-    bool m_markingAll = false;
+    AsyncAction m_opening{this, lcNotifications};
+    AsyncAction m_markingAll{this, lcNotifications};
 };
 
 }  // namespace talvine
