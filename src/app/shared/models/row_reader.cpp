@@ -22,12 +22,17 @@ QString rowTextAsIs(const QJsonObject& row, QLatin1StringView column)
 
 QString rowTextForm(const QJsonObject& row, QLatin1StringView column)
 {
-    return rowrules::textForm(row.value(column)).value_or(QString());
+    return rowTextForm(row.value(column));
 }
 
 QString rowTextForm(const std::optional<QJsonObject>& row, QLatin1StringView column)
 {
     return row ? rowTextForm(*row, column) : QString();
+}
+
+QString rowTextForm(const QJsonValue& cell)
+{
+    return rowrules::textForm(cell).value_or(QString());
 }
 
 }  // namespace talvine

@@ -9,6 +9,7 @@
 //   line->setText(rowTextAsIs(row, "display_body"));    // text as stored, untrimmed
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -47,5 +48,7 @@ inline QString rowTextForm(const std::optional<QJsonObject>& row, const char* co
 {
     return rowTextForm(row, QLatin1StringView(column));
 }
+// The text form of a cell already taken from its row (a value handed on alone).
+QString rowTextForm(const QJsonValue& cell);
 
 }  // namespace talvine

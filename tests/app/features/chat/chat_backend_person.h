@@ -10,6 +10,7 @@
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 
 #include "backend_test_client.h"
+#include "chat_detail_actions.h"
 #include "core/di/supabase_client_provider.h"
 #include "local_backend.h"
 #include "wait_for_task.h"
@@ -26,6 +27,8 @@ namespace chatbackend {
 using namespace talvine;
 using namespace talvine::supabase;
 using namespace talvine::testing;
+using chattest::loadOlderAndWait;
+using chattest::sendAndWait;
 
 inline constexpr int kWaitMs = 20000;
 

@@ -96,6 +96,8 @@ struct ChatScreenHost {
         talvine::testing::verifyShownInGalleryLanguage(window.get(), name);
         const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + talvine::testing::galleryScreensFolder();
         QDir().mkpath(dir);
+        // The window as its next paint shows it: the layouts that a new state asked for done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 #else
         Q_UNUSED(name);

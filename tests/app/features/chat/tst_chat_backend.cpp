@@ -111,7 +111,7 @@ private slots:
         Person jonas(demo::workerJonas.email);
         std::unique_ptr<ChatDetailController> chat = jonas.open(demo::companyDardania.id);
         QCOMPARE(chat->accessState(), ChatAccessState::locked);
-        const ChatSendOutcome outcome = waitForTask(chat->send(QStringLiteral("May I ask about the shift?")));
+        const ChatSendOutcome outcome = sendAndWait(*chat, QStringLiteral("May I ask about the shift?"));
         QCOMPARE(outcome.result, ChatSendResult::failed);
         QCOMPARE(outcome.errorMessage, chatEmployerStartsFirstText());
         QCOMPARE(outcome.errorMessage, QStringLiteral("Employer needs to start the conversation first"));
@@ -138,7 +138,7 @@ private slots:
         // The worker answers; the company's open conversation shows it.
         std::unique_ptr<ChatDetailController> companyChat = company.open(worker.id());
         QVERIFY(hasContent(*companyChat, QStringLiteral("Welcome aboard")));
-        QCOMPARE(waitForTask(workerChat->send(QStringLiteral("  Thank you!  "))).result, ChatSendResult::sent);
+        QCOMPARE(sendAndWait(*workerChat, QStringLiteral("  Thank you!  ")).result, ChatSendResult::sent);
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*companyChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(QTest::qWaitFor([&] { return hasContent(*workerChat, QStringLiteral("Thank you!")); }, kWaitMs));
         QVERIFY(workerChat->isOwnMessage(workerChat->messages().last()));
@@ -228,7 +228,7 @@ private slots:
 
         worker.db().realtime().disconnectSocket();
         QVERIFY(!worker.allFeedsJoined());
-        QCOMPARE(waitForTask(chat->send(QStringLiteral("Sent while away"))).result, ChatSendResult::sent);
+        QCOMPARE(sendAndWait(*chat, QStringLiteral("Sent while away")).result, ChatSendResult::sent);
         QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while away")), 1);
 
         // Back online: the channel rejoins and the newest page is fetched again.
@@ -242,7 +242,7 @@ private slots:
 
         // With the feed there, the send's answer and the feed's echo make one bubble too.
         const int heard = worker.changesHeard;
-        QCOMPARE(waitForTask(chat->send(QStringLiteral("Sent while online"))).result, ChatSendResult::sent);
+        QCOMPARE(sendAndWait(*chat, QStringLiteral("Sent while online")).result, ChatSendResult::sent);
         QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while online")), 1);
         QTRY_VERIFY_WITH_TIMEOUT(worker.changesHeard > heard, kWaitMs);
         QCOMPARE(copiesOf(*chat, QStringLiteral("Sent while online")), 1);
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(chat->messages().size(), 50);
         QVERIFY(chat->hasMore());
         for (int page = 0; page < 4 && chat->hasMore(); ++page)
-            waitForTask(chat->loadOlderMessages());
+            loadOlderAndWait(*chat);
         QVERIFY(!chat->hasMore());
         QSet<QString> ids;
         QSet<QString> contents;
@@ -319,10 +319,10 @@ private slots:
         QCOMPARE(chat->messages().size(), 50);
         QCOMPARE(chat->messages().last().value("content").toString(), QStringLiteral("Message 120"));
         QVERIFY(chat->hasMore());
-        waitForTask(chat->loadOlderMessages());
+        loadOlderAndWait(*chat);
         QCOMPARE(chat->messages().size(), 100);
         QVERIFY(chat->hasMore());
-        waitForTask(chat->loadOlderMessages());
+        loadOlderAndWait(*chat);
         QCOMPARE(chat->messages().size(), kCount);
         QVERIFY(!chat->hasMore());
         for (int i = 0; i < kCount; ++i)

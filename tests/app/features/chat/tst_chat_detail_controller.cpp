@@ -6,6 +6,7 @@
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"
 #include "shared/models/job_contract.h"
 
+#include "chat_detail_actions.h"
 #include "chat_test_backend.h"
 
 #include <QSignalSpy>
@@ -102,7 +103,7 @@ private slots:
         ChatDetailController& chat = conversation.open(counterpart);
         QCOMPARE(chat.accessState(), ChatAccessState::unavailable);
         QCOMPARE(chat.loadState(), ChatLoadState::loaded);
-        const ChatSendOutcome outcome = waitForTask(chat.send("Hello"));
+        const ChatSendOutcome outcome = sendAndWait(chat, "Hello");
         QCOMPARE(outcome.result, ChatSendResult::ignored);
         QVERIFY(conversation.backend.transport->requests.isEmpty());
         QVERIFY(conversation.backend.feeds.isEmpty());
@@ -228,7 +229,7 @@ private slots:
 
         // The older page repeats the oldest row, which is kept once.
         conversation.backend.answer("GET messages", rows(pageOf(olderPage, 100 - olderPage + 1)));
-        waitForTask(chat.loadOlderMessages());
+        loadOlderAndWait(chat);
         QCOMPARE(chat.hasMore(), moreAfterOlder);
         if (!moreAfterFirst) {
             QCOMPARE(conversation.requests("GET messages"), 1);
@@ -273,7 +274,7 @@ private slots:
 
         // Paging back still finds the older row in its place.
         conversation.backend.answer("GET messages", rows(pageOf(51, 50)));
-        waitForTask(chat.loadOlderMessages());
+        loadOlderAndWait(chat);
         QStringList sorted = idsOf(chat.messages());
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(idsOf(chat.messages()), sorted);
@@ -286,7 +287,7 @@ private slots:
         Conversation conversation(kCompanyToWorker, pageOf(50, 100));
         ChatDetailController& chat = conversation.open();
         conversation.backend.answer("GET messages", failure(500, "down", "XX000"));
-        waitForTask(chat.loadOlderMessages());
+        loadOlderAndWait(chat);
         QCOMPARE(chat.messages().size(), 50);
         QVERIFY(chat.hasMore());
         QVERIFY(!chat.isLoadingOlder());
@@ -348,13 +349,64 @@ private slots:
         QCOMPARE(conversation.notificationsMarked, QList<QString>{kOther});
     }
 
+    // A page closed while one of its requests is on its way: the answer reaches nothing of it (no
+    // outcome, no crash), and a write still marks the conversation list stale.
+    void aClosedPageIgnoresTheAnswersOnTheirWay_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("listRefetched");
+        QTest::newRow("the first page") << "first page" << false;
+        QTest::newRow("an older page") << "older page" << false;
+        QTest::newRow("a send") << "send" << true;
+        QTest::newRow("read marking") << "read marking" << true;
+    }
+    void aClosedPageIgnoresTheAnswersOnTheirWay()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, listRefetched);
+        const QJsonArray firstPage = step == "older page"
+            ? pageOf(50, 100)
+            : QJsonArray{message("m1", kOther, kOwn, at(1), "Hi", step != "read marking")};
+        Conversation conversation(kCompanyToWorker, firstPage);
+        state::ProviderSubscription list = conversation.backend.container->listen(
+            chatConversationsProvider, nullptr, [](const state::AsyncValue<QList<QJsonObject>>&) {});
+        ChatTestBackend::settle();
+        const QString route = step == "send" ? "POST messages"
+            : step == "read marking"         ? "POST rpc/mark_conversation_read"
+                                             : "GET messages";
+        if (step == "first page" || step == "read marking")
+            conversation.backend.transport->held.insert(route);
+        ChatDetailController& chat = conversation.open();
+        bool finished = false;
+        if (step == "older page") {
+            conversation.backend.transport->held.insert(route);
+            chat.loadOlderMessages();
+        } else if (step == "send") {
+            conversation.backend.transport->held.insert(route);
+            chat.send("Hello", [&finished](const ChatSendOutcome&) { finished = true; });
+        }
+        QCOMPARE(conversation.backend.transport->waiting.size(), 1);
+        const int listFetches = conversation.requests("POST rpc/list_chat_conversations");
+
+        conversation.chat.reset();
+        const QJsonObject sent = message("m9", kOwn, kOther, at(9), "Hello", false);
+        conversation.backend.transport->release(0,
+                                                step == "send"               ? jsonResponse(201, QJsonArray{sent})
+                                                    : step == "read marking" ? status(204)
+                                                                             : rows(pageOf(20, 81)));
+        ChatTestBackend::settle();
+        QVERIFY(!finished);
+        QCOMPARE(conversation.requests("POST rpc/list_chat_conversations"), listFetches + (listRefetched ? 1 : 0));
+        list.close();
+    }
+
     void sendingInsertsTheTrimmedTextAndJumpsToTheNewest()
     {
         Conversation conversation;
         ChatDetailController& chat = conversation.open();
         chat.handleScrollPosition(400, 1000);
         QSignalSpy jumps(&chat, &ChatDetailController::jumpToLatestRequested);
-        const ChatSendOutcome outcome = waitForTask(chat.send("  Hello there \n"));
+        const ChatSendOutcome outcome = sendAndWait(chat, "  Hello there \n");
         QCOMPARE(outcome.result, ChatSendResult::sent);
         const QList<HttpRequest> inserts = conversation.backend.transport->requestsTo("POST messages");
         QCOMPARE(inserts.size(), 1);
@@ -380,7 +432,7 @@ private slots:
         const QJsonObject stored = message("m2", kOwn, kOther, at(2), "Hello", false);
         conversation.backend.answer("POST messages", jsonResponse(201, QJsonArray{stored}));
         ChatDetailController& chat = conversation.open();
-        QCOMPARE(waitForTask(chat.send("Hello")).result, ChatSendResult::sent);
+        QCOMPARE(sendAndWait(chat, "Hello").result, ChatSendResult::sent);
         QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2"}));
         conversation.deliver(PostgresChangeEvent::insert, stored);
         QCOMPARE(idsOf(chat.messages()), (QStringList{"m1", "m2"}));
@@ -470,16 +522,16 @@ private slots:
         conversation.backend.transport->held.insert("POST messages");
         ChatDetailController& chat = conversation.open();
         std::optional<ChatSendOutcome> outcome;
-        auto run = [&]() -> QCoro::Task<void> { outcome = co_await chat.send("Hello "); };
-        QCoro::Task<void> task = run();
+        chat.send("Hello ", [&outcome](const ChatSendOutcome& sent) { outcome = sent; });
         QVERIFY(chat.isSending());
-        QCOMPARE(waitForTask(chat.send("Second")).result, ChatSendResult::ignored);
+        QCOMPARE(sendAndWait(chat, "Second").result, ChatSendResult::ignored);
+        QVERIFY(!outcome);
         conversation.backend.transport->release(
             0,
             answer == 201 ? status(201)
                           : failure(403, "new row violates row-level security policy for table \"messages\""));
-        waitForTask(std::move(task));
-        QVERIFY(outcome);
+        QTRY_VERIFY(outcome);
+        QVERIFY(!chat.isSending());
         QCOMPARE(outcome->fieldText, QStringLiteral("Hello "));
         QCOMPARE(outcome->shouldClearComposer(fieldNow), clear);
         QCOMPARE(conversation.requests("POST messages"), 1);
@@ -501,7 +553,7 @@ private slots:
         conversation.backend.answer("POST messages",
                                     failure(403, "new row violates row-level security policy for table \"messages\""));
         ChatDetailController& chat = conversation.open();
-        const ChatSendOutcome outcome = waitForTask(chat.send("Hi"));
+        const ChatSendOutcome outcome = sendAndWait(chat, "Hi");
         QCOMPARE(outcome.result, ChatSendResult::failed);
         QCOMPARE(outcome.errorMessage, sentence);
         QVERIFY(!chat.isSending());
@@ -511,7 +563,7 @@ private slots:
     {
         Conversation conversation;
         ChatDetailController& chat = conversation.open();
-        QCOMPARE(waitForTask(chat.send(" \n\t ")).result, ChatSendResult::ignored);
+        QCOMPARE(sendAndWait(chat, " \n\t ").result, ChatSendResult::ignored);
         QCOMPARE(conversation.requests("POST messages"), 0);
     }
 
@@ -653,7 +705,7 @@ private slots:
         ChatTestBackend::settle();
         QCOMPARE(chat.loadState(), ChatLoadState::loading);
         QCOMPARE(chat.accessState(), ChatAccessState::writable);
-        QCOMPARE(waitForTask(chat.send("Hi")).result, ChatSendResult::ignored);
+        QCOMPARE(sendAndWait(chat, "Hi").result, ChatSendResult::ignored);
         QVERIFY(backend.transport->requests.isEmpty());
         QVERIFY(backend.feeds.isEmpty());
     }

@@ -89,11 +89,11 @@ private slots:
         ChatDetail* detail = page.open(kOther, QSize(420, 760));
         QCOMPARE(detail->nameText()->text(), QStringLiteral("Ann Lee-Krasniqi"));
         QCOMPARE(detail->avatar()->name(), QStringLiteral("Ann Lee-Krasniqi"));
-        QCOMPARE(detail->avatar()->avatarSize(), ChatDetail::kAvatarSize);
+        QCOMPARE(detail->avatar()->avatarSize(), chatDetailStyle().avatarSize);
         QVERIFY(detail->header()->backButton());
         // Avatar and name together, centred on the header, at most 240 wide.
         QWidget* group = detail->avatar()->parentWidget();
-        QVERIFY(group->width() <= ChatDetail::kTitleMaxWidth);
+        QVERIFY(group->width() <= chatDetailStyle().titleMaxWidth);
         QCOMPARE(detail->nameText()->width(), detail->nameText()->sizeHint().width());
         const QPoint centre = group->mapTo(detail->header(), group->rect().center());
         QVERIFY(qAbs(centre.x() - detail->header()->width() / 2) <= 2);
@@ -157,10 +157,9 @@ private slots:
         ChatMessageListPane* list = detail->messageList();
         QVERIFY(list->isVisible());
         const QRectF box = list->bubbleRect(0);
-        QVERIFY(box.width() > 2 * ChatMessageListPane::kBubblePaddingX && box.width() < 300);
-        QCOMPARE(
-            box.bottom(),
-            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
+        QVERIFY(box.width() > 2 * chatBubbleStyle().light.paddingX && box.width() < 300);
+        QCOMPARE(box.bottom(),
+                 qreal(list->viewport()->height() - chatBubbleStyle().light.bottomInset - chatBubbleStyle().light.gap));
         QTRY_COMPARE(page.requests("POST rpc/mark_conversation_read"), 1);
     }
 
@@ -239,17 +238,16 @@ private slots:
         QCOMPARE(list->isOwnBubble(0), own);
         const QRectF box = list->bubbleRect(0);
         if (own)
-            QCOMPARE(box.right(), qreal(list->viewport()->width() - ChatMessageListPane::kSideInset));
+            QCOMPARE(box.right(), qreal(list->viewport()->width() - chatBubbleStyle().light.sideInset));
         else
-            QCOMPARE(box.left(), qreal(ChatMessageListPane::kSideInset));
+            QCOMPARE(box.left(), qreal(chatBubbleStyle().light.sideInset));
         // A short thread sits at the bottom of the list.
-        QCOMPARE(
-            box.bottom(),
-            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
+        QCOMPARE(box.bottom(),
+                 qreal(list->viewport()->height() - chatBubbleStyle().light.bottomInset - chatBubbleStyle().light.gap));
         if (own) {
             const QImage shot = list->viewport()->grab().toImage();
             const QPoint inside = QPointF(box.left() + 4, box.center().y()).toPoint() * shot.devicePixelRatio();
-            QCOMPARE(shot.pixelColor(inside), QColor::fromRgba(ChatMessageListPane::kOwnFill));
+            QCOMPARE(shot.pixelColor(inside), chatBubbleStyle().light.ownFill);
         }
     }
 
@@ -377,9 +375,8 @@ private slots:
         // At the newest end a new message shows at the bottom, and no pill.
         page.deliver(PostgresChangeEvent::insert, message("n5", kOther, kOwn, later(5), "Newest", true));
         const QRectF newest = list->bubbleRect(list->indexOfId("n5"));
-        QCOMPARE(
-            newest.bottom(),
-            qreal(list->viewport()->height() - ChatMessageListPane::kBottomInset - ChatMessageListPane::kBubbleGap));
+        QCOMPARE(newest.bottom(),
+                 qreal(list->viewport()->height() - chatBubbleStyle().light.bottomInset - chatBubbleStyle().light.gap));
         QVERIFY(!list->isPillShown());
     }
 

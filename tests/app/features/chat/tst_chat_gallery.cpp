@@ -189,9 +189,9 @@ void TestChatGallery::openConversation()
     const int other = 39;  // the newest
     QVERIFY(list->isOwnBubble(own));
     QVERIFY(!list->isOwnBubble(other));
-    QCOMPARE(fillOf(own), QColor::fromRgba(ChatMessageListPane::kOwnFill));
+    QCOMPARE(fillOf(own), chatBubbleStyle().of(brightness).ownFill);
     if (brightness == Brightness::dark)
-        QCOMPARE(fillOf(other), QColor::fromRgba(ChatMessageListPane::kDarkFill));
+        QCOMPARE(fillOf(other), chatBubbleStyle().dark.otherFill);
     else
         QVERIFY(fillOf(other).red() >= 253 && fillOf(other).blue() >= 253);  // white at 94 % over the light page
 

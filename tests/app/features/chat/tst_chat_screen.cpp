@@ -109,7 +109,7 @@ private slots:
 
         // Only the view of the state shows.
         const QList<ConversationRowSkeleton*> skeletons = list->findChildren<ConversationRowSkeleton*>();
-        QCOMPARE(skeletons.size(), ChatConversationList::kSkeletonRows);
+        QCOMPARE(skeletons.size(), chatConversationListStyle().skeletonRows);
         QCOMPARE(skeletons.first()->isVisible(), view == ChatConversationList::View::loading);
         QCOMPARE(list->scrollArea()->isVisible(), view == ChatConversationList::View::list);
         QStringList shown;
@@ -254,8 +254,8 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("space");
-        QTest::newRow("narrow window") << 420 << ChatConversationList::kBottomSpaceOverBar;
-        QTest::newRow("desktop window") << 1000 << ChatConversationList::kBottomSpace;
+        QTest::newRow("narrow window") << 420 << chatConversationListStyle().list.bottomInsetOverBar;
+        QTest::newRow("desktop window") << 1000 << chatConversationListStyle().list.bottomInset;
     }
     void theLastTileClearsTheBottomBar()
     {

@@ -61,6 +61,8 @@ void TestRowReader::readsAColumn()
     const std::optional<QJsonObject> optional = row;
     QCOMPARE(rowText(optional, "city"), text);
     QCOMPARE(rowTextForm(optional, QLatin1StringView("city")), textForm);
+    // A cell handed on alone reads as its column does.
+    QCOMPARE(rowTextForm(value), textForm);
 }
 
 void TestRowReader::anAbsentRowReadsEmpty()

@@ -37,8 +37,11 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     // The icon over the empty line and its gap take no room without an icon.
     m_emptyIconBox = column({gap(style.emptyIconGap)});
     m_emptyIconBox->hide();
-    QWidget* messagePage
-        = column({stretch(), m_emptyIconBox, m_message, m_retryBox, stretch()}, {.padding = style.messagePadding});
+    m_emptyFaceHolder = new QWidget;
+    m_emptyFaceBox = setColumn(m_emptyFaceHolder, {});
+    m_emptyFaceHolder->hide();
+    QWidget* messagePage = column({stretch(), m_emptyIconBox, m_message, m_emptyFaceHolder, m_retryBox, stretch()},
+                                  {.padding = style.messagePadding});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;
@@ -86,6 +89,20 @@ void AsyncList::setEmptyIcon(QWidget* icon)
     icon->setVisible(m_face == Face::empty);
 }
 
+void AsyncList::setEmptyFace(QWidget* face)
+{
+    if (face == m_emptyFace)
+        return;
+    if (m_emptyFace)
+        delete m_emptyFace;
+    m_emptyFace = face;
+    if (face) {
+        append(m_emptyFaceBox, {face});
+        face->show();  // shows with its holder, also when that is on screen already
+    }
+    showFace(m_face);
+}
+
 void AsyncList::setErrorText(ErrorText errorText)
 {
     m_errorText = std::move(errorText);
@@ -107,6 +124,10 @@ void AsyncList::showFace(Face face)
 {
     if (face == Face::empty)
         m_message->setText(m_emptyText);
+    // A face of its own stands in for the empty line.
+    const bool ownEmptyFace = face == Face::empty && m_emptyFace;
+    m_message->setVisible(!ownEmptyFace);
+    m_emptyFaceHolder->setVisible(ownEmptyFace);
     m_retryBox->setVisible(face == Face::error && m_retryCall);
     if (m_emptyIcon)
         m_emptyIcon->setVisible(face == Face::empty);

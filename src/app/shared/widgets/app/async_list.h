@@ -16,7 +16,9 @@
 //                        [](JobCard& card, const QJsonObject& job) { card.setJob(job); });
 //   }, {.fireImmediately = true});
 //
-// The error face says "Error: " and the error's message unless setErrorText says otherwise.
+// The error face says "Error: " and the error's message unless setErrorText says otherwise. An
+// empty result shows the empty line, or the face given to setEmptyFace (an icon over a line),
+// centred in the same place.
 
 #include "shared/widgets/app/async_list_style.h"
 #include "shared/widgets/app/async_view_state.h"
@@ -27,6 +29,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -51,6 +54,9 @@ public:
     // owns it; an earlier one is deleted). It shows on the empty face only; its gap stays on the
     // error face, so that the line stands where it would stand under the icon.
     void setEmptyIcon(QWidget* icon);
+    // A face of its own for an empty result, in place of the line (the list owns it; an earlier
+    // one is deleted; none goes back to the line).
+    void setEmptyFace(QWidget* face);
     // The line of a failed result, from the error's message.
     void setErrorText(ErrorText errorText);
     // Shows "Retry" under the error; a tap calls `retry`. None (the default) shows no button.
@@ -89,6 +95,8 @@ public:
     AppText* messageText() const { return m_message; }
     // The icon over the empty line, or nullptr.
     QWidget* emptyIcon() const { return m_emptyIcon; }
+    // The face of an empty result given to setEmptyFace, or nullptr.
+    QWidget* emptyFace() const { return m_emptyFace; }
     AppButton* retryButton() const { return m_retry; }
     // The room below the last row now.
     int bottomInset() const { return m_bottomInset; }
@@ -114,6 +122,9 @@ private:
     AppText* m_message;
     QWidget* m_emptyIconBox;
     QWidget* m_emptyIcon = nullptr;
+    QWidget* m_emptyFaceHolder;
+    QBoxLayout* m_emptyFaceBox;
+    QWidget* m_emptyFace = nullptr;
     AppButton* m_retry;
     QWidget* m_retryBox;
     KeyedTileList* m_rows;

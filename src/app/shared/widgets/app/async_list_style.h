@@ -29,7 +29,7 @@ struct AsyncListStyle {
     bool scrolls = true;
     // The centred line of the error and empty faces, and the Retry button under an error.
     AppTextStyle message = TextRole::secondary;
-    // Around that line (and the button under it).
+    // Around that line (and the button under it), and around an empty face of the list's own.
     QMargins messagePadding = {};
     // Between the icon over the empty line (AsyncList::setEmptyIcon) and the line.
     int emptyIconGap = AppSpacing::lg;

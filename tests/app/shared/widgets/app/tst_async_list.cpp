@@ -1,5 +1,6 @@
 // The one async list: its face for each state of a read, rows kept by key across new lists,
-// Retry under an error, and the room below the last row.
+// Retry under an error, an empty face of a list's own, the room around the message and below the
+// last row.
 #include "shared/widgets/app/async_list.h"
 
 #include "core/error/app_exception.h"
@@ -7,6 +8,7 @@
 #include "shared/widgets/paint/app_text.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -78,6 +80,10 @@ private slots:
     void retryShowsOnlyUnderAnErrorAndCallsBack();
     void aCustomErrorText();
     void roomBelowTheLastRow_data();
+    void anEmptyFaceOfItsOwn_data();
+    void anEmptyFaceOfItsOwn();
+    void theEmptyFaceIsReplacedAndRemoved();
+    void anEmptyFaceStandsInsideThePadding();
     void roomBelowTheLastRow();
     void anEmptyIconShowsOnlyOverTheEmptyLine_data();
     void anEmptyIconShowsOnlyOverTheEmptyLine();
@@ -180,6 +186,82 @@ void TestAsyncList::aCustomErrorText()
     // The same face again is no change.
     f.show(failed("timeout"));
     QCOMPARE(faces.size(), 1);
+}
+
+void TestAsyncList::anEmptyFaceOfItsOwn_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<bool>("faceShown");
+    QTest::addColumn<bool>("lineShown");
+    QTest::newRow("empty: the face in place of the line") << Value::data({}) << true << false;
+    QTest::newRow("error: the line, not the face") << failed("offline") << false << true;
+    QTest::newRow("retrying after an error: the line")
+        << Value::loading().withPrevious(failed("offline")) << false << true;
+    QTest::newRow("rows: neither") << Value::data(rows({"a"})) << false << false;
+    QTest::newRow("first load: neither") << Value::loading() << false << false;
+}
+
+void TestAsyncList::anEmptyFaceOfItsOwn()
+{
+    QFETCH(Value, value);
+    QFETCH(bool, faceShown);
+    QFETCH(bool, lineShown);
+    Fixture f;
+    auto* face = new QLabel("Nothing here yet");
+    f.list.setEmptyFace(face);
+    QCOMPARE(f.list.emptyFace(), face);
+    // Each state in turn after an empty result, so the face also goes when the list fills.
+    f.show(Value::data({}));
+    f.show(value);
+    QCOMPARE(face->isVisible(), faceShown);
+    QCOMPARE(f.list.messageText()->isVisible(), lineShown);
+    if (faceShown) {
+        // Centred where the line would be.
+        QTRY_VERIFY(face->height() > 0);
+        const QPoint centre = face->mapTo(&f.list, face->rect().center());
+        QVERIFY2(qAbs(centre.y() - f.list.height() / 2) <= 1, qPrintable(QString::number(centre.y())));
+    }
+}
+
+void TestAsyncList::theEmptyFaceIsReplacedAndRemoved()
+{
+    Fixture f;
+    QPointer<QLabel> first = new QLabel("first");
+    f.list.setEmptyFace(first);
+    f.show(Value::data({}));
+    QVERIFY(first->isVisible());
+
+    // A new face while the list is empty shows at once; the earlier one is deleted.
+    auto* second = new QLabel("second");
+    f.list.setEmptyFace(second);
+    QVERIFY(!first);
+    QVERIFY(second->isVisible());
+    QVERIFY(!f.list.messageText()->isVisible());
+
+    // None: the empty line again.
+    QPointer<QLabel> gone = second;
+    f.list.setEmptyFace(nullptr);
+    QVERIFY(!gone);
+    QVERIFY(!f.list.emptyFace());
+    QVERIFY(f.list.messageText()->isVisible());
+    QCOMPARE(f.list.messageText()->text(), QString("No jobs"));
+}
+
+void TestAsyncList::anEmptyFaceStandsInsideThePadding()
+{
+    AsyncList list(AsyncListStyle{.messagePadding = QMargins(24, 0, 24, 0)});
+    auto* face = new QLabel("Nothing");
+    list.setEmptyFace(face);
+    list.resize(400, 600);
+    list.show();
+    list.setValue(
+        Value::data({}), [](const QJsonObject& row) { return row.value("id").toString(); },
+        [](const QJsonObject& row) { return new RowTile(row); },
+        [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    QTRY_VERIFY(face->width() > 0);
+    const QRect box(face->mapTo(&list, QPoint(0, 0)), face->size());
+    QCOMPARE(box.left(), 24);
+    QCOMPARE(box.right(), list.width() - 1 - 24);
 }
 
 void TestAsyncList::roomBelowTheLastRow_data()

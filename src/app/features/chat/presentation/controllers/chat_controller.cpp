@@ -8,6 +8,7 @@
 #include "features/chat/presentation/controllers/chat_message_feed.h"
 #include "shared/models/auth_user_fields.h"
 #include "shared/models/profile_contract.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/services/coalesced_refetch.h"
 #include "state/stream.h"
@@ -21,11 +22,6 @@ namespace {
 
 const QString kCompany = QStringLiteral("company");
 const QString kWorker = QStringLiteral("worker");
-
-QString textOf(const QJsonValue& value)
-{
-    return rowrules::textForm(value).value_or(QString());
-}
 
 QJsonValue asReceived(const QJsonValue& value)
 {
@@ -49,7 +45,7 @@ QCoro::Task<QList<QJsonObject>> fetchConversationSummaries(QPointer<supabase::Su
     const QList<QJsonObject> rows = rowsOf(reply.data.toArray());
     QStringList ids;
     for (const QJsonObject& row : rows) {
-        const QString id = textOf(row.value(QLatin1String("other_user_id")));
+        const QString id = rowTextForm(row, "other_user_id");
         if (!id.isEmpty())
             ids.append(id);
     }
@@ -189,7 +185,7 @@ const state::Family<QString, state::FutureProvider<ChatAccess>> chatAccessProvid
 
 QJsonObject conversationSummaryFromRow(const QJsonObject& row, const ProfilesById& profiles)
 {
-    const QString otherId = textOf(row.value(QLatin1String("other_user_id")));
+    const QString otherId = rowTextForm(row, "other_user_id");
     const auto profile = otherId.isEmpty() ? profiles.constEnd() : profiles.constFind(otherId);
     QString name = QStringLiteral("User");
     QJsonValue avatarUrl = QJsonValue::Null;
@@ -228,7 +224,7 @@ QString chatMessagePreview(const QJsonValue& content, const QJsonValue& type)
         return QStringLiteral("Call activity");
     if (kind == QLatin1String("call_signal"))
         return QStringLiteral("Call event");
-    const QString text = textOf(content);
+    const QString text = rowTextForm(content);
     return text.trimmed().isEmpty() ? QStringLiteral("Message") : text;
 }
 

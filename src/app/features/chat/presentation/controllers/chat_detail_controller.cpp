@@ -1,7 +1,6 @@
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
 
 #include "core/di/supabase_client_provider.h"
-#include "core/logging/background_task.h"
 #include "core/utils/uuid_text.h"
 #include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_message_feed.h"
@@ -101,14 +100,8 @@ void ChatDetailController::start()
 
     m_feedSubscription = m_container.listen(chatDetailFeedProvider(m_counterpartId), this,
                                             [](const std::shared_ptr<ChatMessageFeed>&) {});
-    QPointer<ChatDetailController> self(this);
-    m_newestPage = std::make_shared<CoalescedRefetch>(
-        [self]() -> QCoro::Task<void> {
-            if (!self)
-                return []() -> QCoro::Task<void> { co_return; }();
-            return self->loadMessages();
-        },
-        lcChat);
+    // The destructor closes the refetch, so no fetch starts once the controller is gone.
+    m_newestPage = std::make_shared<CoalescedRefetch>([this] { return fetchNewestPage(this); }, lcChat);
     if (const std::shared_ptr<ChatMessageFeed> feed = m_container.read(chatDetailFeedProvider(m_counterpartId))) {
         connect(feed.get(), &ChatMessageFeed::changed, this, &ChatDetailController::handleChange);
         // What was written or removed while the channel was away is fetched again on its return.
@@ -132,16 +125,38 @@ supabase::PostgrestBuilder ChatDetailController::conversationQuery() const
                   {PostgrestCondition::eq(sender, m_counterpartId), PostgrestCondition::eq(receiver, m_ownId)})});
 }
 
-QCoro::Task<void> ChatDetailController::loadMessages()
+QCoro::Task<void> ChatDetailController::fetchNewestPage(ChatDetailController* controller)
+{
+    // The one guard of the newest page: the controller may go while the page is on its way.
+    const QPointer<ChatDetailController> self(controller);
+    QSet<QString> heldBefore;
+    const std::optional<supabase::PostgrestBuilder> query = controller->beginNewestPage(heldBefore);
+    if (!query)
+        co_return;
+    supabase::PostgrestResponse page;
+    std::exception_ptr failure;
+    try {
+        page = co_await query->execute();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        self->newestPageFailed(state::describeException(failure));
+    else
+        self->applyNewestPage(oldestFirst(page.data), heldBefore);
+}
+
+std::optional<supabase::PostgrestBuilder> ChatDetailController::beginNewestPage(QSet<QString>& heldBefore)
 {
     if (m_ownId.isEmpty())
-        co_return;
+        return std::nullopt;
     if (m_loadingFirst) {
         // The page under way may have been read before what asked for this one.
         m_newestAgain = true;
-        co_return;
+        return std::nullopt;
     }
-    QPointer<ChatDetailController> self(this);
     m_loadingFirst = true;
     if (std::exchange(m_loadFailed, false)) {
         m_loadError.clear();
@@ -149,34 +164,29 @@ QCoro::Task<void> ChatDetailController::loadMessages()
     }
     // The rows held when the page was asked for: only they can be missing from it because they
     // were removed. Rows taken in meanwhile (from the feed or a send) may be newer than the page.
-    QSet<QString> heldBefore;
     for (const QJsonObject& row : std::as_const(m_messages))
         heldBefore.insert(chatMessageId(row));
-    supabase::PostgrestResponse page;
-    try {
-        page = co_await conversationQuery()
-                   .order(QStringLiteral("created_at"), false)
-                   .order(QStringLiteral("id"), false)
-                   .limit(kPageSize)
-                   .execute();
-    } catch (...) {
-        const QString error = state::describeException(std::current_exception());
-        if (!self)
-            co_return;
-        qCWarning(lcChat).noquote() << "Conversation page failed:" << error;
-        m_loadingFirst = false;
-        if (!m_loaded) {
-            m_loadFailed = true;
-            m_loadError = error;
-            emit stateChanged();
-        }
-        if (std::exchange(m_newestAgain, false))
-            m_newestPage->request();
-        co_return;
+    return conversationQuery()
+        .order(QStringLiteral("created_at"), false)
+        .order(QStringLiteral("id"), false)
+        .limit(kPageSize);
+}
+
+void ChatDetailController::newestPageFailed(const QString& error)
+{
+    qCWarning(lcChat).noquote() << "Conversation page failed:" << error;
+    m_loadingFirst = false;
+    if (!m_loaded) {
+        m_loadFailed = true;
+        m_loadError = error;
+        emit stateChanged();
     }
-    if (!self)
-        co_return;
-    const QList<QJsonObject> rows = oldestFirst(page.data);
+    if (std::exchange(m_newestAgain, false))
+        m_newestPage->request();
+}
+
+void ChatDetailController::applyNewestPage(const QList<QJsonObject>& rows, const QSet<QString>& heldBefore)
+{
     m_loadingFirst = false;
     const bool full = rows.size() == kPageSize;
     const bool first = !m_loaded;
@@ -213,62 +223,49 @@ QCoro::Task<void> ChatDetailController::loadMessages()
     applyGrownList(mergeChatMessages(kept, rows));
     if (std::exchange(m_newestAgain, false))
         m_newestPage->request();
-    try {
-        co_await markConversationReadIfNeeded(m_messages);
-    } catch (...) {
-        qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(std::current_exception());
-    }
+    markReadIfNeeded();
 }
 
 QCoro::Task<void> ChatDetailController::retry()
 {
     if (loadState() != ChatLoadState::failed)
         co_return;
-    co_await loadMessages();
+    co_await fetchNewestPage(this);
 }
 
-QCoro::Task<void> ChatDetailController::loadOlderMessages()
+void ChatDetailController::loadOlderMessages()
 {
-    if (m_loadingOlder || !m_hasMore || m_ownId.isEmpty() || m_messages.isEmpty())
-        co_return;
+    if (m_olderPage.isRunning() || !m_hasMore || m_ownId.isEmpty() || m_messages.isEmpty())
+        return;
     const QString oldest = rowTextForm(m_messages.first(), "created_at");
     const QString oldestId = chatMessageId(m_messages.first());
     if (oldest.isEmpty())
-        co_return;
-    QPointer<ChatDetailController> self(this);
-    m_loadingOlder = true;
-    emit stateChanged();
-    supabase::PostgrestResponse page;
-    try {
-        // At most the oldest row by time, then id: that row comes back too, and the merge keeps
-        // one copy. The id goes on where more than a page of messages share one time.
-        using supabase::PostgrestCondition;
-        const QList<PostgrestCondition> beforeOldest{PostgrestCondition::lt(QStringLiteral("created_at"), oldest),
-                                                     PostgrestCondition::lte(QStringLiteral("id"), oldestId)};
-        page = co_await conversationQuery()
-                   .lte(QStringLiteral("created_at"), oldest)
-                   .or_(beforeOldest)
-                   .order(QStringLiteral("created_at"), false)
-                   .order(QStringLiteral("id"), false)
-                   .limit(kPageSize + 1)
-                   .execute();
-    } catch (...) {
-        const QString error = state::describeException(std::current_exception());
-        if (!self)
-            co_return;
-        qCWarning(lcChat).noquote() << "Older conversation page failed:" << error;
-        m_loadingOlder = false;
-        emit stateChanged();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    const QList<QJsonObject> rows = oldestFirst(page.data);
-    m_messages = mergeChatMessages(m_messages, rows);
-    m_hasMore = rows.size() > kPageSize;
-    m_loadingOlder = false;
-    emit messagesChanged();
-    emit stateChanged();
+        return;
+    // At most the oldest row by time, then id: that row comes back too, and the merge keeps one
+    // copy. The id goes on where more than a page of messages share one time.
+    using supabase::PostgrestCondition;
+    const QList<PostgrestCondition> beforeOldest{PostgrestCondition::lt(QStringLiteral("created_at"), oldest),
+                                                 PostgrestCondition::lte(QStringLiteral("id"), oldestId)};
+    const supabase::PostgrestBuilder query = conversationQuery()
+                                                 .lte(QStringLiteral("created_at"), oldest)
+                                                 .or_(beforeOldest)
+                                                 .order(QStringLiteral("created_at"), false)
+                                                 .order(QStringLiteral("id"), false)
+                                                 .limit(kPageSize + 1);
+    m_olderPage.run([query] { return query.execute(); },
+                    {.busy = [this](bool) { emit stateChanged(); },
+                     .done =
+                         [this](const supabase::PostgrestResponse& page) {
+                             const QList<QJsonObject> rows = oldestFirst(page.data);
+                             m_messages = mergeChatMessages(m_messages, rows);
+                             m_hasMore = rows.size() > kPageSize;
+                             emit messagesChanged();
+                         },
+                     .failed =
+                         [](const std::exception_ptr& error) {
+                             qCWarning(lcChat).noquote()
+                                 << "Older conversation page failed:" << state::describeException(error);
+                         }});
 }
 
 void ChatDetailController::applyGrownList(QList<QJsonObject> next)
@@ -321,7 +318,7 @@ void ChatDetailController::applyInsertedMessage(const QJsonObject& row)
 {
     applyGrownList(mergeChatMessages(m_messages, {row}));
     if (rowTextForm(row, "sender_id") == m_counterpartId && !rowrules::isTrue(row.value(QLatin1StringView("is_read"))))
-        startReadMarking();
+        markReadIfNeeded();
 }
 
 void ChatDetailController::applyUpdatedMessage(const QJsonObject& row)
@@ -368,102 +365,86 @@ bool ChatDetailController::hasUnreadFromCounterpart(const QList<QJsonObject>& ro
     });
 }
 
-void ChatDetailController::startReadMarking()
-{
-    runInBackground(markConversationReadIfNeeded(m_messages), lcChat, "Read marking");
-}
-
-QCoro::Task<void> ChatDetailController::markConversationReadIfNeeded(QList<QJsonObject> rows)
+void ChatDetailController::markReadIfNeeded()
 {
     if (m_ownId.isEmpty())
-        co_return;
-    if (m_markingRead) {
+        return;
+    if (m_readMarking.isRunning()) {
         // A message may have arrived after the running marking reached the backend: look again
         // once it is done.
-        m_markAgain = m_markAgain || hasUnreadFromCounterpart(rows);
-        co_return;
+        m_markAgain = m_markAgain || hasUnreadFromCounterpart(m_messages);
+        return;
     }
-    if (!hasUnreadFromCounterpart(rows))
-        co_return;
-    QPointer<ChatDetailController> self(this);
-    const auto invalidateList = listInvalidation(m_container);
-    const QString counterpartId = m_counterpartId;
-    const auto markNotificationsRead = m_options.markNotificationsRead;
-    m_markingRead = true;
+    if (!hasUnreadFromCounterpart(m_messages))
+        return;
     m_markAgain = false;
-    emit stateChanged();
-    try {
-        const QJsonObject args{{QStringLiteral("other_user_id"), counterpartId}};
-        co_await client().rpc(QStringLiteral("mark_conversation_read"), args).execute();
-        if (markNotificationsRead)
-            co_await markNotificationsRead(counterpartId);
-    } catch (...) {
-        if (self) {
-            m_markingRead = false;
-            m_markAgain = false;
-            emit stateChanged();
-        }
-        throw;
-    }
-    // The list's unread mark goes, whether or not the page is still there.
-    invalidateList();
-    if (!self)
-        co_return;
-    m_markingRead = false;
-    emit stateChanged();
-    if (std::exchange(m_markAgain, false))
-        startReadMarking();
+    const QJsonObject args{{QStringLiteral("other_user_id"), m_counterpartId}};
+    m_readMarking.run(
+        [mark = client().rpc(QStringLiteral("mark_conversation_read"), args),
+         markNotificationsRead = m_options.markNotificationsRead, counterpartId = m_counterpartId,
+         invalidateList = listInvalidation(m_container)]() -> QCoro::Task<void> {
+            co_await mark.execute();
+            if (markNotificationsRead)
+                co_await markNotificationsRead(counterpartId);
+            // The list's unread mark goes, whether or not the page is still there.
+            invalidateList();
+        },
+        {.busy = [this](bool) { emit stateChanged(); },
+         .done =
+             [this] {
+                 if (std::exchange(m_markAgain, false))
+                     markReadIfNeeded();
+             },
+         .failed =
+             [this](const std::exception_ptr& error) {
+                 m_markAgain = false;
+                 qCWarning(lcChat).noquote() << "Read marking failed:" << state::describeException(error);
+             }});
 }
 
-QCoro::Task<ChatSendOutcome> ChatDetailController::send(QString fieldText)
+void ChatDetailController::send(QString fieldText, std::function<void(const ChatSendOutcome&)> finished)
 {
     ChatSendOutcome outcome;
     outcome.fieldText = fieldText;
     const QString content = fieldText.trimmed();
-    if (m_sending || content.isEmpty() || m_ownId.isEmpty() || !m_counterpartValid)
-        co_return outcome;
-    QPointer<ChatDetailController> self(this);
-    const auto invalidateList = listInvalidation(m_container);
-    const QString counterpartId = m_counterpartId;
+    if (m_sending.isRunning() || content.isEmpty() || m_ownId.isEmpty() || !m_counterpartValid) {
+        if (finished)
+            finished(outcome);
+        return;
+    }
     const QJsonObject row{{QStringLiteral("sender_id"), m_ownId},
-                          {QStringLiteral("receiver_id"), counterpartId},
+                          {QStringLiteral("receiver_id"), m_counterpartId},
                           {QStringLiteral("content"), content},
                           {QStringLiteral("type"), QStringLiteral("text")},
                           {QStringLiteral("is_read"), false}};
-    m_sending = true;
-    emit stateChanged();
-    std::exception_ptr failure;
-    QList<QJsonObject> stored;
-    try {
+    m_sending.run(
         // The stored row comes back, so the message shows whether or not the feed is there.
-        stored = rowsOf(
-            (co_await client().from(QStringLiteral("messages")).insert(row).select(kColumns).execute()).data.toArray());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        outcome.result = ChatSendResult::failed;
-        if (!self) {
-            outcome.errorMessage = describeChatSendError(failure, std::nullopt);
-            co_return outcome;
-        }
-        // The record the page holds: none while it loads or after it failed.
-        outcome.errorMessage = describeChatSendError(failure, m_access);
-        m_sending = false;
-        emit stateChanged();
-        co_return outcome;
-    }
-    outcome.result = ChatSendResult::sent;
-    invalidateList();
-    if (self) {
-        m_sending = false;
-        // Merged by id: the feed delivering the same row later changes nothing.
-        for (const QJsonObject& message : std::as_const(stored))
-            if (matchesConversation(message))
-                applyInsertedMessage(message);
-        jumpToLatest();
-    }
-    co_return outcome;
+        [insert = client().from(QStringLiteral("messages")).insert(row).select(kColumns),
+         invalidateList = listInvalidation(m_container)]() -> QCoro::Task<QList<QJsonObject>> {
+            const QList<QJsonObject> stored = rowsOf((co_await insert.execute()).data.toArray());
+            invalidateList();
+            co_return stored;
+        },
+        {.busy = [this](bool) { emit stateChanged(); },
+         .done =
+             [this, outcome, finished](const QList<QJsonObject>& stored) mutable {
+                 outcome.result = ChatSendResult::sent;
+                 // Merged by id: the feed delivering the same row later changes nothing.
+                 for (const QJsonObject& message : stored)
+                     if (matchesConversation(message))
+                         applyInsertedMessage(message);
+                 jumpToLatest();
+                 if (finished)
+                     finished(outcome);
+             },
+         .failed =
+             [this, outcome, finished](const std::exception_ptr& failure) mutable {
+                 outcome.result = ChatSendResult::failed;
+                 // The record the page holds: none while it loads or after it failed.
+                 outcome.errorMessage = describeChatSendError(failure, m_access);
+                 if (finished)
+                     finished(outcome);
+             }});
 }
 
 void ChatDetailController::handleScrollPosition(std::optional<double> offset, double maxExtent)
@@ -477,7 +458,7 @@ void ChatDetailController::handleScrollPosition(std::optional<double> offset, do
             m_unseenCount = 0;
         emit stateChanged();
     }
-    if (*offset >= maxExtent - kNearOldestEnd && m_hasMore && !m_loadingOlder)
+    if (*offset >= maxExtent - kNearOldestEnd && m_hasMore && !isLoadingOlder())
         loadOlderMessages();
 }
 

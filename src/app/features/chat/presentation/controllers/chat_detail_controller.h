@@ -1,12 +1,15 @@
 #pragma once
 
+#include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "shared/widgets/app/async_action.h"
 #include "state/provider_subscription.h"
 #include "supabase/postgres_change_payload.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -77,12 +80,14 @@ struct ChatSendOutcome {
 //   connect(chat, &ChatDetailController::stateChanged, page, [=] { ... });
 //   chat->start();
 //   // scroll changes: chat->handleScrollPosition(offset, maxExtent); pill: chat->jumpToLatest();
-//   // send: ChatSendOutcome r = co_await chat->send(field->text());
-//   //       if (r.shouldClearComposer(field->text())) field->clear(); else if failed: toast r.errorMessage
+//   // send: chat->send(field->text(), [=](const ChatSendOutcome& r) {
+//   //     if (r.shouldClearComposer(field->text())) field->clear(); else if failed: toast r.errorMessage });
 //
-// The container must outlive the controller. Every step that continues after the backend
-// answered first checks that the controller still exists; only the conversation list's
-// invalidation after a write goes on without it, while the container is still there.
+// The container must outlive the controller. Sending, older pages and read marking are actions
+// of the controller (AsyncAction: one at a time, their steps dropped once it is gone); the newest
+// page, which the feed's rejoins ask for again and again, is driven by one helper that hands the
+// answer back only while the controller exists. Only the conversation list's invalidation after a
+// write goes on without it, while the container is still there.
 class ChatDetailController : public QObject {
     Q_OBJECT
 
@@ -122,22 +127,23 @@ public:
     // The access record, once it has arrived.
     const std::optional<ChatAccess>& access() const { return m_access; }
 
-    bool isSending() const { return m_sending; }
-    bool isLoadingOlder() const { return m_loadingOlder; }
+    bool isSending() const { return m_sending.isRunning(); }
+    bool isLoadingOlder() const { return m_olderPage.isRunning(); }
     bool hasMore() const { return m_hasMore; }
-    bool isMarkingRead() const { return m_markingRead; }
+    bool isMarkingRead() const { return m_readMarking.isRunning(); }
 
     // The newest message is in view; the pill shows while it is not.
     bool isNearBottom() const { return m_nearBottom; }
     // Incoming messages that arrived while away from the newest end.
     int unseenCount() const { return m_unseenCount; }
 
-    // Runs the first page again after it failed (nothing while one runs).
+    // Runs the first page again after it failed (nothing while one runs); ends when it is back.
     QCoro::Task<void> retry();
     // The next older page, when there may be one and none is running.
-    QCoro::Task<void> loadOlderMessages();
-    // Sends the composer's text (trimmed) as a text message.
-    QCoro::Task<ChatSendOutcome> send(QString fieldText);
+    void loadOlderMessages();
+    // Sends the composer's text (trimmed) as a text message; `finished` gets the outcome, at once
+    // for a send that is ignored, and not at all once the controller is gone.
+    void send(QString fieldText, std::function<void(const ChatSendOutcome&)> finished = {});
 
     // The list's position: its offset from the newest end (none without an attached position)
     // and its largest offset. Tracks the near-bottom flag and starts the older page near the
@@ -157,7 +163,13 @@ signals:
 private:
     supabase::SupabaseClient& client() const;
     supabase::PostgrestBuilder conversationQuery() const;
-    QCoro::Task<void> loadMessages();
+    // The newest page: asked for by `controller`, its answer handed back while it exists.
+    static QCoro::Task<void> fetchNewestPage(ChatDetailController* controller);
+    // The query of the newest page, with the ids held when it was asked for; none when no page is
+    // to be asked now (no user, or one under way, which then asks again once it is back).
+    std::optional<supabase::PostgrestBuilder> beginNewestPage(QSet<QString>& heldBefore);
+    void applyNewestPage(const QList<QJsonObject>& rows, const QSet<QString>& heldBefore);
+    void newestPageFailed(const QString& error);
     void handleChange(const supabase::PostgresChangePayload& change);
     bool matchesConversation(const QJsonObject& row) const;
     void applyInsertedMessage(const QJsonObject& row);
@@ -166,8 +178,9 @@ private:
     // Applies a new list that a page or an insert produced, with the unseen count rule.
     void applyGrownList(QList<QJsonObject> next);
     bool hasUnreadFromCounterpart(const QList<QJsonObject>& rows) const;
-    QCoro::Task<void> markConversationReadIfNeeded(QList<QJsonObject> rows);
-    void startReadMarking();
+    // Marks the conversation read while the counterpart's messages are unread; once more after a
+    // running marking when one arrived meanwhile.
+    void markReadIfNeeded();
 
     state::ProviderContainer& m_container;
     Options m_options;
@@ -183,10 +196,7 @@ private:
     bool m_loaded = false;
     bool m_loadingFirst = false;
     bool m_loadFailed = false;
-    bool m_sending = false;
-    bool m_loadingOlder = false;
     bool m_hasMore = true;
-    bool m_markingRead = false;
     bool m_markAgain = false;
     bool m_nearBottom = true;
     int m_unseenCount = 0;
@@ -197,6 +207,10 @@ private:
 
     state::ProviderSubscription m_accessSubscription;
     state::ProviderSubscription m_feedSubscription;
+
+    AsyncAction m_sending{this, lcChat};
+    AsyncAction m_olderPage{this, lcChat};
+    AsyncAction m_readMarking{this, lcChat};
 };
 
 }  // namespace talvine

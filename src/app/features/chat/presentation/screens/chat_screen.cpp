@@ -14,11 +14,6 @@
 #include <QEvent>
 
 namespace talvine {
-namespace {
-
-constexpr int kContentSideSpace = 24;
-
-}  // namespace
 
 ChatScreen::ChatScreen(state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
@@ -29,9 +24,7 @@ ChatScreen::ChatScreen(state::ProviderContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("ChatScreen"));
     m_header->addAction(new NotificationBellAction(container));
     setAttribute(Qt::WA_TranslucentBackground);
-    setColumn(
-        this,
-        {m_header, fill(new DesktopContentWrapper(m_list, QMargins(kContentSideSpace, 0, kContentSideSpace, 0)))});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(m_list, chatConversationListStyle().screenPadding))});
     container.listen(chatConversationsProvider, this,
                      [this](const state::AsyncValue<QList<QJsonObject>>& value) { m_list->setValue(value); },
                      {.fireImmediately = true});

@@ -1,26 +1,20 @@
 #include "features/chat/presentation/widgets/chat_conversation_list.h"
 
-#include "core/theme/app_spacing.h"
-#include "core/theme/app_text_style.h"
 #include "features/chat/presentation/widgets/chat_conversation_tile.h"
 #include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
-#include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
-#include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 
 #include <QScrollArea>
-#include <QStackedLayout>
 
 namespace talvine {
 namespace {
-
-constexpr int kEmptyIconSize = 48;
 
 // What a tile shows of a summary.
 struct TileTexts {
@@ -48,125 +42,96 @@ TileTexts tileTextsOf(const QJsonObject& row)
     return t;
 }
 
-QMargins outerSpace(int bottom)
+void showSummary(ChatConversationTile& tile, const QJsonObject& row)
 {
-    return QMargins(ChatConversationList::kSideSpace, ChatConversationList::kTopSpace, ChatConversationList::kSideSpace,
-                    bottom);
+    const TileTexts t = tileTextsOf(row);
+    tile.setConversation(t.name, t.preview, t.time, t.avatarUrl, t.avatarVersion, t.unread);
 }
 
 }  // namespace
 
-ChatConversationList::ChatConversationList(QWidget* parent) : QWidget(parent)
+ChatConversationList::ChatConversationList(const ChatConversationListStyle& style, QWidget* parent)
+    : QWidget(parent), m_list(new AsyncList(style.list))
 {
     using namespace layout;
     setObjectName(QStringLiteral("ChatConversationList"));
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* skeletonRows = new QWidget;
-    auto* skeletonColumn = setColumn(skeletonRows, {}, {.spacing = kTileSpacing});
-    for (int i = 0; i < kSkeletonRows; ++i)
+    QBoxLayout* skeletonColumn = setColumn(skeletonRows, {}, {.spacing = style.list.spacing});
+    for (int i = 0; i < style.skeletonRows; ++i)
         append(skeletonColumn, {new ConversationRowSkeleton});
-    m_loading = column({new AppSkeletonizer(skeletonRows), stretch()}, {.padding = outerSpace(m_bottomSpace)});
+    m_list->setSkeleton(column({new AppSkeletonizer(skeletonRows), stretch()}));
 
-    m_errorText = new AppText(QString(), TextRole::secondary, Qt::AlignHCenter);
-    m_error
-        = column({stretch(), m_errorText, stretch()}, {.padding = QMargins(AppSpacing::x3l, 0, AppSpacing::x3l, 0)});
+    auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("chat_bubble_outline")), style.emptyIconSize);
+    emptyIcon->setColorFunction([role = style.emptyIcon](const QWidget* w) { return AppTextStyle::colorFor(role, w); });
+    auto* emptyText = new AppText(QStringLiteral("No conversations yet"), style.emptyLine, Qt::AlignHCenter);
+    m_list->setEmptyFace(column({aligned(emptyIcon, Qt::AlignHCenter), gap(style.emptyIconGap), emptyText}));
 
-    auto* emptyIcon = new AppIconView(AppIcon::material(QStringLiteral("chat_bubble_outline")), kEmptyIconSize);
-    emptyIcon->setColorFunction([](const QWidget* w) { return AppTextStyle::colorFor(TextColorRole::tertiary, w); });
-    auto* emptyText = new AppText(QStringLiteral("No conversations yet"),
-                                  AppTextStyle(TextRole::lead).withLineHeight(0).withColor(TextColorRole::tertiary),
-                                  Qt::AlignHCenter);
-    m_empty = column({stretch(), aligned(emptyIcon, Qt::AlignHCenter), gap(AppSpacing::lg), emptyText, stretch()});
-
-    m_tiles = new KeyedTileList;
-    m_tiles->setSpacing(kTileSpacing);
-    m_scroll = scrollColumn({m_tiles}, outerSpace(m_bottomSpace));
-    m_scroll->setObjectName(QStringLiteral("chat-conversation-list"));
-
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* page : {m_loading, m_error, m_empty, static_cast<QWidget*>(m_scroll)})
-        m_stack->addWidget(page);
-    m_stack->setCurrentWidget(m_loading);
-
-    new WindowResizeFollower(
-        this, [this] { applyBottomSpace(); }, [this] { applyBottomSpace(); });
+    m_list->scrollArea()->setObjectName(QStringLiteral("chat-conversation-list"));
+    setContent(this, m_list);
 }
 
 void ChatConversationList::setValue(const state::AsyncValue<QList<QJsonObject>>& value)
 {
-    // A list once shown stays while the summaries reload; an error shows only without one.
-    if (const QList<QJsonObject>* rows = value.value()) {
-        showRows(*rows);
-    } else if (value.carriesError()) {
-        m_errorText->setText(QStringLiteral("Error: ") + value.errorMessage());
-        showView(View::error);
-    } else {
-        showView(View::loading);
+    // A list once shown stays while the summaries reload, and also when a later fetch failed.
+    const QList<QJsonObject>* rows = value.value();
+    if (rows)
+        m_rows = *rows;
+    m_list->setValue(
+        rows ? state::AsyncValue<QList<QJsonObject>>::data(*rows) : value,
+        [](const QJsonObject& row) { return rowTextForm(row, "other_id"); },
+        [this](const QJsonObject& row) {
+            auto* tile = new ChatConversationTile;
+            showSummary(*tile, row);
+            connect(tile, &ChatConversationTile::tapped, this, [this, tile] { select(tile); });
+            return tile;
+        },
+        showSummary);
+}
+
+ChatConversationList::View ChatConversationList::view() const
+{
+    switch (m_list->face()) {
+    case AsyncList::Face::skeleton:
+        break;
+    case AsyncList::Face::error:
+        return View::error;
+    case AsyncList::Face::empty:
+        return View::empty;
+    case AsyncList::Face::rows:
+        return View::list;
     }
+    return View::loading;
 }
 
 QString ChatConversationList::errorText() const
 {
-    return m_errorText->text();
+    return m_list->face() == AsyncList::Face::error ? m_list->messageText()->text() : QString();
 }
 
-void ChatConversationList::showView(View view)
+KeyedTileList* ChatConversationList::tiles() const
 {
-    m_view = view;
-    switch (view) {
-    case View::loading:
-        m_stack->setCurrentWidget(m_loading);
-        break;
-    case View::error:
-        m_stack->setCurrentWidget(m_error);
-        break;
-    case View::empty:
-        m_stack->setCurrentWidget(m_empty);
-        break;
-    case View::list:
-        m_stack->setCurrentWidget(m_scroll);
-        break;
-    }
+    return m_list->rows();
 }
 
-void ChatConversationList::showRows(const QList<QJsonObject>& rows)
+QScrollArea* ChatConversationList::scrollArea() const
 {
-    m_rows = rows;
-    m_tiles->setRows(
-        rows, [](const QJsonObject& row) { return rowTextForm(row, "other_id"); },
-        [this](const QJsonObject& row) {
-            auto* tile = new ChatConversationTile;
-            const TileTexts t = tileTextsOf(row);
-            tile->setConversation(t.name, t.preview, t.time, t.avatarUrl, t.avatarVersion, t.unread);
-            connect(tile, &ChatConversationTile::tapped, this, [this, tile] { select(tile); });
-            return tile;
-        },
-        [](ChatConversationTile& tile, const QJsonObject& row) {
-            const TileTexts t = tileTextsOf(row);
-            tile.setConversation(t.name, t.preview, t.time, t.avatarUrl, t.avatarVersion, t.unread);
-        });
-    showView(rows.isEmpty() ? View::empty : View::list);
+    return m_list->scrollArea();
+}
+
+int ChatConversationList::bottomSpace() const
+{
+    return m_list->bottomInset();
 }
 
 void ChatConversationList::select(QWidget* tile)
 {
-    const qsizetype index = m_tiles->tiles().indexOf(tile);
+    const qsizetype index = m_list->rows()->tiles().indexOf(tile);
     if (index < 0 || index >= m_rows.size())
         return;
     const TileTexts t = tileTextsOf(m_rows.at(index));
     emit conversationSelected(t.avatarUrl, t.name, t.otherId, t.avatarVersion);
-}
-
-void ChatConversationList::applyBottomSpace()
-{
-    const int bottom = appBottomNavReservedHeight(this) > 0 ? kBottomSpaceOverBar : kBottomSpace;
-    if (bottom == m_bottomSpace)
-        return;
-    m_bottomSpace = bottom;
-    m_loading->layout()->setContentsMargins(outerSpace(bottom));
-    m_scroll->widget()->layout()->setContentsMargins(outerSpace(bottom));
 }
 
 }  // namespace talvine

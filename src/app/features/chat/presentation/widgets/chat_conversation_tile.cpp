@@ -1,7 +1,5 @@
 #include "features/chat/presentation/widgets/chat_conversation_tile.h"
 
-#include "core/theme/app_spacing.h"
-#include "core/theme/app_text_style.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
 
@@ -10,36 +8,38 @@
 namespace talvine {
 namespace {
 
-constexpr int kDotGap = AppSpacing::sm;
-
 // The filled circle that marks unread messages, with the space above it (so that the space goes
 // with the dot).
 class UnreadDot : public QWidget {
 public:
-    UnreadDot()
+    explicit UnreadDot(const ThemedStyle<ChatConversationTileStyle>& style) : m_style(style)
     {
-        setFixedSize(ChatConversationTile::kUnreadDotSize, kDotGap + ChatConversationTile::kUnreadDotSize);
+        const ChatConversationTileStyle& s = style.of(this);
+        setFixedSize(s.unreadDotSize, s.unreadDotGap + s.unreadDotSize);
         setAttribute(Qt::WA_TranslucentBackground);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const ChatConversationTileStyle& s = m_style.of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(ChatConversationTile::kUnreadDotColor));
-        painter.drawEllipse(QRectF(0, kDotGap, width(), width()));
+        painter.setBrush(s.unreadDot);
+        painter.drawEllipse(QRectF(0, s.unreadDotGap, width(), width()));
     }
+
+private:
+    const ThemedStyle<ChatConversationTileStyle>& m_style;
 };
 
 }  // namespace
 
-ChatConversationTile::ChatConversationTile(QWidget* parent)
+ChatConversationTile::ChatConversationTile(const ThemedStyle<ChatConversationTileStyle>& style, QWidget* parent)
     : ProfileListCard(ProfileListCardDensity::regular, parent),
-      m_time(new AppText(QString(), AppTextStyle(TextRole::caption).withSize(11).withColor(TextColorRole::tertiary),
-                         Qt::AlignRight)),
-      m_dot(new UnreadDot)
+      m_time(new AppText(QString(), style.of(this).time, Qt::AlignRight)),
+      m_dot(new UnreadDot(style))
 {
     using namespace layout;
     m_time->setAccessibleName(QStringLiteral("Date"));

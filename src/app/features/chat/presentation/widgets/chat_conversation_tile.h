@@ -8,6 +8,7 @@
 //   tile->setConversation(name, preview, QStringLiteral("2024-05-01"), avatarUrl, updatedAt, true);
 //   connect(tile, &ChatConversationTile::tapped, this, [=] { open(id); });
 
+#include "features/chat/presentation/widgets/chat_style.h"
 #include "shared/widgets/media/profile_list_card.h"
 
 namespace talvine {
@@ -17,10 +18,8 @@ class AppText;
 class ChatConversationTile : public ProfileListCard {
     Q_OBJECT
 public:
-    static constexpr QRgb kUnreadDotColor = 0xFF2F6BFF;
-    static constexpr int kUnreadDotSize = 10;
-
-    explicit ChatConversationTile(QWidget* parent = nullptr);
+    explicit ChatConversationTile(const ThemedStyle<ChatConversationTileStyle>& style = chatConversationTileStyle(),
+                                  QWidget* parent = nullptr);
 
     // The texts are shown as plain text; an empty preview leaves out the second line.
     void setConversation(const QString& name, const QString& preview, const QString& timeText, const QString& avatarUrl,

@@ -1,7 +1,5 @@
 #include "features/chat/presentation/widgets/chat_detail.h"
 
-#include "core/theme/app_spacing.h"
-#include "core/theme/app_text_style.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/widgets/chat_message_composer.h"
 #include "features/chat/presentation/widgets/chat_message_list_pane.h"
@@ -14,75 +12,71 @@
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 
-#include <QPointer>
 #include <QStackedLayout>
 
 namespace talvine {
 namespace {
 
-constexpr int kStateIconSize = 28;
-constexpr int kStateIconGap = 10;
-
 const QString kTypeAMessage = QStringLiteral("Type a message...");
 
-// The avatar and the name, together at most 240 wide, centred in the room the header gives.
+// The avatar and the name, together at most the style's title width, centred in the room the
+// header gives.
 class CounterpartTitle : public QWidget {
     static constexpr int kGroupStretch = 1000;
 
 public:
-    CounterpartTitle(ProfileAvatar* avatar, AppText* name)
+    CounterpartTitle(ProfileAvatar* avatar, AppText* name, const ChatDetailStyle& style)
+        : m_maxWidth(style.titleMaxWidth)
     {
         using namespace layout;
-        m_group = row({avatar, gap(AppSpacing::md), fill(name)}, {.cross = Qt::AlignVCenter});
+        m_group = row({avatar, gap(style.avatarGap), fill(name)}, {.cross = Qt::AlignVCenter});
         // The name cuts with an ellipsis and so asks for no width: the group takes the room first,
-        // as wide as both at their natural size up to 240, and what is left is shared on both
-        // sides.
-        const int natural = avatar->sizeHint().width() + AppSpacing::md + name->sizeHint().width();
-        m_group->setMaximumWidth(std::min(natural, ChatDetail::kTitleMaxWidth));
+        // as wide as both at their natural size up to the maximum, and what is left is shared on
+        // both sides.
+        const int natural = avatar->sizeHint().width() + style.avatarGap + name->sizeHint().width();
+        m_group->setMaximumWidth(std::min(natural, m_maxWidth));
         setRow(this, {stretch(), fill(m_group, kGroupStretch), stretch()}, {.cross = Qt::AlignVCenter});
     }
-    QSize sizeHint() const override
-    {
-        return QWidget::sizeHint().boundedTo(QSize(ChatDetail::kTitleMaxWidth, QWIDGETSIZE_MAX));
-    }
+    QSize sizeHint() const override { return QWidget::sizeHint().boundedTo(QSize(m_maxWidth, QWIDGETSIZE_MAX)); }
 
 private:
+    int m_maxWidth;
     QWidget* m_group;
 };
 
 // A centred icon over a sentence, in place of the messages; `extra` (a button) below them.
-QWidget* chatEmptyState(const QString& icon, AppText* message, QWidget* extra = nullptr)
+QWidget* chatEmptyState(const ChatDetailStyle& style, const QString& icon, AppText* message, QWidget* extra = nullptr)
 {
     using namespace layout;
-    auto* glyph = new AppIconView(AppIcon::material(icon), kStateIconSize);
-    glyph->setColorFunction([](const QWidget* w) { return AppTextStyle::colorFor(TextColorRole::tertiary, w); });
-    std::vector<Item> items{stretch(), aligned(glyph, Qt::AlignHCenter), gap(kStateIconGap), message};
+    auto* glyph = new AppIconView(AppIcon::material(icon), style.stateIconSize);
+    glyph->setColorFunction([role = style.stateIcon](const QWidget* w) { return AppTextStyle::colorFor(role, w); });
+    std::vector<Item> items{stretch(), aligned(glyph, Qt::AlignHCenter), gap(style.stateIconGap), message};
     if (extra) {
-        items.push_back(gap(AppSpacing::xl));
+        items.push_back(gap(style.stateButtonGap));
         items.push_back(aligned(extra, Qt::AlignHCenter));
     }
     items.push_back(stretch());
-    return column(items, {.padding = QMargins(AppSpacing::x3l, 0, AppSpacing::x3l, 0)});
+    return column(items, {.padding = style.statePadding});
 }
 
-AppText* stateText(const QString& text)
+AppText* stateText(const ChatDetailStyle& style, const QString& text)
 {
-    return new AppText(text, TextRole::secondary, Qt::AlignHCenter);
+    return new AppText(text, style.stateText, Qt::AlignHCenter);
 }
 
 }  // namespace
 
 ChatDetail::ChatDetail(state::ProviderContainer& container, const QString& otherUserId, const QString& name,
                        const QString& avatarUrl, const QString& avatarVersion, ChatDetailController::Options options,
-                       QWidget* parent)
+                       const ChatDetailStyle& style, QWidget* parent)
     : QWidget(parent),
       m_chat(new ChatDetailController(container, otherUserId, std::move(options), this)),
-      m_avatar(new ProfileAvatar(kAvatarSize)),
-      m_name(new AppText(name, AppTextStyle(TextRole::sectionTitle).withSize(kNameSize))),
+      m_avatar(new ProfileAvatar(style.avatarSize)),
+      m_name(new AppText(name, style.name)),
       m_list(new ChatMessageListPane),
-      m_lockedText(stateText(chatEmployerStartsFirstText())),
-      m_unavailableText(stateText(QStringLiteral("Conversation unavailable"))),
-      m_errorText(stateText(QString())),
+      m_lockedText(stateText(style, chatEmployerStartsFirstText())),
+      m_unavailableText(stateText(style, QStringLiteral("Conversation unavailable"))),
+      m_errorText(stateText(style, QString())),
       m_retryButton(new AppButton(QStringLiteral("Retry"), AppButtonVariant::secondary, AppButtonSize::sm)),
       m_composer(new ChatMessageComposer)
 {
@@ -92,12 +86,12 @@ ChatDetail::ChatDetail(state::ProviderContainer& container, const QString& other
 
     m_avatar->setProfile(name, avatarUrl, avatarVersion);
     m_name->setElide(true);
-    m_header = AppScreenHeader::nested(new CounterpartTitle(m_avatar, m_name), {.centered = true, .back = true});
+    m_header = AppScreenHeader::nested(new CounterpartTitle(m_avatar, m_name, style), {.centered = true, .back = true});
     connect(m_header, &AppScreenHeader::backRequested, this, &ChatDetail::backRequested);
 
-    m_locked = chatEmptyState(QStringLiteral("lock_outline"), m_lockedText);
-    m_unavailable = chatEmptyState(QStringLiteral("chat_bubble_outline"), m_unavailableText);
-    m_error = chatEmptyState(QStringLiteral("error_outline"), m_errorText, m_retryButton);
+    m_locked = chatEmptyState(style, QStringLiteral("lock_outline"), m_lockedText);
+    m_unavailable = chatEmptyState(style, QStringLiteral("chat_bubble_outline"), m_unavailableText);
+    m_error = chatEmptyState(style, QStringLiteral("error_outline"), m_errorText, m_retryButton);
     auto* body = new QWidget;
     body->setAttribute(Qt::WA_TranslucentBackground);
     m_bodyStack = new QStackedLayout(body);
@@ -174,35 +168,23 @@ void ChatDetail::refresh()
 
 void ChatDetail::send(const QString& text)
 {
-    const QPointer<ChatDetailController> chat = m_chat;
-    m_send.run(
-        [chat, text]() -> QCoro::Task<ChatSendOutcome> {
-            if (!chat)
-                co_return ChatSendOutcome{};
-            co_return co_await chat->send(text);
-        },
-        {.done = [this](ChatSendOutcome outcome) {
-            // Whatever was typed while the message went stays in the field.
-            if (outcome.shouldClearComposer(m_composer->field()->text()))
-                m_composer->field()->setText(QString());
-            if (outcome.result == ChatSendResult::failed)
-                AppToast::showError(this, outcome.errorMessage);
-        }});
+    // The controller is this page's child: its steps run only while the page is there.
+    m_chat->send(text, [this](const ChatSendOutcome& outcome) {
+        // Whatever was typed while the message went stays in the field.
+        if (outcome.shouldClearComposer(m_composer->field()->text()))
+            m_composer->field()->setText(QString());
+        if (outcome.result == ChatSendResult::failed)
+            AppToast::showError(this, outcome.errorMessage);
+    });
 }
 
 void ChatDetail::retry()
 {
-    const QPointer<ChatDetailController> chat = m_chat;
-    m_retry.run(
-        [chat]() -> QCoro::Task<void> {
-            if (chat)
-                co_await chat->retry();
-        },
-        {.busy = [this](bool busy) {
-            m_retrying = busy;
-            m_retryButton->setLoading(busy);
-            refresh();
-        }});
+    m_retry.run([chat = m_chat] { return chat->retry(); }, {.busy = [this](bool busy) {
+                    m_retrying = busy;
+                    m_retryButton->setLoading(busy);
+                    refresh();
+                }});
 }
 
 }  // namespace talvine

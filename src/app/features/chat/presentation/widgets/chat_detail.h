@@ -11,6 +11,7 @@
 
 #include "features/chat/chat_log.h"
 #include "features/chat/presentation/controllers/chat_detail_controller.h"
+#include "features/chat/presentation/widgets/chat_style.h"
 #include "shared/widgets/app/async_action.h"
 
 #include <QWidget>
@@ -36,13 +37,9 @@ public:
     // What stands between the header and the composer.
     enum class Body { messages, locked, unavailable, error };
 
-    static constexpr int kAvatarSize = 32;
-    static constexpr int kTitleMaxWidth = 240;
-    static constexpr int kNameSize = 16;
-
     ChatDetail(state::ProviderContainer& container, const QString& otherUserId, const QString& name,
                const QString& avatarUrl, const QString& avatarVersion, ChatDetailController::Options options = {},
-               QWidget* parent = nullptr);
+               const ChatDetailStyle& style = chatDetailStyle(), QWidget* parent = nullptr);
 
     ChatDetailController* controller() const { return m_chat; }
     Body body() const { return m_body; }
@@ -80,7 +77,6 @@ private:
     ChatMessageComposer* m_composer;
     Body m_body = Body::messages;
     bool m_retrying = false;
-    AsyncAction m_send{this, lcChat};
     AsyncAction m_retry{this, lcChat};
 };
 

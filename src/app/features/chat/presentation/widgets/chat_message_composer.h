@@ -10,6 +10,8 @@
 //   composer->setSending(true);
 //   // the field plays the text controller: composer->field()->text(), ->setText({})
 
+#include "features/chat/presentation/widgets/chat_style.h"
+
 #include <QWidget>
 
 namespace talvine {
@@ -21,19 +23,8 @@ class GlassSurface;
 class ChatMessageComposer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSideSpace = 16;
-    // Above the bar (below the list) and below it.
-    static constexpr int kTopSpace = 10;
-    static constexpr int kBottomSpace = 10;
-    static constexpr qreal kBarRadius = 24;
-    static constexpr int kBarPadding = 10;
-    static constexpr int kFieldGap = 10;
-    static constexpr qreal kFieldRadius = 16;
-    static constexpr qreal kFieldBorder = 1.2;
-    static constexpr qreal kFieldFocusedBorder = 1.35;
-    static constexpr int kSendIconSize = 18;
-
-    explicit ChatMessageComposer(QWidget* parent = nullptr);
+    explicit ChatMessageComposer(const ThemedStyle<ChatComposerStyle>& style = chatComposerStyle(),
+                                 QWidget* parent = nullptr);
 
     void setHint(const QString& hint);
     QString hint() const;

@@ -1,6 +1,5 @@
 #include "features/chat/presentation/widgets/chat_message_list_pane.h"
 
-#include "core/theme/app_theme.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/controllers/chat_message_merge.h"
 #include "features/chat/presentation/widgets/chat_scroll_behavior.h"
@@ -10,8 +9,6 @@
 #include "shared/widgets/animation/motion_effect.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/layout/window_resize_follower.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -63,8 +60,9 @@ void drawStretched(QPainter& painter, const QRect& target, const QPixmap& box, i
 
 }  // namespace
 
-ChatMessageListPane::ChatMessageListPane(QWidget* parent)
+ChatMessageListPane::ChatMessageListPane(const ThemedStyle<ChatBubbleStyle>& style, QWidget* parent)
     : QAbstractScrollArea(parent),
+      m_style(style),
       m_layouts(kLayoutCacheSize),
       m_jump(new AnimationController(this)),
       m_pill(new AppButton(chatJumpToLatestLabel(0), AppButtonVariant::secondary, AppButtonSize::sm, this)),
@@ -195,7 +193,8 @@ QRectF ChatMessageListPane::bubbleRect(int index) const
     if (index < 0 || index >= m_bubbles.size())
         return {};
     const Bubble& bubble = m_bubbles.at(index);
-    const qreal x = bubble.own ? viewport()->width() - kSideInset - bubble.size.width() : kSideInset;
+    const int side = look().sideInset;
+    const qreal x = bubble.own ? viewport()->width() - side - bubble.size.width() : side;
     return QRectF(QPointF(x, contentTop() + bubble.top), bubble.size);
 }
 
@@ -210,16 +209,17 @@ int ChatMessageListPane::indexOfId(const QString& id) const
 
 qreal ChatMessageListPane::maxBubbleWidth() const
 {
-    const qreal share = window()->width() * kMaxBubbleWidthShare;
+    const ChatBubbleStyle& s = look();
+    const qreal share = window()->width() * s.maxWidthShare;
     // The room beside a scroll bar whether it shows or not, so that its coming and going does
     // not lay the bubbles out anew.
-    const qreal room = width() - 2.0 * kSideInset - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return std::max<qreal>(2 * kBubblePaddingX + 1, std::floor(std::min(share, room)));
+    const qreal room = width() - 2.0 * s.sideInset - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max<qreal>(2 * s.paddingX + 1, std::floor(std::min(share, room)));
 }
 
 qreal ChatMessageListPane::textWidthLimit() const
 {
-    return maxBubbleWidth() - 2 * kBubblePaddingX;
+    return maxBubbleWidth() - 2 * look().paddingX;
 }
 
 QSizeF ChatMessageListPane::measure(const QString& text)
@@ -235,8 +235,9 @@ QTextLayout* ChatMessageListPane::layoutFor(const QString& text)
 {
     if (QTextLayout* cached = m_layouts.object(text))
         return cached;
+    const ChatBubbleStyle& s = look();
     const qreal limit = textWidthLimit();
-    auto layout = std::make_unique<QTextLayout>(displayText(text), kitFont(kTextSize));
+    auto layout = std::make_unique<QTextLayout>(displayText(text), s.text.font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
@@ -251,8 +252,7 @@ QTextLayout* ChatMessageListPane::layoutFor(const QString& text)
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout->endLayout();
-    m_sizes.insert(
-        text, QSizeF(std::ceil(std::min(widest, limit)) + 2 * kBubblePaddingX, std::ceil(y) + 2 * kBubblePaddingY));
+    m_sizes.insert(text, QSizeF(std::ceil(std::min(widest, limit)) + 2 * s.paddingX, std::ceil(y) + 2 * s.paddingY));
     QTextLayout* shown = layout.get();
     m_layouts.insert(text, layout.release());
     return shown;
@@ -275,12 +275,13 @@ void ChatMessageListPane::relayoutAll()
 
 void ChatMessageListPane::placeBubbles()
 {
-    qreal y = kTopInset;
+    const ChatBubbleStyle& s = look();
+    qreal y = s.topInset;
     for (Bubble& bubble : m_bubbles) {
         bubble.top = y;
-        y += bubble.size.height() + kBubbleGap;
+        y += bubble.size.height() + s.gap;
     }
-    m_contentHeight = y + kBottomInset;
+    m_contentHeight = y + s.bottomInset;
     syncScrollBar();
     viewport()->update();
 }
@@ -321,16 +322,12 @@ void ChatMessageListPane::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = AppTheme::brightnessOf(this) == Brightness::dark;
-    const QColor otherFill = dark ? QColor::fromRgba(kDarkFill) : withAlpha(Qt::white, 0.94);
-    const QColor otherBorder = dark ? withAlpha(Qt::white, 0.08) : QColor::fromRgba(kLightBorder);
-    const QColor otherText = AppTheme::primaryTextColorOf(this);
-    const QColor ownFill = QColor::fromRgba(kOwnFill);
+    const ChatBubbleStyle& s = look();
 
     // Every bubble is one rounded box stretched from a small picture of its corners and edges.
     const qreal dpr = devicePixelRatioF();
-    const QPixmap ownBox = bubbleBox(ownFill, std::nullopt, dpr);
-    const QPixmap otherBox = bubbleBox(otherFill, otherBorder, dpr);
+    const QPixmap ownBox = bubbleBox(s.ownFill, std::nullopt, dpr);
+    const QPixmap otherBox = bubbleBox(s.otherFill, s.otherBorder, dpr);
 
     const QRect area = event->rect();
     const qreal top = contentTop();
@@ -339,9 +336,9 @@ void ChatMessageListPane::paintEvent(QPaintEvent* event)
                            [](const Bubble& bubble, qreal value) { return bubble.top + bubble.size.height() < value; });
     for (; it != m_bubbles.cend() && it->top + top <= area.bottom(); ++it) {
         const QRectF box = bubbleRect(int(it - m_bubbles.cbegin()));
-        drawStretched(painter, box.toRect(), it->own ? ownBox : otherBox, int(kBubbleRadius));
-        painter.setPen(it->own ? QColor(Qt::white) : otherText);
-        layoutFor(it->text)->draw(&painter, box.topLeft() + QPointF(kBubblePaddingX, kBubblePaddingY));
+        drawStretched(painter, box.toRect(), it->own ? ownBox : otherBox, int(s.radius));
+        painter.setPen(it->own ? s.ownText : s.otherText);
+        layoutFor(it->text)->draw(&painter, box.topLeft() + QPointF(s.paddingX, s.paddingY));
     }
 }
 
@@ -353,7 +350,8 @@ QPixmap ChatMessageListPane::bubbleBox(const QColor& fill, const std::optional<Q
     if (m_boxKeys[1] == key)
         return m_boxes[1];
     // One corner on each side and a pixel of edge between them.
-    const int side = int(2 * kBubbleRadius) + 1;
+    const qreal radius = look().radius;
+    const int side = int(2 * radius) + 1;
     QPixmap box(QSize(side, side) * dpr);
     box.setDevicePixelRatio(dpr);
     box.fill(Qt::transparent);
@@ -362,12 +360,12 @@ QPixmap ChatMessageListPane::bubbleBox(const QColor& fill, const std::optional<Q
     QPainterPath path;
     const QRectF bounds(0, 0, side, side);
     if (border) {
-        path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kBubbleRadius - 0.5, kBubbleRadius - 0.5);
+        path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
         painter.fillPath(path, fill);
         painter.setPen(QPen(*border, 1));
         painter.drawPath(path);
     } else {
-        path.addRoundedRect(bounds, kBubbleRadius, kBubbleRadius);
+        path.addRoundedRect(bounds, radius, radius);
         painter.fillPath(path, fill);
     }
     painter.end();
@@ -451,7 +449,8 @@ void ChatMessageListPane::placePill()
 {
     const QRect area = viewport()->geometry();
     const QSize size = m_pill->sizeHint();
-    m_pill->setGeometry(area.right() + 1 - kPillRight - size.width(), area.bottom() + 1 - kPillBottom - size.height(),
+    const ChatBubbleStyle& s = look();
+    m_pill->setGeometry(area.right() + 1 - s.pillRight - size.width(), area.bottom() + 1 - s.pillBottom - size.height(),
                         size.width(), size.height());
 }
 

@@ -16,6 +16,8 @@
 // Bubbles are laid out once per text and width and painted only while in view, so a thread of
 // thousands scrolls smoothly. Texts are plain text; right-clicking a bubble offers to copy it.
 
+#include "features/chat/presentation/widgets/chat_style.h"
+
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QHash>
@@ -37,27 +39,12 @@ class MotionEffect;
 class ChatMessageListPane : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Space around the bubbles: at the sides and above the oldest, and below the newest.
-    static constexpr int kSideInset = 16;
-    static constexpr int kTopInset = 16;
-    static constexpr int kBottomInset = 8;
-    // A bubble is at most this share of the window's width.
-    static constexpr qreal kMaxBubbleWidthShare = 0.72;
-    static constexpr qreal kBubbleRadius = 16;
-    static constexpr int kBubblePaddingX = 14;
-    static constexpr int kBubblePaddingY = 10;
-    static constexpr int kBubbleGap = 8;
-    static constexpr int kTextSize = 14;
-    static constexpr QRgb kOwnFill = 0xFF2F6BFF;
-    static constexpr QRgb kDarkFill = 0xFF172135;
-    static constexpr QRgb kLightBorder = 0xFFD7E0EE;
-    // The pill: its distance from the right and bottom edges and its fade.
-    static constexpr int kPillRight = 16;
-    static constexpr int kPillBottom = 12;
+    // The pill's fade, and the jump to the newest end.
     static constexpr int kPillFadeMs = 180;
     static constexpr int kJumpMs = 220;
 
-    explicit ChatMessageListPane(QWidget* parent = nullptr);
+    explicit ChatMessageListPane(const ThemedStyle<ChatBubbleStyle>& style = chatBubbleStyle(),
+                                 QWidget* parent = nullptr);
     ~ChatMessageListPane() override;
 
     // The messages, oldest first; a row whose sender_id is `ownId` is the user's own.
@@ -113,6 +100,8 @@ private:
         qreal top = 0;
     };
 
+    // The look of the pane's theme (the sizes are those of both).
+    const ChatBubbleStyle& look() const { return m_style.of(this); }
     qreal textWidthLimit() const;
     // The rounded box of a bubble look, its corners and one pixel of edge, to be stretched.
     QPixmap bubbleBox(const QColor& fill, const std::optional<QColor>& border, qreal dpr);
@@ -129,6 +118,7 @@ private:
     void setOffsetFromScrollBar();
     void report();
 
+    const ThemedStyle<ChatBubbleStyle>& m_style;
     QList<Bubble> m_bubbles;
     QHash<QString, QSizeF> m_sizes;
     QCache<QString, QTextLayout> m_layouts;
