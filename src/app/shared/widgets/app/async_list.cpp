@@ -34,7 +34,7 @@ AsyncList::AsyncList(const AsyncListStyle& style, QWidget* parent)
     // The button and the gap above it take no room without a retry.
     m_retryBox = column({gap(style.retryGap), aligned(m_retry, Qt::AlignHCenter)});
     m_retryBox->hide();
-    QWidget* messagePage = column({stretch(), m_message, m_retryBox, stretch()});
+    QWidget* messagePage = column({stretch(), m_message, m_retryBox, stretch()}, {.padding = style.messagePadding});
     if (style.scrolls) {
         m_scroll = scrollColumn({m_rows});
         m_rowsPage = m_scroll;
@@ -110,7 +110,7 @@ void AsyncList::applyBottomInset()
     m_bottomInset = inset;
     QMargins margins = m_style.padding;
     margins.setBottom(inset);
-    m_skeletonBox->setContentsMargins(margins);
+    m_skeletonBox->setContentsMargins(m_style.padsSkeleton ? margins : QMargins());
     QWidget* rowsBox = m_scroll ? m_scroll->widget() : m_rowsPage;
     rowsBox->layout()->setContentsMargins(margins);
 }

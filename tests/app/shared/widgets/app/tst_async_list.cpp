@@ -1,5 +1,5 @@
 // The one async list: its face for each state of a read, rows kept by key across new lists,
-// Retry under an error, and the room below the last row.
+// Retry under an error, the room below the last row, and where the skeleton and the message sit.
 #include "shared/widgets/app/async_list.h"
 
 #include "core/error/app_exception.h"
@@ -78,6 +78,8 @@ private slots:
     void retryShowsOnlyUnderAnErrorAndCallsBack();
     void aCustomErrorText();
     void roomBelowTheLastRow();
+    void whereTheSkeletonAndTheMessageSit_data();
+    void whereTheSkeletonAndTheMessageSit();
 };
 
 void TestAsyncList::facesByState_data()
@@ -190,6 +192,49 @@ void TestAsyncList::roomBelowTheLastRow()
     window.resize(1280, 700);
     QTRY_COMPARE(list->bottomInset(), 24);
     QCOMPARE(list->scrollArea()->widget()->layout()->contentsMargins(), QMargins(16, 8, 16, 24));
+}
+
+void TestAsyncList::whereTheSkeletonAndTheMessageSit_data()
+{
+    QTest::addColumn<bool>("padsSkeleton");
+    QTest::addColumn<QMargins>("messagePadding");
+    QTest::addColumn<QRect>("skeleton");
+    QTest::addColumn<int>("messageLeft");
+    QTest::addColumn<int>("messageWidth");
+    // A 400 x 600 list with 16, 8, 16 of padding and 24 below the last row (no bottom bar).
+    QTest::newRow("skeleton inside the padding, message edge to edge")
+        << true << QMargins() << QRect(16, 8, 368, 568) << 0 << 400;
+    QTest::newRow("skeleton filling the face, message inside its padding")
+        << false << QMargins(16, 0, 16, 0) << QRect(0, 0, 400, 600) << 16 << 368;
+}
+
+void TestAsyncList::whereTheSkeletonAndTheMessageSit()
+{
+    QFETCH(bool, padsSkeleton);
+    QFETCH(QMargins, messagePadding);
+    QFETCH(QRect, skeleton);
+    QFETCH(int, messageLeft);
+    QFETCH(int, messageWidth);
+    AsyncList list(AsyncListStyle{.padding = QMargins(16, 8, 16, 0),
+                                  .bottomInsetOverBar = 24,
+                                  .bottomInset = 24,
+                                  .padsSkeleton = padsSkeleton,
+                                  .messagePadding = messagePadding});
+    auto* bones = new QWidget;
+    list.setSkeleton(bones);
+    list.resize(400, 600);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_COMPARE(QRect(bones->mapTo(&list, QPoint(0, 0)), bones->size()), skeleton);
+
+    list.setValue(
+        failed("offline"), [](const QJsonObject& row) { return row.value("id").toString(); },
+        [](const QJsonObject& row) { return new RowTile(row); },
+        [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    AppText* line = list.messageText();
+    QTRY_VERIFY(line->isVisible());
+    QTRY_COMPARE(line->mapTo(&list, QPoint(0, 0)).x(), messageLeft);
+    QCOMPARE(line->width(), messageWidth);
 }
 
 QTEST_MAIN(TestAsyncList)
