@@ -214,6 +214,7 @@ struct PortfolioStyle {
     QColor galleryBackdrop = Qt::black;
     QColor galleryInk = Qt::white;
     QColor galleryBroken = QColor(255, 255, 255, 160);
+    qreal galleryButtonRadius = 999;  // round ghost buttons
     AppTextStyle galleryTitle = TextRole::cardTitle;
     QMargins galleryBarPadding = AppSpacing::all(AppSpacing::md);
     QMargins galleryPagerPadding = QMargins(AppSpacing::md, 0, AppSpacing::md, AppSpacing::xl);

@@ -30,7 +30,7 @@ AppIconButton* whiteIconButton(const char* icon, const QString& name)
     button->setAccessibleName(name);
     button->setStyleDelta([](AppButtonStyle& s) {
         s.foreground = portfolioStyle().galleryInk;
-        s.radius = 999;
+        s.radius = portfolioStyle().galleryButtonRadius;
     });
     return button;
 }
