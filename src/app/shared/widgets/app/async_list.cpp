@@ -96,6 +96,9 @@ void AsyncList::showFace(Face face)
     const int page = face == Face::skeleton ? 0 : face == Face::rows ? 2 : 1;
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i == page);
+    // The face takes the whole list now, not at the next layout pass: whatever reads or grabs it
+    // right after finds it laid out, as a page of a stack would be.
+    layout()->activate();
     const bool changed = face != m_face;
     m_face = face;
     if (changed)

@@ -80,6 +80,7 @@ private slots:
     void roomBelowTheLastRow();
     void whereTheSkeletonAndTheMessageSit_data();
     void whereTheSkeletonAndTheMessageSit();
+    void aFaceShowsAtTheListsSizeAtOnce();
 };
 
 void TestAsyncList::facesByState_data()
@@ -235,6 +236,18 @@ void TestAsyncList::whereTheSkeletonAndTheMessageSit()
     QTRY_VERIFY(line->isVisible());
     QTRY_COMPARE(line->mapTo(&list, QPoint(0, 0)).x(), messageLeft);
     QCOMPARE(line->width(), messageWidth);
+}
+
+void TestAsyncList::aFaceShowsAtTheListsSizeAtOnce()
+{
+    // Without waiting for a layout pass: a screen that is grabbed (or reads a row's size) right
+    // after the rows arrive finds them laid out in the whole list, as a stacked face would be.
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    f.show(Value::data(rows({"a", "b"})));
+    QCOMPARE(f.list.scrollArea()->geometry(), f.list.rect());
+    f.show(failed("offline"));
+    QCOMPARE(f.list.messageText()->parentWidget()->geometry(), f.list.rect());
 }
 
 QTEST_MAIN(TestAsyncList)
