@@ -4,6 +4,7 @@
 // faces of the worker pages.
 
 #include "clock/manual_clock.h"
+#include "core/error/error_message.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_screen_host.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -48,6 +50,17 @@ using testing::worker;
 Q_DECLARE_METATYPE(talvine::CompanyWorkerTile::Layout)
 
 namespace {
+
+// A tile's toggle decided by the test: it waits for `answer`, then answers `result` or, when
+// there is none, fails.
+QCoro::Task<ToggleSavedWorkerResult> heldToggle(std::shared_ptr<Latch> answer,
+                                                std::optional<ToggleSavedWorkerResult> result)
+{
+    co_await answer->wait();
+    if (!result)
+        throw AppException(QStringLiteral("offline"));
+    co_return *result;
+}
 
 struct Talent {
     std::shared_ptr<TalentBackend> backend = std::make_shared<TalentBackend>();
@@ -502,6 +515,64 @@ private slots:
         // The bookmark stands in the top-right corner, inside the card's spacing.
         const int padding = layout == CompanyWorkerTile::Layout::desktop ? 16 : 8;
         QCOMPARE(tile->saveButton()->geometry().topRight(), QPoint(size.width() - padding - 1, padding));
+    }
+
+    // A tile runs its own toggle: the bookmark flips at once and stays busy; the answer is told
+    // (for the page's message) and the bookmark settles on what was stored, or goes back when
+    // nothing was. A tile gone before the answer tells nothing.
+    void aTileTellsItsToggleAndSettles_data()
+    {
+        QTest::addColumn<bool>("shownSaved");
+        QTest::addColumn<int>("answer");  // a ToggleSavedWorkerResult, or -1 for a failure
+        QTest::addColumn<bool>("tileGoesFirst");
+        QTest::addColumn<bool>("settlesSaved");
+        using R = ToggleSavedWorkerResult;
+        QTest::newRow("saved") << false << int(R::saved) << false << true;
+        QTest::newRow("removed") << true << int(R::removed) << false << false;
+        QTest::newRow("stored saved, whatever the click meant") << true << int(R::saved) << false << true;
+        QTest::newRow("refused: back") << false << int(R::forbidden) << false << false;
+        QTest::newRow("signed out: back") << true << int(R::unauthenticated) << false << true;
+        QTest::newRow("failed: back") << true << -1 << false << true;
+        QTest::newRow("the tile went first") << false << int(R::saved) << true << false;
+    }
+    void aTileTellsItsToggleAndSettles()
+    {
+        QFETCH(bool, shownSaved);
+        QFETCH(int, answer);
+        QFETCH(bool, tileGoesFirst);
+        QFETCH(bool, settlesSaved);
+        auto latch = std::make_shared<Latch>();
+        const std::optional<ToggleSavedWorkerResult> result
+            = answer < 0 ? std::nullopt : std::optional(ToggleSavedWorkerResult(answer));
+        QList<ToggleSavedWorkerResult> told;
+        QStringList failures;
+        QPointer<CompanyWorkerTile> tile = new CompanyWorkerTile(
+            worker("w1", "Arta"), shownSaved, true,
+            {.openProfile = {},
+             .message = {},
+             .toggleSaved = [latch, result](QJsonObject) { return heldToggle(latch, result); },
+             .toggled = [&told](ToggleSavedWorkerResult r) { told.append(r); },
+             .toggleFailed = [&failures](const std::exception_ptr& e) { failures.append(errorMessageOf(e)); }});
+        tile->resize(190, 257);
+        tile->show();
+        QTest::mouseClick(tile->saveButton(), Qt::LeftButton);
+        QVERIFY(tile->isBusy());
+        QCOMPARE(tile->isSaved(), !shownSaved);
+        if (tileGoesFirst)
+            delete tile.data();
+        latch->open();
+        if (tileGoesFirst) {
+            QCoreApplication::processEvents();
+            QVERIFY(told.isEmpty());
+            QVERIFY(failures.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!tile->isBusy());
+        QCOMPARE(told, result ? QList<ToggleSavedWorkerResult>{*result} : QList<ToggleSavedWorkerResult>{});
+        QCOMPARE(failures, result ? QStringList{} : QStringList{"offline"});
+        QCOMPARE(tile->isSaved(), settlesSaved);
+        QCOMPARE(tile->saveButton()->isEnabled(), true);
+        delete tile.data();
     }
 
     // A stale flag: the grid's saved ids disagree with the stored rows. The bookmark shows what

@@ -134,6 +134,9 @@ void AsyncList::showFace(Face face)
     const int page = face == Face::skeleton ? 0 : face == Face::rows ? 2 : 1;
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i == page);
+    // The face takes the whole list now, not at the next layout pass: whatever reads or grabs it
+    // right after finds it laid out, as a page of a stack would be.
+    layout()->activate();
     const bool changed = face != m_face;
     m_face = face;
     if (changed)
@@ -151,7 +154,7 @@ void AsyncList::applyBottomInset()
     QMargins skeletonMargins = margins;
     if (!m_style.skeletonInset)
         skeletonMargins.setBottom(m_style.padding.bottom());
-    m_skeletonBox->setContentsMargins(skeletonMargins);
+    m_skeletonBox->setContentsMargins(m_style.padsSkeleton ? skeletonMargins : QMargins());
     QWidget* rowsBox = m_scroll ? m_scroll->widget() : m_rowsPage;
     if (m_style.insetInsideRows) {
         rowsBox->layout()->setContentsMargins(m_style.padding.left(), m_style.padding.top(), m_style.padding.right(),

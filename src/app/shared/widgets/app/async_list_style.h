@@ -27,7 +27,11 @@ struct AsyncListStyle {
     // Whether the rows scroll inside the list (else the list grows with them inside the
     // screen's own scroll area).
     bool scrolls = true;
-    // The centred line of the error and empty faces, and the Retry button under an error.
+    // Whether the skeleton sits inside the padding and the bottom inset; a skeleton that keeps
+    // its own room fills the face edge to edge (and its shimmer sweeps over the whole face).
+    bool padsSkeleton = true;
+    // The centred line of the error and empty faces, and the Retry button under an error; the
+    // line wraps inside `messagePadding`.
     AppTextStyle message = TextRole::secondary;
     // Around that line (and the button under it), and around an empty face of the list's own.
     QMargins messagePadding = {};

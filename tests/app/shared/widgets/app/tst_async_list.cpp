@@ -1,6 +1,6 @@
 // The one async list: its face for each state of a read, rows kept by key across new lists,
 // Retry under an error, an empty face of a list's own, the room around the message and below the
-// last row.
+// last row, and where the skeleton and the message sit.
 #include "shared/widgets/app/async_list.h"
 
 #include "core/error/app_exception.h"
@@ -89,6 +89,9 @@ private slots:
     void anEmptyIconShowsOnlyOverTheEmptyLine();
     void roomAroundTheMessage_data();
     void roomAroundTheMessage();
+    void whereTheSkeletonAndTheMessageSit_data();
+    void whereTheSkeletonAndTheMessageSit();
+    void aFaceShowsAtTheListsSizeAtOnce();
 };
 
 void TestAsyncList::facesByState_data()
@@ -372,6 +375,61 @@ void TestAsyncList::roomAroundTheMessage()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QCOMPARE(list.messageText()->geometry().height(), lineHeight);
     QCOMPARE(list.messageText()->mapTo(&list, QPoint(0, 0)).y(), 24);
+}
+
+void TestAsyncList::whereTheSkeletonAndTheMessageSit_data()
+{
+    QTest::addColumn<bool>("padsSkeleton");
+    QTest::addColumn<QMargins>("messagePadding");
+    QTest::addColumn<QRect>("skeleton");
+    QTest::addColumn<int>("messageLeft");
+    QTest::addColumn<int>("messageWidth");
+    // A 400 x 600 list with 16, 8, 16 of padding and 24 below the last row (no bottom bar).
+    QTest::newRow("skeleton inside the padding, message edge to edge")
+        << true << QMargins() << QRect(16, 8, 368, 568) << 0 << 400;
+    QTest::newRow("skeleton filling the face, message inside its padding")
+        << false << QMargins(16, 0, 16, 0) << QRect(0, 0, 400, 600) << 16 << 368;
+}
+
+void TestAsyncList::whereTheSkeletonAndTheMessageSit()
+{
+    QFETCH(bool, padsSkeleton);
+    QFETCH(QMargins, messagePadding);
+    QFETCH(QRect, skeleton);
+    QFETCH(int, messageLeft);
+    QFETCH(int, messageWidth);
+    AsyncList list(AsyncListStyle{.padding = QMargins(16, 8, 16, 0),
+                                  .bottomInsetOverBar = 24,
+                                  .bottomInset = 24,
+                                  .padsSkeleton = padsSkeleton,
+                                  .messagePadding = messagePadding});
+    auto* bones = new QWidget;
+    list.setSkeleton(bones);
+    list.resize(400, 600);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_COMPARE(QRect(bones->mapTo(&list, QPoint(0, 0)), bones->size()), skeleton);
+
+    list.setValue(
+        failed("offline"), [](const QJsonObject& row) { return row.value("id").toString(); },
+        [](const QJsonObject& row) { return new RowTile(row); },
+        [](RowTile& tile, const QJsonObject& row) { tile.setRow(row); });
+    AppText* line = list.messageText();
+    QTRY_VERIFY(line->isVisible());
+    QTRY_COMPARE(line->mapTo(&list, QPoint(0, 0)).x(), messageLeft);
+    QCOMPARE(line->width(), messageWidth);
+}
+
+void TestAsyncList::aFaceShowsAtTheListsSizeAtOnce()
+{
+    // Without waiting for a layout pass: a screen that is grabbed (or reads a row's size) right
+    // after the rows arrive finds them laid out in the whole list, as a stacked face would be.
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    f.show(Value::data(rows({"a", "b"})));
+    QCOMPARE(f.list.scrollArea()->geometry(), f.list.rect());
+    f.show(failed("offline"));
+    QCOMPARE(f.list.messageText()->parentWidget()->geometry(), f.list.rect());
 }
 
 QTEST_MAIN(TestAsyncList)

@@ -3,6 +3,7 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_applicants_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_discover_content.h"
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/animation/animation_controller.h"
@@ -15,7 +16,6 @@
 #include "shared/widgets/nav/glass_tab_bar.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 #include <cmath>
 
@@ -60,11 +60,12 @@ CompanyTalentScreen::CompanyTalentScreen(state::ProviderContainer& container, QW
 {
     setObjectName(QStringLiteral("CompanyTalentScreen"));
     using namespace layout;
+    const TalentScreenStyle& s = talentScreenStyle();
     m_header = AppScreenHeader::nested(QStringLiteral("Talent"), {.centered = true});
     m_header->addAction(new NotificationBellAction(m_container));
 
     m_tabs = new GlassTabBar({QStringLiteral("Discover"), QStringLiteral("Saved"), QStringLiteral("Applicants")}, m_tab,
-                             QMargins(16, 0, 16, 0));
+                             s.tabPadding);
     connect(m_tabs, &GlassTabBar::selected, this, &CompanyTalentScreen::onTabSelected);
 
     m_search = new AppTextField(AppFieldStyle::Preset::search);
@@ -78,8 +79,8 @@ CompanyTalentScreen::CompanyTalentScreen(state::ProviderContainer& container, QW
     m_filterButton = new WorkerJobsFilterButton(m_filter.activeFilterCount());
     m_filterButton->setObjectName(QStringLiteral("company-talent-filter-button"));
     connect(m_filterButton, &WorkerJobsFilterButton::pressed, this, &CompanyTalentScreen::openFilters);
-    auto* reveal = new SearchRowReveal(
-        row({fill(m_search), gap(8), m_filterButton}, {.padding = QMargins(16, 0, 16, 8), .cross = Qt::AlignVCenter}));
+    auto* reveal = new SearchRowReveal(row({fill(m_search), gap(s.searchFilterGap), m_filterButton},
+                                           {.padding = s.searchRowPadding, .cross = Qt::AlignVCenter}));
     m_searchRow = reveal;
     reveal->setFraction(1);
     m_searchReveal = new AnimationController(this);
@@ -99,8 +100,8 @@ CompanyTalentScreen::CompanyTalentScreen(state::ProviderContainer& container, QW
                                    [this]() -> QWidget* { return new CompanyTalentApplicantsContent(m_container); }});
     m_pages->setDisposesLeftPages(true);
 
-    QWidget* body = column({m_tabs, gap(12), m_searchRow, fill(m_pages)});
-    setColumn(this, {m_header, fill(new DesktopContentWrapper(body, QMargins(24, 0, 24, 0)))});
+    QWidget* body = column({m_tabs, gap(s.tabGap), m_searchRow, fill(m_pages)});
+    setColumn(this, {m_header, fill(new DesktopContentWrapper(body, s.desktopPadding))});
 }
 
 CompanyTalentDiscoverContent* CompanyTalentScreen::workerPage() const
@@ -120,10 +121,10 @@ void CompanyTalentScreen::onTabSelected(int index)
 
 void CompanyTalentScreen::openFilters()
 {
-    QPointer<QWidget> context(this);
+    // The sheet opens at once, over this screen's window; the action guards the screen after it.
     const CompanyTalentFilter filter = m_filter;
     m_filterSheet.run(
-        [context, filter] { return showCompanyTalentFilterSheet(context, filter); },
+        [this, filter] { return showCompanyTalentFilterSheet(this, filter); },
         AsyncActionSteps<std::optional<CompanyTalentFilter>>{.done = [this](std::optional<CompanyTalentFilter> chosen) {
             if (chosen)
                 setFilter(*chosen);

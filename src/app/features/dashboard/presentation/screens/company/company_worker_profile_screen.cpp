@@ -5,7 +5,7 @@
 #include "features/dashboard/presentation/controllers/company_worker_profile_controller.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 #include "router/router.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "state/provider_container.h"
 
@@ -50,9 +50,7 @@ QString CompanyWorkerProfileScreen::conversationAddress(const QString& workerId,
 {
     if (workerId.isEmpty())
         return {};
-    const auto textOf = [&profile](const char* key) {
-        return rowrules::textForm(profile.value(QLatin1String(key))).value_or(QString()).trimmed();
-    };
+    const auto textOf = [&profile](const char* key) { return rowTextForm(profile, key).trimmed(); };
     QString name = textOf("full_name");
     if (name.isEmpty())
         name = QStringLiteral("Chat");

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 class QScrollArea;
-class QStackedLayout;
 
 namespace talvine {
 
@@ -19,6 +18,7 @@ class ProviderContainer;
 }
 
 class AppText;
+class AsyncList;
 class KeyedTileList;
 
 class CompanyTalentApplicantsContent : public QWidget {
@@ -28,21 +28,17 @@ public:
 
     explicit CompanyTalentApplicantsContent(state::ProviderContainer& container, QWidget* parent = nullptr);
 
-    Face face() const { return m_face; }
+    Face face() const;
     // The centred line of the error and empty faces.
-    AppText* messageText() const { return m_message; }
-    KeyedTileList* list() const { return m_list; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    AppText* messageText() const;
+    KeyedTileList* list() const;
+    QScrollArea* scrollArea() const;
 
 private:
     void showApplicants();
 
     state::ProviderContainer& m_container;
-    QStackedLayout* m_faces;
-    AppText* m_message;
-    KeyedTileList* m_list;
-    QScrollArea* m_scroll;
-    Face m_face = Face::skeleton;
+    AsyncList* m_list;
 };
 
 }  // namespace talvine

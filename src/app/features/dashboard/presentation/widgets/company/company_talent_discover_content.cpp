@@ -3,10 +3,11 @@
 #include "core/routes/app_location.h"
 #include "core/routes/router_provider.h"
 #include "features/dashboard/presentation/controllers/company_talent_controller.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_tile.h"
 #include "router/router.h"
-#include "shared/models/row_value_rules.h"
-#include "shared/widgets/app/async_faces.h"
+#include "shared/models/row_reader.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
@@ -16,68 +17,51 @@
 #include "shared/widgets/paint/app_text.h"
 #include "state/provider_container.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 
 namespace talvine {
 
 namespace {
 
-const QMargins kGridPadding(16, 8, 16, 120);
-constexpr int kGridGap = 10;
-constexpr int kSkeletonTiles = 6;
-
-KeyedTileList* talentGrid()
-{
-    auto* grid = new KeyedTileList(2);
-    grid->setSpacing(kGridGap, kGridGap);
-    grid->setTileAspectRatio(CompanyTalentDiscoverContent::kTileAspectRatio);
-    return grid;
-}
-
 QString idOf(const QJsonObject& worker)
 {
-    return rowrules::textForm(worker.value(QStringLiteral("id"))).value_or(QString());
+    return rowTextForm(worker, "id");
 }
 
 QString trimmedTextOf(const QJsonObject& worker, const char* key)
 {
-    return rowrules::textForm(worker.value(QLatin1String(key))).value_or(QString()).trimmed();
+    return rowTextForm(worker, key).trimmed();
 }
 
-// Toggles the bookmark and shows the outcome while the page stands; the toggle itself
-// invalidates the saved ids and the searches, whether or not the page is still there. Answers
-// the stored state, or nothing when the toggle failed or the page has gone.
-QCoro::Task<std::optional<bool>> toggleSaved(QPointer<QWidget> page, state::ProviderContainer* container,
-                                             QString workerId)
+// The skeleton of the grid: its tiles in a scroll area that does not scroll, inside the page's
+// padding, shimmering over the whole page.
+QWidget* gridSkeleton(const TalentScreenStyle& s, const QString& name, KeyedTileList** grid)
 {
-    ToggleSavedWorkerResult result;
-    try {
-        result = co_await toggleSavedWorker(*container, workerId);
-    } catch (...) {
-        if (page)
-            AppToast::showError(page, describeSavedWorkerError(std::current_exception()));
-        co_return std::nullopt;
-    }
-    if (!page)
-        co_return std::nullopt;
+    auto* tiles = new KeyedTileList(s.workerGrid.columns);
+    tiles->setSpacing(s.workerGrid.spacing, s.workerGrid.spacing);
+    tiles->setTileAspectRatio(CompanyTalentDiscoverContent::kTileAspectRatio);
+    QList<int> bones;
+    for (int i = 0; i < s.skeletonTiles; ++i)
+        bones.append(i);
+    tiles->setRows(
+        bones, [](int i) { return QString::number(i); }, [](int) { return new WorkerTileSkeleton; },
+        [](WorkerTileSkeleton&, int) {});
+    QScrollArea* area = layout::scrollColumn({tiles}, s.workerSkeletonPadding);
+    area->setObjectName(name);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    *grid = tiles;
+    return new AppSkeletonizer(area);
+}
+
+// Shows what a toggle of the bookmark did, over the page.
+void showToggleOutcome(QWidget* page, ToggleSavedWorkerResult result)
+{
     const ToggleSavedWorkerMessage message = toggleSavedWorkerMessage(result);
     if (message.success)
         AppToast::showSuccess(page, message.text);
     else
         AppToast::showError(page, message.text);
-    switch (result) {
-    case ToggleSavedWorkerResult::saved:
-        co_return true;
-    case ToggleSavedWorkerResult::removed:
-        co_return false;
-    case ToggleSavedWorkerResult::unauthenticated:
-    case ToggleSavedWorkerResult::forbidden:
-        break;
-    }
-    co_return std::nullopt;
 }
 
 }  // namespace
@@ -90,25 +74,16 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
     setObjectName(savedOnly ? QStringLiteral("companyTalentSavedContent")
                             : QStringLiteral("companyTalentDiscoverContent"));
     using namespace layout;
+    const TalentScreenStyle& s = talentScreenStyle();
 
-    m_skeletonGrid = talentGrid();
-    QList<int> bones;
-    for (int i = 0; i < kSkeletonTiles; ++i)
-        bones.append(i);
-    m_skeletonGrid->setRows(
-        bones, [](int i) { return QString::number(i); }, [](int) { return new WorkerTileSkeleton; },
-        [](WorkerTileSkeleton&, int) {});
-    QScrollArea* skeleton = scrollColumn({m_skeletonGrid}, kGridPadding);
-    skeleton->setObjectName(storageKey() + QStringLiteral("-skeleton"));
-    skeleton->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
-    m_grid = talentGrid();
-    m_scroll = scrollColumn({m_grid}, kGridPadding);
-    m_scroll->setObjectName(storageKey());
-    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_list = new AsyncList(s.workerGrid);
+    m_list->setSkeleton(gridSkeleton(s, storageKey() + QStringLiteral("-skeleton"), &m_skeletonGrid));
+    m_list->setEmptyText(savedOnly ? QStringLiteral("No saved workers yet") : QStringLiteral("No workers found"));
+    m_list->rows()->setTileAspectRatio(kTileAspectRatio);
+    m_list->scrollArea()->setObjectName(storageKey());
+    QScrollBar* bar = m_list->scrollArea()->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_face == Face::grid && !m_pendingOffset && m_scrollOffsets)
+        if (m_list->face() == AsyncList::Face::rows && !m_pendingOffset && m_scrollOffsets)
             m_scrollOffsets->insert(storageKey(), value);
     });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
@@ -120,20 +95,14 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
     if (m_scrollOffsets && m_scrollOffsets->value(storageKey()) > 0)
         m_pendingOffset = m_scrollOffsets->value(storageKey());
 
-    m_faces = new QWidget;
-    auto* stack = new QStackedLayout(m_faces);
-    stack->addWidget(new AppSkeletonizer(skeleton));
-    stack->addWidget(column({stretch(), m_message, stretch()}, {.padding = QMargins(16, 0, 16, 0)}));
-    stack->addWidget(m_scroll);
-
     m_savedRetry = new AppButton(QStringLiteral("Retry"), AppButtonVariant::secondary, AppButtonSize::sm);
     connect(m_savedRetry, &AppButton::clicked, this, [this] { m_container.invalidate(savedWorkerIdsProvider); });
-    auto* savedFailureText = new AppText(QStringLiteral("Your saved workers could not be loaded"), TextRole::secondary);
+    auto* savedFailureText = new AppText(QStringLiteral("Your saved workers could not be loaded"), s.savedFailureText);
     savedFailureText->setObjectName(QStringLiteral("companyTalentSavedFailureText"));
-    m_savedFailure = row({fill(savedFailureText), gap(8), m_savedRetry},
-                         {.padding = QMargins(16, 0, 16, 8), .cross = Qt::AlignVCenter});
+    m_savedFailure = row({fill(savedFailureText), gap(s.savedFailureGap), m_savedRetry},
+                         {.padding = s.savedFailurePadding, .cross = Qt::AlignVCenter});
     m_savedFailure->setObjectName(QStringLiteral("companyTalentSavedFailure"));
-    setColumn(this, {m_savedFailure, fill(m_faces)});
+    setColumn(this, {m_savedFailure, fill(m_list)});
 
     m_container.listen(savedWorkerIdsProvider, this, [this](const auto&) {
         showSavedFailure();
@@ -146,7 +115,7 @@ CompanyTalentDiscoverContent::CompanyTalentDiscoverContent(state::ProviderContai
 CompanyTalentDiscoverContent::~CompanyTalentDiscoverContent()
 {
     // The grid going down with the page must not overwrite the offset it leaves behind.
-    m_scroll->verticalScrollBar()->disconnect(this);
+    m_list->scrollArea()->verticalScrollBar()->disconnect(this);
 }
 
 QString CompanyTalentDiscoverContent::storageKey() const
@@ -162,10 +131,40 @@ void CompanyTalentDiscoverContent::setFilter(const CompanyTalentFilter& filter)
     watchSearch();
 }
 
+CompanyTalentDiscoverContent::Face CompanyTalentDiscoverContent::face() const
+{
+    switch (m_list->face()) {
+    case AsyncList::Face::skeleton:
+        return Face::skeleton;
+    case AsyncList::Face::error:
+        return Face::error;
+    case AsyncList::Face::empty:
+        return Face::empty;
+    case AsyncList::Face::rows:
+        break;
+    }
+    return Face::grid;
+}
+
+AppText* CompanyTalentDiscoverContent::messageText() const
+{
+    return m_list->messageText();
+}
+
+KeyedTileList* CompanyTalentDiscoverContent::grid() const
+{
+    return m_list->rows();
+}
+
+QScrollArea* CompanyTalentDiscoverContent::scrollArea() const
+{
+    return m_list->scrollArea();
+}
+
 CompanyWorkerTile* CompanyTalentDiscoverContent::tile(const QString& workerId) const
 {
     const QString prefix = m_savedOnly ? QStringLiteral("saved-") : QStringLiteral("discover-");
-    return qobject_cast<CompanyWorkerTile*>(m_grid->tile(prefix + workerId));
+    return qobject_cast<CompanyWorkerTile*>(grid()->tile(prefix + workerId));
 }
 
 void CompanyTalentDiscoverContent::watchSearch()
@@ -185,13 +184,6 @@ void CompanyTalentDiscoverContent::showSavedFailure()
 
 void CompanyTalentDiscoverContent::showWorkers()
 {
-    auto* stack = static_cast<QStackedLayout*>(m_faces->layout());
-    const auto workers = m_container.read(companyTalentWorkersProvider({m_filter, m_savedOnly}));
-    if (showSkeletonErrorOrEmpty(workers, m_face, stack, m_message,
-                                 m_savedOnly ? QStringLiteral("No saved workers yet")
-                                             : QStringLiteral("No workers found")))
-        return;
-
     // The saved ids as last loaded (kept through a reload); none while they never loaded. The
     // bookmarks wait only for a first read still running: after a failed one they start from
     // not saved and show what their toggles answer.
@@ -199,32 +191,25 @@ void CompanyTalentDiscoverContent::showWorkers()
     const bool savedKnown = saved.hasValue() || !saved.isLoading();
     const QSet<QString> savedIds = saved.valueOr({});
     const QString prefix = m_savedOnly ? QStringLiteral("saved-") : QStringLiteral("discover-");
-    QPointer<CompanyTalentDiscoverContent> self(this);
+    // The tiles are children of the page: an action of a tile runs while the page stands. The
+    // toggle itself invalidates the saved ids and the searches, whether or not the tile stays.
     state::ProviderContainer* container = &m_container;
     const CompanyWorkerTile::Actions actions{
-        .openProfile =
-            [self](const QJsonObject& worker) {
-                if (self)
-                    self->openProfile(worker);
-            },
-        .message =
-            [self](const QJsonObject& worker) {
-                if (self)
-                    self->message(worker);
-            },
-        .toggleSaved
-        = [self, container](QJsonObject worker,
-                            bool) { return toggleSaved(QPointer<QWidget>(self.data()), container, idOf(worker)); }};
-    m_grid->setRows(
-        *workers.value(), [prefix](const QJsonObject& worker) { return prefix + idOf(worker); },
+        .openProfile = [this](const QJsonObject& worker) { openProfile(worker); },
+        .message = [this](const QJsonObject& worker) { message(worker); },
+        .toggleSaved = [container](QJsonObject worker) { return toggleSavedWorker(*container, idOf(worker)); },
+        .toggled = [this](ToggleSavedWorkerResult result) { showToggleOutcome(this, result); },
+        .toggleFailed
+        = [this](const std::exception_ptr& error) { AppToast::showError(this, describeSavedWorkerError(error)); }};
+    m_list->setValue(
+        m_container.read(companyTalentWorkersProvider({m_filter, m_savedOnly})),
+        [prefix](const QJsonObject& worker) { return prefix + idOf(worker); },
         [actions, &savedIds, savedKnown](const QJsonObject& worker) {
             return new CompanyWorkerTile(worker, savedIds.contains(idOf(worker)), savedKnown, actions);
         },
         [&savedIds, savedKnown](CompanyWorkerTile& tile, const QJsonObject& worker) {
             tile.setFields(worker, savedIds.contains(idOf(worker)), savedKnown);
         });
-    m_face = Face::grid;
-    stack->setCurrentIndex(2);
 }
 
 void CompanyTalentDiscoverContent::openProfile(const QJsonObject& worker)

@@ -30,6 +30,7 @@ class ProviderContainer;
 
 class AppButton;
 class AppText;
+class AsyncList;
 class CompanyWorkerTile;
 class KeyedTileList;
 
@@ -50,12 +51,12 @@ public:
     // "company-talent-discover-grid" or "company-talent-saved-grid".
     QString storageKey() const;
 
-    Face face() const { return m_face; }
+    Face face() const;
     // The centred line of the error and empty faces.
-    AppText* messageText() const { return m_message; }
-    KeyedTileList* grid() const { return m_grid; }
+    AppText* messageText() const;
+    KeyedTileList* grid() const;
     KeyedTileList* skeletonGrid() const { return m_skeletonGrid; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QScrollArea* scrollArea() const;
     // The line of a failed read of the saved workers and its "Retry".
     QWidget* savedFailure() const { return m_savedFailure; }
     AppButton* savedRetryButton() const { return m_savedRetry; }
@@ -75,12 +76,8 @@ private:
     QHash<QString, int>* m_scrollOffsets;
     std::optional<int> m_pendingOffset;
     state::ProviderSubscription m_search;
-    Face m_face = Face::skeleton;
-    QWidget* m_faces;
-    KeyedTileList* m_skeletonGrid;
-    AppText* m_message;
-    KeyedTileList* m_grid;
-    QScrollArea* m_scroll;
+    AsyncList* m_list;
+    KeyedTileList* m_skeletonGrid = nullptr;
     QWidget* m_savedFailure;
     AppButton* m_savedRetry;
 };

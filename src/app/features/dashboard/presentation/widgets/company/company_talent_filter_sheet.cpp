@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/company/company_talent_filter_sheet.h"
 
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -13,13 +14,11 @@ namespace talvine {
 
 namespace {
 
-constexpr qreal kMaxHeightFraction = 0.94;
-
-// A titled part of the sheet: the title (13, bold, spaced, secondary), 8 below it the body.
+// A titled part of the sheet: the title over the body.
 QWidget* sheetSection(const QString& title, QWidget* body)
 {
-    auto* heading = new AppText(title, AppTextStyle(TextRole::label).withWeight(700).withLetterSpacing(0.3));
-    return layout::column({heading, layout::gap(8), body});
+    const TalentFilterSheetStyle& s = talentFilterSheetStyle();
+    return layout::column({new AppText(title, s.sectionTitle), layout::gap(s.sectionTitleGap), body});
 }
 
 // A wrap of the talent filter's pills, one choice or any number of them.
@@ -80,14 +79,15 @@ CompanyTalentFilterSheet::CompanyTalentFilterSheet(const CompanyTalentFilter& fi
 {
     setObjectName(QStringLiteral("companyTalentFilterSheet"));
     using namespace layout;
+    const TalentFilterSheetStyle& s = talentFilterSheetStyle();
 
-    auto* title = new AppText(QStringLiteral("Filters"), AppTextStyle(TextRole::cardHeading).withSize(22));
-    auto* subtitle
-        = new AppText(QStringLiteral("Refine workers by profile attributes and availability."), TextRole::secondary);
-    subtitle->setMaxLines(2);
+    auto* title = new AppText(QStringLiteral("Filters"), s.title);
+    auto* subtitle = new AppText(QStringLiteral("Refine workers by profile attributes and availability."), s.subtitle);
+    subtitle->setMaxLines(s.subtitleLines);
     m_reset = new AppButton(QStringLiteral("Reset All"), AppButtonVariant::ghost, AppButtonSize::sm);
     m_reset->setObjectName(QStringLiteral("company-talent-filter-reset"));
-    QWidget* header = row({fill(column({title, gap(4), subtitle})), gap(12), aligned(m_reset, Qt::AlignTop)});
+    QWidget* header
+        = row({fill(column({title, gap(s.titleGap), subtitle})), gap(s.resetGap), aligned(m_reset, Qt::AlignTop)});
 
     m_gender
         = choiceWrap(AppChoiceGroup::Mode::single, genderOptions(), QStringLiteral("company-talent-filter-gender"));
@@ -104,13 +104,13 @@ CompanyTalentFilterSheet::CompanyTalentFilterSheet(const CompanyTalentFilter& fi
 
     QWidget* content = column({sheetSection(QStringLiteral("Gender"), m_gender),
                                sheetSection(QStringLiteral("Profession"), m_profession),
-                               row({fill(sheetSection(QStringLiteral("Country"), m_country)), gap(12),
+                               row({fill(sheetSection(QStringLiteral("Country"), m_country)), gap(s.fieldGap),
                                     fill(sheetSection(QStringLiteral("City"), m_city))},
                                    {.cross = Qt::AlignTop}),
                                sheetSection(QStringLiteral("Experience"), m_experience),
                                sheetSection(QStringLiteral("Availability"), m_availability),
                                sheetSection(QStringLiteral("Employment"), m_employment)},
-                              {.spacing = 16});
+                              {.spacing = s.sectionGap});
 
     m_cancel = new AppButton(QStringLiteral("Cancel"), AppButtonVariant::outline, AppButtonSize::md);
     m_cancel->setObjectName(QStringLiteral("company-talent-filter-cancel"));
@@ -119,7 +119,7 @@ CompanyTalentFilterSheet::CompanyTalentFilterSheet(const CompanyTalentFilter& fi
     m_apply->setObjectName(QStringLiteral("company-talent-filter-apply"));
     m_apply->setAppIcon(AppIcon::material(QStringLiteral("check")));
     m_apply->setExpand(true);
-    QWidget* footer = row({fill(m_cancel), gap(12), fill(m_apply)});
+    QWidget* footer = row({fill(m_cancel), gap(s.footerGap), fill(m_apply)});
 
     setContent(this, new AppBottomSheetScrollableContent(header, content, footer));
 
@@ -209,7 +209,8 @@ QCoro::Task<std::optional<CompanyTalentFilter>> showCompanyTalentFilterSheet(QWi
             },
             [sheet] { sheet->dismiss(); });
     };
-    const QVariant closed = co_await showAppBottomSheet(context, std::move(builder), kMaxHeightFraction);
+    const QVariant closed
+        = co_await showAppBottomSheet(context, std::move(builder), talentFilterSheetStyle().maxHeightFraction);
     if (!closed.isValid())
         co_return std::nullopt;
     co_return *applied;

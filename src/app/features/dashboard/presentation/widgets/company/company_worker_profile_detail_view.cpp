@@ -1,12 +1,16 @@
 #include "features/dashboard/presentation/widgets/company/company_worker_profile_detail_view.h"
 
 #include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/company/company_worker_portfolio.h"
-#include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
+#include "features/dashboard/presentation/widgets/company/profile_chip_row.h"
 #include "features/dashboard/presentation/widgets/company/profile_display_values.h"
+#include "features/dashboard/presentation/widgets/company/profile_info_row.h"
+#include "features/dashboard/presentation/widgets/company/profile_section_card.h"
 #include "features/dashboard/presentation/widgets/company/worker_documents_tab.h"
 #include "features/dashboard/presentation/widgets/company/worker_portfolio_tab.h"
 #include "features/dashboard/presentation/widgets/company/worker_profile_tab_switcher.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -15,21 +19,15 @@
 #include "shared/widgets/nav/glass_tab_bar.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
+#include <QBoxLayout>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace talvine {
 
 namespace {
 
 using namespace profiledisplay;
-
-QString text(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
-}
 
 }  // namespace
 
@@ -39,8 +37,7 @@ CompanyWorkerProfileDetailView::CompanyWorkerProfileDetailView(const QJsonObject
     : QWidget(parent), m_profile(profile), m_documents(documents), m_onMessage(std::move(onMessage))
 {
     setObjectName(QStringLiteral("CompanyWorkerProfileDetailView"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    m_box = layout::setColumn(this, {});
     rebuild();
 }
 
@@ -88,8 +85,8 @@ QStringList CompanyWorkerProfileDetailView::summaryChips(const QJsonObject& prof
     const QString gender = displayGender(profile.value(QStringLiteral("gender")));
     if (gender != QLatin1String("-"))
         candidates.append(gender);
-    candidates.append(text(profile, "availability"));
-    candidates.append(text(profile, "experience_level"));
+    candidates.append(rowText(profile, "availability"));
+    candidates.append(rowText(profile, "experience_level"));
     candidates.append(splitDisplayValues(profile.value(QStringLiteral("employment_type"))).mid(0, 2));
     QStringList chips;
     for (const QString& candidate : candidates) {
@@ -103,11 +100,12 @@ QStringList CompanyWorkerProfileDetailView::summaryChips(const QJsonObject& prof
 void CompanyWorkerProfileDetailView::rebuild()
 {
     using namespace layout;
+    const WorkerProfileDetailStyle& s = workerProfileDetailStyle();
     const QJsonObject& p = m_profile;
-    QString name = text(p, "full_name");
+    QString name = rowText(p, "full_name");
     if (name.isEmpty())
         name = QStringLiteral("Profile");
-    const QString profession = text(p, "profession");
+    const QString profession = rowText(p, "profession");
     const std::optional<QJsonObject> folio = portfolio::read(p);
     const std::optional<QString> headline = portfolio::headline(folio);
     const QString place = joinNonEmpty({p.value(QStringLiteral("city")), p.value(QStringLiteral("country"))});
@@ -119,42 +117,40 @@ void CompanyWorkerProfileDetailView::rebuild()
     };
 
     // Header card.
-    auto* avatar = new ProfileAvatar(72);
-    avatar->setProfile(name, text(p, "avatar_url"), text(p, "updated_at"));
-    auto* nameText = new AppText(name, kitFont(22, 800), QColor());
+    auto* avatar = new ProfileAvatar(s.avatarSize);
+    avatar->setProfile(name, rowText(p, "avatar_url"), rowText(p, "updated_at"));
+    auto* nameText = new AppText(name, s.name);
     nameText->setObjectName(QStringLiteral("workerName"));
-    nameText->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
     std::vector<Item> identity{nameText};
     if (!profession.isEmpty()) {
-        auto* line = new AppText(profession, kitFont(14, 600), QColor());
+        auto* line = new AppText(profession, s.profession);
         line->setObjectName(QStringLiteral("workerProfession"));
-        line->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
-        identity.push_back(gap(4));
+        identity.push_back(gap(s.lineGap));
         identity.push_back(line);
     }
     if (headline) {
-        auto* line = new AppText(*headline, TextRole::secondary);
+        auto* line = new AppText(*headline, s.headline);
         line->setObjectName(QStringLiteral("workerHeadline"));
-        line->setMaxLines(3);
-        identity.push_back(gap(4));
+        line->setMaxLines(s.headlineLines);
+        identity.push_back(gap(s.lineGap));
         identity.push_back(line);
     }
     if (!place.isEmpty()) {
-        auto* pin = new AppIconView(AppIcon::material(QStringLiteral("place")), 14);
+        auto* pin = new AppIconView(AppIcon::material(QStringLiteral("place")), s.pinSize);
         pin->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
-        auto* line = profileSecondaryLine(place, 13);
+        auto* line = new AppText(place, s.place);
         line->setObjectName(QStringLiteral("workerPlace"));
-        identity.push_back(gap(6));
-        identity.push_back(row({pin, gap(4), fill(line)}, {.cross = Qt::AlignVCenter}));
+        identity.push_back(gap(s.placeGap));
+        identity.push_back(row({pin, gap(s.pinGap), fill(line)}, {.cross = Qt::AlignVCenter}));
     }
-    std::vector<Item> headerItems{row({aligned(avatar, Qt::AlignTop), gap(16), fill(column(identity))})};
+    std::vector<Item> headerItems{row({aligned(avatar, Qt::AlignTop), gap(s.avatarGap), fill(column(identity))})};
     const QStringList chips = summaryChips(p);
     if (!chips.isEmpty()) {
-        auto* pills = wrap(8, 8, {});
+        auto* pills = wrap(s.pillSpacing, s.pillSpacing, {});
         pills->setObjectName(QStringLiteral("workerSummaryPills"));
         for (const QString& chip : chips)
             pills->layout()->addWidget(new ProfileChip(chip, ProfileChip::Shape::pill));
-        headerItems.push_back(gap(14));
+        headerItems.push_back(gap(s.pillsGap));
         headerItems.push_back(pills);
     }
     m_message = new AppButton(QStringLiteral("Message"), AppButtonVariant::primary, AppButtonSize::md);
@@ -165,9 +161,9 @@ void CompanyWorkerProfileDetailView::rebuild()
         if (m_onMessage)
             m_onMessage();
     });
-    headerItems.push_back(gap(16));
+    headerItems.push_back(gap(s.messageGap));
     headerItems.push_back(m_message);
-    GlassCard* header = card(GlassIntensity::strong, QMargins(16, 16, 16, 16), column(headerItems));
+    GlassCard* header = card(GlassIntensity::strong, s.headerPadding, column(headerItems));
     header->setObjectName(QStringLiteral("workerHeaderCard"));
 
     const ProfileChip::Shape pill = ProfileChip::Shape::pill;
@@ -198,15 +194,16 @@ void CompanyWorkerProfileDetailView::rebuild()
                                        m_selectedTab);
     connect(m_tabs, &GlassTabBar::selected, this, &CompanyWorkerProfileDetailView::selectTab);
 
-    QScrollArea* scroll = scrollColumn({header, gap(12), work, gap(12), extras, gap(16), m_tabs, gap(12), m_switcher},
-                                       QMargins(16, 8, 16, 32));
+    QScrollArea* scroll = scrollColumn({header, gap(s.sectionGap), work, gap(s.sectionGap), extras, gap(s.tabsGap),
+                                        m_tabs, gap(s.tabContentGap), m_switcher},
+                                       s.padding);
     if (m_scroll) {
-        layout()->removeWidget(m_scroll);
+        m_box->removeWidget(m_scroll);
         m_scroll->hide();
         m_scroll->deleteLater();
     }
     m_scroll = scroll;
-    layout()->addWidget(m_scroll);
+    m_box->addWidget(m_scroll);
     m_scroll->show();
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QScrollArea;
 
 namespace talvine {
@@ -53,6 +54,7 @@ private:
     QList<QJsonObject> m_documents;
     std::function<void()> m_onMessage;
     int m_selectedTab = 0;
+    QBoxLayout* m_box;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;
     GlassTabBar* m_tabs = nullptr;

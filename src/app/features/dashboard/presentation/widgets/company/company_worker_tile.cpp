@@ -2,6 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/app_breakpoints.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
+#include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
@@ -13,8 +15,6 @@
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -29,67 +29,48 @@ namespace talvine {
 
 namespace {
 
-// The sizes of one layout.
-struct TileSizes {
-    int padding;
-    int avatar;
-    int nameGap;
-    qreal name;
-    int professionGap;
-    qreal profession;
-    int locationGap;
-    int pin;
-    qreal location;
-    int skillsGap;
-    int pillSpacing;
-    int buttonHeight;
-};
-
-const TileSizes& sizesOf(CompanyWorkerTile::Layout layout)
+const ThemedStyle<WorkerTileStyle>& styleOf(CompanyWorkerTile::Layout layout)
 {
-    static const TileSizes desktop{16, 80, 12, 22, 6, 14.5, 10, 16, 14, 12, 10, 44};
-    static const TileSizes regular{8, 64, 7, 16, 5, 11, 7, 12, 10, 10, 6, 34};
-    static const TileSizes compact{8, 52, 5, 13.5, 3, 10, 5, 11, 9.5, 7, 6, 30};
     switch (layout) {
     case CompanyWorkerTile::Layout::desktop:
-        return desktop;
+        return desktopWorkerTileStyle();
     case CompanyWorkerTile::Layout::compact:
-        return compact;
+        return compactWorkerTileStyle();
     case CompanyWorkerTile::Layout::regular:
         break;
     }
-    return regular;
+    return regularWorkerTileStyle();
 }
 
-QString textOf(const QJsonObject& worker, const char* key)
+// What a toggle of the bookmark stored: saved, removed, or nothing it could do.
+std::optional<bool> storedState(ToggleSavedWorkerResult result)
 {
-    return rowrules::stringOrNull(worker.value(QLatin1String(key))).value_or(QString());
-}
-
-QColor highSurfaceOf(const QWidget* context)
-{
-    return AppTheme::of(context).colorScheme.surfaceContainerHigh;
-}
-
-// The bookmark's icon and square for the desktop and narrow tiles.
-void sizeSaveButton(AppBookmarkToggle* save, bool desktop)
-{
-    save->setIconSize(desktop ? 24 : 16, desktop ? 44 : 30);
+    switch (result) {
+    case ToggleSavedWorkerResult::saved:
+        return true;
+    case ToggleSavedWorkerResult::removed:
+        return false;
+    case ToggleSavedWorkerResult::unauthenticated:
+    case ToggleSavedWorkerResult::forbidden:
+        break;
+    }
+    return std::nullopt;
 }
 
 // The bookmark at the tile's corner: filled in the theme's primary colour while saved; a change
 // fades the new icon in while it grows from 0.88.
 AppBookmarkToggle* newWorkerSaveButton()
 {
-    auto* save
-        = new AppBookmarkToggle({.duration = 160,
-                                 .fadeOut = MotionCurves::cubic(0.32, 0, 0.67, 0),
-                                 .growFrom = 0.88,
-                                 .savedColor = [](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; },
-                                 .saveText = QStringLiteral("Save worker"),
-                                 .removeText = QStringLiteral("Remove from saved workers")});
+    auto* save = new AppBookmarkToggle(
+        {.duration = 160,
+         .fadeOut = MotionCurves::cubic(0.32, 0, 0.67, 0),
+         .growFrom = 0.88,
+         .savedColor = [](const QWidget* w) { return regularWorkerTileStyle().of(w).savedColor; },
+         .saveText = QStringLiteral("Save worker"),
+         .removeText = QStringLiteral("Remove from saved workers")});
     save->setObjectName(QStringLiteral("workerSaveButton"));
-    sizeSaveButton(save, false);
+    const WorkerTileStyle& s = regularWorkerTileStyle().light;
+    save->setIconSize(s.bookmarkIcon, s.bookmarkSide);
     return save;
 }
 
@@ -101,14 +82,14 @@ public:
         : m_label(label), m_icon(icon), m_primary(primary)
     {
         setAccessibleName(label);
-        setInkRadius(16);
+        setInkRadius(m_style->light.buttonRadius);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    void setSizes(bool desktop, int height)
+    void setStyle(const ThemedStyle<WorkerTileStyle>& style)
     {
-        m_desktop = desktop;
-        setFixedHeight(height);
+        m_style = &style;
+        setFixedHeight(style.light.buttonHeight);
         updateGeometry();
         update();
     }
@@ -119,24 +100,24 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const WorkerTileStyle& s = m_style->of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
-            painter.setOpacity(0.45);
-        const AppColorScheme& scheme = AppTheme::of(this).colorScheme;
-        const QColor fill = m_primary ? scheme.primary : highSurfaceOf(this);
-        const QColor border = m_primary ? withAlpha(scheme.primary, 0.82) : withAlpha(scheme.outline, 0.22);
-        const QColor ink = m_primary ? scheme.onPrimary : AppTheme::primaryTextColorOf(this);
+            painter.setOpacity(s.disabledOpacity);
+        const QColor fill = m_primary ? s.primaryFill : s.otherFill;
+        const QColor border = m_primary ? s.primaryBorder : s.otherBorder;
+        const QColor ink = m_primary ? s.primaryInk : s.otherInk;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(border, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, 16, 16);
+        painter.drawRoundedRect(box, s.buttonRadius, s.buttonRadius);
 
-        const int iconSize = m_desktop ? 16 : 10;
-        const int gap = m_desktop ? 6 : 3;
-        const QFont font = kitFont(m_desktop ? 14.5 : 10.5, 700);
+        const int iconSize = s.buttonIcon;
+        const int gap = s.buttonIconGap;
+        const QFont font = s.buttonLabel.font();
         const QFontMetricsF metrics(font);
-        const qreal room = std::max<qreal>(0, width() - 12 - iconSize - gap);
+        const qreal room = std::max<qreal>(0, width() - s.buttonSideRoom - iconSize - gap);
         const QString label = metrics.elidedText(m_label, Qt::ElideRight, room);
         const qreal contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
         qreal x = (width() - contentWidth) / 2;
@@ -153,13 +134,13 @@ private:
     QString m_label;
     AppIcon m_icon;
     bool m_primary;
-    bool m_desktop = false;
+    const ThemedStyle<WorkerTileStyle>* m_style = &regularWorkerTileStyle();
 };
 
 // A skill on a small rounded pill, cut with an ellipsis at the pill's widest.
 class WorkerInfoPill : public QWidget {
 public:
-    explicit WorkerInfoPill(const QString& text, bool desktop) : m_text(text), m_desktop(desktop)
+    WorkerInfoPill(const QString& text, const ThemedStyle<WorkerTileStyle>& style) : m_text(text), m_style(style)
     {
         setAccessibleName(text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -168,9 +149,11 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(font());
-        const QSizeF inner = padding();
-        const qreal width = std::min<qreal>(maxWidth(), metrics.horizontalAdvance(m_text) + 2 * inner.width() + 1);
+        // The sizes are the layout's, the same in both themes.
+        const WorkerTileStyle& s = m_style.light;
+        const QFontMetricsF metrics(s.pillText.font());
+        const QSizeF inner = s.pillPadding;
+        const qreal width = std::min<qreal>(s.pillMaxWidth, metrics.horizontalAdvance(m_text) + 2 * inner.width() + 1);
         return {int(std::ceil(width)), int(std::ceil(metrics.height() + 2 * inner.height()))};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -178,27 +161,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const WorkerTileStyle& s = m_style.of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(withAlpha(AppTheme::of(this).colorScheme.outline, 0.18), 1));
-        painter.setBrush(QColor::fromRgba(0x149CA3AF));
+        painter.setPen(QPen(s.pillBorder, 1));
+        painter.setBrush(s.pillFill);
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        const QSizeF inner = padding();
+        const QSizeF inner = s.pillPadding;
         const QRectF textBox = QRectF(rect()).adjusted(inner.width(), 0, -inner.width(), 0);
-        const QFontMetricsF metrics(font());
-        painter.setFont(font());
-        painter.setPen(AppTheme::subtleTextColorOf(this));
+        const QFont font = s.pillText.font();
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(s.pillInk);
         painter.drawText(textBox, Qt::AlignCenter, metrics.elidedText(m_text, Qt::ElideRight, textBox.width()));
     }
 
 private:
-    QFont font() const { return kitFont(m_desktop ? 12 : 9, 600); }
-    QSizeF padding() const { return m_desktop ? QSizeF(10, 5) : QSizeF(7, 3); }
-    int maxWidth() const { return m_desktop ? 120 : 86; }
-
     QString m_text;
-    bool m_desktop;
+    const ThemedStyle<WorkerTileStyle>& m_style;
 };
 
 QWidget* fixedGap()
@@ -235,35 +216,38 @@ QStringList CompanyWorkerTile::parseSkills(const QJsonValue& skills)
 
 CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bool savedKnown, Actions actions,
                                      QWidget* parent)
-    : GlassCard(GlassIntensity::medium, QMargins(8, 8, 8, 8), parent),
+    : GlassCard(GlassIntensity::medium, AppSpacing::all(regularWorkerTileStyle().light.padding), parent),
       m_worker(worker),
       m_isSaved(isSaved),
       m_savedKnown(savedKnown),
-      m_actions(std::move(actions))
+      m_actions(std::move(actions)),
+      m_style(&regularWorkerTileStyle())
 {
     setObjectName(QStringLiteral("companyWorkerTile"));
     using namespace layout;
+    // Built in the regular layout; applyLayout() brings every size to the tile's own.
+    const WorkerTileStyle& s = regularWorkerTileStyle().light;
     m_topGap = fixedGap();
-    m_avatar = new ProfileAvatar(64);
+    m_avatar = new ProfileAvatar(s.avatarSize);
     m_avatar->setFallbackIcon(AppIcon::material(QStringLiteral("person")));
     for (QWidget*& gap : m_gaps)
         gap = fixedGap();
-    m_name = new AppText(QString(), kitFont(16, 700), QColor(), Qt::AlignHCenter);
+    m_name = new AppText(QString(), s.name.font(), QColor(), Qt::AlignHCenter);
     m_name->setColorRole(TextColorRole::primary);
     m_name->setElide(true);
-    m_profession = new AppText(QString(), kitFont(11, 700, 0.4), QColor(), Qt::AlignHCenter);
-    m_profession->setColorFunction([](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; });
+    m_profession = new AppText(QString(), s.profession.font(), QColor(), Qt::AlignHCenter);
+    m_profession->setColorFunction([this](const QWidget* w) { return m_style->of(w).professionColor; });
     m_profession->setElide(true);
-    m_pin = new AppIconView(AppIcon::material(QStringLiteral("location_on")), 12);
-    m_pin->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
-    m_location = new AppText(QString(), kitFont(10, 500));
+    m_pin = new AppIconView(AppIcon::material(QStringLiteral("location_on")), s.pinSize);
+    m_pin->setColorFunction([this](const QWidget* w) { return m_style->of(w).pinColor; });
+    m_location = new AppText(QString(), s.location.font());
     m_location->setColorRole(TextColorRole::secondary);
     m_location->setElide(true);
     // As wide as the place needs, narrower (cut) only when the tile is.
     m_location->setSizePolicy(QSizePolicy::Preferred, m_location->sizePolicy().verticalPolicy());
-    m_locationRow = row({m_pin, gap(3), m_location}, {.cross = Qt::AlignVCenter});
+    m_locationRow = row({m_pin, gap(s.pinGap), m_location}, {.cross = Qt::AlignVCenter});
     m_skills = new QWidget;
-    m_skillWrap = new WrapLayout(6, 6, m_skills);
+    m_skillWrap = new WrapLayout(s.pillSpacing, s.pillRunSpacing, m_skills);
     m_skillWrap->setRunAlignment(Qt::AlignHCenter);
 
     auto* profile
@@ -285,7 +269,7 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
     name->setObjectName(QStringLiteral("workerTileName"));
     m_column = column({m_topGap, stretch(), aligned(m_avatar, Qt::AlignHCenter), m_gaps[0], name, m_gaps[1],
                        m_profession, m_gaps[2], aligned(m_locationRow, Qt::AlignHCenter), m_gaps[3], m_skills,
-                       stretch(), gap(6), row({fill(profile), gap(6), fill(message)})});
+                       stretch(), gap(s.buttonsGap), row({fill(profile), gap(s.buttonsGap), fill(message)})});
     m_column->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setContentWidget(m_column);
     contentLayout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -303,7 +287,7 @@ CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bo
 
 QString CompanyWorkerTile::workerId() const
 {
-    return rowrules::textForm(m_worker.value(QStringLiteral("id"))).value_or(QString());
+    return rowTextForm(m_worker, "id");
 }
 
 AppClickable* CompanyWorkerTile::saveButton() const
@@ -353,19 +337,27 @@ void CompanyWorkerTile::handleToggleSaved()
     const bool flagBefore = m_isSaved;
     auto toggle = m_actions.toggleSaved;
     const QJsonObject worker = m_worker;
-    m_toggle.run([toggle, worker, wanted] { return toggle(worker, wanted); },
-                 AsyncActionSteps<std::optional<bool>>{
-                     .busy =
-                         [this, wanted](bool busy) {
-                             if (busy) {
-                                 m_override = wanted;
-                                 refresh();
-                             }
-                         },
-                     .done = [this, previous,
-                              flagBefore](std::optional<bool> stored) { settleToggle(stored, previous, flagBefore); },
-                     .failed = [this, previous, flagBefore](
-                                   const std::exception_ptr&) { settleToggle(std::nullopt, previous, flagBefore); }});
+    m_toggle.run(
+        [toggle, worker] { return toggle(worker); },
+        AsyncActionSteps<ToggleSavedWorkerResult>{.busy =
+                                                      [this, wanted](bool busy) {
+                                                          if (busy) {
+                                                              m_override = wanted;
+                                                              refresh();
+                                                          }
+                                                      },
+                                                  .done =
+                                                      [this, previous, flagBefore](ToggleSavedWorkerResult result) {
+                                                          if (m_actions.toggled)
+                                                              m_actions.toggled(result);
+                                                          settleToggle(storedState(result), previous, flagBefore);
+                                                      },
+                                                  .failed =
+                                                      [this, previous, flagBefore](const std::exception_ptr& error) {
+                                                          if (m_actions.toggleFailed)
+                                                              m_actions.toggleFailed(error);
+                                                          settleToggle(std::nullopt, previous, flagBefore);
+                                                      }});
 }
 
 void CompanyWorkerTile::settleToggle(std::optional<bool> stored, bool previous, bool flagBefore)
@@ -387,29 +379,26 @@ void CompanyWorkerTile::settleToggle(std::optional<bool> stored, bool previous, 
 void CompanyWorkerTile::refresh()
 {
     const QString id = workerId();
-    const QString name = textOf(m_worker, "full_name");
+    const QString name = rowText(m_worker, "full_name");
     m_name->setText(name.isEmpty() ? QStringLiteral("Unknown") : name);
 
-    QString profession = textOf(m_worker, "profession");
+    QString profession = rowText(m_worker, "profession");
     if (profession.isEmpty())
-        profession = rowrules::stringOrNull(m_worker.value(QStringLiteral("role")))
-                         .value_or(QString())
-                         .replace(QLatin1Char('_'), QLatin1Char(' '))
-                         .trimmed();
+        profession = rowText(m_worker, "role").replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed();
     m_profession->setText(profession.toUpper());
     m_profession->setVisible(!profession.isEmpty());
     m_gaps[1]->setVisible(!profession.isEmpty());
 
     QStringList place;
     for (const char* key : {"city", "country"}) {
-        if (const QString part = textOf(m_worker, key); !part.isEmpty())
+        if (const QString part = rowText(m_worker, key); !part.isEmpty())
             place.append(part);
     }
     m_location->setText(place.join(QStringLiteral(", ")));
     m_locationRow->setVisible(!place.isEmpty());
     m_gaps[2]->setVisible(!place.isEmpty());
 
-    m_avatar->setProfile(m_name->text(), textOf(m_worker, "avatar_url"), textOf(m_worker, "updated_at"));
+    m_avatar->setProfile(m_name->text(), rowText(m_worker, "avatar_url"), rowText(m_worker, "updated_at"));
 
     auto* save = m_saveButton;
     save->setSaved(!id.isEmpty() && isSaved());
@@ -422,22 +411,21 @@ void CompanyWorkerTile::refresh()
 void CompanyWorkerTile::applyLayout()
 {
     m_layout = layoutFor(size(), AppBreakpoints::isDesktop(this));
-    const TileSizes& s = sizesOf(m_layout);
-    const bool desktop = m_layout == Layout::desktop;
-    const bool compact = m_layout == Layout::compact;
-    setPadding(QMargins(s.padding, s.padding, s.padding, s.padding));
-    m_topGap->setFixedHeight(compact ? 0 : 2);
-    m_avatar->setAvatarSize(s.avatar);
+    m_style = &styleOf(m_layout);
+    // The sizes of a layout are the same in both themes.
+    const WorkerTileStyle& s = m_style->light;
+    setPadding(AppSpacing::all(s.padding));
+    m_topGap->setFixedHeight(s.topGap);
+    m_avatar->setAvatarSize(s.avatarSize);
     m_gaps[0]->setFixedHeight(s.nameGap);
     m_gaps[1]->setFixedHeight(s.professionGap);
     m_gaps[2]->setFixedHeight(s.locationGap);
     m_gaps[3]->setFixedHeight(s.skillsGap);
-    const int side = compact ? 14 : 18;
-    m_name->parentWidget()->layout()->setContentsMargins(side, 0, side, 0);
-    m_name->setTextFont(kitFont(s.name, 700));
-    m_profession->setTextFont(kitFont(s.profession, 700, 0.4));
-    m_pin->setIconSize(s.pin);
-    m_location->setTextFont(kitFont(s.location, 500));
+    m_name->parentWidget()->layout()->setContentsMargins(s.nameSide, 0, s.nameSide, 0);
+    m_name->setTextFont(s.name.font());
+    m_profession->setTextFont(s.profession.font());
+    m_pin->setIconSize(s.pinSize);
+    m_location->setTextFont(s.location.font());
 
     // The first two skills, as pills of this layout.
     while (QLayoutItem* item = m_skillWrap->takeAt(0)) {
@@ -447,13 +435,13 @@ void CompanyWorkerTile::applyLayout()
     m_skillWrap->setSpacing(s.pillSpacing);
     const QStringList skills = parseSkills(m_worker.value(QStringLiteral("skills"))).mid(0, 2);
     for (const QString& skill : skills)
-        m_skillWrap->addWidget(new WorkerInfoPill(skill, desktop));
+        m_skillWrap->addWidget(new WorkerInfoPill(skill, *m_style));
     m_skills->setVisible(!skills.isEmpty());
     m_gaps[3]->setVisible(!skills.isEmpty());
 
     for (QWidget* button : {m_profileButton, m_messageButton})
-        static_cast<WorkerActionButton*>(button)->setSizes(desktop, s.buttonHeight);
-    sizeSaveButton(m_saveButton, desktop);
+        static_cast<WorkerActionButton*>(button)->setStyle(*m_style);
+    m_saveButton->setIconSize(s.bookmarkIcon, s.bookmarkSide);
     m_laidOut = true;
     m_saveButton->move(width() - s.padding - m_saveButton->width(), s.padding);
     m_saveButton->raise();
@@ -467,8 +455,8 @@ void CompanyWorkerTile::resizeEvent(QResizeEvent* event)
         applyLayout();
         return;
     }
-    const TileSizes& s = sizesOf(m_layout);
-    m_saveButton->move(width() - s.padding - m_saveButton->width(), s.padding);
+    const int padding = m_style->light.padding;
+    m_saveButton->move(width() - padding - m_saveButton->width(), padding);
 }
 
 }  // namespace talvine

@@ -14,7 +14,9 @@
 // empty: a bookmark then starts from not saved and shows what its own toggle stored, and it
 // stays usable on that answer while the saved ids are read again.
 
+#include "core/theme/themed_style.h"
 #include "features/dashboard/dashboard_log.h"
+#include "features/dashboard/presentation/controllers/company_talent_controller.h"
 #include "shared/widgets/app/async_action.h"
 #include "shared/widgets/glass/glass_card.h"
 
@@ -35,6 +37,7 @@ class AppIconView;
 class AppText;
 class ProfileAvatar;
 class WrapLayout;
+struct WorkerTileStyle;
 
 class CompanyWorkerTile : public GlassCard {
     Q_OBJECT
@@ -42,9 +45,11 @@ public:
     struct Actions {
         std::function<void(const QJsonObject& worker)> openProfile;
         std::function<void(const QJsonObject& worker)> message;
-        // Given the wanted state: the saved state stored afterwards, or nothing when the toggle
-        // failed (its message already shown).
-        std::function<QCoro::Task<std::optional<bool>>(QJsonObject worker, bool wanted)> toggleSaved;
+        // Toggles the worker's bookmark and answers what the backend did.
+        std::function<QCoro::Task<ToggleSavedWorkerResult>(QJsonObject worker)> toggleSaved;
+        // The outcome of this tile's toggle (for its message), before the bookmark settles.
+        std::function<void(ToggleSavedWorkerResult result)> toggled;
+        std::function<void(const std::exception_ptr& error)> toggleFailed;
     };
 
     enum class Layout { desktop, regular, compact };
@@ -95,6 +100,7 @@ private:
     std::optional<bool> m_override;
     AsyncAction m_toggle{this, lcDashboard};
     Layout m_layout = Layout::regular;
+    const ThemedStyle<WorkerTileStyle>* m_style;
     bool m_laidOut = false;
 
     QWidget* m_column;

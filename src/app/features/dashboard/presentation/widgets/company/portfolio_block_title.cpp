@@ -1,16 +1,14 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_block_title.h"
 
-#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 namespace talvine {
 
 AppText* portfolioBlockTitle(const QString& title)
 {
-    auto* text = new AppText(title.toUpper(), kitFont(11, 800, 0.8), QColor());
+    auto* text = new AppText(title.toUpper(), portfolioStyle().blockTitle);
     text->setObjectName(QStringLiteral("portfolioBlockTitle"));
-    text->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
     return text;
 }
 

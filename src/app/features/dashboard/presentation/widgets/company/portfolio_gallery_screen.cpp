@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_gallery_screen.h"
 
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "imagecache/cached_network_image.h"
 #include "shared/widgets/button/app_button_style.h"
@@ -9,7 +10,6 @@
 #include "shared/widgets/media/interactive_viewer.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -29,8 +29,8 @@ AppIconButton* whiteIconButton(const char* icon, const QString& name)
         = new AppIconButton(AppIcon::material(QLatin1String(icon)), AppButtonVariant::ghost, AppButtonSize::md);
     button->setAccessibleName(name);
     button->setStyleDelta([](AppButtonStyle& s) {
-        s.foreground = Qt::white;
-        s.radius = 999;
+        s.foreground = portfolioStyle().galleryInk;
+        s.radius = portfolioStyle().galleryButtonRadius;
     });
     return button;
 }
@@ -40,7 +40,9 @@ QWidget* galleryPage(const QString& url)
 {
     auto* image = new CachedNetworkImage;
     image->setFit(CachedNetworkImage::Fit::Contain);
-    auto* broken = new AppIconView(AppIcon::material(QStringLiteral("broken_image")), 48, QColor(255, 255, 255, 160));
+    const PortfolioStyle& s = portfolioStyle();
+    auto* broken
+        = new AppIconView(AppIcon::material(QStringLiteral("broken_image")), s.galleryBrokenSize, s.galleryBroken);
     image->setErrorView(
         layout::column({layout::stretch(), layout::aligned(broken, Qt::AlignHCenter), layout::stretch()}));
     // Only web addresses are fetched: the address is other users' text.
@@ -58,17 +60,17 @@ PortfolioGalleryScreen::PortfolioGalleryScreen(const QString& title, const QStri
     : QWidget(parent), m_title(title), m_urls(imageUrls)
 {
     using namespace layout;
+    const PortfolioStyle& s = portfolioStyle();
     setObjectName(QStringLiteral("PortfolioGalleryScreen"));
     setFocusPolicy(Qt::StrongFocus);
     auto* back = whiteIconButton("arrow_back", QStringLiteral("Back"));
     back->setObjectName(QStringLiteral("galleryBack"));
     connect(back, &AppIconButton::clicked, this, &PortfolioGalleryScreen::closeRequested);
-    m_titleText = new AppText(QString(), kitFont(16, 600), Qt::white, Qt::AlignCenter);
+    m_titleText = new AppText(QString(), s.galleryTitle.font(), s.galleryInk, Qt::AlignCenter);
     m_titleText->setElide(true);
     auto* balance = new QWidget;
     balance->setFixedSize(back->sizeHint());
-    QWidget* bar
-        = row({back, fill(m_titleText), balance}, {.padding = QMargins(8, 8, 8, 8), .cross = Qt::AlignVCenter});
+    QWidget* bar = row({back, fill(m_titleText), balance}, {.padding = s.galleryBarPadding, .cross = Qt::AlignVCenter});
 
     auto* pages = new QWidget;
     m_pages = new QStackedLayout(pages);
@@ -79,7 +81,7 @@ PortfolioGalleryScreen::PortfolioGalleryScreen(const QString& title, const QStri
     connect(m_previous, &AppIconButton::clicked, this, &PortfolioGalleryScreen::previous);
     connect(m_next, &AppIconButton::clicked, this, &PortfolioGalleryScreen::next);
     QWidget* pager = row({aligned(m_previous, Qt::AlignVCenter), fill(pages), aligned(m_next, Qt::AlignVCenter)},
-                         {.padding = QMargins(8, 0, 8, 16)});
+                         {.padding = s.galleryPagerPadding});
     setColumn(this, {bar, fill(pager)});
     m_currentIndex = -1;
     showPage(std::clamp(initialIndex, 0, std::max(0, pageCount() - 1)));
@@ -125,7 +127,7 @@ void PortfolioGalleryScreen::showPage(int index)
 void PortfolioGalleryScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), portfolioStyle().galleryBackdrop);
 }
 
 void PortfolioGalleryScreen::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_image.h"
 
 #include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 #include "shared/widgets/paint/app_icon.h"
 
@@ -24,7 +25,7 @@ protected:
         painter.setBrush(AppTheme::of(this).colorScheme.surface);
         painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         AppIcon::material(QStringLiteral("description"))
-            .paint(painter, QRectF(rect()), 28, AppTheme::mutedIconColorOf(this));
+            .paint(painter, QRectF(rect()), portfolioStyle().failureIconSize, AppTheme::mutedIconColorOf(this));
     }
 
 private:

@@ -14,6 +14,8 @@ namespace imagecache {
 class CachedNetworkImage;
 }
 
+class AppCountBadge;
+
 class PortfolioPhotoTile : public AppClickable {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ protected:
 
 private:
     imagecache::CachedNetworkImage* m_image;
-    QWidget* m_badge;
+    AppCountBadge* m_badge;
 };
 
 }  // namespace talvine

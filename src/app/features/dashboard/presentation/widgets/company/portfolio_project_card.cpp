@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/widgets/company/portfolio_project_card.h"
 
-#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/company/company_talent_style.h"
 #include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
 #include "features/dashboard/presentation/widgets/company/linked_item_row.h"
 #include "features/dashboard/presentation/widgets/company/media_url_opener.h"
@@ -10,10 +10,8 @@
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
-
-#include <QVBoxLayout>
 
 namespace talvine {
 
@@ -65,33 +63,28 @@ QWidget* attachmentRow(const PortfolioFile& file)
 
 QWidget* portfolioProjectCard(const PortfolioProject& project)
 {
+    using namespace layout;
+    const PortfolioStyle& s = portfolioStyle();
     const QString label = project.title.value_or(QStringLiteral("Portfolio"));
-    auto* card = new GlassCard(GlassIntensity::medium, QMargins(12, 12, 12, 12));
-    card->setObjectName(QStringLiteral("portfolioProjectCard"));
-    auto* box = new QVBoxLayout;
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    card->contentLayout()->addLayout(box);
+    std::vector<Item> items;
     if (project.imageUrl) {
         const QString address = openableAddressText(project.imageUrl);
-        box->addWidget(new ProjectImage(*project.imageUrl,
-                                        [label, address](QWidget* context) { openMediaUrl(context, label, address); }));
-        box->addSpacing(10);
+        items.push_back(new ProjectImage(
+            *project.imageUrl, [label, address](QWidget* context) { openMediaUrl(context, label, address); }));
+        items.push_back(gap(s.projectGap));
     }
-    auto* title = new AppText(project.title.value_or(QStringLiteral("Project")), kitFont(15, 700), QColor());
+    auto* title = new AppText(project.title.value_or(QStringLiteral("Project")), s.projectTitle);
     title->setObjectName(QStringLiteral("projectTitle"));
-    title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    box->addWidget(title);
+    items.push_back(title);
     if (project.description) {
-        box->addSpacing(4);
-        auto* description = new AppText(*project.description, TextRole::body);
-        box->addWidget(description);
+        items.push_back(gap(s.descriptionGap));
+        items.push_back(new AppText(*project.description, s.description));
     }
     if (!project.files.isEmpty()) {
-        box->addSpacing(10);
-        box->addWidget(portfolioBlockTitle(QStringLiteral("Attached files (%1)").arg(project.files.size())));
+        items.push_back(gap(s.projectGap));
+        items.push_back(portfolioBlockTitle(QStringLiteral("Attached files (%1)").arg(project.files.size())));
         for (const PortfolioFile& file : project.files)
-            box->addWidget(attachmentRow(file));
+            items.push_back(attachmentRow(file));
     }
     if (project.link) {
         const QString address = openableAddressText(project.link);
@@ -101,9 +94,11 @@ QWidget* portfolioProjectCard(const PortfolioProject& project)
         open->setEnabled(!address.isEmpty());
         QObject::connect(open, &AppButton::clicked, open,
                          [open, label, address] { openMediaUrl(open, label, address); });
-        box->addSpacing(10);
-        box->addWidget(open, 0, Qt::AlignLeft);
+        items.push_back(gap(s.projectGap));
+        items.push_back(aligned(open, Qt::AlignLeft));
     }
+    GlassCard* card = layout::card(GlassIntensity::medium, s.projectPadding, column(items));
+    card->setObjectName(QStringLiteral("portfolioProjectCard"));
     return card;
 }
 

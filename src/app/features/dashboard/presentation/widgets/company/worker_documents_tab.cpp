@@ -5,7 +5,7 @@
 #include "features/dashboard/presentation/widgets/company/kind_icon_tile.h"
 #include "features/dashboard/presentation/widgets/company/linked_item_row.h"
 #include "features/dashboard/presentation/widgets/company/media_url_opener.h"
-#include "features/dashboard/presentation/widgets/company/profile_detail_parts.h"
+#include "features/dashboard/presentation/widgets/company/profile_section_card.h"
 #include "features/dashboard/presentation/widgets/company/worker_document_links.h"
 
 namespace talvine {
