@@ -1,9 +1,9 @@
 #include "features/dashboard/presentation/widgets/worker/map_status_pill.h"
 
 #include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QPainter>
 
@@ -13,9 +13,9 @@ MapStatusPill::MapStatusPill(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mapStatusPill"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_text = new AppText(QString(), kitFont(13, 600));
-    m_text->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    layout::setColumn(this, {m_text}, {.padding = QMargins(14, 8, 14, 8)});
+    const JobMapStyle& s = jobMapStyle().light;  // sizes only; both themes share them
+    m_text = new AppText(QString(), s.status);
+    layout::setColumn(this, {m_text}, {.padding = s.statusPadding});
 }
 
 void MapStatusPill::setText(const QString& text)
@@ -35,7 +35,8 @@ void MapStatusPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::overlayStrokeColorOf(this), 1));
     painter.setBrush(AppTheme::overlaySurfaceColorOf(this));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const qreal radius = jobMapStyle().of(this).controlRadius;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 }  // namespace talvine

@@ -2,20 +2,18 @@
 
 #include "core/constants/map_tile_config.h"
 #include "core/theme/app_theme.h"
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 
 namespace talvine {
-
-using jobmap::kBlue;
 
 // One choice of the style switch (_MapStyleChip): its label on a blue fill while selected.
 class MapStyleChip : public AppClickable {
@@ -25,7 +23,7 @@ public:
         setObjectName(QStringLiteral("mapStyleChip"));
         setAccessibleName(label);
         setCheckable(true);
-        setInkRadius(12);
+        setInkRadius(int(jobMapStyle().light.styleChipRadius));
         m_selection->setDuration(160);
         connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,8 +37,10 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(kitFont(12, 600));
-        return {metrics.horizontalAdvance(m_label) + 24, metrics.height() + 16};
+        const JobMapStyle& s = jobMapStyle().of(this);
+        const QFontMetrics metrics(s.styleChip.font());
+        return {metrics.horizontalAdvance(m_label) + s.styleChipPadding.width(),
+                metrics.height() + s.styleChipPadding.height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -49,14 +49,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const JobMapStyle& s = jobMapStyle().of(this);
         const qreal t = m_selection->curvedValue(MotionCurves::easeOut());
         if (t > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(kBlue, t));
-            painter.drawRoundedRect(QRectF(rect()), 12, 12);
+            painter.setBrush(withAlpha(s.accent, t));
+            painter.drawRoundedRect(QRectF(rect()), s.styleChipRadius, s.styleChipRadius);
         }
-        painter.setFont(kitFont(12, 600));
-        painter.setPen(lerpColor(AppTheme::of(this).colorScheme.onSurface, Qt::white, t));
+        painter.setFont(s.styleChip.font());
+        painter.setPen(lerpColor(AppTheme::of(this).colorScheme.onSurface, s.selectedStyleChip, t));
         painter.drawText(rect(), Qt::AlignCenter, m_label);
         paintInteraction(painter);
     }
@@ -82,15 +83,13 @@ map::TileLayer tileLayerOf(MapVisualStyle style)
 MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mapStyleSelector"));
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(4, 4, 4, 4);
-    box->setSpacing(0);
+    QBoxLayout* box = layout::setRow(this, {}, {.padding = jobMapStyle().light.selectorPadding});
     const QList<std::pair<QString, MapVisualStyle>> choices{{QStringLiteral("Light"), MapVisualStyle::light},
                                                             {QStringLiteral("Dark"), MapVisualStyle::dark},
                                                             {QStringLiteral("Voyager"), MapVisualStyle::voyager}};
     for (const auto& [label, style] : choices) {
         auto* chip = new MapStyleChip(label);
-        box->addWidget(chip, 1);
+        layout::append(box, {layout::fill(chip)});
         m_chips.append(chip);
         connect(chip, &AppClickable::clicked, this, [onChange, style] { onChange(style); });
     }
@@ -111,10 +110,10 @@ void MapStyleSelector::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = jobmap::isDarkWidget(this);
-    painter.setPen(QPen(jobmap::controlBorder(dark), 1));
-    painter.setBrush(jobmap::controlFill(dark));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const JobMapStyle& s = jobMapStyle().of(this);
+    painter.setPen(QPen(s.controlBorder, 1));
+    painter.setBrush(s.controlFill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.controlRadius, s.controlRadius);
 }
 
 void MapStyleSelector::changeEvent(QEvent* event)
