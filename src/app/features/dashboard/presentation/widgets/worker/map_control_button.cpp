@@ -1,6 +1,5 @@
 #include "features/dashboard/presentation/widgets/worker/map_control_button.h"
 
-#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/paint/circular_spinner.h"
 
@@ -8,12 +7,12 @@
 
 namespace talvine {
 
-MapControlButton::MapControlButton(const AppIcon& icon, QWidget* parent)
-    : AppClickable(parent), m_icon(icon), m_ticker(new AnimationController(this))
+MapControlButton::MapControlButton(const AppIcon& icon, const ThemedStyle<JobMapStyle>& style, QWidget* parent)
+    : AppClickable(parent), m_icon(icon), m_style(style), m_ticker(new AnimationController(this))
 {
     setObjectName(QStringLiteral("mapLocationButton"));
     setAccessibleName(QStringLiteral("My location"));
-    const JobMapStyle& s = jobMapStyle().light;  // its sizes
+    const JobMapStyle& s = style.light;  // its sizes
     setInkRadius(int(s.controlRadius));
     setFixedSize(s.controlSize, s.controlSize);
     connect(m_ticker, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
@@ -38,7 +37,7 @@ void MapControlButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const JobMapStyle& s = jobMapStyle().of(this);
+    const JobMapStyle& s = m_style.of(this);
     const QColor fill = m_active ? s.accent : s.controlFill;
     const QColor border = m_active ? s.accent : s.controlBorder;
     const QColor icon = m_active ? s.activeControlIcon : s.controlIcon;

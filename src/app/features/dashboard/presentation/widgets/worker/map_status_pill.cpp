@@ -1,7 +1,6 @@
 #include "features/dashboard/presentation/widgets/worker/map_status_pill.h"
 
 #include "core/theme/app_theme.h"
-#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
 
@@ -9,11 +8,11 @@
 
 namespace talvine {
 
-MapStatusPill::MapStatusPill(QWidget* parent) : QWidget(parent)
+MapStatusPill::MapStatusPill(const ThemedStyle<JobMapStyle>& style, QWidget* parent) : QWidget(parent), m_style(style)
 {
     setObjectName(QStringLiteral("mapStatusPill"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const JobMapStyle& s = jobMapStyle().light;  // sizes only; both themes share them
+    const JobMapStyle& s = style.light;  // sizes only; both themes share them
     m_text = new AppText(QString(), s.status);
     layout::setColumn(this, {m_text}, {.padding = s.statusPadding});
 }
@@ -35,7 +34,7 @@ void MapStatusPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::overlayStrokeColorOf(this), 1));
     painter.setBrush(AppTheme::overlaySurfaceColorOf(this));
-    const qreal radius = jobMapStyle().of(this).controlRadius;
+    const qreal radius = m_style.of(this).controlRadius;
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 

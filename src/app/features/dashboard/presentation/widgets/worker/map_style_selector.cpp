@@ -2,7 +2,6 @@
 
 #include "core/constants/map_tile_config.h"
 #include "core/theme/app_theme.h"
-#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -18,12 +17,13 @@ namespace talvine {
 // One choice of the style switch (_MapStyleChip): its label on a blue fill while selected.
 class MapStyleChip : public AppClickable {
 public:
-    explicit MapStyleChip(const QString& label) : m_label(label), m_selection(new AnimationController(this))
+    MapStyleChip(const QString& label, const ThemedStyle<JobMapStyle>& style)
+        : m_label(label), m_style(style), m_selection(new AnimationController(this))
     {
         setObjectName(QStringLiteral("mapStyleChip"));
         setAccessibleName(label);
         setCheckable(true);
-        setInkRadius(int(jobMapStyle().light.styleChipRadius));
+        setInkRadius(int(style.light.styleChipRadius));
         m_selection->setDuration(160);
         connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -37,7 +37,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        const JobMapStyle& s = jobMapStyle().of(this);
+        const JobMapStyle& s = m_style.of(this);
         const QFontMetrics metrics(s.styleChip.font());
         return {metrics.horizontalAdvance(m_label) + s.styleChipPadding.width(),
                 metrics.height() + s.styleChipPadding.height()};
@@ -49,7 +49,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const JobMapStyle& s = jobMapStyle().of(this);
+        const JobMapStyle& s = m_style.of(this);
         const qreal t = m_selection->curvedValue(MotionCurves::easeOut());
         if (t > 0) {
             painter.setPen(Qt::NoPen);
@@ -64,6 +64,7 @@ protected:
 
 private:
     QString m_label;
+    const ThemedStyle<JobMapStyle>& m_style;
     AnimationController* m_selection;
 };
 
@@ -80,18 +81,20 @@ map::TileLayer tileLayerOf(MapVisualStyle style)
     return MapTileConfig::lightTileLayer();
 }
 
-MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, QWidget* parent) : QWidget(parent)
+MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, const ThemedStyle<JobMapStyle>& style,
+                                   QWidget* parent)
+    : QWidget(parent), m_style(style)
 {
     setObjectName(QStringLiteral("mapStyleSelector"));
-    QBoxLayout* box = layout::setRow(this, {}, {.padding = jobMapStyle().light.selectorPadding});
+    QBoxLayout* box = layout::setRow(this, {}, {.padding = style.light.selectorPadding});
     const QList<std::pair<QString, MapVisualStyle>> choices{{QStringLiteral("Light"), MapVisualStyle::light},
                                                             {QStringLiteral("Dark"), MapVisualStyle::dark},
                                                             {QStringLiteral("Voyager"), MapVisualStyle::voyager}};
-    for (const auto& [label, style] : choices) {
-        auto* chip = new MapStyleChip(label);
+    for (const auto& [label, tiles] : choices) {
+        auto* chip = new MapStyleChip(label, style);
         layout::append(box, {layout::fill(chip)});
         m_chips.append(chip);
-        connect(chip, &AppClickable::clicked, this, [onChange, style] { onChange(style); });
+        connect(chip, &AppClickable::clicked, this, [onChange, tiles] { onChange(tiles); });
     }
 }
 
@@ -110,7 +113,7 @@ void MapStyleSelector::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const JobMapStyle& s = jobMapStyle().of(this);
+    const JobMapStyle& s = m_style.of(this);
     painter.setPen(QPen(s.controlBorder, 1));
     painter.setBrush(s.controlFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.controlRadius, s.controlRadius);

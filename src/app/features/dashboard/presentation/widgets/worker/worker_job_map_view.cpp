@@ -83,10 +83,11 @@ WorkerJobMapView::WorkerJobMapView(state::ProviderContainer& container, const Wo
             openJobsAtPoint(key, jobs);
     });
 
-    m_styleSelector = new MapStyleSelector([this](MapVisualStyle style) { setMapStyle(style); }, m_mapFace);
-    m_locateButton = new MapControlButton(AppIcon::material(QStringLiteral("my_location")), m_mapFace);
+    m_styleSelector
+        = new MapStyleSelector([this](MapVisualStyle style) { setMapStyle(style); }, jobMapStyle(), m_mapFace);
+    m_locateButton = new MapControlButton(AppIcon::material(QStringLiteral("my_location")), jobMapStyle(), m_mapFace);
     connect(m_locateButton, &AppClickable::clicked, this, &WorkerJobMapView::goToMyLocation);
-    m_statusPill = new MapStatusPill(m_mapFace);
+    m_statusPill = new MapStatusPill(jobMapStyle(), m_mapFace);
 
     m_location = new JobMapLocationTracker(this);
     connect(m_location, &JobMapLocationTracker::positionChanged, this, [this](const plugins::GeoPosition& position) {
