@@ -1,6 +1,6 @@
 // The worker's applications screen on an overridden provider: its faces, the status filter, what
 // each card shows and offers, opening the conversation on an encoded address, and withdrawing
-// after the confirmation (or not, when cancelled).
+// after the confirmation (or not, when cancelled or the screen closed meanwhile).
 
 #include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
@@ -378,6 +378,48 @@ private slots:
         QTRY_COMPARE(a.host.toastMessages(), QStringList{toast});
         QCOMPARE(a.host.requests("DELETE", "applications").size(), sent ? 1 : 0);
         QVERIFY(a.card(id));
+    }
+
+    // While the question shows, another tap asks nothing more, and a screen that closed
+    // meanwhile withdraws nothing when the worker confirms.
+    void theQuestionStandsAlone_data()
+    {
+        QTest::addColumn<bool>("tapAgain");
+        QTest::addColumn<bool>("closeScreen");
+        QTest::addColumn<int>("deletes");
+        QTest::newRow("a second tap while asked") << true << false << 1;
+        QTest::newRow("the screen closed while asked") << false << true << 0;
+    }
+    void theQuestionStandsAlone()
+    {
+        QFETCH(bool, tapAgain);
+        QFETCH(bool, closeScreen);
+        QFETCH(int, deletes);
+        ManualClock clock;
+        AppsHost a;
+        const QString id = QStringLiteral("a0000000-0000-4000-8000-0000000000aa");
+        a.applications.resolve({application(id, "applied")});
+        a.host.gate.transport->handler = [id](const HttpRequest&) {
+            return testing::rows(QJsonArray{QJsonObject{{"id", id}}});
+        };
+        QTRY_COMPARE(a.screen->face(), WorkerAppsScreen::Face::list);
+        QTest::mouseClick(action(a.card(id), "Withdraw application"), Qt::LeftButton);
+        clock.advance(400);
+        QTRY_VERIFY(visibleButton(a.host.window.get(), "Withdraw"));
+        if (tapAgain) {
+            a.screen->withdraw(id, "applied");
+            clock.advance(400);
+            QCOMPARE(testing::visibleTexts(a.host.window.get()).count("Withdraw application?"), 1);
+        }
+        if (closeScreen)
+            delete a.screen;
+        visibleButton(a.host.window.get(), "Withdraw")->click();
+        clock.advance(400);
+        const QStringList toasts = deletes ? QStringList{QStringLiteral("Application withdrawn")} : QStringList{};
+        QTRY_COMPARE(a.host.toastMessages(), toasts);
+        QTest::qWait(20);
+        QCOMPARE(a.host.requests("DELETE", "applications").size(), deletes);
+        QCOMPARE(a.host.toastMessages(), toasts);
     }
 };
 

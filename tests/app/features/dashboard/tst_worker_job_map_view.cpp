@@ -78,6 +78,31 @@ public:
     {}
 };
 
+// A geolocation that allowed the position earlier and answers the current one when the test
+// opens its gate.
+class HeldPositionGeolocation final : public plugins::Geolocation {
+public:
+    Latch gate;
+    QCoro::Task<bool> isLocationServiceEnabled() override { co_return true; }
+    QCoro::Task<plugins::LocationPermission> checkPermission() override
+    {
+        co_return plugins::LocationPermission::always;
+    }
+    QCoro::Task<plugins::LocationPermission> requestPermission() override
+    {
+        co_return plugins::LocationPermission::always;
+    }
+    QCoro::Task<std::optional<plugins::GeoPosition>> lastKnownPosition() override { co_return std::nullopt; }
+    QCoro::Task<plugins::GeoPosition> currentPosition(plugins::LocationAccuracy) override
+    {
+        co_await gate.wait();
+        co_return plugins::GeoPosition{48.2082, 16.3738, 15, {}};
+    }
+    void listenPositions(QObject*, plugins::LocationAccuracy, double, std::function<void(const plugins::GeoPosition&)>,
+                         std::function<void(const QString&)>) override
+    {}
+};
+
 struct MapHost {
     WorkerJobsFakes fakes;
     std::unique_ptr<DashboardScreenHost> host;
@@ -454,6 +479,27 @@ private slots:
             clock.advance(300);
             QCOMPARE(h.map()->camera().center().latitude, 48.2082);
         }
+    }
+
+    // A tap while the position allowed earlier is still being read waits for that read and
+    // then centres the map on it.
+    void aTapWhileThePositionIsRestoredCentresOnIt()
+    {
+        ManualClock clock;
+        MapHost h({placed("1", 41.3275, 19.8187)});
+        auto* held = new HeldPositionGeolocation;
+        h.host->gate.plugins->registry.add(QString::fromLatin1(plugins::Geolocation::kKey),
+                                           std::unique_ptr<plugins::Plugin>(held));
+        h.show();
+        QTest::mouseClick(h.view->locationButton(), Qt::LeftButton);
+        QVERIFY(h.view->isLocating());
+        QVERIFY(!h.view->isLocationActive());
+        held->gate.open();
+        QTRY_VERIFY(!h.view->isLocating());
+        QVERIFY(h.view->isLocationActive());
+        QCOMPARE(h.map()->camera().center().latitude, 48.2082);
+        QCOMPARE(h.map()->camera().zoom(), 14.5);
+        QVERIFY(h.host->toastMessages().isEmpty());
     }
 
     void aPositionAllowedEarlierShowsWithoutAClick()

@@ -7,6 +7,7 @@
 #include "features/auth/auth_log.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/widgets/auth_icon_tile.h"
+#include "features/auth/presentation/widgets/auth_style.h"
 #include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_page_scaffold.h"
@@ -63,15 +64,18 @@ ForgotPasswordScreen::ForgotPasswordScreen(state::ProviderContainer& container, 
     m_different = new AppButton(QStringLiteral("Use Different Email"), AppButtonVariant::ghost, AppButtonSize::md);
     m_back = new AppButton(QStringLiteral("Back to Sign In"), AppButtonVariant::ghost, AppButtonSize::md);
     m_back->setAppIcon(AppIcon::material(QStringLiteral("arrow_back")));
+    const AuthStyle& s = authStyle().of(this);
     AuthPageScaffold::frame(
         this,
-        {aligned(new AppBrandLogo(50, true), Qt::AlignHCenter), gap(AppSpacing::x3l),
-         aligned(new AuthIconTile(64, 30, AppIcon::material(QStringLiteral("lock_reset"))), Qt::AlignHCenter), gap(18),
-         new AppText(QStringLiteral("Reset password"), TextRole::heading, Qt::AlignHCenter), gap(AppSpacing::md),
+        {aligned(new AppBrandLogo(s.logoHeight, true), Qt::AlignHCenter), gap(s.logoGap),
+         aligned(new AuthIconTile(resetPasswordTileStyle(), AppIcon::material(QStringLiteral("lock_reset"))),
+                 Qt::AlignHCenter),
+         gap(s.tileGap), new AppText(QStringLiteral("Reset password"), TextRole::heading, Qt::AlignHCenter),
+         gap(AppSpacing::md),
          new AppText(QStringLiteral("We'll email you a reset link."), TextRole::body, Qt::AlignHCenter),
          gap(AppSpacing::x3l),
-         new AuthGlassCard({m_heading, gap(AppSpacing::sm), m_line, gap(18), m_alertBox, m_email, gap(18), m_send,
-                            gap(AppSpacing::md), aligned(m_different, Qt::AlignHCenter)}),
+         new AuthGlassCard({m_heading, gap(AppSpacing::sm), m_line, gap(s.fieldGap), m_alertBox, m_email,
+                            gap(s.fieldGap), m_send, gap(AppSpacing::md), aligned(m_different, Qt::AlignHCenter)}),
          gap(AppSpacing::xl), aligned(m_back, Qt::AlignHCenter)});
     connect(m_send, &AppButton::clicked, this, &ForgotPasswordScreen::_sendResetLink);
     connect(m_different, &AppButton::clicked, this, &ForgotPasswordScreen::_editEmail);

@@ -6,6 +6,7 @@
 #include "features/auth/auth_log.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/auth/presentation/widgets/auth_icon_tile.h"
+#include "features/auth/presentation/widgets/auth_style.h"
 #include "shared/widgets/auth/auth_alert_box.h"
 #include "shared/widgets/auth/auth_glass_card.h"
 #include "shared/widgets/auth/auth_hero_header.h"
@@ -15,8 +16,6 @@
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/form/app_form.h"
 #include "shared/widgets/form/app_text_field.h"
-#include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 namespace talvine {
 namespace {
@@ -41,11 +40,12 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(state::ProviderContainer& contain
     : QWidget(parent), m_container(container), m_updating(this, lcAuth), m_form(new AppForm(this))
 {
     setObjectName(QStringLiteral("PasswordRecoveryScreen"));
-    auto* header = new AuthHeroHeader(QStringLiteral("Create New Password"),
-                                      QStringLiteral("Choose a strong password to secure your account."), false,
-                                      new AuthIconTile(72, 36, AppIcon::material(QStringLiteral("lock_outline"))));
-    header->setSubtitleStyle(kitFont(15), 1.5,
-                             [](const QWidget* w) { return withAlpha(AppTheme::of(w).colorScheme.onSurface, 0.72); });
+    auto* header = new AuthHeroHeader(
+        QStringLiteral("Create New Password"), QStringLiteral("Choose a strong password to secure your account."),
+        false, new AuthIconTile(newPasswordTileStyle(), AppIcon::material(QStringLiteral("lock_outline"))));
+    const AppTextStyle& subtitle = authStyle().light.recoverySubtitle;
+    header->setSubtitleStyle(subtitle.font(), subtitle.lineHeight,
+                             [](const QWidget* w) { return authStyle().of(w).recoverySubtitleColor; });
     m_alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
                            QStringLiteral("Error"), QString());
     m_alertBox = authAlertBox(m_alert);
@@ -112,7 +112,6 @@ void PasswordRecoveryScreen::_updatePassword()
     if (!m_form->validate() || m_updating.isRunning())
         return;
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
-    router::Router* router = m_container.read(appRouterProvider);
     const QString password = m_password->text().trimmed();
     m_updating.run([repository, password] { return repository->updatePassword(password); },
                    {.busy =
@@ -122,10 +121,10 @@ void PasswordRecoveryScreen::_updatePassword()
                             setBusy(busy);
                         },
                     .done =
-                        [this, router = QPointer<router::Router>(router)] {
+                        [this] {
                             AppToast::showSuccess(this, QStringLiteral("Your password has been updated"));
                             setBusy(false);
-                            if (router)
+                            if (router::Router* router = m_container.read(appRouterProvider))
                                 router->go(QStringLiteral("/"));
                         },
                     .failed = [this](const std::exception_ptr& error) { setError(errorMessageOf(error)); }});

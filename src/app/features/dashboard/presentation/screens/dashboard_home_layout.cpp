@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 
 #include "core/utils/app_breakpoints.h"
+#include "features/dashboard/presentation/screens/dashboard_home_style.h"
 #include "shared/widgets/brand/app_brand_logo.h"
 #include "shared/widgets/dashboard/dashboard_empty_card.h"
 #include "shared/widgets/dashboard/dashboard_overview_section.h"
@@ -15,21 +16,11 @@
 #include "shared/widgets/nav/app_screen_header.h"
 #include "shared/widgets/paint/app_text.h"
 
-#include <QVBoxLayout>
-
 namespace talvine {
-
-namespace {
-
-constexpr int kDesktopLogoHeight = 96;
-constexpr int kNarrowLogoHeight = 38;
-constexpr int kTileSpacing = 8;
-
-}  // namespace
 
 DashboardHomeLayout::DashboardHomeLayout(QWidget* parent) : QWidget(parent)
 {
-    m_logo = new AppBrandLogo(kNarrowLogoHeight, true);
+    m_logo = new AppBrandLogo(dashboardHomeStyle().logoHeight, true);
     m_logo->setLogoAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header = AppScreenHeader::root(m_logo);
     m_overview = new DashboardOverviewSection(QString(), QString(), {}, QString(), nullptr);
@@ -42,7 +33,8 @@ DashboardHomeLayout::DashboardHomeLayout(QWidget* parent) : QWidget(parent)
 
 void DashboardHomeLayout::applyBreakpoint()
 {
-    const qreal height = AppBreakpoints::isDesktop(this) ? kDesktopLogoHeight : kNarrowLogoHeight;
+    const DashboardHomeStyle& s = dashboardHomeStyle();
+    const qreal height = AppBreakpoints::isDesktop(this) ? s.desktopLogoHeight : s.logoHeight;
     if (m_logo->logoHeight() != height) {
         m_logo->setLogoHeight(height);
         m_header->updateGeometry();
@@ -92,12 +84,10 @@ void DashboardHomeLayout::showSkeletonList(int count, const std::function<QWidge
 {
     if (m_face == Face::skeleton)
         return;
-    auto* column = new QWidget;
-    auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(kTileSpacing);
+    std::vector<layout::Item> bones;
     for (int i = 0; i < count; ++i)
-        box->addWidget(makeBone());
+        bones.push_back(makeBone());
+    QWidget* column = layout::column(bones, {.spacing = dashboardHomeStyle().tileSpacing});
     m_face = Face::skeleton;
     m_alert = nullptr;
     m_empty = nullptr;
@@ -138,8 +128,9 @@ KeyedTileList* DashboardHomeLayout::showList()
     if (m_face == Face::list)
         return m_list;
     m_list = new KeyedTileList;
-    m_list->setSpacing(kTileSpacing);
-    m_list->setContentsMargins(0, 0, 0, kTileSpacing);
+    const int spacing = dashboardHomeStyle().tileSpacing;
+    m_list->setSpacing(spacing);
+    m_list->setContentsMargins(0, 0, 0, spacing);
     m_face = Face::list;
     m_alert = nullptr;
     m_empty = nullptr;

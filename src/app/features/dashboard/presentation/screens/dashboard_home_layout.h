@@ -6,7 +6,7 @@
 // faces: a skeleton list, an alert, an empty card or a list of tiles.
 //
 //   auto* home = new DashboardHomeLayout(this);
-//   home->showStatistics({{QString::number(n), l10n.applications(), QColor(0xFF2F6BFF)}, ...});
+//   home->showStatistics({{QString::number(n), l10n.applications(), AppTheme::of(this).brand.blue}, ...});
 //   home->showSkeletonList(3, [] { return new ApplicationCardSkeleton; });
 //   home->showList()->setRows(rows, keyOf, build, update);
 

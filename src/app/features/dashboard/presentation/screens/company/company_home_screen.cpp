@@ -1,9 +1,10 @@
 #include "features/dashboard/presentation/screens/company/company_home_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
-#include "shared/models/row_value_rules.h"
+#include "shared/models/row_reader.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/media/profile_list_card.h"
 #include "shared/widgets/status/application_status_badge.h"
@@ -13,14 +14,6 @@
 namespace talvine {
 
 namespace {
-
-const QColor kActiveJobs(0xFF2F6BFF);
-const QColor kCandidates(0xFF0E9F6E);
-
-QString text(const QJsonObject& row, const char* key)
-{
-    return rowrules::stringOrNull(row.value(QLatin1String(key))).value_or(QString());
-}
 
 // One recent applicant: a dense profile row of the applicant, the job applied for and the
 // status. Applicants are reviewed elsewhere, so it has no action.
@@ -37,11 +30,11 @@ public:
     void setApplication(const QJsonObject& application)
     {
         const QJsonObject applicant = application.value(QStringLiteral("users")).toObject();
-        QString name = text(applicant, "full_name");
+        QString name = rowText(applicant, "full_name");
         if (name.isEmpty())
             name = QStringLiteral("Unknown");
-        setProfile(name, text(applicant, "avatar_url"), text(applicant, "updated_at"));
-        const QString jobTitle = text(application.value(QStringLiteral("jobs")).toObject(), "title");
+        setProfile(name, rowText(applicant, "avatar_url"), rowText(applicant, "updated_at"));
+        const QString jobTitle = rowText(application.value(QStringLiteral("jobs")).toObject(), "title");
         setTexts(name,
                  jobTitle.isEmpty() ? QString()
                                     : AppLocalizations::of(this).appliedFor() + QLatin1Char(' ') + jobTitle);
@@ -59,10 +52,11 @@ CompanyHomeScreen::CompanyHomeScreen(state::ProviderContainer& container, QWidge
 {
     setObjectName(QStringLiteral("CompanyHomeScreen"));
     showGreeting([](const AppLocalizations& l10n) { return l10n.overview(); }, QStringLiteral("Company"));
-    showStatistics(companyStatsProvider, [](const CompanyStats& stats, const AppLocalizations& l10n) {
+    showStatistics(companyStatsProvider, [this](const CompanyStats& stats, const AppLocalizations& l10n) {
+        const AppBrandColors& brand = AppTheme::of(this).brand;
         return QList<DashboardHomeLayout::Statistic>{
-            {QString::number(stats.activeJobs), l10n.activeJobs(), kActiveJobs},
-            {QString::number(stats.candidates), l10n.candidates(), kCandidates}};
+            {QString::number(stats.activeJobs), l10n.activeJobs(), brand.blue},
+            {QString::number(stats.candidates), l10n.candidates(), brand.green}};
     });
     showRecent<RecentApplicantCard>(
         recentApplicantsProvider,

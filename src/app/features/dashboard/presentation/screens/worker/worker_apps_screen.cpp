@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "router/router.h"
 #include "shared/models/job_contract.h"
@@ -28,16 +29,14 @@
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/application_status_badge.h"
 #include "state/provider_container.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -47,19 +46,21 @@ namespace {
 
 const QStringList kFilters{QStringLiteral("All"), QStringLiteral("Applied"), QStringLiteral("Interview"),
                            QStringLiteral("Offer"), QStringLiteral("Rejected")};
-const QColor kWithdrawRed(0xFFDC4C64);
-const QColor kChatBlue(0xFF2F6BFF);
+// The colour of an action, in the style of the theme it paints with.
+using ActionColor = QColor WorkerTabsStyle::*;
 
-// A 38 square action of an application card: the icon on a rounded square tinted with the
+// A square action of an application card: the icon on a rounded square tinted with the
 // action's colour (the theme's muted icon colour by default), its label as the tooltip.
 class ApplicationActionIconButton : public AppClickable {
 public:
-    ApplicationActionIconButton(const AppIcon& icon, const QString& label, const QColor& color = QColor())
+    ApplicationActionIconButton(const AppIcon& icon, const QString& label,
+                                ActionColor color = &WorkerTabsStyle::actionColor)
         : m_icon(icon), m_color(color)
     {
+        const WorkerTabsStyle& s = workerTabsStyle().light;  // its sizes
         setObjectName(QStringLiteral("applicationAction"));
-        setFixedSize(38, 38);
-        setInkRadius(10);
+        setFixedSize(s.actionSize, s.actionSize);
+        setInkRadius(int(s.actionRadius));
         setToolTip(label);
         setAccessibleName(label);
     }
@@ -70,17 +71,18 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = m_color.isValid() ? m_color : AppTheme::mutedIconColorOf(this);
+        const WorkerTabsStyle& s = workerTabsStyle().of(this);
+        const QColor color = s.*m_color;
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(box, withAlpha(color, 0.12));
-        m_icon.paint(painter, QRectF(rect()), 18, color);
+        box.addRoundedRect(QRectF(rect()), s.actionRadius, s.actionRadius);
+        painter.fillPath(box, withAlpha(color, s.actionTint));
+        m_icon.paint(painter, QRectF(rect()), s.actionIcon, color);
         paintInteraction(painter);
     }
 
 private:
     AppIcon m_icon;
-    QColor m_color;
+    ActionColor m_color;
 };
 
 // One application: the status bar, the job, its company and place, the date, the status badge
@@ -93,26 +95,23 @@ public:
         std::function<void(const QJsonObject& job)> chat;
     };
 
-    AppsApplicationCard(const QJsonObject& application, Actions actions)
-        : GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16)), m_actions(std::move(actions))
+    AppsApplicationCard(const QJsonObject& application, Actions actions, const WorkerTabsStyle& s)
+        : GlassCard(GlassIntensity::medium, s.cardPadding), m_actions(std::move(actions))
     {
         setObjectName(QStringLiteral("applicationCard"));
-        m_bar = new ApplicationAccentBar(QColor(), QSize(4, 48));
-        m_title = new AppText(QString(), kitFont(16, 600));
-        m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-        m_place = new AppText(QString(), TextRole::secondary);
+        m_bar = new ApplicationAccentBar(QColor(), s.barSize);
+        m_title = new AppText(QString(), s.cardTitle);
+        m_place = new AppText(QString(), s.cardPlace);
         m_place->setElide(true);
-        m_date = new AppText(QString(), TextRole::caption);
+        m_date = new AppText(QString(), s.cardDate);
         m_badge = new ApplicationStatusBadge;
         using namespace layout;
-        QWidget* top = row({m_bar, fill(column({m_title, gap(AppSpacing::xs), m_place, gap(AppSpacing::xs), m_date})),
+        QWidget* top = row({m_bar, fill(column({m_title, gap(s.cardLineGap), m_place, gap(s.cardLineGap), m_date})),
                             aligned(m_badge, Qt::AlignTop)},
-                           {.spacing = 12, .cross = Qt::AlignVCenter});
+                           {.spacing = s.cardSpacing, .cross = Qt::AlignVCenter});
         m_actionsRow = new QWidget;
-        auto* actionsBox = new QHBoxLayout(m_actionsRow);
-        actionsBox->setContentsMargins(0, AppSpacing::lg, 0, 0);
-        actionsBox->setSpacing(AppSpacing::md);
-        actionsBox->addStretch(1);
+        m_actionsBox
+            = layout::setRow(m_actionsRow, {stretch()}, {.padding = s.actionsPadding, .spacing = s.actionsSpacing});
         contentLayout()->addWidget(column({top, m_actionsRow}));
         setRow(application);
     }
@@ -140,9 +139,8 @@ public:
         m_bar->setColor(ApplicationStatusBadge::colorFor(normalizeApplicationStatusPresentation(status).colorCode));
         m_badge->setStatus(status);
 
-        auto* box = static_cast<QHBoxLayout*>(m_actionsRow->layout());
-        while (box->count() > 1) {
-            QLayoutItem* item = box->takeAt(1);
+        while (m_actionsBox->count() > 1) {
+            QLayoutItem* item = m_actionsBox->takeAt(1);
             delete item->widget();
             delete item;
         }
@@ -156,13 +154,14 @@ public:
         if (normalized == QLatin1String("applied")) {
             const QString id = rowTextForm(row, "id");
             add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("remove_circle_outline")),
-                                                QStringLiteral("Withdraw application"), kWithdrawRed),
+                                                QStringLiteral("Withdraw application"),
+                                                &WorkerTabsStyle::withdrawColor),
                 [this, id, status] { m_actions.withdraw(id, status); });
         }
         if (rowrules::isTrue(row.value(QStringLiteral("conversation_started")))
             && (normalized == QLatin1String("interview") || normalized == QLatin1String("offer"))) {
             add(new ApplicationActionIconButton(AppIcon::material(QStringLiteral("chat_bubble_outline")),
-                                                QStringLiteral("Open chat"), kChatBlue),
+                                                QStringLiteral("Open chat"), &WorkerTabsStyle::chatColor),
                 [this, job] { m_actions.chat(job); });
         }
     }
@@ -170,7 +169,7 @@ public:
 private:
     void add(ApplicationActionIconButton* button, std::function<void()> action)
     {
-        m_actionsRow->layout()->addWidget(button);
+        layout::append(m_actionsBox, {button});
         connect(button, &AppClickable::clicked, this, std::move(action));
     }
 
@@ -182,22 +181,8 @@ private:
     AppText* m_date;
     ApplicationStatusBadge* m_badge;
     QWidget* m_actionsRow;
+    QBoxLayout* m_actionsBox;
 };
-
-// Asks before withdrawing; nothing when the worker cancels or the screen has gone meanwhile.
-QCoro::Task<std::optional<WithdrawApplicationResult>> confirmAndWithdraw(QPointer<QWidget> context,
-                                                                         state::ProviderContainer* container,
-                                                                         QString applicationId, QJsonValue status)
-{
-    const bool confirmed = co_await showGlassConfirmDialog(
-        context, QStringLiteral("Withdraw application?"),
-        QStringLiteral("This will remove your application from the employer view. You can only do this while the "
-                       "application is still in the applied stage."),
-        QStringLiteral("Withdraw"));
-    if (!confirmed || !context)
-        co_return std::nullopt;
-    co_return co_await withdrawApplication(*container, applicationId, status);
-}
 
 }  // namespace
 
@@ -219,17 +204,15 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
     });
 
     // The faces of the list: the skeleton, a centred line (error or empty) and the cards.
-    auto* bones = new QWidget;
-    auto* bonesBox = new QVBoxLayout(bones);
-    bonesBox->setContentsMargins(0, 0, 0, 0);
-    bonesBox->setSpacing(AppSpacing::md);
+    const WorkerTabsStyle& s = workerTabsStyle().of(this);
+    std::vector<Item> bones;
     for (int i = 0; i < 6; ++i)
-        bonesBox->addWidget(new ApplicationCardSkeleton);
-    bonesBox->addStretch(1);
-    m_skeleton = new AppSkeletonizer(bones);
+        bones.push_back(new ApplicationCardSkeleton);
+    bones.push_back(stretch());
+    m_skeleton = new AppSkeletonizer(column(bones, {.spacing = s.listSpacing}));
     m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
     m_list = new KeyedTileList;
-    m_list->setSpacing(AppSpacing::md);
+    m_list->setSpacing(s.listSpacing);
     m_scroll = scrollColumn({m_list});
     auto* faces = new QWidget;
     auto* stack = new QStackedLayout(faces);
@@ -238,7 +221,7 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
     stack->addWidget(m_scroll);
     m_listHolder = faces;
 
-    QWidget* page = column({pills, gap(AppSpacing::lg), fill(faces)}, {.padding = QMargins(16, 8, 16, 0)});
+    QWidget* page = column({pills, gap(s.filterGap), fill(faces)}, {.padding = s.screenPadding});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
     new WindowResizeFollower(
         this, [this] { showApplications(); }, [this] { showApplications(); });
@@ -277,44 +260,48 @@ void WorkerAppsScreen::showApplications()
         return;
     }
     m_face = Face::list;
-    QPointer<WorkerAppsScreen> self(this);
-    const AppsApplicationCard::Actions actions{.view =
-                                                   [self](const QJsonObject& job) {
-                                                       if (self)
-                                                           openWorkerJobDetailSheet(self, job);
-                                                   },
-                                               .withdraw =
-                                                   [self](const QString& id, const QJsonValue& status) {
-                                                       if (self)
-                                                           self->withdraw(id, status);
-                                                   },
-                                               .chat =
-                                                   [self](const QJsonObject& job) {
-                                                       if (self)
-                                                           self->openChat(job);
-                                                   }};
+    // The cards are the screen's own children: their taps never outlive it.
+    const AppsApplicationCard::Actions actions{
+        .view = [this](const QJsonObject& job) { openWorkerJobDetailSheet(this, job); },
+        .withdraw = [this](const QString& id, const QJsonValue& status) { withdraw(id, status); },
+        .chat = [this](const QJsonObject& job) { openChat(job); }};
+    const WorkerTabsStyle& s = workerTabsStyle().of(this);
     m_list->setRows(
         shown, [](const QJsonObject& row) { return rowTextForm(row, "id"); },
-        [actions](const QJsonObject& row) { return new AppsApplicationCard(row, actions); },
+        [actions, &s](const QJsonObject& row) { return new AppsApplicationCard(row, actions, s); },
         [](AppsApplicationCard& card, const QJsonObject& row) { card.setRow(row); });
-    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? 120 : 24);
+    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? s.bottomInsetOverBar : s.bottomInset);
     stack->setCurrentIndex(2);
 }
 
 void WorkerAppsScreen::withdraw(const QString& applicationId, const QJsonValue& status)
 {
-    state::ProviderContainer* container = &m_container;
-    QPointer<QWidget> context(this);
-    m_withdrawAction.run(
-        [context, container, applicationId, status] {
-            return confirmAndWithdraw(context, container, applicationId, status);
+    // One withdrawal at a time, from the question to the answer.
+    if (m_withdrawAction.isRunning())
+        return;
+    m_confirmAction.run(
+        [this] {
+            return showGlassConfirmDialog(
+                this, QStringLiteral("Withdraw application?"),
+                QStringLiteral("This will remove your application from the employer view. You can only do this while "
+                               "the application is still in the applied stage."),
+                QStringLiteral("Withdraw"));
         },
-        AsyncActionSteps<std::optional<WithdrawApplicationResult>>{
+        AsyncActionSteps<bool>{.done = [this, applicationId, status](bool confirmed) {
+            if (confirmed)
+                sendWithdrawal(applicationId, status);
+        }});
+}
+
+void WorkerAppsScreen::sendWithdrawal(const QString& applicationId, const QJsonValue& status)
+{
+    state::ProviderContainer* container = &m_container;
+    m_withdrawAction.run(
+        [container, applicationId, status] { return withdrawApplication(*container, applicationId, status); },
+        AsyncActionSteps<WithdrawApplicationResult>{
             .done =
-                [this](std::optional<WithdrawApplicationResult> result) {
-                    if (!result)
-                        return;
-                    switch (*result) {
+                [this](WithdrawApplicationResult result) {
+                    switch (result) {
                     case WithdrawApplicationResult::withdrawn:
                         AppToast::showSuccess(this, QStringLiteral("Application withdrawn"));
                         break;

@@ -44,6 +44,7 @@ public:
 
 private:
     void showApplications();
+    void sendWithdrawal(const QString& applicationId, const QJsonValue& status);
     void openChat(const QJsonObject& job);
 
     state::ProviderContainer& m_container;
@@ -56,6 +57,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_listHolder;
     Face m_face = Face::skeleton;
+    AsyncAction m_confirmAction{this, lcDashboard};
     AsyncAction m_withdrawAction{this, lcDashboard};
 };
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/app_breakpoints.h"
 #include "features/dashboard/presentation/screens/dashboard_home_layout.h"
+#include "features/dashboard/presentation/screens/dashboard_home_style.h"
 #include "features/dashboard/presentation/widgets/application_accent_bar.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/glass/glass_card.h"
@@ -12,7 +13,6 @@
 #include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "shared/widgets/status/application_status_badge.h"
 
 #include <QBoxLayout>
@@ -42,15 +42,15 @@ public:
     explicit RecentApplicationCard(const QJsonObject& application) : GlassCard(GlassIntensity::medium)
     {
         setObjectName(QStringLiteral("recentApplicationCard"));
-        m_bar = new ApplicationAccentBar(QColor(), QSize(4, 40));
-        m_title = new AppText(QString(), AppTextStyle(TextRole::title));
-        m_title->setTextStyle(AppTextStyle(TextRole::title).withWeight(600));
-        m_company = new AppText(QString(), AppTextStyle(TextRole::secondary));
+        const RecentApplicationCardStyle& s = recentApplicationCardStyle();
+        m_bar = new ApplicationAccentBar(QColor(), s.barSize);
+        m_title = new AppText(QString(), s.title);
+        m_company = new AppText(QString(), s.company);
         m_company->setElide(true);
         m_badge = new ApplicationStatusBadge;
         using namespace layout;
-        QWidget* content = row({m_bar, fill(column({m_title, gap(AppSpacing::xs), m_company})), m_badge},
-                               {.spacing = 12, .cross = Qt::AlignVCenter});
+        QWidget* content = row({m_bar, fill(column({m_title, gap(s.lineGap), m_company})), m_badge},
+                               {.spacing = s.spacing, .cross = Qt::AlignVCenter});
         m_row = static_cast<QBoxLayout*>(content->layout());
         contentLayout()->addWidget(content);
         new WindowResizeFollower(
@@ -80,12 +80,13 @@ private:
             return;
         m_sized = true;
         m_desktop = desktop;
-        setPadding(desktop ? QMargins(28, 24, 28, 24) : QMargins(16, 16, 16, 16));
-        m_bar->setBarSize(desktop ? QSize(8, 68) : QSize(4, 40));
-        m_row->setSpacing(desktop ? 22 : 12);
-        m_title->setTextFont(kitFont(desktop ? 28 : 15, 600));
-        m_company->setTextFont(kitFont(desktop ? 22 : 13));
-        m_badge->setScale(desktop ? 1.5 : 1.0);
+        const RecentApplicationCardStyle& s = recentApplicationCardStyle(desktop);
+        setPadding(s.padding);
+        m_bar->setBarSize(s.barSize);
+        m_row->setSpacing(s.spacing);
+        m_title->setTextStyle(s.title);
+        m_company->setTextStyle(s.company);
+        m_badge->setScale(s.badgeScale);
     }
 
     ApplicationAccentBar* m_bar;

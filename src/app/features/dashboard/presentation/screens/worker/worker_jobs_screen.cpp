@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_button.h"
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "features/dashboard/presentation/widgets/worker/worker_saved_job_list.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -55,9 +56,11 @@ WorkerJobsScreen::WorkerJobsScreen(state::ProviderContainer& container, QWidget*
         [this, scope] { return new WorkerJobMapView(*scope, filter()); },
     });
 
-    QWidget* page = column({m_tabs, gap(12), row({fill(m_search), gap(8), m_filterButton}, {.cross = Qt::AlignVCenter}),
-                            gap(8), fill(m_pages)},
-                           {.padding = QMargins(16, 8, 16, 0)});
+    const WorkerTabsStyle& s = workerTabsStyle().of(this);
+    QWidget* page = column({m_tabs, gap(s.tabsGap),
+                            row({fill(m_search), gap(s.searchGap), m_filterButton}, {.cross = Qt::AlignVCenter}),
+                            gap(s.pagesGap), fill(m_pages)},
+                           {.padding = s.screenPadding});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
 
     // Kept alive while the tab shows: the sheet offers the current options, the pages mark
@@ -116,8 +119,7 @@ void WorkerJobsScreen::openFilterSheet()
     const auto options = m_container.read(workerJobFilterOptionsProvider);
     const WorkerJobFilterOptions offered = options.hasData() ? *options.value() : defaultWorkerJobFilterOptions();
     const WorkerJobsFilterChoice current{m_category, m_employmentType, m_workMode};
-    QPointer<QWidget> context(this);
-    m_filterSheet.run([context, offered, current] { return showWorkerJobsFilterSheet(context, offered, current); },
+    m_filterSheet.run([this, offered, current] { return showWorkerJobsFilterSheet(this, offered, current); },
                       AsyncActionSteps<std::optional<WorkerJobsFilterChoice>>{
                           .done = [this](std::optional<WorkerJobsFilterChoice> picked) {
                               if (!picked)

@@ -9,14 +9,19 @@
 // was following, seeding anew.
 //
 //   connect(tracker, &JobMapLocationTracker::positionChanged, this, [this](const plugins::GeoPosition& p) {...});
-//   runInBackground(tracker->restoreIfAuthorized(), lcDashboard, "Restoring the map's location tracking");
+//   tracker->restoreIfAuthorized();
+//   tracker->startWithAccess(true, {.done = [this](bool granted) { ... }, .failed = [this](auto) { ... }});
+// Each step runs as an action of the tracker: nothing of it runs once the tracker is gone.
 
+#include "features/dashboard/dashboard_log.h"
 #include "map/lat_lng.h"
 #include "plugins/geolocation.h"
+#include "shared/widgets/app/async_action.h"
 
-#include <QCoroTask>
+#include <QList>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace talvine {
@@ -24,6 +29,13 @@ namespace talvine {
 class JobMapLocationTracker : public QObject {
     Q_OBJECT
 public:
+    // What a start hears: whether access was given (once the position is seeded), or the
+    // platform's failure (logged when nobody takes it).
+    struct StartSteps {
+        std::function<void(bool granted)> done;
+        std::function<void(const std::exception_ptr&)> failed;
+    };
+
     explicit JobMapLocationTracker(QObject* parent = nullptr);
 
     // Whether a position arrived and the stream has not failed since.
@@ -33,15 +45,11 @@ public:
     // Whether the position stream is listened to now.
     bool isFollowing() const { return m_subscription != nullptr; }
 
-    // Whether the position may be read. With `ask`, a denied permission is requested and a
-    // refusal is told.
-    QCoro::Task<bool> ensureAccess(bool ask);
     // Starts tracking when access was given earlier; asks nothing and tells nothing.
-    QCoro::Task<void> restoreIfAuthorized();
-    // Starts tracking once access is there (see ensureAccess); answers whether it is.
-    QCoro::Task<bool> startWithAccess(bool ask);
-    // Seeds the position, then follows the stream unless it already does or is paused.
-    QCoro::Task<void> start();
+    void restoreIfAuthorized();
+    // Starts tracking once access is there. With `ask`, a denied permission is requested and a
+    // refusal is told. A start with `ask` while another one runs is ignored (answers false).
+    bool startWithAccess(bool ask, StartSteps steps = {});
 
     void pause();
     void resume();
@@ -52,7 +60,20 @@ signals:
     void messageRequested(const QString& text);
 
 private:
-    QCoro::Task<void> seed();
+    // Whether the position may be read, and else what is missing.
+    struct Access {
+        bool granted = false;
+        QString refusal;
+    };
+    static QCoro::Task<Access> checkAccess(bool ask);
+
+    void accessAnswered(const Access& access, bool ask, const StartSteps& steps);
+    // Seeds the position, then follows the stream unless it already does or is paused; a start
+    // while a seed runs joins it.
+    void start(StartSteps steps);
+    void seedCurrent();
+    void seeded();
+    void seedFailed(const std::exception_ptr& error);
     void publish(const plugins::GeoPosition& position);
     void setActive(bool active);
 
@@ -63,6 +84,13 @@ private:
     std::optional<map::LatLng> m_position;
     // Lives while the position stream is listened to; the stream ends with it.
     QObject* m_subscription = nullptr;
+    // The starts waiting for the seed in flight.
+    QList<StartSteps> m_seedWaiters;
+
+    AsyncAction m_restore{this, lcDashboard};
+    AsyncAction m_ask{this, lcDashboard};
+    AsyncAction m_lastKnown{this, lcDashboard};
+    AsyncAction m_current{this, lcDashboard};
 };
 
 }  // namespace talvine

@@ -1,10 +1,9 @@
 #include "features/dashboard/presentation/widgets/worker/job_map_marker.h"
 
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/paint/app_icon.h"
 #include "shared/widgets/paint/box_shadow.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QHash>
 #include <QPainter>
@@ -20,10 +19,15 @@ struct PinColors {
     QColor accent;
 };
 
+const JobMapStyle& mapStyleOf(bool dark)
+{
+    return jobMapStyle().of(dark ? Brightness::dark : Brightness::light);
+}
+
 PinColors pinColors(bool dark, bool selected)
 {
-    return {QColor::fromRgba(dark ? 0xF6111827 : 0xF6F9FBFF), QColor::fromRgba(dark ? 0x3E5A94FF : 0x3E2F6BFF),
-            selected ? kGreen : kBlue};
+    const JobMapStyle& s = mapStyleOf(dark);
+    return {s.pinBody, s.pinStroke, selected ? s.selectedAccent : s.accent};
 }
 
 // The pin's tail (_PinTailPainter): a drop shape narrowing to its tip at the bottom middle.
@@ -79,7 +83,7 @@ QPixmap paintJobPin(bool dark, bool selected, int count, qreal dpr)
     AppIcon::material(QStringLiteral("schedule")).paint(painter, discBox, 13, colors.accent);
 
     if (count > 1) {
-        const QFont font = kitFont(10, 700);
+        const QFont font = mapStyleOf(dark).pinCount.font();
         const QFontMetricsF metrics(font);
         const QString label = QString::number(count);
         const QSizeF badge(metrics.horizontalAdvance(label) + 10, metrics.height() + 4);
@@ -87,7 +91,7 @@ QPixmap paintJobPin(bool dark, bool selected, int count, qreal dpr)
         painter.setBrush(colors.accent);
         painter.drawRoundedRect(badgeBox, badge.height() / 2, badge.height() / 2);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(mapStyleOf(dark).countText);
         painter.drawText(badgeBox, Qt::AlignCenter, label);
     }
     paintPinTail(painter, tail, colors.body, colors.stroke);
@@ -98,6 +102,7 @@ QPixmap paintJobPin(bool dark, bool selected, int count, qreal dpr)
 // number of places.
 QPixmap paintClusterBadge(bool dark, int count, qreal dpr)
 {
+    const JobMapStyle& s = mapStyleOf(dark);
     const PinColors colors = pinColors(dark, false);
     QPixmap pixmap = newPicture(kClusterSize, dpr);
     QPainter painter(&pixmap);
@@ -108,10 +113,10 @@ QPixmap paintClusterBadge(bool dark, int count, qreal dpr)
     painter.drawEllipse(box.adjusted(0.7, 0.7, -0.7, -0.7));
     const QRectF inner(box.center() - QPointF(17, 17), QSizeF(34, 34));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBlue);
+    painter.setBrush(s.accent);
     painter.drawEllipse(inner);
-    painter.setFont(kitFont(13, 700));
-    painter.setPen(Qt::white);
+    painter.setFont(s.clusterCount.font());
+    painter.setPen(s.countText);
     painter.drawText(inner, Qt::AlignCenter, QString::number(count));
     return pixmap;
 }

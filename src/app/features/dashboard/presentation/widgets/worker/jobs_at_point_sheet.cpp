@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/worker/jobs_at_point_sheet.h"
 
 #include "core/theme/app_theme.h"
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_reader.h"
 #include "shared/widgets/button/app_clickable.h"
@@ -11,7 +11,6 @@
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QPainter>
 
@@ -35,43 +34,44 @@ public:
     explicit JobAtPlaceRow(const QJsonObject& job)
     {
         setObjectName(QStringLiteral("jobAtPlaceRow"));
-        setInkRadius(18);
+        const WorkerJobSheetsStyle& s = workerJobSheetsStyle().light;  // its sizes
+        setInkRadius(int(s.placeRowRadius));
         using namespace layout;
         const QString title = rowText(job, "title").isEmpty() ? QStringLiteral("Untitled") : rowText(job, "title");
         setAccessibleName(title);
-        auto* titleText = new AppText(title, kitFont(15, 600));
-        titleText->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+        auto* titleText = new AppText(title, s.placeRowTitle);
         titleText->setElide(true);
         QStringList second;
         for (const char* key : {"company_name", "location"}) {
             if (const QString part = rowText(job, key); !part.isEmpty())
                 second << part;
         }
-        auto* secondText = new AppText(second.join(QStringLiteral(" \u00B7 ")), kitFont(13));
-        secondText->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+        auto* secondText = new AppText(second.join(QStringLiteral(" \u00B7 ")), s.placeRowLine);
         secondText->setMaxLines(2);
         secondText->setVisible(!second.isEmpty());
 
         std::vector<Item> trailing;
         const QString salary = rowTextForm(job, "salary");
         if (!salary.isEmpty()) {
-            auto* price = new AppText(QStringLiteral("\u20AC") + salary, kitFont(13, 700));
+            auto* price = new AppText(QStringLiteral("\u20AC") + salary, s.placeSalary);
             price->setObjectName(QStringLiteral("jobAtPlaceSalary"));
-            price->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
             trailing.push_back(aligned(price, Qt::AlignRight));
-            trailing.push_back(gap(6));
+            trailing.push_back(gap(s.placeSalaryGap));
         }
         m_closed = isClosedJob(job);
         m_mark = new AppIconView(
-            AppIcon::material(m_closed ? QStringLiteral("lock_outline") : QStringLiteral("arrow_forward")), 18);
-        if (m_closed)
-            m_mark->setColorFunction([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
-        else
-            m_mark->setColor(jobmap::kBlue);
+            AppIcon::material(m_closed ? QStringLiteral("lock_outline") : QStringLiteral("arrow_forward")),
+            s.placeMarkSize);
+        const bool closed = m_closed;
+        m_mark->setColorFunction([closed](const QWidget* w) {
+            const WorkerJobSheetsStyle& style = workerJobSheetsStyle().of(w);
+            return closed ? style.placeClosedMark : style.placeOpenMark;
+        });
         trailing.push_back(aligned(m_mark, Qt::AlignRight));
         setRow(this,
-               {fill(column({titleText, gap(4), secondText})), gap(12), aligned(column(trailing), Qt::AlignVCenter)},
-               {.padding = QMargins(14, 14, 14, 14)});
+               {fill(column({titleText, gap(s.placeRowLineGap), secondText})), gap(s.placeRowTrailingGap),
+                aligned(column(trailing), Qt::AlignVCenter)},
+               {.padding = s.placeRowPadding});
     }
     bool isClosed() const { return m_closed; }
 
@@ -80,10 +80,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const AppColorScheme& scheme = AppTheme::of(this).colorScheme;
-        painter.setPen(QPen(withAlpha(scheme.outline, 0.2), 1));
-        painter.setBrush(withAlpha(scheme.surfaceContainerHighest, 0.42));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+        const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
+        painter.setPen(QPen(s.placeRowBorder, 1));
+        painter.setBrush(s.placeRowFill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.placeRowRadius, s.placeRowRadius);
         paintInteraction(painter);
     }
 
@@ -97,20 +97,18 @@ private:
 QWidget* buildJobsAtPointSheet(const QList<QJsonObject>& jobs, const std::function<void(const QJsonObject&)>& choose)
 {
     using namespace layout;
-    auto* title
-        = new AppText(QString::number(jobs.size()) + QStringLiteral(" jobs at this location"), kitFont(18, 700));
-    title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    auto* hint = new AppText(QStringLiteral("Choose a job to view details and apply."), kitFont(13));
-    hint->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+    const WorkerJobSheetsStyle& s = workerJobSheetsStyle().light;  // its sizes
+    auto* title = new AppText(QString::number(jobs.size()) + QStringLiteral(" jobs at this location"), s.placeTitle);
+    auto* hint = new AppText(QStringLiteral("Choose a job to view details and apply."), s.placeHint);
     std::vector<Item> rows;
     for (const QJsonObject& job : jobs) {
         if (!rows.empty())
-            rows.push_back(gap(10));
+            rows.push_back(gap(s.placeRowGap));
         auto* row = new JobAtPlaceRow(job);
         QObject::connect(row, &AppClickable::clicked, row, [choose, job] { choose(job); });
         rows.push_back(row);
     }
-    auto* content = new AppBottomSheetScrollableContent(column({title, gap(4), hint}), column(rows));
+    auto* content = new AppBottomSheetScrollableContent(column({title, gap(s.placeHintGap), hint}), column(rows));
     content->setObjectName(QStringLiteral("jobsAtPointSheet"));
     return content;
 }

@@ -1,6 +1,5 @@
 #include "features/dashboard/presentation/widgets/worker/map_control_button.h"
 
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/paint/circular_spinner.h"
 
@@ -8,15 +7,14 @@
 
 namespace talvine {
 
-using jobmap::kBlue;
-
-MapControlButton::MapControlButton(const AppIcon& icon, QWidget* parent)
-    : AppClickable(parent), m_icon(icon), m_ticker(new AnimationController(this))
+MapControlButton::MapControlButton(const AppIcon& icon, const ThemedStyle<JobMapStyle>& style, QWidget* parent)
+    : AppClickable(parent), m_icon(icon), m_style(style), m_ticker(new AnimationController(this))
 {
     setObjectName(QStringLiteral("mapLocationButton"));
     setAccessibleName(QStringLiteral("My location"));
-    setInkRadius(16);
-    setFixedSize(44, 44);
+    const JobMapStyle& s = style.light;  // its sizes
+    setInkRadius(int(s.controlRadius));
+    setFixedSize(s.controlSize, s.controlSize);
     connect(m_ticker, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -39,17 +37,19 @@ void MapControlButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = jobmap::isDarkWidget(this);
-    const QColor fill = m_active ? kBlue : jobmap::controlFill(dark);
-    const QColor border = m_active ? kBlue : jobmap::controlBorder(dark);
-    const QColor icon = m_active ? QColor(Qt::white) : QColor::fromRgba(dark ? 0xFFE7EEFF : 0xFF152033);
+    const JobMapStyle& s = m_style.of(this);
+    const QColor fill = m_active ? s.accent : s.controlFill;
+    const QColor border = m_active ? s.accent : s.controlBorder;
+    const QColor icon = m_active ? s.activeControlIcon : s.controlIcon;
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    if (m_busy)
-        CircularSpinner::paint(painter, QRectF(13, 13, 18, 18), 2, icon);
-    else
-        m_icon.paint(painter, QRectF(rect()), 20, icon);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.controlRadius, s.controlRadius);
+    if (m_busy) {
+        const qreal inset = (width() - s.spinnerSize) / 2.0;
+        CircularSpinner::paint(painter, QRectF(inset, inset, s.spinnerSize, s.spinnerSize), s.spinnerStroke, icon);
+    } else {
+        m_icon.paint(painter, QRectF(rect()), s.controlIconSize, icon);
+    }
     paintInteraction(painter);
 }
 

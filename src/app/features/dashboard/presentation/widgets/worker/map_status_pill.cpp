@@ -3,19 +3,18 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 #include <QPainter>
 
 namespace talvine {
 
-MapStatusPill::MapStatusPill(QWidget* parent) : QWidget(parent)
+MapStatusPill::MapStatusPill(const ThemedStyle<JobMapStyle>& style, QWidget* parent) : QWidget(parent), m_style(style)
 {
     setObjectName(QStringLiteral("mapStatusPill"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_text = new AppText(QString(), kitFont(13, 600));
-    m_text->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    layout::setColumn(this, {m_text}, {.padding = QMargins(14, 8, 14, 8)});
+    const JobMapStyle& s = style.light;  // sizes only; both themes share them
+    m_text = new AppText(QString(), s.status);
+    layout::setColumn(this, {m_text}, {.padding = s.statusPadding});
 }
 
 void MapStatusPill::setText(const QString& text)
@@ -35,7 +34,8 @@ void MapStatusPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::overlayStrokeColorOf(this), 1));
     painter.setBrush(AppTheme::overlaySurfaceColorOf(this));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const qreal radius = m_style.of(this).controlRadius;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 }  // namespace talvine

@@ -2,30 +2,28 @@
 
 #include "core/constants/map_tile_config.h"
 #include "core/theme/app_theme.h"
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
 #include "shared/widgets/button/app_clickable.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 
 namespace talvine {
 
-using jobmap::kBlue;
-
 // One choice of the style switch (_MapStyleChip): its label on a blue fill while selected.
 class MapStyleChip : public AppClickable {
 public:
-    explicit MapStyleChip(const QString& label) : m_label(label), m_selection(new AnimationController(this))
+    MapStyleChip(const QString& label, const ThemedStyle<JobMapStyle>& style)
+        : m_label(label), m_style(style), m_selection(new AnimationController(this))
     {
         setObjectName(QStringLiteral("mapStyleChip"));
         setAccessibleName(label);
         setCheckable(true);
-        setInkRadius(12);
+        setInkRadius(int(style.light.styleChipRadius));
         m_selection->setDuration(160);
         connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,8 +37,10 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(kitFont(12, 600));
-        return {metrics.horizontalAdvance(m_label) + 24, metrics.height() + 16};
+        const JobMapStyle& s = m_style.of(this);
+        const QFontMetrics metrics(s.styleChip.font());
+        return {metrics.horizontalAdvance(m_label) + s.styleChipPadding.width(),
+                metrics.height() + s.styleChipPadding.height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -49,20 +49,22 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const JobMapStyle& s = m_style.of(this);
         const qreal t = m_selection->curvedValue(MotionCurves::easeOut());
         if (t > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(kBlue, t));
-            painter.drawRoundedRect(QRectF(rect()), 12, 12);
+            painter.setBrush(withAlpha(s.accent, t));
+            painter.drawRoundedRect(QRectF(rect()), s.styleChipRadius, s.styleChipRadius);
         }
-        painter.setFont(kitFont(12, 600));
-        painter.setPen(lerpColor(AppTheme::of(this).colorScheme.onSurface, Qt::white, t));
+        painter.setFont(s.styleChip.font());
+        painter.setPen(lerpColor(AppTheme::of(this).colorScheme.onSurface, s.selectedStyleChip, t));
         painter.drawText(rect(), Qt::AlignCenter, m_label);
         paintInteraction(painter);
     }
 
 private:
     QString m_label;
+    const ThemedStyle<JobMapStyle>& m_style;
     AnimationController* m_selection;
 };
 
@@ -79,20 +81,20 @@ map::TileLayer tileLayerOf(MapVisualStyle style)
     return MapTileConfig::lightTileLayer();
 }
 
-MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, QWidget* parent) : QWidget(parent)
+MapStyleSelector::MapStyleSelector(std::function<void(MapVisualStyle)> onChange, const ThemedStyle<JobMapStyle>& style,
+                                   QWidget* parent)
+    : QWidget(parent), m_style(style)
 {
     setObjectName(QStringLiteral("mapStyleSelector"));
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(4, 4, 4, 4);
-    box->setSpacing(0);
+    QBoxLayout* box = layout::setRow(this, {}, {.padding = style.light.selectorPadding});
     const QList<std::pair<QString, MapVisualStyle>> choices{{QStringLiteral("Light"), MapVisualStyle::light},
                                                             {QStringLiteral("Dark"), MapVisualStyle::dark},
                                                             {QStringLiteral("Voyager"), MapVisualStyle::voyager}};
-    for (const auto& [label, style] : choices) {
-        auto* chip = new MapStyleChip(label);
-        box->addWidget(chip, 1);
+    for (const auto& [label, tiles] : choices) {
+        auto* chip = new MapStyleChip(label, style);
+        layout::append(box, {layout::fill(chip)});
         m_chips.append(chip);
-        connect(chip, &AppClickable::clicked, this, [onChange, style] { onChange(style); });
+        connect(chip, &AppClickable::clicked, this, [onChange, tiles] { onChange(tiles); });
     }
 }
 
@@ -111,10 +113,10 @@ void MapStyleSelector::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = jobmap::isDarkWidget(this);
-    painter.setPen(QPen(jobmap::controlBorder(dark), 1));
-    painter.setBrush(jobmap::controlFill(dark));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const JobMapStyle& s = m_style.of(this);
+    painter.setPen(QPen(s.controlBorder, 1));
+    painter.setBrush(s.controlFill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.controlRadius, s.controlRadius);
 }
 
 void MapStyleSelector::changeEvent(QEvent* event)

@@ -7,6 +7,7 @@
 //   auto* selector = new MapStyleSelector([this](MapVisualStyle style) { setMapStyle(style); });
 //   selector->setCurrent(MapVisualStyle::dark);
 
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "map/tile_layer.h"
 
 #include <QList>
@@ -27,7 +28,8 @@ map::TileLayer tileLayerOf(MapVisualStyle style);
 class MapStyleSelector : public QWidget {
     Q_OBJECT
 public:
-    explicit MapStyleSelector(std::function<void(MapVisualStyle)> onChange, QWidget* parent = nullptr);
+    explicit MapStyleSelector(std::function<void(MapVisualStyle)> onChange,
+                              const ThemedStyle<JobMapStyle>& style = jobMapStyle(), QWidget* parent = nullptr);
 
     void setCurrent(MapVisualStyle style);
     // The chips left to right.
@@ -38,6 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const ThemedStyle<JobMapStyle>& m_style;
     QList<MapStyleChip*> m_chips;
 };
 

@@ -6,6 +6,7 @@
 #include "core/utils/app_breakpoints.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
@@ -21,7 +22,6 @@
 #include "shared/widgets/layout/wrap_layout.h"
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 
@@ -31,8 +31,6 @@
 namespace talvine {
 
 namespace {
-
-constexpr int kChipIconGap = 4;
 
 // The bookmark: filled and blue while saved. A change cross-fades in 140 ms while the new icon
 // grows from 0.82.
@@ -46,7 +44,7 @@ AppBookmarkToggle* newJobSaveToggle()
                                  .saveText = QStringLiteral("Save job"),
                                  .removeText = QStringLiteral("Remove from saved jobs")});
     toggle->setObjectName(QStringLiteral("jobSaveToggle"));
-    toggle->setIconSize(24, 32);
+    toggle->setIconSize(jobCardStyle().toggleIcon, jobCardStyle().toggleBox);
     return toggle;
 }
 
@@ -75,38 +73,38 @@ void WorkerJobMetaChip::setDesktop(bool desktop)
 
 QSize WorkerJobMetaChip::sizeHint() const
 {
-    const int iconSize = m_desktop ? 20 : 14;
-    const QFontMetrics metrics(kitFont(m_desktop ? 16 : 12));
-    return {iconSize + kChipIconGap + metrics.horizontalAdvance(m_text) + 1, std::max(iconSize, metrics.height())};
+    const JobCardStyle& s = jobCardStyle(m_desktop);
+    const QFontMetrics metrics(s.chipText.font());
+    return {s.chipIcon + s.chipIconGap + metrics.horizontalAdvance(m_text) + 1, std::max(s.chipIcon, metrics.height())};
 }
 
 void WorkerJobMetaChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int iconSize = m_desktop ? 20 : 14;
+    const JobCardStyle& s = jobCardStyle(m_desktop);
+    const int iconSize = s.chipIcon;
     const QColor colour = color();
     m_icon.paint(painter, QRectF(0, (height() - iconSize) / 2.0, iconSize, iconSize), iconSize, colour);
-    painter.setFont(kitFont(m_desktop ? 16 : 12));
+    painter.setFont(s.chipText.font());
     painter.setPen(colour);
-    const QRect textBox(iconSize + kChipIconGap, 0, width() - iconSize - kChipIconGap, height());
+    const QRect textBox(iconSize + s.chipIconGap, 0, width() - iconSize - s.chipIconGap, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
 
 WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplied, bool savedMode, QWidget* parent)
-    : GlassCard(GlassIntensity::medium, QMargins(16, 16, 16, 16), parent),
+    : GlassCard(GlassIntensity::medium, jobCardStyle().padding, parent),
       m_job(job),
       m_isSaved(isSaved),
       m_isApplied(isApplied),
       m_savedMode(savedMode)
 {
     setObjectName(QStringLiteral("WorkerJobCard"));
-    m_title = new AppText(QString(), kitFont(16, 600));
-    m_title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
-    m_avatar = new ProfileAvatar(22);
+    const JobCardStyle& s = jobCardStyle();
+    m_title = new AppText(QString(), s.title);
+    m_avatar = new ProfileAvatar(s.avatarSize);
     m_avatar->setFallbackIcon(AppIcon::material(QStringLiteral("business")));
-    m_company = new AppText(QString(), kitFont(13));
-    m_company->setColorFunction([](const QWidget* w) { return AppTheme::secondaryTextColorOf(w); });
+    m_company = new AppText(QString(), s.company);
     m_company->setElide(true);
     auto* toggle = newJobSaveToggle();
     m_toggle = toggle;
@@ -117,8 +115,8 @@ WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplie
     connect(m_button, &AppButton::clicked, this, [this] { openDetails(); });
 
     using namespace layout;
-    m_companyRow = row({m_avatar, gap(AppSpacing::md), fill(m_company)}, {.cross = Qt::AlignVCenter});
-    QWidget* top = row({fill(column({m_title, m_companyRow})), gap(AppSpacing::md), aligned(m_toggle, Qt::AlignTop)});
+    m_companyRow = row({m_avatar, gap(s.companyGap), fill(m_company)}, {.cross = Qt::AlignVCenter});
+    QWidget* top = row({fill(column({m_title, m_companyRow})), gap(s.toggleGap), aligned(m_toggle, Qt::AlignTop)});
     auto* body = new QWidget;
     m_column = setColumn(body, {top, m_button});
     contentLayout()->addWidget(body);
@@ -185,8 +183,9 @@ void WorkerJobCard::rebuildChips()
     if (isClosed())
         wanted.append(Chip{"lock_outline", QStringLiteral("Closed"), AppTheme::of(this).brand.red});
 
+    const JobCardStyle& s = jobCardStyle(m_desktop);
     auto* holder = new QWidget;
-    auto* wrap = new WrapLayout(m_desktop ? 16 : 12, m_desktop ? 8 : 4, holder);
+    auto* wrap = new WrapLayout(s.chipSpacing, s.chipRunSpacing, holder);
     m_chips.clear();
     for (const Chip& chip : wanted) {
         auto* meta = new WorkerJobMetaChip(AppIcon::material(QString::fromLatin1(chip.icon)), chip.text, chip.color);
@@ -194,7 +193,7 @@ void WorkerJobCard::rebuildChips()
         wrap->addWidget(meta);
         m_chips.append(meta);
     }
-    holder->setContentsMargins(0, m_desktop ? 20 : 8, 0, m_desktop ? 22 : 12);
+    holder->setContentsMargins(s.chipsPadding);
     if (m_chipHolder) {
         m_column->replaceWidget(m_chipHolder, holder);
         m_chipHolder->hide();
@@ -212,16 +211,17 @@ void WorkerJobCard::applyBreakpoint()
         return;
     m_sized = true;
     m_desktop = desktop;
-    setPadding(desktop ? QMargins(24, 24, 24, 24) : QMargins(16, 16, 16, 16));
-    m_title->setTextFont(kitFont(desktop ? 28 : 16, 600));
-    m_company->setTextFont(kitFont(desktop ? 22 : 13));
-    m_avatar->setAvatarSize(desktop ? 44 : 22);
-    m_companyRow->setContentsMargins(0, desktop ? 12 : 4, 0, 0);
-    m_toggle->setIconSize(desktop ? 36 : 24, desktop ? 44 : 32);
-    m_button->setSize(desktop ? AppButtonSize::md : AppButtonSize::sm);
-    m_button->setLabelPixelSize(desktop ? 18 : 14);
-    if (desktop)
-        m_button->setFixedHeight(48);
+    const JobCardStyle& s = jobCardStyle(desktop);
+    setPadding(s.padding);
+    m_title->setTextStyle(s.title);
+    m_company->setTextStyle(s.company);
+    m_avatar->setAvatarSize(s.avatarSize);
+    m_companyRow->setContentsMargins(0, s.companyTop, 0, 0);
+    m_toggle->setIconSize(s.toggleIcon, s.toggleBox);
+    m_button->setSize(s.buttonSize);
+    m_button->setLabelPixelSize(s.buttonLabelSize);
+    if (s.buttonHeight > 0)
+        m_button->setFixedHeight(s.buttonHeight);
     else
         m_button->setMinimumHeight(0), m_button->setMaximumHeight(QWIDGETSIZE_MAX);
     rebuildChips();

@@ -5,11 +5,10 @@
 #include "shared/models/row_reader.h"
 #include "shared/widgets/app/async_list.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/paint/app_text.h"
-
-#include <QVBoxLayout>
 
 namespace talvine {
 
@@ -41,9 +40,7 @@ WorkerJobListPane::WorkerJobListPane(state::ProviderContainer& container, const 
 {
     m_list->setSkeleton(buildLoadingList());
     m_list->setEmptyText(emptyText);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(m_list);
+    layout::setContent(this, m_list);
 }
 
 WorkerJobListPane::Face WorkerJobListPane::face() const
@@ -78,15 +75,12 @@ AppText* WorkerJobListPane::messageText() const
 
 QWidget* WorkerJobListPane::buildLoadingList()
 {
-    auto* bones = new QWidget;
-    auto* column = new QVBoxLayout(bones);
     // The list's own bottom inset keeps the room for the bar.
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    std::vector<layout::Item> cards;
     for (int i = 0; i < 5; ++i)
-        column->addWidget(new WorkerJobCardSkeleton);
-    column->addStretch(1);
-    auto* skeleton = new AppSkeletonizer(bones);
+        cards.push_back(new WorkerJobCardSkeleton);
+    cards.push_back(layout::stretch());
+    auto* skeleton = new AppSkeletonizer(layout::column(cards, {.spacing = AppSpacing::md}));
     skeleton->setObjectName(QStringLiteral("workerJobListSkeleton"));
     return skeleton;
 }

@@ -4,6 +4,7 @@
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_theme.h"
 #include "features/dashboard/presentation/controllers/worker_jobs_controller.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/row_value_rules.h"
 #include "shared/widgets/app/provider_scope.h"
@@ -14,7 +15,6 @@
 #include "shared/widgets/layout/wrap_layout.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
-#include "shared/widgets/paint/kit_font.h"
 #include "state/provider_container.h"
 
 #include <QPainter>
@@ -24,7 +24,7 @@ namespace talvine {
 
 namespace {
 
-// A coloured label: 11 px semibold text in the colour on a rounded box tinted with it.
+// A coloured label: its text in the colour on a rounded box tinted with it.
 class DetailMetaChip : public QWidget {
 public:
     DetailMetaChip(const QString& label, const QColor& color) : m_label(label), m_color(color)
@@ -36,8 +36,10 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(kitFont(11, 600));
-        return {metrics.horizontalAdvance(m_label) + 20 + 1, metrics.height() + 12};
+        const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
+        const QFontMetrics metrics(s.detailChip.font());
+        return {metrics.horizontalAdvance(m_label) + s.detailChipPadding.width() + 1,
+                metrics.height() + s.detailChipPadding.height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -46,13 +48,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = AppTheme::brightnessOf(this) == Brightness::dark;
+        const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        painter.fillPath(box, withAlpha(m_color, dark ? 0.18 : 0.10));
-        painter.setPen(QPen(withAlpha(m_color, 0.28), 1));
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.detailChipRadius, s.detailChipRadius);
+        painter.fillPath(box, withAlpha(m_color, s.detailChipFill));
+        painter.setPen(QPen(withAlpha(m_color, s.detailChipBorder), 1));
         painter.drawPath(box);
-        painter.setFont(kitFont(11, 600));
+        painter.setFont(s.detailChip.font());
         painter.setPen(m_color);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
     }
@@ -62,30 +64,21 @@ private:
     QColor m_color;
 };
 
+// The stored text as it is (not trimmed, unlike the row reader): the sheet compares the address
+// with the location exactly.
 QString textOf(const QJsonObject& job, const char* key)
 {
     const QJsonValue value = job.value(QLatin1String(key));
     return value.isString() ? value.toString() : QString();
 }
 
-AppText* coloredText(const QString& text, const QFont& font, qreal lineHeight, QColor (*color)(const QWidget*))
+AppText* sheetText(const QString& text, const AppTextStyle& style)
 {
-    auto* label = new AppText(text, font, QColor(), Qt::AlignLeft, lineHeight);
-    label->setColorFunction(color);
+    auto* label = new AppText(text, style);
     // The sheet's scrolling body takes the height of its texts at its own width: a wrapped
     // text's height at its narrowest must not stretch the body beyond that.
     label->setMinimumHeight(1);
     return label;
-}
-
-QColor primaryText(const QWidget* w)
-{
-    return AppTheme::primaryTextColorOf(w);
-}
-
-QColor secondaryText(const QWidget* w)
-{
-    return AppTheme::secondaryTextColorOf(w);
 }
 
 }  // namespace
@@ -95,6 +88,7 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
 {
     setObjectName(QStringLiteral("WorkerJobDetailSheet"));
     using namespace layout;
+    const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
 
     const QString title
         = rowrules::stringOrNull(job.value(QStringLiteral("title"))).value_or(QStringLiteral("Untitled"));
@@ -108,12 +102,12 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
     const QString workMode = textOf(job, "remote").trimmed();
 
     // Header: the title, the company, the chips.
-    std::vector<Item> header{coloredText(title, kitFont(20, 700), 0, primaryText)};
+    std::vector<Item> header{sheetText(title, s.detailTitle)};
     if (!company.isEmpty())
-        header.push_back(coloredText(company, kitFont(14), 0, secondaryText));
+        header.push_back(sheetText(company, s.detailCompany));
     auto* chips = new QWidget;
-    auto* wrap = new WrapLayout(8, 8, chips);
-    chips->setContentsMargins(0, AppSpacing::md, 0, 0);
+    auto* wrap = new WrapLayout(s.detailChipSpacing, s.detailChipSpacing, chips);
+    chips->setContentsMargins(0, s.detailChipsTop, 0, 0);
     const auto addChip = [&](const QString& label, const QColor& color) {
         auto* chip = new DetailMetaChip(label, color);
         wrap->addWidget(chip);
@@ -136,12 +130,12 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
     // Body: the labelled values and the description.
     std::vector<Item> body;
     const auto addRow = [&](const QString& label, const QString& value) {
-        AppText* name = coloredText(label, kitFont(13, 700), 0, secondaryText);
+        AppText* name = sheetText(label, s.detailLabel);
         m_infoLabels.append(name);
         body.push_back(name);
-        body.push_back(gap(AppSpacing::xs));
-        body.push_back(coloredText(value, kitFont(14), 1.45, primaryText));
-        body.push_back(gap(AppSpacing::lg));
+        body.push_back(gap(s.detailLabelGap));
+        body.push_back(sheetText(value, s.detailValue));
+        body.push_back(gap(s.detailRowGap));
     };
     if (!location.isEmpty())
         addRow(QStringLiteral("Location"), location);
@@ -150,9 +144,9 @@ WorkerJobDetailSheet::WorkerJobDetailSheet(const QJsonObject& job, state::Provid
     if (!industry.isEmpty())
         addRow(QStringLiteral("Industry"), industry);
     if (!description.isEmpty()) {
-        body.push_back(coloredText(QStringLiteral("Job Description"), kitFont(13, 700), 0, secondaryText));
-        body.push_back(gap(AppSpacing::sm));
-        m_description = coloredText(description, kitFont(14), 1.55, primaryText);
+        body.push_back(sheetText(QStringLiteral("Job Description"), s.detailLabel));
+        body.push_back(gap(s.detailDescriptionGap));
+        m_description = sheetText(description, s.detailDescription);
         body.push_back(m_description);
     }
 

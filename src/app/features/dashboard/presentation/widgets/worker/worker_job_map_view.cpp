@@ -1,18 +1,17 @@
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_view.h"
 
 #include "core/constants/map_tile_config.h"
-#include "core/logging/background_task.h"
 #include "features/dashboard/presentation/widgets/worker/job_map_location_tracker.h"
-#include "features/dashboard/presentation/widgets/worker/job_map_look.h"
 #include "features/dashboard/presentation/widgets/worker/job_map_marker.h"
 #include "features/dashboard/presentation/widgets/worker/job_map_places.h"
 #include "features/dashboard/presentation/widgets/worker/jobs_at_point_sheet.h"
 #include "features/dashboard/presentation/widgets/worker/map_control_button.h"
 #include "features/dashboard/presentation/widgets/worker/map_status_pill.h"
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "map/map_view.h"
 #include "shared/services/map_tile_network.h"
-#include "shared/widgets/app/async_faces.h"
+#include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/layout/layout_builders.h"
@@ -24,12 +23,15 @@
 #include <QEvent>
 #include <QHash>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedLayout>
 
 namespace talvine {
 
-using namespace jobmap;
+using jobmap::clusterBadgePicture;
+using jobmap::jobPinPicture;
+using jobmap::kClusterSize;
+using jobmap::kPinMargin;
+using jobmap::kPinSize;
 
 namespace {
 
@@ -47,11 +49,12 @@ WorkerJobMapView::WorkerJobMapView(state::ProviderContainer& container, const Wo
     : QWidget(parent), m_container(container), m_filter(filter)
 {
     setObjectName(QStringLiteral("WorkerJobMapView"));
-    m_dark = isDarkWidget(this);
+    m_dark = AppTheme::brightnessOf(this) == Brightness::dark;
     m_style = m_dark ? MapVisualStyle::dark : MapVisualStyle::light;
 
     using namespace layout;
-    auto* skeleton = column({fill(new MapLoadingSkeleton), gap(120)});
+    const JobMapStyle& look = jobMapStyle().of(this);
+    auto* skeleton = column({fill(new MapLoadingSkeleton), gap(look.skeletonBottomRoom)});
     m_error = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
 
     m_mapFace = new QWidget;
@@ -71,20 +74,20 @@ WorkerJobMapView::WorkerJobMapView(state::ProviderContainer& container, const Wo
     m_map->setClusterTapOptions(tap);
     // The position: a white disc ringed in blue with a blue dot, its accuracy in the same blue.
     map::LocationMarkerStyle location;
-    location.ringColor = kBlue;
-    location.dotColor = kBlue;
+    location.ringColor = look.accent;
+    location.dotColor = look.accent;
     m_map->setLocationStyle(location);
     connect(m_map, &map::MapView::markerTapped, this, [this](const QString& key) {
         const QList<QJsonObject> jobs = jobsAt(key);
-        if (jobs.isEmpty())
-            return;
-        m_placeAction.run([this, key, jobs] { return openJobsAtPoint(key, jobs); });
+        if (!jobs.isEmpty())
+            openJobsAtPoint(key, jobs);
     });
 
-    m_styleSelector = new MapStyleSelector([this](MapVisualStyle style) { setMapStyle(style); }, m_mapFace);
-    m_locateButton = new MapControlButton(AppIcon::material(QStringLiteral("my_location")), m_mapFace);
+    m_styleSelector
+        = new MapStyleSelector([this](MapVisualStyle style) { setMapStyle(style); }, jobMapStyle(), m_mapFace);
+    m_locateButton = new MapControlButton(AppIcon::material(QStringLiteral("my_location")), jobMapStyle(), m_mapFace);
     connect(m_locateButton, &AppClickable::clicked, this, &WorkerJobMapView::goToMyLocation);
-    m_statusPill = new MapStatusPill(m_mapFace);
+    m_statusPill = new MapStatusPill(jobMapStyle(), m_mapFace);
 
     m_location = new JobMapLocationTracker(this);
     connect(m_location, &JobMapLocationTracker::positionChanged, this, [this](const plugins::GeoPosition& position) {
@@ -101,7 +104,7 @@ WorkerJobMapView::WorkerJobMapView(state::ProviderContainer& container, const Wo
     applyTileLayer();
     m_styleSelector->setCurrent(m_style);
     bindJobs();
-    runInBackground(m_location->restoreIfAuthorized(), lcDashboard, "Restoring the map's location tracking");
+    m_location->restoreIfAuthorized();
 }
 
 WorkerJobMapView::~WorkerJobMapView() = default;
@@ -125,8 +128,19 @@ void WorkerJobMapView::bindJobs()
 void WorkerJobMapView::showJobs()
 {
     const auto jobs = m_container.read(workerJobsMapProvider(m_filter));
-    if (showSkeletonOrError(jobs, m_face, m_faces, m_error))
+    switch (asyncViewStateOf(jobs)) {
+    case AsyncViewState::skeleton:
+        m_face = Face::skeleton;
+        m_faces->setCurrentIndex(0);
         return;
+    case AsyncViewState::error:
+        m_face = Face::error;
+        m_error->setText(QStringLiteral("Error: ") + jobs.errorMessage());
+        m_faces->setCurrentIndex(1);
+        return;
+    case AsyncViewState::data:
+        break;
+    }
     m_face = Face::map;
     placeJobs(*jobs.value());
     m_faces->setCurrentIndex(2);
@@ -222,16 +236,17 @@ void WorkerJobMapView::placeOverlays()
 {
     const QSize size = m_mapFace->size();
     m_map->setGeometry(QRect(QPoint(), size));
-    constexpr int kTop = 12;
-    constexpr int kSide = 16;
+    const JobMapStyle& look = jobMapStyle().of(this);
+    const int top = look.controlsTop;
+    const int side = look.controlsSide;
     const int button = m_locateButton->width();
     const int selectorHeight = m_styleSelector->sizeHint().height();
     const int rowHeight = std::max(selectorHeight, button);
-    m_styleSelector->setGeometry(kSide, kTop + (rowHeight - selectorHeight) / 2,
-                                 std::max(0, size.width() - 2 * kSide - 12 - button), selectorHeight);
-    m_locateButton->move(size.width() - kSide - button, kTop + (rowHeight - button) / 2);
+    m_styleSelector->setGeometry(side, top + (rowHeight - selectorHeight) / 2,
+                                 std::max(0, size.width() - 2 * side - look.controlsGap - button), selectorHeight);
+    m_locateButton->move(size.width() - side - button, top + (rowHeight - button) / 2);
     m_statusPill->adjustSize();
-    m_statusPill->move((size.width() - m_statusPill->width()) / 2, 70);
+    m_statusPill->move((size.width() - m_statusPill->width()) / 2, look.statusTop);
     m_styleSelector->raise();
     m_locateButton->raise();
     m_statusPill->raise();
@@ -281,7 +296,7 @@ void WorkerJobMapView::changeEvent(QEvent* event)
 
 void WorkerJobMapView::followTheme()
 {
-    const bool dark = isDarkWidget(this);
+    const bool dark = AppTheme::brightnessOf(this) == Brightness::dark;
     if (dark == m_dark)
         return;
     m_dark = dark;
@@ -322,23 +337,37 @@ void WorkerJobMapView::setSelectedKey(std::optional<QString> key)
     applyMarkers();
 }
 
-QCoro::Task<void> WorkerJobMapView::openJobsAtPoint(QString placeKey, QList<QJsonObject> jobs)
+void WorkerJobMapView::openJobsAtPoint(QString placeKey, const QList<QJsonObject>& jobs)
 {
-    QPointer<WorkerJobMapView> self(this);
+    // One place at a time: a tap while a place's sheets show does nothing.
+    if (m_placeAction.isRunning())
+        return;
     setSelectedKey(placeKey);
     if (jobs.size() == 1) {
-        co_await showWorkerJobDetailSheet(this, jobs.first());
-    } else {
-        // Opened outside the awaited expression, so the builder's copy of the jobs is no
-        // temporary of the coroutine.
-        AppBottomSheet* sheet = AppBottomSheet::open(this, [jobs](AppBottomSheet* opened) {
-            return buildJobsAtPointSheet(jobs, [opened](const QJsonObject& job) { opened->closeWith(job); });
-        });
-        const QVariant picked = co_await sheet->result();
-        if (self && picked.isValid())
-            co_await showWorkerJobDetailSheet(this, picked.toJsonObject());
+        showJobAtPoint(placeKey, jobs.first());
+        return;
     }
-    if (self && m_selectedKey == placeKey)
+    AppBottomSheet* sheet = AppBottomSheet::open(this, [jobs](AppBottomSheet* opened) {
+        return buildJobsAtPointSheet(jobs, [opened](const QJsonObject& job) { opened->closeWith(job); });
+    });
+    m_placeAction.run([sheet] { return sheet->result(); },
+                      AsyncActionSteps<QVariant>{.done = [this, placeKey](const QVariant& picked) {
+                          if (picked.isValid())
+                              showJobAtPoint(placeKey, picked.toJsonObject());
+                          else
+                              releasePlace(placeKey);
+                      }});
+}
+
+void WorkerJobMapView::showJobAtPoint(const QString& placeKey, const QJsonObject& job)
+{
+    m_placeAction.run([this, job] { return showWorkerJobDetailSheet(this, job); },
+                      {.done = [this, placeKey] { releasePlace(placeKey); }});
+}
+
+void WorkerJobMapView::releasePlace(const QString& placeKey)
+{
+    if (m_selectedKey == placeKey)
         setSelectedKey(std::nullopt);
 }
 
@@ -361,29 +390,40 @@ void WorkerJobMapView::showMapMessage(const QString& text)
 
 void WorkerJobMapView::goToMyLocation()
 {
-    m_locateAction.run(
-        [tracker = m_location] { return tracker->startWithAccess(true); },
-        AsyncActionSteps<bool>{.busy =
-                                   [this](bool busy) {
-                                       m_locating = busy;
-                                       m_locateButton->setBusy(busy);
-                                   },
-                               .done =
-                                   [this](bool granted) {
-                                       if (!granted)
-                                           return;
-                                       const std::optional<map::LatLng> position = m_location->currentPosition();
-                                       if (!position) {
-                                           showMapMessage(QStringLiteral("Your location is not ready yet. Try again."));
-                                           return;
-                                       }
-                                       m_map->setCamera(*position, std::max(m_map->camera().zoom(), kMyLocationZoom));
-                                       m_map->alignLocation(kMyLocationZoom);
-                                   },
-                               .failed =
-                                   [this](const std::exception_ptr&) {
-                                       showMapMessage(QStringLiteral("Unable to get your current location right now."));
-                                   }});
+    // One search at a time; the button takes no taps meanwhile.
+    if (m_locating)
+        return;
+    setLocating(true);
+    m_location->startWithAccess(true,
+                                {.done =
+                                     [this](bool granted) {
+                                         if (granted)
+                                             centreOnPosition();
+                                         setLocating(false);
+                                     },
+                                 .failed =
+                                     [this](const std::exception_ptr&) {
+                                         showMapMessage(
+                                             QStringLiteral("Unable to get your current location right now."));
+                                         setLocating(false);
+                                     }});
+}
+
+void WorkerJobMapView::setLocating(bool locating)
+{
+    m_locating = locating;
+    m_locateButton->setBusy(locating);
+}
+
+void WorkerJobMapView::centreOnPosition()
+{
+    const std::optional<map::LatLng> position = m_location->currentPosition();
+    if (!position) {
+        showMapMessage(QStringLiteral("Your location is not ready yet. Try again."));
+        return;
+    }
+    m_map->setCamera(*position, std::max(m_map->camera().zoom(), kMyLocationZoom));
+    m_map->alignLocation(kMyLocationZoom);
 }
 
 }  // namespace talvine

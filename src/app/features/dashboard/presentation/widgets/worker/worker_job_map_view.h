@@ -100,8 +100,15 @@ private:
     void setSelectedKey(std::optional<QString> key);
     void showMapMessage(const QString& text);
 
-    QCoro::Task<void> openJobsAtPoint(QString placeKey, QList<QJsonObject> jobs);
+    // A tapped place: its job's detail, or first the list of its jobs; the place stays
+    // highlighted until they close. The key is a copy: the markers it came from are replaced
+    // when the place is highlighted.
+    void openJobsAtPoint(QString placeKey, const QList<QJsonObject>& jobs);
+    void showJobAtPoint(const QString& placeKey, const QJsonObject& job);
+    void releasePlace(const QString& placeKey);
     void goToMyLocation();
+    void setLocating(bool locating);
+    void centreOnPosition();
 
     state::ProviderContainer& m_container;
     WorkerJobFilter m_filter;
@@ -118,7 +125,6 @@ private:
     std::optional<QString> m_selectedKey;
     bool m_locating = false;
     JobMapLocationTracker* m_location;
-    AsyncAction m_locateAction{this, lcDashboard};
     AsyncAction m_placeAction{this, lcDashboard};
 
     QStackedLayout* m_faces;

@@ -2,9 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/button/app_icon_button.h"
+#include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/status/app_count_badge.h"
-
-#include <QHBoxLayout>
 
 namespace talvine {
 namespace {
@@ -20,9 +19,7 @@ WorkerJobsFilterButton::WorkerJobsFilterButton(int activeFilterCount, QWidget* p
     m_button = new AppIconButton(AppIcon::material(QStringLiteral("tune")).withSize(kIconSize),
                                  AppButtonVariant::outline, AppButtonSize::md);
     m_button->setAccessibleName(QStringLiteral("Filters"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, kBadgeOverhang, kBadgeOverhang, kBadgeOverhang);
-    layout->addWidget(m_button);
+    layout::setRow(this, {m_button}, {.padding = QMargins(0, kBadgeOverhang, kBadgeOverhang, kBadgeOverhang)});
     m_badge = new AppCountBadge(filterCountBadgeStyle(), this);
     m_badge->setObjectName(QStringLiteral("workerJobsFilterBadge"));
     m_badge->hide();

@@ -1,32 +1,30 @@
 #include "features/dashboard/presentation/widgets/worker/worker_jobs_filter_sheet.h"
 
-#include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/widgets/worker/worker_jobs_style.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/layout/layout_builders.h"
 #include "shared/widgets/paint/app_text.h"
-#include "shared/widgets/paint/kit_font.h"
 
 namespace talvine {
 namespace {
 
 const QString kAll = QStringLiteral("All");
 
-// One group of the sheet: its title and, 8 below, the options as pills of one choice. A tap on
+// One group of the sheet: its title and, under it, the options as pills of one choice. A tap on
 // the chosen pill keeps it chosen.
-AppChoiceGroup* addFilterSheetGroup(std::vector<layout::Item>& items, const QString& title, const QStringList& options,
-                                    const QString& selected)
+AppChoiceGroup* addFilterSheetGroup(std::vector<layout::Item>& items, const WorkerJobSheetsStyle& s,
+                                    const QString& title, const QStringList& options, const QString& selected)
 {
-    auto* heading = new AppText(title, kitFont(14, 600));
-    heading->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    auto* heading = new AppText(title, s.filterGroupTitle);
     auto* group = new AppChoiceGroup(AppChoiceGroup::Mode::single);
     group->setObjectName(QStringLiteral("filterSheetGroup"));
     group->setAccessibleName(title);
     group->setOptions(options);
     group->setSelected({selected});
     items.push_back(heading);
-    items.push_back(layout::gap(8));
+    items.push_back(layout::gap(s.filterOptionsGap));
     items.push_back(group);
     return group;
 }
@@ -52,24 +50,24 @@ WorkerJobsFilterSheet::WorkerJobsFilterSheet(const WorkerJobFilterOptions& optio
 {
     setObjectName(QStringLiteral("WorkerJobsFilterSheet"));
     using namespace layout;
-    auto* title = new AppText(QStringLiteral("Filters"), kitFont(20, 700));
-    title->setColorFunction([](const QWidget* w) { return AppTheme::primaryTextColorOf(w); });
+    const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
+    auto* title = new AppText(QStringLiteral("Filters"), s.filterTitle);
 
-    std::vector<Item> items{title, gap(20)};
-    m_category = addFilterSheetGroup(items, QStringLiteral("Category"), options.categories, current.category);
-    items.push_back(gap(20));
-    m_employmentType = addFilterSheetGroup(items, QStringLiteral("Employment Type"), options.employmentTypes,
+    std::vector<Item> items{title, gap(s.filterTitleGap)};
+    m_category = addFilterSheetGroup(items, s, QStringLiteral("Category"), options.categories, current.category);
+    items.push_back(gap(s.filterGroupGap));
+    m_employmentType = addFilterSheetGroup(items, s, QStringLiteral("Employment Type"), options.employmentTypes,
                                            current.employmentType);
-    items.push_back(gap(20));
-    m_workMode = addFilterSheetGroup(items, QStringLiteral("Work Mode"), options.workModes, current.workMode);
-    items.push_back(gap(24));
+    items.push_back(gap(s.filterGroupGap));
+    m_workMode = addFilterSheetGroup(items, s, QStringLiteral("Work Mode"), options.workModes, current.workMode);
+    items.push_back(gap(s.filterActionsGap));
 
     m_reset = new AppButton(QStringLiteral("Reset"), AppButtonVariant::outline, AppButtonSize::md);
     m_apply = new AppButton(QStringLiteral("Apply Filters"), AppButtonVariant::primary, AppButtonSize::md);
-    // Two halves of the width, 12 apart.
+    // Two halves of the width.
     m_reset->setExpand(true);
     m_apply->setExpand(true);
-    items.push_back(row({fill(m_reset), gap(12), fill(m_apply)}));
+    items.push_back(row({fill(m_reset), gap(s.filterButtonGap), fill(m_apply)}));
 
     connect(m_reset, &AppButton::clicked, this, [this] {
         for (AppChoiceGroup* group : {m_category, m_employmentType, m_workMode})
