@@ -25,12 +25,12 @@ namespace {
 // One entry of the actions menu: the icon and the label in the entry's colour.
 class JobActionItem : public AppClickable {
 public:
-    using Color = QColor JobCardStyle::*;
+    using Color = QColor CompanyJobCardStyle::*;
 
-    JobActionItem(const ThemedStyle<JobCardStyle>& style, const QString& label, const AppIcon& icon, Color color)
+    JobActionItem(const ThemedStyle<CompanyJobCardStyle>& style, const QString& label, const AppIcon& icon, Color color)
         : m_style(style), m_icon(icon), m_color(color)
     {
-        const JobCardStyle& s = style.light;
+        const CompanyJobCardStyle& s = style.light;
         setObjectName(QStringLiteral("jobActionItem"));
         setAccessibleName(label);
         setInkRadius(s.menuEntryInkRadius);
@@ -40,7 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const JobCardStyle& s = m_style.of(this);
+        const CompanyJobCardStyle& s = m_style.of(this);
         const QColor color = s.*m_color;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    const ThemedStyle<JobCardStyle>& m_style;
+    const ThemedStyle<CompanyJobCardStyle>& m_style;
     AppIcon m_icon;
     Color m_color;
 };
@@ -63,7 +63,7 @@ private:
 // The menu button: a small glass square, strong while its menu is open.
 class JobMenuButton : public GlassSurface {
 public:
-    explicit JobMenuButton(const JobCardStyle& s) : GlassSurface(GlassIntensity::subtle, s.menuButtonRadius)
+    explicit JobMenuButton(const CompanyJobCardStyle& s) : GlassSurface(GlassIntensity::subtle, s.menuButtonRadius)
     {
         setObjectName(QStringLiteral("jobMenuButton"));
         setClickable(true);
@@ -85,11 +85,11 @@ CompanyJobCard::CompanyJobCard(const QJsonObject& job, Actions actions, QWidget*
     : CompanyJobCard(companyJobCardStyle(), job, std::move(actions), parent)
 {}
 
-CompanyJobCard::CompanyJobCard(const ThemedStyle<JobCardStyle>& style, const QJsonObject& job, Actions actions,
+CompanyJobCard::CompanyJobCard(const ThemedStyle<CompanyJobCardStyle>& style, const QJsonObject& job, Actions actions,
                                QWidget* parent)
     : GlassCard(GlassIntensity::medium, style.light.padding, parent), m_style(style), m_actions(std::move(actions))
 {
-    const JobCardStyle& s = style.light;
+    const CompanyJobCardStyle& s = style.light;
     setObjectName(QStringLiteral("CompanyJobCard"));
     m_title = new AppText(QString(), s.title);
     auto* menuButton = new JobMenuButton(s);
@@ -125,7 +125,7 @@ void CompanyJobCard::setJob(const QJsonObject& job)
     const StatusPresentation status
         = normalizeJobStatusPresentation(normalizeJobStatus(job.value(QStringLiteral("status"))));
     m_badge->setLabel(status.label);
-    const JobCardStyle& s = m_style.of(this);
+    const CompanyJobCardStyle& s = m_style.of(this);
     m_badge->setColor(status.colorCode == ColorCode::rejected ? s.closed : s.open);
     rebuildChips();
 }
@@ -138,7 +138,7 @@ void CompanyJobCard::rebuildChips()
     m_chips.clear();
     if (wrap->indexOf(m_badge) < 0)
         wrap->addWidget(m_badge);
-    const JobCardStyle& s = m_style.of(this);
+    const CompanyJobCardStyle& s = m_style.of(this);
     const struct {
         const char* key;
         const char* icon;
@@ -184,12 +184,12 @@ void CompanyJobCard::showMenu()
         std::function<void(const QJsonObject&)> CompanyJobCard::Actions::*action;
     };
     const Entry entries[] = {
-        {QStringLiteral("Edit Job"), "edit", &JobCardStyle::edit, &Actions::edit},
-        closed ? Entry{QStringLiteral("Reopen Job"), "lock_open", &JobCardStyle::reopen, &Actions::toggleStatus}
-               : Entry{QStringLiteral("Mark as Closed"), "lock", &JobCardStyle::close, &Actions::toggleStatus},
-        {QStringLiteral("Delete Job"), "delete_outline", &JobCardStyle::remove, &Actions::remove},
+        {QStringLiteral("Edit Job"), "edit", &CompanyJobCardStyle::edit, &Actions::edit},
+        closed ? Entry{QStringLiteral("Reopen Job"), "lock_open", &CompanyJobCardStyle::reopen, &Actions::toggleStatus}
+               : Entry{QStringLiteral("Mark as Closed"), "lock", &CompanyJobCardStyle::close, &Actions::toggleStatus},
+        {QStringLiteral("Delete Job"), "delete_outline", &CompanyJobCardStyle::remove, &Actions::remove},
     };
-    const JobCardStyle& s = m_style.of(this);
+    const CompanyJobCardStyle& s = m_style.of(this);
     std::vector<layout::Item> items;
     for (const Entry& entry : entries) {
         auto* item = new JobActionItem(m_style, entry.label, AppIcon::material(QLatin1String(entry.icon)), entry.color);

@@ -37,7 +37,7 @@ public:
     };
 
     CompanyJobCard(const QJsonObject& job, Actions actions, QWidget* parent = nullptr);
-    CompanyJobCard(const ThemedStyle<JobCardStyle>& style, const QJsonObject& job, Actions actions,
+    CompanyJobCard(const ThemedStyle<CompanyJobCardStyle>& style, const QJsonObject& job, Actions actions,
                    QWidget* parent = nullptr);
     ~CompanyJobCard() override;
 
@@ -61,7 +61,7 @@ private:
     void toggleMenu();
     void rebuildChips();
 
-    const ThemedStyle<JobCardStyle>& m_style;
+    const ThemedStyle<CompanyJobCardStyle>& m_style;
     QJsonObject m_job;
     Actions m_actions;
     AppText* m_title;

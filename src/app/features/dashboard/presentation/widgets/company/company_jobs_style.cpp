@@ -30,11 +30,11 @@ const CompanyJobsScreenStyle& companyJobsScreenStyle()
     return style;
 }
 
-const ThemedStyle<JobCardStyle>& companyJobCardStyle()
+const ThemedStyle<CompanyJobCardStyle>& companyJobCardStyle()
 {
-    static const auto style = ThemedStyle<JobCardStyle>::build([](const AppThemeData& theme) {
+    static const auto style = ThemedStyle<CompanyJobCardStyle>::build([](const AppThemeData& theme) {
         const AppBrandColors& brand = theme.brand;
-        JobCardStyle s;
+        CompanyJobCardStyle s;
         s.category = brand.blue;
         s.location = brand.blue;
         s.employmentType = brand.green;

@@ -6,7 +6,7 @@
 // named pair and reads `style.of(this)`.
 //
 //   auto* card = new CompanyJobCard(job, actions);               // companyJobCardStyle() by default
-//   const JobCardStyle& s = m_style.of(this);
+//   const CompanyJobCardStyle& s = m_style.of(this);
 //   painter.setFont(s.menuLabel.font());
 
 #include "core/theme/app_spacing.h"
@@ -36,7 +36,7 @@ struct CompanyJobsScreenStyle {
 };
 
 // One of the company's jobs: the card, its chips and its actions menu.
-struct JobCardStyle {
+struct CompanyJobCardStyle {
     // The chips' colours, and the status badge's for an open and a closed job.
     QColor category;
     QColor location;
@@ -152,7 +152,7 @@ struct EmptySectionStyle {
 };
 
 const CompanyJobsScreenStyle& companyJobsScreenStyle();
-const ThemedStyle<JobCardStyle>& companyJobCardStyle();
+const ThemedStyle<CompanyJobCardStyle>& companyJobCardStyle();
 const ThemedStyle<PostJobSheetStyle>& postJobSheetStyle();
 const ThemedStyle<ApplicantTileStyle>& applicantTileStyle();
 const ThemedStyle<ApplicantDetailStyle>& applicantDetailStyle();

@@ -44,7 +44,7 @@ AppBookmarkToggle* newJobSaveToggle()
                                  .saveText = QStringLiteral("Save job"),
                                  .removeText = QStringLiteral("Remove from saved jobs")});
     toggle->setObjectName(QStringLiteral("jobSaveToggle"));
-    toggle->setIconSize(jobCardStyle().toggleIcon, jobCardStyle().toggleBox);
+    toggle->setIconSize(workerJobCardStyle().toggleIcon, workerJobCardStyle().toggleBox);
     return toggle;
 }
 
@@ -73,7 +73,7 @@ void WorkerJobMetaChip::setDesktop(bool desktop)
 
 QSize WorkerJobMetaChip::sizeHint() const
 {
-    const JobCardStyle& s = jobCardStyle(m_desktop);
+    const WorkerJobCardStyle& s = workerJobCardStyle(m_desktop);
     const QFontMetrics metrics(s.chipText.font());
     return {s.chipIcon + s.chipIconGap + metrics.horizontalAdvance(m_text) + 1, std::max(s.chipIcon, metrics.height())};
 }
@@ -82,7 +82,7 @@ void WorkerJobMetaChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const JobCardStyle& s = jobCardStyle(m_desktop);
+    const WorkerJobCardStyle& s = workerJobCardStyle(m_desktop);
     const int iconSize = s.chipIcon;
     const QColor colour = color();
     m_icon.paint(painter, QRectF(0, (height() - iconSize) / 2.0, iconSize, iconSize), iconSize, colour);
@@ -93,14 +93,14 @@ void WorkerJobMetaChip::paintEvent(QPaintEvent*)
 }
 
 WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplied, bool savedMode, QWidget* parent)
-    : GlassCard(GlassIntensity::medium, jobCardStyle().padding, parent),
+    : GlassCard(GlassIntensity::medium, workerJobCardStyle().padding, parent),
       m_job(job),
       m_isSaved(isSaved),
       m_isApplied(isApplied),
       m_savedMode(savedMode)
 {
     setObjectName(QStringLiteral("WorkerJobCard"));
-    const JobCardStyle& s = jobCardStyle();
+    const WorkerJobCardStyle& s = workerJobCardStyle();
     m_title = new AppText(QString(), s.title);
     m_avatar = new ProfileAvatar(s.avatarSize);
     m_avatar->setFallbackIcon(AppIcon::material(QStringLiteral("business")));
@@ -183,7 +183,7 @@ void WorkerJobCard::rebuildChips()
     if (isClosed())
         wanted.append(Chip{"lock_outline", QStringLiteral("Closed"), AppTheme::of(this).brand.red});
 
-    const JobCardStyle& s = jobCardStyle(m_desktop);
+    const WorkerJobCardStyle& s = workerJobCardStyle(m_desktop);
     auto* holder = new QWidget;
     auto* wrap = new WrapLayout(s.chipSpacing, s.chipRunSpacing, holder);
     m_chips.clear();
@@ -211,7 +211,7 @@ void WorkerJobCard::applyBreakpoint()
         return;
     m_sized = true;
     m_desktop = desktop;
-    const JobCardStyle& s = jobCardStyle(desktop);
+    const WorkerJobCardStyle& s = workerJobCardStyle(desktop);
     setPadding(s.padding);
     m_title->setTextStyle(s.title);
     m_company->setTextStyle(s.company);

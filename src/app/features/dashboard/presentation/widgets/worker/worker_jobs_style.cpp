@@ -4,11 +4,11 @@
 
 namespace talvine {
 
-const JobCardStyle& jobCardStyle(bool desktop)
+const WorkerJobCardStyle& workerJobCardStyle(bool desktop)
 {
-    static const JobCardStyle compact;
-    static const JobCardStyle large = [] {
-        JobCardStyle s;
+    static const WorkerJobCardStyle compact;
+    static const WorkerJobCardStyle large = [] {
+        WorkerJobCardStyle s;
         s.padding = AppSpacing::all(AppSpacing::x3l);
         s.title = AppTextStyle(TextRole::cardTitle).withSize(28);
         s.company = AppTextStyle(TextRole::label).withSize(22);

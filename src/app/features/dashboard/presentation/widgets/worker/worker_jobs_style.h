@@ -4,7 +4,7 @@
 // desktop breakpoint on), the job map's pins and controls, the sheets the jobs open (the filter,
 // the jobs at one place, a job's detail) and the jobs and applications tabs.
 //
-//   const JobCardStyle& s = jobCardStyle(AppBreakpoints::isDesktop(this));
+//   const WorkerJobCardStyle& s = workerJobCardStyle(AppBreakpoints::isDesktop(this));
 //   m_title->setTextStyle(s.title);
 //   const JobMapStyle& map = jobMapStyle().of(this);           // by the widget's brightness
 //   painter.setBrush(map.controlFill);
@@ -21,7 +21,7 @@
 namespace talvine {
 
 // A job of the worker's lists. Sizes only: its texts take their colours from their roles.
-struct JobCardStyle {
+struct WorkerJobCardStyle {
     QMargins padding = AppSpacing::all(AppSpacing::xl);
     AppTextStyle title = TextRole::cardTitle;
     // The company row under the title: the avatar, then the name.
@@ -47,7 +47,7 @@ struct JobCardStyle {
 };
 
 // The compact card, and the desktop one.
-const JobCardStyle& jobCardStyle(bool desktop = false);
+const WorkerJobCardStyle& workerJobCardStyle(bool desktop = false);
 
 // The job map: its pins and cluster bubbles, and the controls over it.
 struct JobMapStyle {
