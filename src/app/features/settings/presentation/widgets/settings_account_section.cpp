@@ -22,7 +22,7 @@
 
 #include <QEvent>
 #include <QUrl>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace talvine {
 
@@ -43,8 +43,7 @@ SettingsAccountSection::SettingsAccountSection(state::ProviderContainer& contain
     : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsAccountSection"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    layout::setColumn(this, {});
     rebuild();
 }
 
@@ -179,8 +178,7 @@ void SettingsAccountSection::rebuild()
     changePassword->setTrailingCrossFade(kTrailingCrossFadeMs);
     connect(changePassword, &SettingsActionTile::tapped, this, &SettingsAccountSection::sendPasswordResetEmail);
     auto* alertSlot = new QWidget;
-    auto* alertBox = new QVBoxLayout(alertSlot);
-    alertBox->setContentsMargins(0, AppSpacing::lg, 0, 0);
+    layout::setColumn(alertSlot, {}, {.padding = c.alertPadding});
     auto* help = new SettingsActionTile(AppIcon::material(QStringLiteral("help_outline")), l10n.helpFaq(),
                                         c.primaryText, c.mutedIcon, c.secondaryText);
     connect(help, &SettingsActionTile::tapped, this, &SettingsAccountSection::openHelp);

@@ -13,7 +13,7 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace talvine {
 
@@ -54,8 +54,7 @@ SettingsAppearanceSection::SettingsAppearanceSection(state::ProviderContainer& c
     : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsAppearanceSection"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    layout::setColumn(this, {});
     rebuild();
 }
 

@@ -13,7 +13,7 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace talvine {
 
@@ -40,8 +40,7 @@ SettingsLanguageSection::SettingsLanguageSection(state::ProviderContainer& conta
     : QWidget(parent), m_container(container), m_style(&style)
 {
     setObjectName(QStringLiteral("SettingsLanguageSection"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    layout::setColumn(this, {});
     rebuild();
 }
 

@@ -10,7 +10,7 @@
 #include "shared/widgets/settings/settings_form_card.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace talvine {
 
@@ -20,9 +20,7 @@ SettingsProfileSection::SettingsProfileSection(state::ProviderContainer& contain
                                                QWidget* parent)
     : QWidget(parent), m_container(container), m_style(&style)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = layout::setColumn(this, {});
 }
 
 SettingsProfileSection::~SettingsProfileSection() = default;

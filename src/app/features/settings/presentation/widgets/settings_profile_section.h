@@ -27,7 +27,7 @@
 
 #include <optional>
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace talvine {
 
@@ -95,7 +95,7 @@ private:
     bool m_editing = false;
     bool m_saving = false;
     std::optional<QString> m_error;
-    QVBoxLayout* m_layout;
+    QBoxLayout* m_layout;
     QPointer<SettingsEditableSection> m_section;
     QPointer<SettingsFormCard> m_form;
     QPointer<AppAlert> m_alert;

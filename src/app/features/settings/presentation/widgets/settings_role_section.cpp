@@ -3,8 +3,9 @@
 #include "features/settings/presentation/widgets/settings_company_role_section.h"
 #include "features/settings/presentation/widgets/settings_worker_role_section.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/layout/layout_builders.h"
 
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace talvine {
 
@@ -17,8 +18,7 @@ SettingsRoleSection::SettingsRoleSection(state::ProviderContainer& container, co
                                          QWidget* parent)
     : QWidget(parent), m_container(container), m_style(&style)
 {
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
+    layout::setColumn(this, {});
 }
 
 void SettingsRoleSection::setProfile(const QString& role, const std::optional<QJsonObject>& profile)

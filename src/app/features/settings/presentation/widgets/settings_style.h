@@ -37,6 +37,8 @@ struct SettingsStyle {
     // A titled group: its title over its card.
     AppTextStyle groupTitle = TextRole::rowTitle;
     int titleGap = AppSpacing::md;
+    // Above the account section's message, when it shows one.
+    QMargins alertPadding = QMargins(0, AppSpacing::lg, 0, 0);
     // A choice row of a card: icon, label, and the current value or a check mark.
     QMargins choicePadding = QMargins(0, AppSpacing::lg, 0, AppSpacing::lg);
     int iconSize = 20;
