@@ -1,21 +1,27 @@
 // Run: build/bench/kit/bench_kit  (QT_QPA_PLATFORM=offscreen is set when no platform is given)
 #include "clock/manual_clock.h"
 #include "core/theme/app_theme.h"
+#include "features/dashboard/presentation/screens/dashboard_home_layout.h"
 #include "shared/widgets/glass/glass_card.h"
+#include "shared/widgets/glass/glass_surface.h"
+#include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/loading/skeleton_bone.h"
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/paint/box_shadow.h"
 #include "shared/widgets/paint/kit_font.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 // Counts the allocations made while `g_counting` is set.
@@ -143,6 +149,86 @@ void BM_BottomBarFrostedRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BottomBarFrostedRepaint)->Unit(benchmark::kMicrosecond);
+
+// A home as a returning worker sees it at 1280 wide: the greeting, two statistic cards (glass in
+// a press scale) and five recent glass cards, all entering in turn.
+struct Home {
+    QWidget window;
+    DashboardHomeLayout* home;
+
+    Home()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        home = new DashboardHomeLayout;
+        layout->addWidget(home);
+        home->setGreeting(QStringLiteral("Welcome back,"), QStringLiteral("Arta Krasniqi"));
+        home->setSectionTitle(QStringLiteral("Recent applications"));
+        home->showStatistics({{QStringLiteral("4"), QStringLiteral("Applications"), QColor(0xFF2F6BFF)},
+                              {QStringLiteral("1"), QStringLiteral("Interviews"), QColor(0xFF7C4DFF)}});
+        QList<int> rows{1, 2, 3, 4, 5};
+        home->showList()->setRows(
+            rows, [](int row) { return QString::number(row); },
+            [](int row) {
+                auto* card = new GlassCard(GlassIntensity::medium, QMargins(28, 24, 28, 24));
+                card->contentLayout()->addWidget(new AppText(QStringLiteral("Job %1").arg(row), kitFont(28, 600)));
+                card->contentLayout()->addWidget(new AppText(QStringLiteral("Company %1").arg(row), kitFont(22)));
+                return card;
+            },
+            [](GlassCard&, int) {});
+        window.resize(1280, 800);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The frames of the home's entrance as the window paints them: the 780 ms of the staggered
+// entrance at 60 frames a second, then a few frames at rest.
+void BM_HomeEntranceFrames(benchmark::State& state)
+{
+    ManualClock clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto home = std::make_unique<Home>();
+        state.ResumeTiming();
+        for (int frame = 0; frame < 50; ++frame)
+            clock.advance(16);
+        state.PauseTiming();
+        home.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HomeEntranceFrames)->Unit(benchmark::kMillisecond);
+
+// One repaint of the whole home at rest (the statistic cards keep their press scale).
+void BM_HomeRestRepaint(benchmark::State& state)
+{
+    ManualClock clock;
+    Home home;
+    clock.advance(2000);
+    QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
+    home.window.render(&target);
+    for (auto _ : state)
+        home.window.render(&target);
+}
+BENCHMARK(BM_HomeRestRepaint)->Unit(benchmark::kMicrosecond);
+
+// The two shadows of a glass card of a size not painted before (its row of the home at the given
+// width, 140 high): the blur of each shadow's image, which later paints of that size reuse.
+void BM_GlassCardShadowsFirstPaint(benchmark::State& state)
+{
+    const QRectF box(0, 0, qreal(state.range(0)), 140);
+    const GlassDecoration decoration
+        = GlassSurface::decoration(Qt::white, 16, GlassIntensity::medium, Qt::black, Qt::white, std::nullopt);
+    QImage target(box.size().toSize() + QSize(100, 100), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    painter.translate(50, 50);
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        decoration.paintShadows(painter, box);
+    }
+}
+BENCHMARK(BM_GlassCardShadowsFirstPaint)->Arg(388)->Arg(1248)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

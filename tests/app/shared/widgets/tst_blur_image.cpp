@@ -1,10 +1,13 @@
 // The blur behind shadows and frosted glass: three box blurs along the rows, then three along the
 // columns, each channel the integer mean of its window with transparent black beyond the edges.
-// The reference below computes that definition pixel by pixel.
+// The reference below computes that definition pixel by pixel. The shadows' blur, which blurs the
+// repeated middle of a box once, must give the very same pixels.
 
 #include "shared/widgets/paint/box_shadow.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -65,6 +68,49 @@ QImage randomImage(QSize size, quint32 seed)
     return image;
 }
 
+// A shadow's image as the shadows make it: a rounded box of `color` on transparent, `margin`
+// around it, drawn at `scale`.
+QImage boxImage(QSizeF box, qreal radius, int margin, QColor color, qreal scale)
+{
+    const QSizeF whole = box + QSizeF(margin * 2, margin * 2);
+    QImage image(QSize(int(std::ceil(whole.width() * scale)), int(std::ceil(whole.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(margin, margin), box), radius, radius);
+    p.fillPath(path, color);
+    return image;
+}
+
+// `size` filled with one colour, then a block of random pixels at `noise`: equal rows and columns
+// around it, broken where it lies.
+QImage flatWithNoise(QSize size, QRect noise, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(30, 40, 50, 120));
+    QPainter(&image).drawImage(noise.topLeft(), randomImage(noise.size(), seed));
+    return image;
+}
+
+void compareImages(const QImage& actual, const QImage& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(actual.format(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 instead of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(actual.pixel(x, y), 8, 16)
+                                     .arg(expected.pixel(x, y), 8, 16)));
+        }
+    }
+}
+
 }  // namespace
 
 class TestBlurImage : public QObject {
@@ -78,6 +124,9 @@ private slots:
         QTest::newRow("radius wider than the image") << QSize(5, 3) << qreal(9.0);
         QTest::newRow("one pixel wide") << QSize(1, 17) << qreal(2.0);
         QTest::newRow("smallest radius") << QSize(12, 12) << qreal(0.4);
+        // Windows of up to 257 pixels sum their channels side by side; wider ones one by one.
+        QTest::newRow("widest window summed side by side") << QSize(300, 9) << qreal(128.5);
+        QTest::newRow("window wider than that") << QSize(9, 340) << qreal(160.0);
     }
 
     void matchesThreeBoxPassesEachWay()
@@ -95,11 +144,45 @@ private slots:
                 QCOMPARE(QString::number(blurred.pixel(x, y), 16), QString::number(expected.pixel(x, y), 16));
     }
 
+    void blursRepeatsOnceToTheSamePixels_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<qreal>("sigma");
+        // The glass cards' two shadows (blur 24 spread -4 at half scale, blur 4 at full scale).
+        QTest::newRow("wide card, soft shadow") << boxImage(QSizeF(560, 96), 12, 16, QColor(0, 0, 0, 46), 0.5) << 7.2;
+        QTest::newRow("wide card, tight shadow") << boxImage(QSizeF(560, 96), 16, 4, QColor(0, 0, 0, 14), 1.0) << 2.8;
+        QTest::newRow("tall panel, fractional size")
+            << boxImage(QSizeF(61.5, 300.25), 20, 10, QColor(40, 20, 90, 200), 0.5) << 4.1;
+        QTest::newRow("large square, repeats both ways")
+            << boxImage(QSizeF(260, 260), 24, 12, QColor(10, 10, 10, 255), 1.0) << 3.0;
+        QTest::newRow("pill, round ends") << boxImage(QSizeF(200, 40), 20, 8, QColor(0, 0, 0, 60), 1.0) << 2.0;
+        // Radius 2: a run of equal columns is shortened from 6 * 2 + 3 on, after the noisy first.
+        QTest::newRow("run one longer than kept") << flatWithNoise(QSize(16, 6), QRect(0, 0, 1, 6), 3) << 2.5;
+        QTest::newRow("run as long as kept") << flatWithNoise(QSize(15, 6), QRect(0, 0, 1, 6), 4) << 2.5;
+        QTest::newRow("repeats broken off centre") << flatWithNoise(QSize(90, 70), QRect(60, 9, 8, 5), 5) << 1.6;
+        QTest::newRow("nothing repeats") << randomImage(QSize(40, 30), 6) << 2.0;
+        QTest::newRow("one colour") << flatWithNoise(QSize(50, 40), QRect(), 7) << 3.0;
+        QTest::newRow("one pixel wide") << flatWithNoise(QSize(1, 60), QRect(0, 20, 1, 2), 8) << 2.0;
+        QTest::newRow("window wider than the lane sums")
+            << flatWithNoise(QSize(700, 12), QRect(340, 3, 4, 4), 9) << 160.0;
+    }
+
+    void blursRepeatsOnceToTheSamePixels()
+    {
+        QFETCH(QImage, source);
+        QFETCH(qreal, sigma);
+        QImage blurred = source;
+        blurRepeatingImage(blurred, sigma);
+        compareImages(blurred, referenceBlur(source, sigma));
+    }
+
     void keepsAnImageWithoutBlurAsItWas()
     {
         const QImage source = randomImage(QSize(9, 9), 7);
         QImage image = source;
         blurImage(image, 0);
+        QCOMPARE(image, source);
+        blurRepeatingImage(image, 0);
         QCOMPARE(image, source);
     }
 

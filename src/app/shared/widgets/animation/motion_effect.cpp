@@ -37,7 +37,7 @@ void MotionEffect::draw(QPainter* painter)
         return;
     EffectSourceDrawing drawing(this, true);
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap pixmap = keptSourcePixmap(painter, &offset);
     if (pixmap.isNull())
         return;
     const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);

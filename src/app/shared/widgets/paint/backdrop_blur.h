@@ -14,6 +14,8 @@
 // The copy is taken at a quarter of the resolution, which a blur of this strength cannot tell
 // apart from a full one.
 
+#include "shared/widgets/paint/widget_effect_source.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -26,7 +28,10 @@ namespace talvine {
 
 class BackdropBlur {
 public:
-    explicit BackdropBlur(QWidget* owner) : m_owner(owner) {}
+    explicit BackdropBlur(QWidget* owner) : m_owner(owner) { startShowingWhatLiesBehind(owner); }
+    ~BackdropBlur() { stopShowingWhatLiesBehind(m_owner); }
+    BackdropBlur(const BackdropBlur&) = delete;
+    BackdropBlur& operator=(const BackdropBlur&) = delete;
 
     void setBackdrop(QWidget* backdrop) { m_backdrop = backdrop; }
     QWidget* backdrop() const { return m_backdrop; }

@@ -27,4 +27,9 @@ qreal boxShadowExtent(const BoxShadow& shadow);
 // Gaussian blur of an ARGB32 premultiplied image in place (three box passes).
 void blurImage(QImage& image, qreal sigma);
 
+// The same blur, pixel for pixel, for an image whose middle columns or rows repeat (a box's
+// shadow): the repeats are blurred once. Any image may be given; one without long repeats costs
+// a comparison pass more than blurImage.
+void blurRepeatingImage(QImage& image, qreal sigma);
+
 }  // namespace talvine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 
 class QPainter;
 
@@ -39,6 +40,11 @@ private:
 // Whether some widget inside the one `effect` is set on carries an effect of its own.
 bool hasNestedWidgetEffect(const QGraphicsEffect* effect);
 
+// Between these two calls `widget` paints what lies behind it (a frosted backdrop): an effect
+// around it draws it afresh each time, as what lies behind may change without `widget` changing.
+void startShowingWhatLiesBehind(const QWidget* widget);
+void stopShowingWhatLiesBehind(const QWidget* widget);
+
 // To call when an effect that drew `widget` through a pixmap goes (an entrance that finished):
 // the effects inside drew through pixmaps placed for that effect's device, and Qt keeps the last
 // one of each and paints it again on a direct draw, where it lands in the wrong place. This lets
@@ -46,6 +52,14 @@ bool hasNestedWidgetEffect(const QGraphicsEffect* effect);
 void forgetNestedEffectPixmaps(QWidget* widget);
 
 // The base of the kit's widget effects (shadows, motion).
+//
+// An effect that moves, scales or fades its source draws it through a pixmap it keeps for as long
+// as the source is as it was: the frames of an entrance or a press draw that one pixmap instead of
+// the whole source each time. Qt keeps the same pixmap in its pixmap cache for the source and
+// drops it from there as soon as anything inside the source's widget changes (an update, a move,
+// a resize, a show or a hide): a kept pixmap the cache no longer shares is out of date, and the
+// source is drawn again. (A source drawn unchanged is drawn afresh each time: the glyphs of a
+// text drawn later can differ by a shade from those drawn the first time.)
 class KitWidgetEffect : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
@@ -54,6 +68,15 @@ protected:
     // Draws the source as it is: directly, or through a pixmap where effects are nested, so the
     // effects inside paint too.
     void drawSourceUnchanged(QPainter* painter);
+    // sourcePixmap(LogicalCoordinates, offset, NoPad), the kept one while the source is unchanged
+    // and is drawn for the same device pixel ratio.
+    QPixmap keptSourcePixmap(const QPainter* painter, QPoint* offset);
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    QPixmap m_kept;
+    QPoint m_keptOffset;
+    qreal m_keptRatio = 0;
 };
 
 }  // namespace talvine
