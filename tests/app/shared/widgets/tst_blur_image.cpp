@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -197,6 +198,28 @@ private slots:
         QCOMPARE(image.pixel(10 - 2, 10 + 1), image.pixel(10 + 2, 10 - 1));
         QCOMPARE(image.pixel(10 + 1, 10 + 2), image.pixel(10 - 1, 10 - 2));
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    }
+
+    // Shadow images are cached; two shadows of one image size whose corners differ (a box with
+    // more spread against a larger box with less) must each keep their own corner.
+    void aCachedShadowKeepsItsOwnCorner()
+    {
+        const BoxShadow wide{QColor(0, 0, 0, 120), QPointF(), 8, 6};
+        const BoxShadow narrow{QColor(0, 0, 0, 120), QPointF(), 8, 2};
+        const QRectF small(20, 20, 100, 60);
+        const QRectF large = small.adjusted(-4, -4, 4, 4);
+        const auto paint = [](const QRectF& box, const BoxShadow& shadow) {
+            QImage image(QSize(200, 140), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paintBoxShadow(painter, box, 10, shadow);
+            return image;
+        };
+        QPixmapCache::clear();
+        const QImage fresh = paint(large, narrow);
+        QPixmapCache::clear();
+        paint(small, wide);
+        QCOMPARE(paint(large, narrow), fresh);
     }
 };
 

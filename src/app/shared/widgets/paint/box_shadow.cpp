@@ -293,10 +293,12 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal radius, const Bo
     const int margin = int(std::ceil(sigma * 3)) + 1;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize size(int(std::ceil(shape.width())) + margin * 2, int(std::ceil(shape.height())) + margin * 2);
+    // The corner the image is drawn with: the box's, grown or shrunk by the spread.
+    const qreal cornerRadius = std::max<qreal>(0, radius + shadow.spread);
     const QString key = QStringLiteral("talvine-shadow:%1x%2:%3:%4:%5:%6")
                             .arg(size.width())
                             .arg(size.height())
-                            .arg(radius + std::min<qreal>(0, shadow.spread))
+                            .arg(cornerRadius)
                             .arg(sigma)
                             .arg(shadow.color.rgba())
                             .arg(dpr);
@@ -312,8 +314,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, qreal radius, const Bo
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(scale, scale);
             QPainterPath path;
-            const qreal r = std::max<qreal>(0, radius + shadow.spread);
-            path.addRoundedRect(QRectF(margin, margin, shape.width(), shape.height()), r, r);
+            path.addRoundedRect(QRectF(margin, margin, shape.width(), shape.height()), cornerRadius, cornerRadius);
             p.fillPath(path, shadow.color);
         }
         blurRepeatingImage(image, sigma * scale);
