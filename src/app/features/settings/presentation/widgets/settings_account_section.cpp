@@ -21,8 +21,8 @@
 #include "state/provider_container.h"
 
 #include <QEvent>
-#include <QUrl>
 #include <QLayout>
+#include <QUrl>
 
 namespace talvine {
 

@@ -12,8 +12,8 @@
 #include "state/provider_container.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QLayout>
+#include <QPainter>
 
 namespace talvine {
 
