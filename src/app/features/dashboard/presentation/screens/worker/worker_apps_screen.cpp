@@ -13,6 +13,7 @@
 #include "shared/models/job_contract.h"
 #include "shared/models/row_reader.h"
 #include "shared/models/row_value_rules.h"
+#include "shared/widgets/app/async_list.h"
 #include "shared/widgets/app/async_view_state.h"
 #include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/feedback/app_top_toast.h"
@@ -22,11 +23,9 @@
 #include "shared/widgets/layout/desktop_content_wrapper.h"
 #include "shared/widgets/layout/keyed_tile_list.h"
 #include "shared/widgets/layout/layout_builders.h"
-#include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/loading/app_skeletonizer.h"
 #include "shared/widgets/loading/content_skeletons.h"
 #include "shared/widgets/nav/app_screen_header.h"
-#include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/paint/app_text.h"
 #include "shared/widgets/paint/kit_color.h"
 #include "shared/widgets/status/application_status_badge.h"
@@ -36,7 +35,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QStackedLayout>
 
 #include <functional>
 
@@ -203,75 +201,72 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
         showApplications();
     });
 
-    // The faces of the list: the skeleton, a centred line (error or empty) and the cards.
+    // The list: the skeleton, a centred line (error or empty) and the cards.
     const WorkerTabsStyle& s = workerTabsStyle().of(this);
     std::vector<Item> bones;
     for (int i = 0; i < 6; ++i)
         bones.push_back(new ApplicationCardSkeleton);
     bones.push_back(stretch());
-    m_skeleton = new AppSkeletonizer(column(bones, {.spacing = s.listSpacing}));
-    m_message = new AppText(QString(), TextRole::secondary, Qt::AlignCenter);
-    m_list = new KeyedTileList;
-    m_list->setSpacing(s.listSpacing);
-    m_scroll = scrollColumn({m_list});
-    auto* faces = new QWidget;
-    auto* stack = new QStackedLayout(faces);
-    stack->addWidget(m_skeleton);
-    stack->addWidget(column({stretch(), m_message, stretch()}));
-    stack->addWidget(m_scroll);
-    m_listHolder = faces;
+    m_list = new AsyncList(s.applications);
+    m_list->setSkeleton(new AppSkeletonizer(column(bones, {.spacing = s.applications.spacing})));
+    m_list->setEmptyText(QStringLiteral("No applications"));
 
-    QWidget* page = column({pills, gap(s.filterGap), fill(faces)}, {.padding = s.screenPadding});
+    QWidget* page = column({pills, gap(s.filterGap), fill(m_list)}, {.padding = s.screenPadding});
     setColumn(this, {m_header, fill(new DesktopContentWrapper(page))});
-    new WindowResizeFollower(
-        this, [this] { showApplications(); }, [this] { showApplications(); });
 
     m_container.listen(workerApplicationsProvider, this, [this](const auto&) { showApplications(); });
     showApplications();
 }
 
+WorkerAppsScreen::Face WorkerAppsScreen::face() const
+{
+    switch (m_list->face()) {
+    case AsyncList::Face::skeleton:
+        return Face::skeleton;
+    case AsyncList::Face::error:
+        return Face::error;
+    case AsyncList::Face::empty:
+        return Face::empty;
+    case AsyncList::Face::rows:
+        break;
+    }
+    return Face::list;
+}
+
+KeyedTileList* WorkerAppsScreen::list() const
+{
+    return m_list->rows();
+}
+
+AppText* WorkerAppsScreen::messageText() const
+{
+    return m_list->messageText();
+}
+
 void WorkerAppsScreen::showApplications()
 {
-    auto* stack = static_cast<QStackedLayout*>(m_listHolder->layout());
-    const auto applications = m_container.read(workerApplicationsProvider);
-    const AsyncViewState state = asyncViewStateOf(applications);
-    if (state == AsyncViewState::skeleton) {
-        m_face = Face::skeleton;
-        stack->setCurrentIndex(0);
-        return;
+    auto applications = m_container.read(workerApplicationsProvider);
+    // With a list to show, the list shows the applications of the chosen status.
+    if (asyncViewStateOf(applications) == AsyncViewState::data) {
+        QList<QJsonObject> shown;
+        const QString wanted = normalizeApplicationStatus(m_selected);
+        for (const QJsonObject& row : *applications.value()) {
+            if (m_selected == QLatin1String("All")
+                || normalizeApplicationStatus(row.value(QStringLiteral("status"))) == wanted)
+                shown.append(row);
+        }
+        applications = state::AsyncValue<QList<QJsonObject>>::data(std::move(shown));
     }
-    if (state == AsyncViewState::error) {
-        m_face = Face::error;
-        m_message->setText(QStringLiteral("Error: ") + applications.errorMessage());
-        stack->setCurrentIndex(1);
-        return;
-    }
-    QList<QJsonObject> shown;
-    const QString wanted = normalizeApplicationStatus(m_selected);
-    for (const QJsonObject& row : *applications.value()) {
-        if (m_selected == QLatin1String("All")
-            || normalizeApplicationStatus(row.value(QStringLiteral("status"))) == wanted)
-            shown.append(row);
-    }
-    if (shown.isEmpty()) {
-        m_face = Face::empty;
-        m_message->setText(QStringLiteral("No applications"));
-        stack->setCurrentIndex(1);
-        return;
-    }
-    m_face = Face::list;
     // The cards are the screen's own children: their taps never outlive it.
     const AppsApplicationCard::Actions actions{
         .view = [this](const QJsonObject& job) { openWorkerJobDetailSheet(this, job); },
         .withdraw = [this](const QString& id, const QJsonValue& status) { withdraw(id, status); },
         .chat = [this](const QJsonObject& job) { openChat(job); }};
     const WorkerTabsStyle& s = workerTabsStyle().of(this);
-    m_list->setRows(
-        shown, [](const QJsonObject& row) { return rowTextForm(row, "id"); },
+    m_list->setValue(
+        applications, [](const QJsonObject& row) { return rowTextForm(row, "id"); },
         [actions, &s](const QJsonObject& row) { return new AppsApplicationCard(row, actions, s); },
         [](AppsApplicationCard& card, const QJsonObject& row) { card.setRow(row); });
-    m_list->setContentsMargins(0, 0, 0, appBottomNavReservedHeight(this) > 0 ? s.bottomInsetOverBar : s.bottomInset);
-    stack->setCurrentIndex(2);
 }
 
 void WorkerAppsScreen::withdraw(const QString& applicationId, const QJsonValue& status)

@@ -18,6 +18,7 @@ class ProviderContainer;
 class AppChoiceGroup;
 class AppScreenHeader;
 class AppText;
+class AsyncList;
 class KeyedTileList;
 
 // The worker's applications tab: the applications newest first, narrowed by a status filter,
@@ -33,10 +34,10 @@ public:
     AppScreenHeader* header() const { return m_header; }
     AppChoiceGroup* filterPills() const { return m_filter; }
     QString selectedFilter() const { return m_selected; }
-    Face face() const { return m_face; }
-    KeyedTileList* list() const { return m_list; }
+    Face face() const;
+    KeyedTileList* list() const;
     // The centred line of the error and empty faces.
-    AppText* messageText() const { return m_message; }
+    AppText* messageText() const;
 
     // A card's "Withdraw application": asks first, then withdraws the application while the
     // status it was shown with is still the applied stage, and toasts the outcome.
@@ -51,12 +52,7 @@ private:
     AppScreenHeader* m_header;
     AppChoiceGroup* m_filter;
     QString m_selected = QStringLiteral("All");
-    QWidget* m_skeleton;
-    AppText* m_message;
-    KeyedTileList* m_list;
-    QScrollArea* m_scroll;
-    QWidget* m_listHolder;
-    Face m_face = Face::skeleton;
+    AsyncList* m_list;
     AsyncAction m_confirmAction{this, lcDashboard};
     AsyncAction m_withdrawAction{this, lcDashboard};
 };

@@ -12,6 +12,7 @@
 #include "core/theme/app_spacing.h"
 #include "core/theme/app_text_style.h"
 #include "core/theme/themed_style.h"
+#include "shared/widgets/app/async_list_style.h"
 #include "shared/widgets/button/app_button_style.h"
 
 #include <QColor>
@@ -153,12 +154,11 @@ struct WorkerTabsStyle {
     int tabsGap = AppSpacing::lg;
     int searchGap = AppSpacing::md;
     int pagesGap = AppSpacing::md;
-    // The applications tab: the filter pills over the cards, and the room below the last card
-    // over the floating bottom bar or else.
+    // The applications tab: the filter pills over the cards, and the cards' list, whose room
+    // below the last card (over the floating bottom bar or else) holds that card's shadow.
     int filterGap = AppSpacing::lg;
-    int listSpacing = AppSpacing::md;
-    int bottomInsetOverBar = 120;
-    int bottomInset = AppSpacing::x3l;
+    AsyncListStyle applications
+        = {.spacing = AppSpacing::md, .insetInsideRows = true, .skeletonInset = false, .scrolls = true};
 
     // An application card: the status bar, the texts, the badge; the actions under them.
     QMargins cardPadding = AppSpacing::all(AppSpacing::xl);
