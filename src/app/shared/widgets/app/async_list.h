@@ -87,6 +87,22 @@ public:
     }
 
     Face face() const { return m_face; }
+    // The face in a screen's own names: its `skeleton`, `error` and `empty`, and `rows` for the
+    // rows (a screen that calls them a list, a grid).
+    template <class ScreenFace> ScreenFace faceAs(ScreenFace rows) const
+    {
+        switch (m_face) {
+        case Face::skeleton:
+            return ScreenFace::skeleton;
+        case Face::error:
+            return ScreenFace::error;
+        case Face::empty:
+            return ScreenFace::empty;
+        case Face::rows:
+            break;
+        }
+        return rows;
+    }
     // The row widgets in row order, with their keys.
     KeyedTileList* rows() const { return m_rows; }
     // The scroll area of the rows (nullptr for a list that does not scroll).

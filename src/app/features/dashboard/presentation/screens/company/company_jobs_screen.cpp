@@ -141,17 +141,7 @@ CompanyJobsScreen::CompanyJobsScreen(state::ProviderContainer& container, QWidge
 
 CompanyJobsScreen::Face CompanyJobsScreen::face() const
 {
-    switch (m_list->face()) {
-    case AsyncList::Face::skeleton:
-        return Face::skeleton;
-    case AsyncList::Face::error:
-        return Face::error;
-    case AsyncList::Face::empty:
-        return Face::empty;
-    case AsyncList::Face::rows:
-        break;
-    }
-    return Face::list;
+    return m_list->faceAs(Face::list);
 }
 
 KeyedTileList* CompanyJobsScreen::list() const

@@ -220,17 +220,7 @@ WorkerAppsScreen::WorkerAppsScreen(state::ProviderContainer& container, QWidget*
 
 WorkerAppsScreen::Face WorkerAppsScreen::face() const
 {
-    switch (m_list->face()) {
-    case AsyncList::Face::skeleton:
-        return Face::skeleton;
-    case AsyncList::Face::error:
-        return Face::error;
-    case AsyncList::Face::empty:
-        return Face::empty;
-    case AsyncList::Face::rows:
-        break;
-    }
-    return Face::list;
+    return m_list->faceAs(Face::list);
 }
 
 KeyedTileList* WorkerAppsScreen::list() const

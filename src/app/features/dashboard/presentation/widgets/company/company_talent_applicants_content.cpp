@@ -45,17 +45,7 @@ CompanyTalentApplicantsContent::CompanyTalentApplicantsContent(state::ProviderCo
 
 CompanyTalentApplicantsContent::Face CompanyTalentApplicantsContent::face() const
 {
-    switch (m_list->face()) {
-    case AsyncList::Face::skeleton:
-        return Face::skeleton;
-    case AsyncList::Face::error:
-        return Face::error;
-    case AsyncList::Face::empty:
-        return Face::empty;
-    case AsyncList::Face::rows:
-        break;
-    }
-    return Face::list;
+    return m_list->faceAs(Face::list);
 }
 
 AppText* CompanyTalentApplicantsContent::messageText() const

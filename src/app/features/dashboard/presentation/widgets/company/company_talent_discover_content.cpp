@@ -133,17 +133,7 @@ void CompanyTalentDiscoverContent::setFilter(const CompanyTalentFilter& filter)
 
 CompanyTalentDiscoverContent::Face CompanyTalentDiscoverContent::face() const
 {
-    switch (m_list->face()) {
-    case AsyncList::Face::skeleton:
-        return Face::skeleton;
-    case AsyncList::Face::error:
-        return Face::error;
-    case AsyncList::Face::empty:
-        return Face::empty;
-    case AsyncList::Face::rows:
-        break;
-    }
-    return Face::grid;
+    return m_list->faceAs(Face::grid);
 }
 
 AppText* CompanyTalentDiscoverContent::messageText() const
