@@ -378,6 +378,14 @@ void ChatDetailController::markReadIfNeeded()
     if (!hasUnreadFromCounterpart(m_messages))
         return;
     m_markAgain = false;
+    // The counterpart's unread messages held now are stored before the marking runs, so its
+    // success marks them read; the page shows that from the marking's own answer.
+    QSet<QString> marked;
+    for (const QJsonObject& row : std::as_const(m_messages)) {
+        if (rowTextForm(row, "sender_id") == m_counterpartId
+            && !rowrules::isTrue(row.value(QLatin1StringView("is_read"))))
+            marked.insert(chatMessageId(row));
+    }
     const QJsonObject args{{QStringLiteral("other_user_id"), m_counterpartId}};
     m_readMarking.run(
         [mark = client().rpc(QStringLiteral("mark_conversation_read"), args),
@@ -391,7 +399,17 @@ void ChatDetailController::markReadIfNeeded()
         },
         {.busy = [this](bool) { emit stateChanged(); },
          .done =
-             [this] {
+             [this, marked] {
+                 bool changed = false;
+                 for (QJsonObject& row : m_messages) {
+                     if (marked.contains(chatMessageId(row))
+                         && !rowrules::isTrue(row.value(QLatin1StringView("is_read")))) {
+                         row.insert(QStringLiteral("is_read"), true);
+                         changed = true;
+                     }
+                 }
+                 if (changed)
+                     emit messagesChanged();
                  if (std::exchange(m_markAgain, false))
                      markReadIfNeeded();
              },
