@@ -151,10 +151,17 @@ void AsyncList::applyBottomInset()
     m_bottomInset = inset;
     QMargins margins = m_style.padding;
     margins.setBottom(inset);
-    QMargins skeletonMargins = margins;
-    if (!m_style.skeletonInset)
-        skeletonMargins.setBottom(m_style.padding.bottom());
-    m_skeletonBox->setContentsMargins(m_style.padsSkeleton ? skeletonMargins : QMargins());
+    switch (m_style.skeletonRoom) {
+    case AsyncListStyle::SkeletonRoom::paddingAndInset:
+        m_skeletonBox->setContentsMargins(margins);
+        break;
+    case AsyncListStyle::SkeletonRoom::padding:
+        m_skeletonBox->setContentsMargins(m_style.padding);
+        break;
+    case AsyncListStyle::SkeletonRoom::none:
+        m_skeletonBox->setContentsMargins(QMargins());
+        break;
+    }
     QWidget* rowsBox = m_scroll ? m_scroll->widget() : m_rowsPage;
     if (m_style.insetInsideRows) {
         rowsBox->layout()->setContentsMargins(m_style.padding.left(), m_style.padding.top(), m_style.padding.right(),

@@ -21,15 +21,16 @@ struct AsyncListStyle {
     int bottomInsetOverBar = 120;
     int bottomInset = AppSpacing::x3l;
     // Whether that room is inside the rows' own box (so the shadow of the last row shows in it)
-    // rather than below it, and whether the skeleton keeps it too (else it has the whole height).
+    // rather than below it.
     bool insetInsideRows = false;
-    bool skeletonInset = true;
+    // Where the skeleton sits: inside the padding and the room below the last row, inside the
+    // padding alone (so it has the whole height), or edge to edge (its shimmer sweeps over the
+    // whole face).
+    enum class SkeletonRoom { paddingAndInset, padding, none };
+    SkeletonRoom skeletonRoom = SkeletonRoom::paddingAndInset;
     // Whether the rows scroll inside the list (else the list grows with them inside the
     // screen's own scroll area).
     bool scrolls = true;
-    // Whether the skeleton sits inside the padding and the bottom inset; a skeleton that keeps
-    // its own room fills the face edge to edge (and its shimmer sweeps over the whole face).
-    bool padsSkeleton = true;
     // The centred line of the error and empty faces, and the Retry button under an error; the
     // line wraps inside `messagePadding`.
     AppTextStyle message = TextRole::secondary;

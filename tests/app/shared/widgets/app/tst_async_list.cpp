@@ -282,12 +282,14 @@ void TestAsyncList::roomBelowTheLastRow()
     QFETCH(bool, skeletonInset);
     // A window below the desktop width has the floating bottom bar, a wider one none.
     QWidget window;
-    auto* list = new AsyncList(AsyncListStyle{.padding = QMargins(16, 8, 16, 4),
-                                              .bottomInsetOverBar = 120,
-                                              .bottomInset = 24,
-                                              .insetInsideRows = insideRows,
-                                              .skeletonInset = skeletonInset},
-                               &window);
+    auto* list
+        = new AsyncList(AsyncListStyle{.padding = QMargins(16, 8, 16, 4),
+                                       .bottomInsetOverBar = 120,
+                                       .bottomInset = 24,
+                                       .insetInsideRows = insideRows,
+                                       .skeletonRoom = skeletonInset ? AsyncListStyle::SkeletonRoom::paddingAndInset
+                                                                     : AsyncListStyle::SkeletonRoom::padding},
+                        &window);
     auto* skeleton = new QWidget;
     list->setSkeleton(skeleton);
     const auto room = [&](int inset) {
@@ -401,7 +403,8 @@ void TestAsyncList::whereTheSkeletonAndTheMessageSit()
     AsyncList list(AsyncListStyle{.padding = QMargins(16, 8, 16, 0),
                                   .bottomInsetOverBar = 24,
                                   .bottomInset = 24,
-                                  .padsSkeleton = padsSkeleton,
+                                  .skeletonRoom = padsSkeleton ? AsyncListStyle::SkeletonRoom::paddingAndInset
+                                                               : AsyncListStyle::SkeletonRoom::none,
                                   .messagePadding = messagePadding});
     auto* bones = new QWidget;
     list.setSkeleton(bones);

@@ -24,7 +24,7 @@ const CompanyJobsScreenStyle& companyJobsScreenStyle()
         s.list.emptyIconGap = AppSpacing::lg;
         // The last card's shadow shows in the room; the skeleton fills the page.
         s.list.insetInsideRows = true;
-        s.list.skeletonInset = false;
+        s.list.skeletonRoom = AsyncListStyle::SkeletonRoom::padding;
         return s;
     }();
     return style;

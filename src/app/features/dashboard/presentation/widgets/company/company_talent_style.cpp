@@ -16,7 +16,7 @@ AsyncListStyle talentListStyle(int columns, int spacing)
     s.columns = columns;
     s.bottomInsetOverBar = 120;
     s.bottomInset = 120;
-    s.padsSkeleton = false;
+    s.skeletonRoom = AsyncListStyle::SkeletonRoom::none;
     s.messagePadding = QMargins(AppSpacing::xl, 0, AppSpacing::xl, 0);
     return s;
 }

@@ -158,7 +158,7 @@ struct WorkerTabsStyle {
     // below the last card (over the floating bottom bar or else) holds that card's shadow.
     int filterGap = AppSpacing::lg;
     AsyncListStyle applications
-        = {.spacing = AppSpacing::md, .insetInsideRows = true, .skeletonInset = false, .scrolls = true};
+        = {.spacing = AppSpacing::md, .insetInsideRows = true, .skeletonRoom = AsyncListStyle::SkeletonRoom::padding};
 
     // An application card: the status bar, the texts, the badge; the actions under them.
     QMargins cardPadding = AppSpacing::all(AppSpacing::xl);
