@@ -27,7 +27,7 @@ QSize AppCountBadge::pillSize() const
     const CountBadgeStyle& s = style();
     const QFontMetrics metrics(s.text.font());
     return {std::max(s.minSize, metrics.horizontalAdvance(m_label) + 2 * s.sidePadding),
-            std::max(s.minSize, metrics.height())};
+            std::max(s.minSize, metrics.height() + 2 * s.verticalPadding)};
 }
 
 int AppCountBadge::shadowRoom() const

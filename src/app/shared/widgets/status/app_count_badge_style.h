@@ -20,6 +20,7 @@ struct CountBadgeStyle {
     qreal borderWidth = 0;
     int minSize = 16;
     int sidePadding = 4;
+    int verticalPadding = 0;  // above and below the text
     std::optional<BoxShadow> shadow;
 };
 

@@ -8,6 +8,7 @@
 #include "shared/widgets/media/profile_avatar.h"
 #include "shared/widgets/paint/app_icon_view.h"
 #include "shared/widgets/paint/app_text.h"
+#include "shared/widgets/status/app_count_badge.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -49,44 +50,6 @@ protected:
 
 private:
     ColorOf m_color;
-};
-
-// The member count of a group: a fully rounded pill in the accent colour.
-class CountPill : public QWidget {
-public:
-    CountPill(const RowStyle& style, QString label) : m_style(style), m_label(std::move(label))
-    {
-        m_font = style.of(this).count.font();
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(m_font);
-        const QMargins padding = m_style.of(this).countPadding;
-        return {metrics.horizontalAdvance(m_label) + padding.left() + padding.right(),
-                metrics.height() + padding.top() + padding.bottom()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const NotificationRowStyle& s = m_style.of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath pill;
-        const qreal radius = height() / 2.0;
-        pill.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(pill, s.countFill);
-        painter.setFont(m_font);
-        painter.setPen(s.accent);
-        painter.drawText(rect(), Qt::AlignCenter, m_label);
-    }
-
-private:
-    const RowStyle& m_style;
-    QString m_label;
-    QFont m_font;
 };
 
 // A tappable area laid out like any widget: hover and press overlays in its corners, a focus
@@ -258,7 +221,9 @@ QWidget* NotificationSheetRow::buildContent()
     std::vector<Item> line{fill(elided(m_headline, m_read ? s.readHeadline : s.unreadHeadline))};
     if (!m_countLabel.isEmpty()) {
         line.push_back(gap(s.countGap));
-        line.push_back(aligned(new CountPill(m_style, m_countLabel), Qt::AlignVCenter));
+        auto* count = new AppCountBadge(notificationCountBadgeStyle());
+        count->setLabel(m_countLabel);
+        line.push_back(aligned(count, Qt::AlignVCenter));
     }
     if (!m_timeLabel.isEmpty()) {
         auto* time = new AppText(m_timeLabel, s.timeText);

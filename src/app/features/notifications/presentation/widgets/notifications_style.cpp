@@ -23,7 +23,6 @@ const ThemedStyle<NotificationRowStyle>& notificationRowStyle()
         s.accent = theme.brand.blue;
         s.unreadFill = withAlpha(s.accent, 0.10);
         s.unreadBorder = withAlpha(s.accent, 0.18);
-        s.countFill = withAlpha(s.accent, 0.12);
         s.focusRing = withAlpha(s.accent, 0.6);
         s.readFill = AppTheme::readStateFillColorOf(b);
         s.readBorder = AppTheme::readStateBorderColorOf(b);
@@ -32,6 +31,21 @@ const ThemedStyle<NotificationRowStyle>& notificationRowStyle()
         s.chevron = AppTheme::mutedIconColorOf(b);
         s.hoverOverlay = AppTheme::glassHoverOverlayColorOf(b);
         s.pressOverlay = AppTheme::glassPressOverlayColorOf(b);
+        return s;
+    });
+    return style;
+}
+
+const ThemedStyle<CountBadgeStyle>& notificationCountBadgeStyle()
+{
+    static const auto style = ThemedStyle<CountBadgeStyle>::build([](const AppThemeData& theme) {
+        CountBadgeStyle s;
+        s.text = TextRole::badge;
+        s.foreground = theme.brand.blue;
+        s.fill = withAlpha(s.foreground, 0.12);
+        s.minSize = 0;
+        s.sidePadding = AppSpacing::sm;
+        s.verticalPadding = AppSpacing::xxs;
         return s;
     });
     return style;

@@ -11,6 +11,7 @@
 #include "core/theme/app_text_style.h"
 #include "core/theme/themed_style.h"
 #include "shared/widgets/app/async_list_style.h"
+#include "shared/widgets/status/app_count_badge_style.h"
 
 #include <QColor>
 #include <QMargins>
@@ -39,10 +40,9 @@ struct NotificationsSheetStyle {
 // headline, member count, time and second line; an expanded group's members below it.
 struct NotificationRowStyle {
     // Colours: the accent of unread rows, and the theme's read-state roles.
-    QColor accent;  // the unread dot, the count's text
+    QColor accent;  // the unread dot
     QColor unreadFill;  // the accent at 10 %
     QColor unreadBorder;  // the accent at 18 %
-    QColor countFill;  // the accent at 12 %
     QColor focusRing;  // the accent at 60 %
     QColor readFill;
     QColor readBorder;
@@ -65,8 +65,6 @@ struct NotificationRowStyle {
     AppTextStyle readHeadline = TextRole::labelEmphasis;
     AppTextStyle unreadHeadline = AppTextStyle(TextRole::labelEmphasis).withWeight(700);
     int countGap = AppSpacing::sm;
-    AppTextStyle count = TextRole::badge;
-    QMargins countPadding = AppSpacing::sides(AppSpacing::sm, AppSpacing::xxs);
     int timeGap = AppSpacing::md;
     AppTextStyle timeText = TextRole::timestamp;
     int chevronGap = AppSpacing::sm;
@@ -99,6 +97,8 @@ struct NotificationBellStyle {
 
 // The looks of the light and the dark theme.
 const ThemedStyle<NotificationsSheetStyle>& notificationsSheetStyle();
+// The member count of a group: the accent at 12 % behind the accent's text.
+const ThemedStyle<CountBadgeStyle>& notificationCountBadgeStyle();
 const ThemedStyle<NotificationRowStyle>& notificationRowStyle();
 const NotificationBellStyle& notificationBellStyle();
 
