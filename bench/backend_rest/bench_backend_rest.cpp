@@ -94,7 +94,9 @@ bool setUp()
     MountOptions mount;
     Database* database = bench->database.get();
     mount.pool
-        = std::make_shared<WorkerPool>(QStringLiteral("rest"), 4, [database] { database->closeThreadConnection(); });
+        = std::make_shared<WorkerPool>(QStringLiteral("rest"), 4,
+                                       WorkerPool::ThreadHooks{[database] { database->openThreadConnection(); },
+                                                               [database] { database->closeThreadConnection(); }});
     mount.body.maxBytes = RestService::kMaxBodyBytes;
     bench->server->addService(QStringLiteral("/rest/v1"), std::make_shared<RestService>(*bench->context), mount);
     bench->port = bench->server->listen(QHostAddress::LocalHost);

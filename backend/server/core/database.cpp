@@ -37,6 +37,13 @@ QString Database::connectionName() const
         + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
+void Database::openThreadConnection() noexcept
+{
+    try {
+        connection();
+    } catch (...) {}
+}
+
 void Database::closeThreadConnection()
 {
     const QString name = connectionName();

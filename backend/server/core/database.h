@@ -38,6 +38,9 @@ public:
 
     // This thread's open connection; throws SqlException when the server cannot be reached.
     QSqlDatabase connection();
+    // Opens this thread's connection ahead of its first use, as a pooled server keeps its
+    // connections open; a failure is left for that use to report.
+    void openThreadConnection() noexcept;
     // Closes and forgets this thread's connection (a thread that stops calls it).
     void closeThreadConnection();
 

@@ -20,7 +20,9 @@ namespace {
 std::shared_ptr<WorkerPool> databasePool(ServiceContext& context, const QString& name, int threads)
 {
     Database* database = &context.database;
-    return std::make_shared<WorkerPool>(name, threads, [database] { database->closeThreadConnection(); });
+    return std::make_shared<WorkerPool>(name, threads,
+                                        WorkerPool::ThreadHooks{[database] { database->openThreadConnection(); },
+                                                                [database] { database->closeThreadConnection(); }});
 }
 
 MountOptions mount(std::shared_ptr<WorkerPool> pool, qint64 maxBodyBytes)

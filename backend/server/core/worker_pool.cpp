@@ -5,8 +5,7 @@
 
 namespace talvine::backend {
 
-WorkerPool::WorkerPool(QString name, int threads, std::function<void()> threadFinished)
-    : m_threadFinished(std::move(threadFinished))
+WorkerPool::WorkerPool(QString name, int threads, ThreadHooks hooks) : m_hooks(std::move(hooks))
 {
     for (int i = 0; i < std::max(1, threads); ++i) {
         std::unique_ptr<QThread> thread(QThread::create([this] { run(); }));
@@ -41,6 +40,8 @@ void WorkerPool::post(std::function<void()> job)
 
 void WorkerPool::run()
 {
+    if (m_hooks.started)
+        m_hooks.started();
     while (true) {
         std::function<void()> job;
         {
@@ -54,8 +55,8 @@ void WorkerPool::run()
         }
         job();
     }
-    if (m_threadFinished)
-        m_threadFinished();
+    if (m_hooks.finished)
+        m_hooks.finished();
 }
 
 }  // namespace talvine::backend

@@ -14,12 +14,18 @@ class QThread;
 namespace talvine::backend {
 
 // A fixed set of threads that run posted jobs in the order they were posted. Each thread keeps
-// whatever per-thread state its jobs open (a database connection); threadFinished runs on each
-// thread as it stops, to close that state there. Destroying the pool waits for the jobs already
-// running and drops the ones still queued.
+// whatever per-thread state its jobs open (a database connection); threadStarted runs on each
+// thread before its first job, to open that state ahead of the first request, and threadFinished
+// as it stops, to close it there. Destroying the pool waits for the jobs already running and
+// drops the ones still queued.
 class WorkerPool {
 public:
-    WorkerPool(QString name, int threads, std::function<void()> threadFinished = {});
+    struct ThreadHooks {
+        std::function<void()> started;  // must not throw
+        std::function<void()> finished;
+    };
+
+    WorkerPool(QString name, int threads, ThreadHooks hooks = {});
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -36,7 +42,7 @@ private:
     QWaitCondition m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
-    std::function<void()> m_threadFinished;
+    ThreadHooks m_hooks;
     std::vector<std::unique_ptr<QThread>> m_threads;
 };
 

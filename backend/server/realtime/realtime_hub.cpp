@@ -114,7 +114,9 @@ RealtimeHub::RealtimeHub(Database& database, DatabaseSettings listenSettings, co
     connect(&m_pruneTimer, &QTimer::timeout, this, [this] { m_worker->post([this] { prune(); }); });
     // One thread: changes are read and judged in the order they were notified.
     Database* db = &m_database;
-    m_worker = std::make_unique<WorkerPool>(QStringLiteral("realtime"), 1, [db] { db->closeThreadConnection(); });
+    m_worker = std::make_unique<WorkerPool>(
+        QStringLiteral("realtime"), 1,
+        WorkerPool::ThreadHooks{[db] { db->openThreadConnection(); }, [db] { db->closeThreadConnection(); }});
 }
 
 RealtimeHub::~RealtimeHub()
