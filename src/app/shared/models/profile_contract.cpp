@@ -118,28 +118,43 @@ QCoro::Task<void> upsertUsersRow(supabase::SupabaseClient& client, QJsonObject p
     co_await client.from(QStringLiteral("users")).upsert(payload).execute();
 }
 
+// ensureCurrentPublicUserRowFinding against the backend (see ensureCurrentPublicUserRow).
+QCoro::Task<PublicUserRowEnsure> ensureOnBackend(supabase::SupabaseClient& client, supabase::User user)
+{
+    supabase::SupabaseClient* const backend = &client;
+    PublicUserRowRead read
+        = [backend](QString id) { return readUsersRow(*backend, QStringLiteral("*"), std::move(id)); };
+    PublicUserRowUpsert upsert
+        = [backend](QJsonObject payload) { return upsertUsersRow(*backend, std::move(payload)); };
+    co_return co_await ensureCurrentPublicUserRowFinding(AuthUserFields::fromUserJson(user.json()), std::move(read),
+                                                         std::move(upsert), backend);
+}
+
 // Runs the ensure for the user; a failure is logged and goes no further: the callers read the row
-// next anyway.
+// next anyway. Gives the row (all columns) when the ensure found one, so that a caller about to
+// read it need not ask again; nothing when it created the row or failed.
 //
 // The ensure may be one a caller of an earlier client started and outlive `client`: when the
 // client is gone by its end, this throws instead of going on with it.
-QCoro::Task<void> ensureIgnoringErrors(supabase::SupabaseClient& client, supabase::User user)
+QCoro::Task<std::optional<QJsonObject>> ensureIgnoringErrors(supabase::SupabaseClient& client, supabase::User user)
 {
     const QPointer<supabase::SupabaseClient> alive(&client);
+    std::optional<QJsonObject> found;
     try {
-        co_await ensureCurrentPublicUserRow(client, user);
+        found = (co_await ensureOnBackend(client, user)).existingRow;
     } catch (...) {
         qCWarning(lcAuth).noquote() << "Ensuring the users row failed:" << errorMessageOf(std::current_exception());
     }
     if (!alive) {
         throw AppException(QStringLiteral("The backend client was closed"));
     }
+    co_return found;
 }
 
 // A pending ensure operation and the scope it runs in.
 struct PendingEnsure {
     QPointer<const QObject> scope;
-    SharedTask<bool> operation;
+    SharedTask<PublicUserRowEnsure> operation;
 };
 
 // The pending ensure operation of each scope and user id; lives for the whole process.
@@ -151,29 +166,42 @@ QHash<std::pair<const QObject*, QString>, PendingEnsure>& inFlightPublicUserEnsu
 
 }  // namespace
 
-QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user)
+QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                                            AuthUserFields user)
 {
-    const std::optional<QJsonObject> existing = co_await read(user.id);
+    std::optional<QJsonObject> existing = co_await read(user.id);
     if (existing) {
-        co_return false;
+        co_return PublicUserRowEnsure{false, std::move(existing)};
     }
     co_await upsert(buildPublicUserUpsertPayload(user));
-    co_return true;
+    co_return PublicUserRowEnsure{true, std::nullopt};
+}
+
+QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user)
+{
+    co_return (co_await ensurePublicUserRowFinding(std::move(read), std::move(upsert), std::move(user))).created;
 }
 
 QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert,
                                              const QObject* scope)
+{
+    co_return (co_await ensureCurrentPublicUserRowFinding(std::move(user), std::move(read), std::move(upsert), scope))
+        .created;
+}
+
+QCoro::Task<PublicUserRowEnsure> ensureCurrentPublicUserRowFinding(AuthUserFields user, PublicUserRowRead read,
+                                                                   PublicUserRowUpsert upsert, const QObject* scope)
 {
     auto& table = inFlightPublicUserEnsures();
     const std::pair<const QObject*, QString> key{scope, user.id};
     // An entry whose scope is gone belongs to an object that merely had the same address.
     if (const auto pending = table.constFind(key);
         pending != table.cend() && (scope == nullptr || pending.value().scope == scope)) {
-        const SharedTask<bool> shared = pending.value().operation;
+        const SharedTask<PublicUserRowEnsure> shared = pending.value().operation;
         co_return co_await shared;
     }
-    const SharedTask<bool> operation
-        = SharedTask<bool>::start(ensurePublicUserRow(std::move(read), std::move(upsert), user));
+    const SharedTask<PublicUserRowEnsure> operation
+        = SharedTask<PublicUserRowEnsure>::start(ensurePublicUserRowFinding(std::move(read), std::move(upsert), user));
     // An operation that ended at once never enters the table.
     if (!operation.isDone()) {
         table.insert(key, PendingEnsure{scope, operation});
@@ -191,13 +219,7 @@ QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowR
 
 QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, supabase::User user)
 {
-    supabase::SupabaseClient* const backend = &client;
-    PublicUserRowRead read
-        = [backend](QString id) { return readUsersRow(*backend, QStringLiteral("*"), std::move(id)); };
-    PublicUserRowUpsert upsert
-        = [backend](QJsonObject payload) { return upsertUsersRow(*backend, std::move(payload)); };
-    co_return co_await ensureCurrentPublicUserRow(AuthUserFields::fromUserJson(user.json()), std::move(read),
-                                                  std::move(upsert), backend);
+    co_return (co_await ensureOnBackend(client, std::move(user))).created;
 }
 
 QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supabase::SupabaseClient& client)
@@ -206,15 +228,19 @@ QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supaba
     if (!user) {
         co_return std::nullopt;
     }
-    co_await ensureIgnoringErrors(client, *user);
-    const std::optional<QJsonObject> row = co_await readUsersRow(client, QStringLiteral("*"), user->id());
+    std::optional<QJsonObject> row = co_await ensureIgnoringErrors(client, *user);
+    if (!row) {
+        row = co_await readUsersRow(client, QStringLiteral("*"), user->id());
+    }
     co_return normalizeUserProfileRow(row, AuthUserFields::fromUserJson(user->json()));
 }
 
 QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client, supabase::User user)
 {
-    co_await ensureIgnoringErrors(client, user);
-    const std::optional<QJsonObject> row = co_await readUsersRow(client, QStringLiteral("role"), user.id());
+    std::optional<QJsonObject> row = co_await ensureIgnoringErrors(client, user);
+    if (!row) {
+        row = co_await readUsersRow(client, QStringLiteral("role"), user.id());
+    }
     co_return normalizeUserRole(row, AuthUserFields::fromUserJson(user.json()));
 }
 

@@ -41,10 +41,20 @@ using PublicUserRowRead = std::function<QCoro::Task<std::optional<QJsonObject>>(
 // Upserts the given map into `users`.
 using PublicUserRowUpsert = std::function<QCoro::Task<void>(QJsonObject payload)>;
 
+// What an ensure of the `users` row found: whether it created the row, and the row its read
+// returned when the row existed.
+struct PublicUserRowEnsure {
+    bool created = false;
+    std::optional<QJsonObject> existingRow;
+};
+
 // Makes sure the user has a `users` row: reads it, and upserts the new-row payload when there is
 // none. True when it created the row, false when the row existed; read and upsert errors
 // propagate.
 QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user);
+// The same, with the row read when it existed.
+QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                                            AuthUserFields user);
 
 // ensurePublicUserRow shared by concurrent callers: while an ensure for the user's id is
 // pending in the same `scope` (the backend client it runs on), every further call awaits that
@@ -53,6 +63,10 @@ QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpser
 // a failure tries again.
 QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert,
                                              const QObject* scope = nullptr);
+// The same, with the row the shared operation read when it existed.
+QCoro::Task<PublicUserRowEnsure> ensureCurrentPublicUserRowFinding(AuthUserFields user, PublicUserRowRead read,
+                                                                   PublicUserRowUpsert upsert,
+                                                                   const QObject* scope = nullptr);
 
 // ensureCurrentPublicUserRow against the backend: the read is a single-row query of `users`
 // with all columns by id, the upsert sends the new-row payload into `users`.
@@ -60,11 +74,13 @@ QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, s
 
 // The signed-in user's normalised profile: the row is ensured first (errors ignored), then read;
 // with no row the map is built from the auth user alone. Nothing without a session. Errors of
-// the read propagate.
+// the read propagate. When the ensure found the row, its read is the profile's: the row is not
+// read a second time.
 QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supabase::SupabaseClient& client);
 
 // The role of the given signed-in user: the row is ensured first (errors ignored), then the
-// `users` row's role is read, with the metadata role as fallback. Errors of the read propagate.
+// `users` row's role is read (or taken from the row the ensure found), with the metadata role as
+// fallback. Errors of the read propagate.
 QCoro::Task<std::optional<QString>> fetchCurrentUserRole(supabase::SupabaseClient& client, supabase::User user);
 
 // The `role` of the user's public profile as stored, or nothing when there is no such profile.

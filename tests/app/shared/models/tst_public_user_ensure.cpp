@@ -128,6 +128,39 @@ private slots:
         QCOMPARE(second.created, std::optional<bool>(false));
     }
 
+    // Every caller sharing one operation is handed the row its one read found, so that none has
+    // to read it again; a row the operation created is not handed out (it was never read).
+    void callersAreHandedTheRowTheReadFound_data()
+    {
+        QTest::addColumn<bool>("rowExists");
+        QTest::newRow("existing") << true;
+        QTest::newRow("created") << false;
+    }
+
+    void callersAreHandedTheRowTheReadFound()
+    {
+        QFETCH(bool, rowExists);
+        FakeUsersTable users;
+        users.rowExists = rowExists;
+        std::optional<PublicUserRowEnsure> first;
+        std::optional<PublicUserRowEnsure> second;
+        const auto record
+            = [](QCoro::Task<PublicUserRowEnsure> task, std::optional<PublicUserRowEnsure>& into) -> QCoro::Task<void> {
+            into = co_await std::move(task);
+        };
+        record(ensureCurrentPublicUserRowFinding(user("u9"), users.read(), users.upsert()), first);
+        record(ensureCurrentPublicUserRowFinding(user("u9"), users.read(), users.upsert()), second);
+        users.gate.open();
+        QTRY_VERIFY(first && second);
+        QCOMPARE(users.reads, 1);
+        for (const std::optional<PublicUserRowEnsure>& outcome : {first, second}) {
+            QCOMPARE(outcome->created, !rowExists);
+            QCOMPARE(outcome->existingRow.has_value(), rowExists);
+            if (rowExists)
+                QCOMPARE(outcome->existingRow->value("id"), QJsonValue("u1"));
+        }
+    }
+
     void differentUsersDoNotShare()
     {
         FakeUsersTable users;
