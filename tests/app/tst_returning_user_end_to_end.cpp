@@ -1,8 +1,9 @@
 // A returning user on the real application root against the local backend: signed in once, the
 // app started again with the stored session goes straight to the role's home with its
 // statistics and recent rows, and the profile the gate read to decide is the one the home shows:
-// the `users` row is read once to make sure it exists and once for the profile, not again for
-// the home.
+// the `users` row is read once, the read that makes sure it exists serving as the profile's, and
+// not again for the home; the home's own reads do not wait for that read, as the role the user
+// was last led to is remembered.
 
 #include "app_machine.h"
 #include "features/dashboard/presentation/screens/company/company_home_screen.h"
@@ -46,10 +47,13 @@ private slots:
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("statistics");  // the table the home's statistics are read from
         QTest::newRow("worker") << demo::workerArta.email << QStringLiteral("/worker")
-                                << QStringLiteral("WorkerHomeScreen") << QStringLiteral("recentApplicationCard");
+                                << QStringLiteral("WorkerHomeScreen") << QStringLiteral("recentApplicationCard")
+                                << QStringLiteral("applications");
         QTest::newRow("company") << demo::companyDardania.email << QStringLiteral("/company")
-                                 << QStringLiteral("CompanyHomeScreen") << QStringLiteral("recentApplicantCard");
+                                 << QStringLiteral("CompanyHomeScreen") << QStringLiteral("recentApplicantCard")
+                                 << QStringLiteral("jobs");
     }
 
     void theHomeShowsTheGatesProfileRead()
@@ -58,6 +62,7 @@ private slots:
         QFETCH(QString, home);
         QFETCH(QString, screen);
         QFETCH(QString, row);
+        QFETCH(QString, statistics);
         DesktopMachine machine;
         machine.signIn(email);
         QTRY_COMPARE_WITH_TIMEOUT(machine.location(), home, kEndToEndTimeoutMs);
@@ -72,8 +77,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((shown = machine.root->findChild<QWidget*>(screen)) && shown->isVisible(),
                                  kEndToEndTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!loading(shown) && visibleNamed(shown, row) > 0, kEndToEndTimeoutMs);
-        QCOMPARE(recording->count("GET", QStringLiteral("users")), 2);
+        QCOMPARE(recording->count("GET", QStringLiteral("users")), 1);
+        QVERIFY(recording->sentBeforeAnswerTo("GET", statistics, QStringLiteral("users")));
         machine.transport.reset();
+    }
+
+    // The remembered role is only a head start: a user whose role is no longer the one
+    // remembered still goes to the home of the role the `users` row holds, and that role is
+    // remembered from then on.
+    void aRoleRememberedWrongStillLeadsToTheRowsRole()
+    {
+        DesktopMachine machine;
+        machine.signIn(demo::workerArta.email);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kEndToEndTimeoutMs);
+        machine.stop();
+        const QString key = QStringLiteral("home_role_") + demo::workerArta.id;
+        QCOMPARE(machine.plugins.preferences->values.value(key), QStringLiteral("worker"));
+        machine.plugins.preferences->values.insert(key, QStringLiteral("company"));
+
+        machine.open();
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kEndToEndTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(machine.root->findChild<QWidget*>(QStringLiteral("WorkerHomeScreen")),
+                                 kEndToEndTimeoutMs);
+        QCOMPARE(machine.plugins.preferences->values.value(key), QStringLiteral("worker"));
     }
 };
 

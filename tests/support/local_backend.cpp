@@ -207,7 +207,9 @@ bool waitForAuthEvent(supabase::AuthClient& auth, supabase::AuthChangeEvent even
 
 QCoro::Task<supabase::HttpResponse> RecordingTransport::send(supabase::HttpRequest request)
 {
+    const qsizetype index = requests.size();
     requests.append(request);
+    answersWhenSent.append(answered.size());
     if (failNext > 0) {
         --failNext;
         supabase::HttpResponse dropped;
@@ -218,14 +220,38 @@ QCoro::Task<supabase::HttpResponse> RecordingTransport::send(supabase::HttpReque
         m_network = std::make_shared<supabase::NetworkHttpTransport>();
     auto network = m_network;
     const supabase::HttpResponse response = co_await network->send(std::move(request));
+    answered.append(index);
     co_return response;
+}
+
+namespace {
+
+bool isRequestTo(const supabase::HttpRequest& request, const QByteArray& method, const QString& restPath)
+{
+    return request.method == method && request.url.path() == QStringLiteral("/rest/v1/") + restPath;
+}
+
+}  // namespace
+
+bool RecordingTransport::sentBeforeAnswerTo(const QByteArray& method, const QString& restPath,
+                                            const QString& otherPath) const
+{
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (!isRequestTo(requests[i], method, restPath))
+            continue;
+        for (qsizetype a = 0; a < answersWhenSent[i]; ++a)
+            if (isRequestTo(requests[answered[a]], "GET", otherPath))
+                return false;
+        return true;
+    }
+    return false;
 }
 
 qsizetype RecordingTransport::count(const QByteArray& method, const QString& restPath) const
 {
     qsizetype n = 0;
     for (const supabase::HttpRequest& request : requests)
-        if (request.method == method && request.url.path() == QStringLiteral("/rest/v1/") + restPath)
+        if (isRequestTo(request, method, restPath))
             ++n;
     return n;
 }

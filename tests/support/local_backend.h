@@ -76,11 +76,17 @@ bool waitForAuthEvent(supabase::AuthClient& auth, supabase::AuthChangeEvent even
 class RecordingTransport final : public supabase::HttpTransport {
 public:
     QList<supabase::HttpRequest> requests;
+    // Index into `requests` of each request answered, in the order the answers came, and how many
+    // answers had come when each request was sent.
+    QList<qsizetype> answered;
+    QList<qsizetype> answersWhenSent;
     int failNext = 0;
 
     QCoro::Task<supabase::HttpResponse> send(supabase::HttpRequest request) override;
     // The recorded requests to the REST path (e.g. "users") with that method.
     qsizetype count(const QByteArray& method, const QString& restPath) const;
+    // Whether the first such request to `restPath` was sent before any answer to `otherPath` came.
+    bool sentBeforeAnswerTo(const QByteArray& method, const QString& restPath, const QString& otherPath) const;
 
 private:
     std::shared_ptr<supabase::HttpTransport> m_network;

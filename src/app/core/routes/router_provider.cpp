@@ -4,6 +4,7 @@
 #include "core/di/supabase_client_provider.h"
 #include "core/localization/locale_keys.h"
 #include "core/routes/app_router.h"
+#include "core/routes/home_role_hint.h"
 #include "features/auth/presentation/controllers/auth_controller.h"
 #include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "plugins/preferences.h"
@@ -25,9 +26,16 @@ QCoro::Task<void> ensureRow(supabase::SupabaseClient* client, supabase::User use
 // profile provider: the home the gate leads to shows that same read instead of making its own.
 // A failed read, or a profile held for someone else (the user changed and the provider was not
 // rebuilt yet), is read again, as every redirect read it before.
+//
+// The home's own reads do not wait for the role: those of the home the user was last led to
+// start beside the profile read, and those of the role read start as soon as it is known, before
+// the home is built.
 QCoro::Task<std::optional<QString>> profileRole(state::ProviderContainer* container, supabase::SupabaseClient* client)
 {
     const std::optional<supabase::User> user = client->auth().currentUser();
+    const std::optional<QString> hinted = user ? HomeRoleHint::read(user->id()) : std::nullopt;
+    if (hinted)
+        prefetchHomeOf(*container, *hinted);
     if (container->read(userProfileProvider).hasError())
         container->invalidate(userProfileProvider);
     std::optional<QJsonObject> profile = co_await container->readFuture(userProfileProvider);
@@ -39,6 +47,10 @@ QCoro::Task<std::optional<QString>> profileRole(state::ProviderContainer* contai
     const QJsonValue role = profile ? profile->value(QStringLiteral("role")) : QJsonValue();
     if (!role.isString())
         co_return std::nullopt;
+    if (user && hinted != role.toString()) {
+        prefetchHomeOf(*container, role.toString());
+        HomeRoleHint::write(user->id(), role.toString());
+    }
     co_return role.toString();
 }
 

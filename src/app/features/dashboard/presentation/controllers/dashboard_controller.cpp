@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/controllers/application_rows.h"
 #include "shared/models/job_contract.h"
 #include "shared/models/profile_contract.h"
+#include "state/provider_container.h"
 #include "supabase/supabase_client.h"
 
 namespace talvine {
@@ -104,5 +105,16 @@ const state::FutureProvider<CompanyStats> companyStatsProvider{
 
 const state::FutureProvider<QList<QJsonObject>> recentApplicantsProvider{
     [](state::Ref& ref) { return loadRecentApplicants(ref.watch(supabaseClientProvider)); }};
+
+void prefetchHomeOf(state::ProviderContainer& container, const QString& role)
+{
+    if (role == QLatin1String("company")) {
+        container.read(companyStatsProvider);
+        container.read(recentApplicantsProvider);
+    } else {
+        container.read(workerStatsProvider);
+        container.read(recentApplicationsProvider);
+    }
+}
 
 }  // namespace talvine

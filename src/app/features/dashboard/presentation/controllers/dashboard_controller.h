@@ -2,6 +2,8 @@
 
 #include "state/future_provider.h"
 
+#include <QString>
+
 #include <QJsonObject>
 #include <QList>
 
@@ -42,5 +44,9 @@ extern const state::FutureProvider<CompanyStats> companyStatsProvider;
 // The 5 newest applications to the company's jobs with the applicant's public profile under
 // "users", newest first.
 extern const state::FutureProvider<QList<QJsonObject>> recentApplicantsProvider;
+
+// Starts the reads of the home of `role` (the company's for "company", the worker's for any
+// other), so that the home, once built, finds them under way or done.
+void prefetchHomeOf(state::ProviderContainer& container, const QString& role);
 
 }  // namespace talvine
