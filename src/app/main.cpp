@@ -6,8 +6,10 @@
 #include "core/network/supabase_client.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/font_warm_up.h"
 #include "plugins/engine_host.h"
 #include "shared/widgets/loading/app_launch_screen.h"
+#include "supabase/supabase_client.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -17,12 +19,13 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace talvine {
 namespace {
 
-// Calls the continuation once the launch screen's first frame is painted (at once when the screen
-// is gone or not shown, as nothing is then waiting to be painted).
+// Calls the continuations, in the order given, once the launch screen's first frame is painted
+// (at once when the screen is gone or not shown, as nothing is then waiting to be painted).
 class AfterFirstFrame final : public QObject {
 public:
     explicit AfterFirstFrame(QWidget* screen) : m_screen(screen) { screen->installEventFilter(this); }
@@ -33,7 +36,7 @@ public:
             next();
             return;
         }
-        m_next = std::move(next);
+        m_next.push_back(std::move(next));
     }
 
 protected:
@@ -42,10 +45,15 @@ protected:
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             watched->removeEventFilter(this);
+            startup::mark("launch screen painted");
             // After the paint the frame is flushed to the screen; the next turn of the loop comes
             // after that.
-            if (m_next)
-                QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(m_next, {}));
+            if (!m_next.empty()) {
+                QTimer::singleShot(0, QCoreApplication::instance(), [next = std::exchange(m_next, {})] {
+                    for (const std::function<void()>& step : next)
+                        step();
+                });
+            }
         }
         return false;
     }
@@ -53,7 +61,7 @@ protected:
 private:
     QPointer<QWidget> m_screen;
     bool m_painted = false;
-    std::function<void()> m_next;
+    std::vector<std::function<void()>> m_next;
 };
 
 // Initialises the backend client (the stored session is read from the secret store on a thread
@@ -96,6 +104,19 @@ void runApplication(plugins::EngineHost& host)
     auto firstFrame = std::make_shared<AfterFirstFrame>(launchScreen);
     startApplication(&host, firstFrame);
     host.setRoot(launchScreen);
+    // While the session is read, what the screens after the launch screen need is loaded: the
+    // text fonts (the launch screen shows no text), one at a time, ending with the launch screen,
+    // and the TLS backend of the realtime sockets on a pool thread. Not before the first frame:
+    // the window's own plugins load then, and libraries load one at a time. (Asked on the first
+    // turn of the loop, when the host has shown the launch screen.)
+    auto* warmUp = new FontWarmUp(launchScreen);
+    QTimer::singleShot(0, warmUp, [warmUp, firstFrame] {
+        firstFrame->then([warmUp = QPointer<FontWarmUp>(warmUp)] {
+            supabase::preloadTlsBackend();
+            if (warmUp)
+                warmUp->start();
+        });
+    });
     startup::mark("launch screen");
 }
 

@@ -9,6 +9,8 @@
 #include "supabase/supabase_exception.h"
 
 #include <QDebug>
+#include <QSslSocket>
+#include <QThreadPool>
 
 namespace talvine::supabase {
 
@@ -221,6 +223,11 @@ SupabaseClient& supabaseClient()
 bool isSupabaseInitialized()
 {
     return processClientReady();
+}
+
+void preloadTlsBackend()
+{
+    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
 }  // namespace talvine::supabase

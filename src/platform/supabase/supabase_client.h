@@ -100,4 +100,10 @@ QCoro::Task<SupabaseClient*> initializeSupabase(SupabaseOptions options);
 SupabaseClient& supabaseClient();
 bool isSupabaseInitialized();
 
+// A realtime channel's socket reads the default TLS configuration when it is made, even for a
+// plain ws:// address, and the first read loads the TLS backend and its libraries. This has that
+// done on a pool thread, so that the first channel does not do it on the UI thread. Best called
+// when nothing else loads libraries, as loading them takes one lock for the whole process.
+void preloadTlsBackend();
+
 }  // namespace talvine::supabase
