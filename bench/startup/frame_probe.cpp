@@ -55,9 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // A window's widgets are painted, then its backing store is flushed to the screen; the
-        // zero timer runs once both are done.
+        // zero timer runs once both are done. The first frame is the first paint of any shown
+        // widget: a window whose content covers it all gets no paint of its own in that frame.
         if (!m_pending && event->type() == QEvent::Paint && watched->isWidgetType()
-            && (!m_screen.isEmpty() || static_cast<QWidget*>(watched)->isWindow())) {
+            && static_cast<QWidget*>(watched)->isVisible()) {
             m_pending = true;
             QTimer::singleShot(0, this, &FrameProbe::check);
         }
