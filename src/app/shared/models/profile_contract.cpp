@@ -130,6 +130,9 @@ QCoro::Task<PublicUserRowEnsure> ensureOnBackend(supabase::SupabaseClient& clien
                                                          std::move(upsert), backend);
 }
 
+// (Results of a co_await are named before use: GCC 12 loses exceptions out of a member access on
+// one.)
+
 // Runs the ensure for the user; a failure is logged and goes no further: the callers read the row
 // next anyway. Gives the row (all columns) when the ensure found one, so that a caller about to
 // read it need not ask again; nothing when it created the row or failed.
@@ -141,7 +144,8 @@ QCoro::Task<std::optional<QJsonObject>> ensureIgnoringErrors(supabase::SupabaseC
     const QPointer<supabase::SupabaseClient> alive(&client);
     std::optional<QJsonObject> found;
     try {
-        found = (co_await ensureOnBackend(client, user)).existingRow;
+        const PublicUserRowEnsure outcome = co_await ensureOnBackend(client, user);
+        found = outcome.existingRow;
     } catch (...) {
         qCWarning(lcAuth).noquote() << "Ensuring the users row failed:" << errorMessageOf(std::current_exception());
     }
@@ -179,14 +183,17 @@ QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead re
 
 QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user)
 {
-    co_return (co_await ensurePublicUserRowFinding(std::move(read), std::move(upsert), std::move(user))).created;
+    const PublicUserRowEnsure outcome
+        = co_await ensurePublicUserRowFinding(std::move(read), std::move(upsert), std::move(user));
+    co_return outcome.created;
 }
 
 QCoro::Task<bool> ensureCurrentPublicUserRow(AuthUserFields user, PublicUserRowRead read, PublicUserRowUpsert upsert,
                                              const QObject* scope)
 {
-    co_return (co_await ensureCurrentPublicUserRowFinding(std::move(user), std::move(read), std::move(upsert), scope))
-        .created;
+    const PublicUserRowEnsure outcome
+        = co_await ensureCurrentPublicUserRowFinding(std::move(user), std::move(read), std::move(upsert), scope);
+    co_return outcome.created;
 }
 
 QCoro::Task<PublicUserRowEnsure> ensureCurrentPublicUserRowFinding(AuthUserFields user, PublicUserRowRead read,
@@ -219,7 +226,8 @@ QCoro::Task<PublicUserRowEnsure> ensureCurrentPublicUserRowFinding(AuthUserField
 
 QCoro::Task<bool> ensureCurrentPublicUserRow(supabase::SupabaseClient& client, supabase::User user)
 {
-    co_return (co_await ensureOnBackend(client, std::move(user))).created;
+    const PublicUserRowEnsure outcome = co_await ensureOnBackend(client, std::move(user));
+    co_return outcome.created;
 }
 
 QCoro::Task<std::optional<QJsonObject>> fetchNormalizedCurrentUserProfile(supabase::SupabaseClient& client)

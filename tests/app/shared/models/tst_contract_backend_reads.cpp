@@ -390,9 +390,16 @@ private slots:
             = waitForTask(fetchCurrentUserRole(*backend.client, *backend.client->auth().currentUser()));
         QCOMPARE(read.value_or(QString()), role);
         QCOMPARE(read.has_value(), !role.isEmpty());
-        const QList<HttpRequest> sent = backend.filtered();
-        QCOMPARE(query(sent.last(), "select"), QStringLiteral("role"));
-        QCOMPARE(query(sent.last(), "id"), QStringLiteral("eq.") + kUserId);
+        // The row is read once when the ensure found it (its read has every column), and once
+        // more for the role after the ensure created it.
+        QList<HttpRequest> reads;
+        for (const HttpRequest& request : backend.filtered()) {
+            if (request.method == "GET")
+                reads.append(request);
+        }
+        QCOMPARE(reads.size(), rows.isEmpty() ? 2 : 1);
+        QCOMPARE(query(reads.last(), "select"), rows.isEmpty() ? QStringLiteral("role") : QStringLiteral("*"));
+        QCOMPARE(query(reads.last(), "id"), QStringLiteral("eq.") + kUserId);
     }
 
     void publicRoleIsTheStoredValue_data()
