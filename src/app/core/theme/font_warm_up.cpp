@@ -11,18 +11,21 @@ namespace talvine {
 
 namespace {
 
+// Each face is read once per thread and then serves every size, so the steps read every face
+// first, the icon font's (the largest) and one role of each text weight (400, 500, 600, 700);
+// then the sizes of the other roles.
+constexpr int kIconSize = 24;
 constexpr std::array kRoles{
-    TextRole::display,         TextRole::heading,   TextRole::cardHeading,   TextRole::title,
-    TextRole::sectionTitle,    TextRole::lead,      TextRole::body,          TextRole::secondary,
-    TextRole::label,           TextRole::caption,   TextRole::finePrint,     TextRole::rowTitle,
-    TextRole::rowLabel,        TextRole::cardTitle, TextRole::nameTitle,     TextRole::value,
-    TextRole::emphasis,        TextRole::strong,    TextRole::labelEmphasis, TextRole::labelStrong,
-    TextRole::captionEmphasis, TextRole::tag,       TextRole::tagEmphasis,   TextRole::badge,
+    TextRole::body,          TextRole::rowLabel,    TextRole::emphasis,
+    TextRole::strong,        TextRole::display,     TextRole::heading,
+    TextRole::cardHeading,   TextRole::title,       TextRole::sectionTitle,
+    TextRole::lead,          TextRole::secondary,   TextRole::label,
+    TextRole::caption,       TextRole::finePrint,   TextRole::rowTitle,
+    TextRole::cardTitle,     TextRole::nameTitle,   TextRole::value,
+    TextRole::labelEmphasis, TextRole::labelStrong, TextRole::captionEmphasis,
+    TextRole::tag,           TextRole::tagEmphasis, TextRole::badge,
     TextRole::timestamp,
 };
-
-// The icon sizes the components draw most.
-constexpr std::array kIconSizes{16, 18, 20, 22, 24};
 
 // Loads the font's engine and shapes a few letters with it, as the first text would.
 void load(const QFont& font)
@@ -43,7 +46,7 @@ FontWarmUp::FontWarmUp(QObject* parent) : QObject(parent)
 
 int FontWarmUp::stepCount()
 {
-    return int(kRoles.size() + kIconSizes.size());
+    return int(kRoles.size()) + 1;
 }
 
 void FontWarmUp::start()
@@ -57,10 +60,10 @@ void FontWarmUp::step()
     if (finished())
         return;
     const int index = m_next++;
-    if (index < int(kRoles.size()))
-        load(AppTextStyle(kRoles[std::size_t(index)]).font());
+    if (index == 0)
+        load(AppFonts::iconFont(kIconSize));
     else
-        load(AppFonts::iconFont(kIconSizes[std::size_t(index) - kRoles.size()]));
+        load(AppTextStyle(kRoles[std::size_t(index - 1)]).font());
     if (!finished())
         m_turn.start();
 }
