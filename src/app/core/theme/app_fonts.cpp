@@ -64,6 +64,11 @@ bool AppFonts::registerBundledFonts()
     return registered;
 }
 
+bool AppFonts::bundledFontsRegistered()
+{
+    return registration().isFinished();
+}
+
 QString AppFonts::textFamily()
 {
     return QStringLiteral("Inter");

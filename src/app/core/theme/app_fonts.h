@@ -16,6 +16,9 @@ public:
     // Registers the bundled fonts with the font database, or waits for the registration started
     // before; later calls do nothing. True when every bundled font is available.
     static bool registerBundledFonts();
+    // Whether the registration started before has ended (registerBundledFonts() then waits for
+    // nothing).
+    static bool bundledFontsRegistered();
 
     static QString textFamily();  // "Inter"
     static QString iconFamily();  // "Material Icons"

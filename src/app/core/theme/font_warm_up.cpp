@@ -15,6 +15,8 @@ namespace {
 // first, the icon font's (the largest) and one role of each text weight (400, 500, 600, 700);
 // then the sizes of the other roles.
 constexpr int kIconSize = 24;
+// How often a warm-up that waits for the fonts' registration looks again.
+constexpr int kRegistrationPollMs = 2;
 constexpr std::array kRoles{
     TextRole::body,          TextRole::rowLabel,    TextRole::emphasis,
     TextRole::strong,        TextRole::display,     TextRole::heading,
@@ -40,7 +42,6 @@ void load(const QFont& font)
 FontWarmUp::FontWarmUp(QObject* parent) : QObject(parent)
 {
     m_turn.setSingleShot(true);
-    m_turn.setInterval(0);
     connect(&m_turn, &QTimer::timeout, this, &FontWarmUp::step);
 }
 
@@ -52,20 +53,26 @@ int FontWarmUp::stepCount()
 void FontWarmUp::start()
 {
     if (!finished())
-        m_turn.start();
+        m_turn.start(0);
 }
 
 void FontWarmUp::step()
 {
     if (finished())
         return;
+    // The fonts are still being registered on their pool thread: reading one now would wait for
+    // that, holding up whatever else the loop has to do.
+    if (!AppFonts::bundledFontsRegistered()) {
+        m_turn.start(kRegistrationPollMs);
+        return;
+    }
     const int index = m_next++;
     if (index == 0)
         load(AppFonts::iconFont(kIconSize));
     else
         load(AppTextStyle(kRoles[std::size_t(index - 1)]).font());
     if (!finished())
-        m_turn.start();
+        m_turn.start(0);
 }
 
 }  // namespace talvine
