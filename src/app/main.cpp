@@ -26,13 +26,19 @@ namespace {
 
 // Calls the continuations, in the order given, once the launch screen's first frame is painted
 // (at once when the screen is gone or not shown, as nothing is then waiting to be painted).
+// Continuations asked for before the screen is watched wait for it.
 class AfterFirstFrame final : public QObject {
 public:
-    explicit AfterFirstFrame(QWidget* screen) : m_screen(screen) { screen->installEventFilter(this); }
+    void watch(QWidget* screen)
+    {
+        m_screen = screen;
+        m_watching = true;
+        screen->installEventFilter(this);
+    }
 
     void then(std::function<void()> next)
     {
-        if (m_painted || !m_screen || !m_screen->isVisible()) {
+        if (m_painted || (m_watching && (!m_screen || !m_screen->isVisible()))) {
             next();
             return;
         }
@@ -60,6 +66,7 @@ protected:
 
 private:
     QPointer<QWidget> m_screen;
+    bool m_watching = false;
     bool m_painted = false;
     std::vector<std::function<void()>> m_next;
 };
@@ -97,12 +104,13 @@ void runApplication(plugins::EngineHost& host)
     AppFonts::startRegisteringBundledFonts();
     AppPlugins::install(&host.registry());
     // The first frame is the launch screen, in the theme the root starts with, while the stored
-    // session is read from the secret store; the root takes its place when the client is ready
-    // and that frame has been painted.
+    // session is read from the secret store (started first, as it takes longest); the root takes
+    // its place when the client is ready and that frame has been painted.
+    auto firstFrame = std::make_shared<AfterFirstFrame>();
+    startApplication(&host, firstFrame);
     AppTheme::apply(TalvineApp::systemBrightness());
     auto* launchScreen = new AppLaunchScreen;
-    auto firstFrame = std::make_shared<AfterFirstFrame>(launchScreen);
-    startApplication(&host, firstFrame);
+    firstFrame->watch(launchScreen);
     host.setRoot(launchScreen);
     // While the session is read, what the screens after the launch screen need is loaded: the
     // text fonts (the launch screen shows no text), one at a time, ending with the launch screen,
