@@ -110,21 +110,18 @@ void runApplication(plugins::EngineHost& host)
     startApplication(&host, firstFrame);
     AppTheme::apply(TalvineApp::systemBrightness());
     auto* launchScreen = new AppLaunchScreen;
-    firstFrame->watch(launchScreen);
-    host.setRoot(launchScreen);
     // While the session is read, what the screens after the launch screen need is loaded: the
     // text fonts (the launch screen shows no text), one at a time, ending with the launch screen,
     // and the TLS backend of the realtime sockets on a pool thread. Not before the first frame:
-    // the window's own plugins load then, and libraries load one at a time. (Asked on the first
-    // turn of the loop, when the host has shown the launch screen.)
-    auto* warmUp = new FontWarmUp(launchScreen);
-    QTimer::singleShot(0, warmUp, [warmUp, firstFrame] {
-        firstFrame->then([warmUp = QPointer<FontWarmUp>(warmUp)] {
-            supabase::preloadTlsBackend();
-            if (warmUp)
-                warmUp->start();
-        });
+    // the window's own plugins load then, and libraries load one at a time. (Asked before the
+    // screen is watched, so it waits for the paint even though the screen is not shown yet.)
+    firstFrame->then([warmUp = QPointer<FontWarmUp>(new FontWarmUp(launchScreen))] {
+        supabase::preloadTlsBackend();
+        if (warmUp)
+            warmUp->start();
     });
+    firstFrame->watch(launchScreen);
+    host.setRoot(launchScreen);
     startup::mark("launch screen");
 }
 

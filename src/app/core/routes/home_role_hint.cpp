@@ -21,7 +21,7 @@ std::optional<QString> HomeRoleHint::read(const QString& userId)
 void HomeRoleHint::write(const QString& userId, const QString& role)
 {
     auto* preferences = AppPlugins::get<plugins::Preferences>();
-    if (!preferences || userId.isEmpty() || read(userId) == role)
+    if (!preferences || userId.isEmpty())
         return;
     preferences->setString(keyFor(userId), role);
 }

@@ -14,10 +14,10 @@ public:
     explicit FontWarmUp(QObject* parent = nullptr);
 
     void start();
-    bool finished() const { return m_next >= stepCount(); }
 
 private:
     static int stepCount();
+    bool finished() const { return m_next >= stepCount(); }
     void step();
 
     QTimer m_turn;

@@ -130,9 +130,6 @@ QCoro::Task<PublicUserRowEnsure> ensureOnBackend(supabase::SupabaseClient& clien
                                                          std::move(upsert), backend);
 }
 
-// (Results of a co_await are named before use: GCC 12 loses exceptions out of a member access on
-// one.)
-
 // Runs the ensure for the user; a failure is logged and goes no further: the callers read the row
 // next anyway. Gives the row (all columns) when the ensure found one, so that a caller about to
 // read it need not ask again; nothing when it created the row or failed.
@@ -155,6 +152,21 @@ QCoro::Task<std::optional<QJsonObject>> ensureIgnoringErrors(supabase::SupabaseC
     co_return found;
 }
 
+// ensurePublicUserRow, with the row its read found when the row existed.
+//
+// (Here and below, what a co_await gives is named before a member of it is read: GCC 12 loses the
+// awaited task's exception out of a member access on the co_await expression itself.)
+QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead read, PublicUserRowUpsert upsert,
+                                                            AuthUserFields user)
+{
+    std::optional<QJsonObject> existing = co_await read(user.id);
+    if (existing) {
+        co_return PublicUserRowEnsure{false, std::move(existing)};
+    }
+    co_await upsert(buildPublicUserUpsertPayload(user));
+    co_return PublicUserRowEnsure{true, std::nullopt};
+}
+
 // A pending ensure operation and the scope it runs in.
 struct PendingEnsure {
     QPointer<const QObject> scope;
@@ -169,17 +181,6 @@ QHash<std::pair<const QObject*, QString>, PendingEnsure>& inFlightPublicUserEnsu
 }
 
 }  // namespace
-
-QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead read, PublicUserRowUpsert upsert,
-                                                            AuthUserFields user)
-{
-    std::optional<QJsonObject> existing = co_await read(user.id);
-    if (existing) {
-        co_return PublicUserRowEnsure{false, std::move(existing)};
-    }
-    co_await upsert(buildPublicUserUpsertPayload(user));
-    co_return PublicUserRowEnsure{true, std::nullopt};
-}
 
 QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user)
 {

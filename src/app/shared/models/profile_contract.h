@@ -52,9 +52,6 @@ struct PublicUserRowEnsure {
 // none. True when it created the row, false when the row existed; read and upsert errors
 // propagate.
 QCoro::Task<bool> ensurePublicUserRow(PublicUserRowRead read, PublicUserRowUpsert upsert, AuthUserFields user);
-// The same, with the row read when it existed.
-QCoro::Task<PublicUserRowEnsure> ensurePublicUserRowFinding(PublicUserRowRead read, PublicUserRowUpsert upsert,
-                                                            AuthUserFields user);
 
 // ensurePublicUserRow shared by concurrent callers: while an ensure for the user's id is
 // pending in the same `scope` (the backend client it runs on), every further call awaits that

@@ -2,10 +2,9 @@
 
 #include "state/future_provider.h"
 
-#include <QString>
-
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
