@@ -57,9 +57,12 @@ protected:
         // A window's widgets are painted, then its backing store is flushed to the screen; the
         // zero timer runs once both are done. The first frame is the first paint of any shown
         // widget: a window whose content covers it all gets no paint of its own in that frame.
+        // Nothing changes while a frame is painted, so what the screen holds when its first
+        // widget is painted is what that frame shows.
         if (!m_pending && event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->isVisible()) {
             m_pending = true;
+            m_frameShowsScreen = m_screen.isEmpty() || readyScreen(m_screen, m_item) != nullptr;
             QTimer::singleShot(0, this, &FrameProbe::check);
         }
         return false;
@@ -69,16 +72,8 @@ private:
     void check()
     {
         m_pending = false;
-        if (m_screen.isEmpty() || m_ready) {
+        if (m_frameShowsScreen)
             report();
-            return;
-        }
-        // The screen may have been filled since the last paint: the frame that counts is the
-        // next one painted.
-        if (QWidget* screen = readyScreen(m_screen, m_item)) {
-            m_ready = true;
-            screen->update();
-        }
     }
 
     void report()
@@ -95,7 +90,7 @@ private:
     QString m_screen;
     QString m_item;
     bool m_pending = false;
-    bool m_ready = false;
+    bool m_frameShowsScreen = false;
 };
 
 }  // namespace

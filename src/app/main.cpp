@@ -99,9 +99,6 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host, std::shared_ptr<Af
 
 void runApplication(plugins::EngineHost& host)
 {
-    // The fonts are read on a pool thread while the first window comes up: the launch screen
-    // shows no text, and the first text drawn waits for them.
-    AppFonts::startRegisteringBundledFonts();
     AppPlugins::install(&host.registry());
     // The first frame is the launch screen, in the theme the root starts with, while the stored
     // session is read from the secret store (started first, as it takes longest); the root takes
@@ -122,6 +119,10 @@ void runApplication(plugins::EngineHost& host)
     });
     firstFrame->watch(launchScreen);
     host.setRoot(launchScreen);
+    // The fonts are read on a pool thread while the launch screen's first frame is painted: it
+    // shows no text, and the first text drawn waits for them. (Not before the screen is shown:
+    // showing widgets reads the font database, which the registration holds.)
+    AppFonts::startRegisteringBundledFonts();
     startup::mark("launch screen");
 }
 

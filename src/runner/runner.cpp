@@ -31,6 +31,11 @@ bool Runner::start(const QStringList& arguments)
 
     QCoreApplication::addLibraryPath(moduleDirectory());
     m_window = std::make_unique<MainWindow>();
+    // The window maps while the plugins and the entry's first screen are made; nothing is painted
+    // before the loop runs, so its first frame shows that screen.
+    startup::markFirstPaint(m_window.get(), "first frame");
+    m_window->show();
+    startup::mark("window shown");
 
     if (m_registerPlugins) {
         m_registerPlugins(m_registry);
@@ -53,10 +58,7 @@ bool Runner::start(const QStringList& arguments)
 
     m_entry(*this);
     if (m_failed)
-        return true;
-    startup::markFirstPaint(m_window.get(), "first frame");
-    m_window->show();
-    startup::mark("window shown");
+        m_window->hide();
     return true;
 }
 
@@ -69,6 +71,9 @@ QString Runner::moduleDirectory()
 void Runner::setRoot(QWidget* root)
 {
     m_window->setCentralWidget(root);
+    // The layout would show it a turn of the loop later, after a frame painted without it.
+    if (m_window->isVisible())
+        root->show();
 }
 
 void Runner::fail(const QString& reason)

@@ -23,7 +23,8 @@ public:
     Runner(QApplication& app, Entry entry, Registration registerPlugins = {});
     ~Runner() override;
 
-    // Prepares everything and shows the window. Answers false when another instance took the
+    // Shows the window, registers the plugins and runs the entry, whose first root is the
+    // window's first frame. Answers false when another instance took the
     // start over (the program should then exit 0).
     bool start(const QStringList& arguments);
 

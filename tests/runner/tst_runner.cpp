@@ -18,7 +18,7 @@ class RunnerTest : public QObject {
 private slots:
     void windowGeometry();
     void pluginsRegisteredInOrderBeforeEntry();
-    void entryRootBecomesContentBeforeFirstShow();
+    void entryRootsAreShownContentBeforeAnyFrame();
     void quitsWhenLastWindowCloses();
     void failedStartExitsWithError();
 };
@@ -48,34 +48,33 @@ void RunnerTest::pluginsRegisteredInOrderBeforeEntry()
     QCOMPARE(generatedPluginKeys(), expected);
 
     QStringList seenAtEntry;
-    bool windowVisibleAtEntry = true;
-    Runner* runnerPtr = nullptr;
     Runner runner(*qApp, [&](plugins::EngineHost& host) {
         seenAtEntry = host.registry().keys();
-        windowVisibleAtEntry = runnerPtr->window()->isVisible();
         host.setRoot(new QWidget);
     });
-    runnerPtr = &runner;
     QVERIFY(runner.start({QStringLiteral("talvine")}));
     QCOMPARE(seenAtEntry, expected);
     for (const QString& key : expected)
         QVERIFY2(runner.registry().find(key) && runner.registry().find(key)->key() == key, qPrintable(key));
-    QVERIFY(!windowVisibleAtEntry);
     QVERIFY(runner.window()->isVisible());
 }
 
-void RunnerTest::entryRootBecomesContentBeforeFirstShow()
+// The window is shown before the entry runs; each root the entry sets is shown at once, so that
+// the first frame painted after the start (and after any later root) has it.
+void RunnerTest::entryRootsAreShownContentBeforeAnyFrame()
 {
-    QWidget* root = nullptr;
+    QWidget* second = nullptr;
     Runner runner(
         *qApp,
         [&](plugins::EngineHost& host) {
-            root = new QWidget;
-            host.setRoot(root);
+            host.setRoot(new QWidget);
+            second = new QWidget;
+            host.setRoot(second);
         },
         [](plugins::PluginRegistry&) {});
     QVERIFY(runner.start({QStringLiteral("talvine")}));
-    QCOMPARE(runner.window()->centralWidget(), root);
+    QCOMPARE(runner.window()->centralWidget(), second);
+    QVERIFY(second->isVisible());
 }
 
 void RunnerTest::quitsWhenLastWindowCloses()

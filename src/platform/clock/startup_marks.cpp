@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 
@@ -85,6 +86,9 @@ void mark(const char* what)
     if (!m.enabled)
         return;
     const QByteArray name(what);
+    // Marks come from pool threads too.
+    static QMutex lock;
+    const QMutexLocker locker(&lock);
     if (m.seen.contains(name))
         return;
     m.seen.insert(name);

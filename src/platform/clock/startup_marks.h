@@ -19,7 +19,7 @@ namespace talvine::startup {
 
 bool marksEnabled();
 
-// Prints the mark `what` (a literal), once per name and process.
+// Prints the mark `what` (a literal), once per name and process; any thread may mark.
 void mark(const char* what);
 
 // Marks `what` when `target` next receives a paint event (only while marks are enabled).

@@ -32,7 +32,10 @@ bool registerFontResources()
         }
         families += QFontDatabase::applicationFontFamilies(id);
     }
-    // (Asked of the fonts just added: asking the database would read every system font now.)
+    // The system's fonts are listed here too, off the UI thread: the first font looked up would
+    // list them there.
+    QFontDatabase::families();
+    startup::mark("fonts registered");
     return ok && families.contains(AppFonts::textFamily()) && families.contains(AppFonts::iconFamily());
 }
 

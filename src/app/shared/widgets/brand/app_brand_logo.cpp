@@ -4,7 +4,10 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -102,8 +105,27 @@ QRectF AppBrandLogo::logoRect() const
 void AppBrandLogo::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer(currentAsset())->render(&painter, logoRect());
+    const QRectF target = logoRect();
+    if (target.isEmpty())
+        return;
+    // Drawn once per artwork and size, as an image: the artwork's paths are many.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (target.size() * ratio).toSize();
+    const QString asset = currentAsset();
+    const QString key = QStringLiteral("talvine-brand-logo:%1:%2x%3").arg(asset).arg(pixels.width()).arg(pixels.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        renderer(asset)->render(&imagePainter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        imagePainter.end();
+        pixmap = QPixmap::fromImage(std::move(image));
+        pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(target.topLeft(), pixmap);
 }
 
 void AppBrandLogo::changeEvent(QEvent* event)
