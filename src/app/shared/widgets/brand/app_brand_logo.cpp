@@ -112,7 +112,8 @@ void AppBrandLogo::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (target.size() * ratio).toSize();
     const QString asset = currentAsset();
-    const QString key = QStringLiteral("talvine-brand-logo:%1:%2x%3").arg(asset).arg(pixels.width()).arg(pixels.height());
+    const QString key
+        = QStringLiteral("talvine-brand-logo:%1:%2x%3").arg(asset).arg(pixels.width()).arg(pixels.height());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
