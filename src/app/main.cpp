@@ -25,20 +25,15 @@ namespace talvine {
 namespace {
 
 // Calls the continuations, in the order given, once the launch screen's first frame is painted
-// (at once when the screen is gone or not shown, as nothing is then waiting to be painted).
-// Continuations asked for before the screen is watched wait for it.
+// (at once when the screen is not shown, as nothing is then waiting to be painted). A child of the
+// screen: continuations still waiting when it goes are dropped with it.
 class AfterFirstFrame final : public QObject {
 public:
-    void watch(QWidget* screen)
-    {
-        m_screen = screen;
-        m_watching = true;
-        screen->installEventFilter(this);
-    }
+    explicit AfterFirstFrame(QWidget* screen) : QObject(screen), m_screen(screen) { screen->installEventFilter(this); }
 
     void then(std::function<void()> next)
     {
-        if (m_painted || (m_watching && (!m_screen || !m_screen->isVisible()))) {
+        if (m_painted || !m_screen->isVisible()) {
             next();
             return;
         }
@@ -65,16 +60,15 @@ protected:
     }
 
 private:
-    QPointer<QWidget> m_screen;
-    bool m_watching = false;
+    QWidget* m_screen;
     bool m_painted = false;
     std::vector<std::function<void()>> m_next;
 };
 
 // Initialises the backend client (the stored session is read from the secret store on a thread
-// of its own meanwhile), then, once the launch screen's first frame is out, hands the root to the
-// host. Runs on the UI thread without blocking it.
-QCoro::Task<void> startApplication(plugins::EngineHost* host, std::shared_ptr<AfterFirstFrame> firstFrame)
+// of its own meanwhile), then hands the root to the host. Runs on the UI thread without blocking
+// it; started once the launch screen's first frame is out.
+QCoro::Task<void> startApplication(plugins::EngineHost* host)
 {
     QString failure;
     try {
@@ -89,10 +83,8 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host, std::shared_ptr<Af
         host->fail(failure);
         co_return;
     }
-    firstFrame->then([host, firstFrame] {
-        host->setRoot(createApplicationRoot());
-        startup::mark("application root");
-    });
+    host->setRoot(createApplicationRoot());
+    startup::mark("application root");
 }
 
 }  // namespace
@@ -100,29 +92,24 @@ QCoro::Task<void> startApplication(plugins::EngineHost* host, std::shared_ptr<Af
 void runApplication(plugins::EngineHost& host)
 {
     AppPlugins::install(&host.registry());
-    // The first frame is the launch screen, in the theme the root starts with, while the stored
-    // session is read from the secret store (started first, as it takes longest); the root takes
-    // its place when the client is ready and that frame has been painted.
-    auto firstFrame = std::make_shared<AfterFirstFrame>();
-    startApplication(&host, firstFrame);
+    // The first frame is the launch screen, in the theme the root starts with. Everything else
+    // starts once that frame is out, as work on other threads slows the frame down (they map
+    // libraries and memory while it is painted): the read of the stored session first, as it
+    // takes longest (the root takes the screen's place when the client is ready); then, while the
+    // session is read, what the screens after the launch screen need: the bundled fonts on a pool
+    // thread, the TLS backend of the realtime sockets on another, and the text fonts' engines, one
+    // at a time, ending with the launch screen.
     AppTheme::apply(TalvineApp::systemBrightness());
     auto* launchScreen = new AppLaunchScreen;
-    // While the session is read, what the screens after the launch screen need is loaded: the
-    // text fonts (the launch screen shows no text), one at a time, ending with the launch screen,
-    // and the TLS backend of the realtime sockets on a pool thread. Not before the first frame:
-    // the window's own plugins load then, and libraries load one at a time. (Asked before the
-    // screen is watched, so it waits for the paint even though the screen is not shown yet.)
+    host.setRoot(launchScreen);
+    auto* firstFrame = new AfterFirstFrame(launchScreen);
+    firstFrame->then([host = &host] { startApplication(host); });
     firstFrame->then([warmUp = QPointer<FontWarmUp>(new FontWarmUp(launchScreen))] {
+        AppFonts::startRegisteringBundledFonts();
         supabase::preloadTlsBackend();
         if (warmUp)
             warmUp->start();
     });
-    firstFrame->watch(launchScreen);
-    host.setRoot(launchScreen);
-    // The fonts are read on a pool thread while the launch screen's first frame is painted: it
-    // shows no text, and the first text drawn waits for them. (Not before the screen is shown:
-    // showing widgets reads the font database, which the registration holds.)
-    AppFonts::startRegisteringBundledFonts();
     startup::mark("launch screen");
 }
 

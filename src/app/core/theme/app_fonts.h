@@ -11,7 +11,7 @@ public:
     AppFonts() = delete;
 
     // Starts registering the bundled fonts on a pool thread (the font database may be filled from
-    // any thread), so the work runs beside the start of the first window; later calls do nothing.
+    // any thread), so the work runs beside the rest of the start; later calls do nothing.
     static void startRegisteringBundledFonts();
     // Registers the bundled fonts with the font database, or waits for the registration started
     // before; later calls do nothing. True when every bundled font is available.
