@@ -13,57 +13,30 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
 #include <exception>
 #include <functional>
-#include <vector>
 
 namespace talvine {
 namespace {
 
-// Calls the continuations, in the order given, once the launch screen's first frame is painted
-// (at once when the screen is not shown, as nothing is then waiting to be painted). A child of the
-// screen: continuations still waiting when it goes are dropped with it.
-class AfterFirstFrame final : public QObject {
-public:
-    explicit AfterFirstFrame(QWidget* screen) : QObject(screen), m_screen(screen) { screen->installEventFilter(this); }
-
-    void then(std::function<void()> next)
-    {
-        if (m_painted || !m_screen->isVisible()) {
-            next();
-            return;
-        }
-        m_next.push_back(std::move(next));
+// Calls `next` once the launch screen's first frame is out (at once when the screen is not shown,
+// as nothing is then waiting to be painted); dropped when the screen goes first.
+void afterFirstFrame(QWidget* screen, std::function<void()> next)
+{
+    if (!screen->isVisible()) {
+        next();
+        return;
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            watched->removeEventFilter(this);
-            startup::mark("launch screen painted");
-            // After the paint the frame is flushed to the screen; the next turn of the loop comes
-            // after that.
-            if (!m_next.empty()) {
-                QTimer::singleShot(0, QCoreApplication::instance(), [next = std::exchange(m_next, {})] {
-                    for (const std::function<void()>& step : next)
-                        step();
-                });
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_screen;
-    bool m_painted = false;
-    std::vector<std::function<void()>> m_next;
-};
+    startup::onFirstPaint(screen, [next = std::move(next)] {
+        startup::mark("launch screen painted");
+        // After the paint the frame is flushed to the screen; the next turn of the loop comes
+        // after that.
+        QTimer::singleShot(0, QCoreApplication::instance(), next);
+    });
+}
 
 // Initialises the backend client (the stored session is read from the secret store on a thread
 // of its own meanwhile), then hands the root to the host. Runs on the UI thread without blocking
@@ -102,9 +75,8 @@ void runApplication(plugins::EngineHost& host)
     AppTheme::apply(TalvineApp::systemBrightness());
     auto* launchScreen = new AppLaunchScreen;
     host.setRoot(launchScreen);
-    auto* firstFrame = new AfterFirstFrame(launchScreen);
-    firstFrame->then([host = &host] { startApplication(host); });
-    firstFrame->then([warmUp = QPointer<FontWarmUp>(new FontWarmUp(launchScreen))] {
+    afterFirstFrame(launchScreen, [host = &host, warmUp = QPointer<FontWarmUp>(new FontWarmUp(launchScreen))] {
+        startApplication(host);
         AppFonts::startRegisteringBundledFonts();
         supabase::preloadTlsBackend();
         if (warmUp)

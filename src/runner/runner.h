@@ -24,8 +24,8 @@ public:
     ~Runner() override;
 
     // Shows the window, registers the plugins and runs the entry, whose first root is the
-    // window's first frame. Answers false when another instance took the
-    // start over (the program should then exit 0).
+    // window's first frame. Answers false when another instance took the start over (the program
+    // should then exit 0).
     bool start(const QStringList& arguments);
 
     // The folder of the program's own modules (loaded when first used), which start() puts on

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace talvine::startup {
 
@@ -53,7 +54,7 @@ Marks& marks()
 
 class FirstPaintWatcher final : public QObject {
 public:
-    FirstPaintWatcher(QObject* target, const char* what) : QObject(target), m_what(what)
+    FirstPaintWatcher(QObject* target, std::function<void()> atPaint) : QObject(target), m_atPaint(std::move(atPaint))
     {
         target->installEventFilter(this);
     }
@@ -63,14 +64,14 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            mark(m_what);
             deleteLater();
+            std::exchange(m_atPaint, {})();
         }
         return false;
     }
 
 private:
-    const char* m_what;
+    std::function<void()> m_atPaint;
 };
 
 }  // namespace
@@ -100,7 +101,12 @@ void mark(const char* what)
 void markFirstPaint(QObject* target, const char* what)
 {
     if (target && marks().enabled)
-        new FirstPaintWatcher(target, what);
+        onFirstPaint(target, [what] { mark(what); });
+}
+
+void onFirstPaint(QObject* target, std::function<void()> atPaint)
+{
+    new FirstPaintWatcher(target, std::move(atPaint));
 }
 
 }  // namespace talvine::startup

@@ -1,10 +1,10 @@
 #include "shared/widgets/brand/app_brand_logo.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/paint/svg_image.h"
 
 #include <QEvent>
 #include <QHash>
-#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -112,17 +112,14 @@ void AppBrandLogo::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (target.size() * ratio).toSize();
     const QString asset = currentAsset();
-    const QString key
-        = QStringLiteral("talvine-brand-logo:%1:%2x%3").arg(asset).arg(pixels.width()).arg(pixels.height());
+    const QString key = QStringLiteral("talvine-brand-logo:%1:%2x%3:%4")
+                            .arg(asset)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHint(QPainter::Antialiasing);
-        renderer(asset)->render(&imagePainter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        imagePainter.end();
-        pixmap = QPixmap::fromImage(std::move(image));
+        pixmap = QPixmap::fromImage(svgImage(*renderer(asset), pixels));
         pixmap.setDevicePixelRatio(ratio);
         QPixmapCache::insert(key, pixmap);
     }

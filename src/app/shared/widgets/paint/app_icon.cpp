@@ -2,6 +2,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "shared/widgets/paint/kit_font.h"
+#include "shared/widgets/paint/svg_image.h"
 
 #include <QHash>
 #include <QImage>
@@ -34,14 +35,11 @@ void paintShape(QPainter& painter, const QRectF& box, const QString& pathData, c
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int side = std::max(1, int(std::ceil(box.width() * ratio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = svgImage(rendererOf(pathData), QSize(side, side));
     {
-        QPainter shape(&image);
-        shape.setRenderHint(QPainter::Antialiasing);
-        rendererOf(pathData).render(&shape, QRectF(0, 0, side, side));
-        shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        shape.fillRect(image.rect(), color);
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), color);
     }
     image.setDevicePixelRatio(ratio);
     painter.drawImage(box, image);
