@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app.h"
+#include "clock/first_paint.h"
 #include "clock/startup_marks.h"
 #include "core/di/app_plugins.h"
 #include "core/network/supabase_client.h"

@@ -1,14 +1,13 @@
 #include "clock/startup_marks.h"
 
+#include "clock/first_paint.h"
+
 #include <QByteArray>
-#include <QEvent>
 #include <QMutex>
-#include <QObject>
 #include <QSet>
 
 #include <chrono>
 #include <cstdio>
-#include <utility>
 
 namespace talvine::startup {
 
@@ -52,28 +51,6 @@ Marks& marks()
     return state;
 }
 
-class FirstPaintWatcher final : public QObject {
-public:
-    FirstPaintWatcher(QObject* target, std::function<void()> atPaint) : QObject(target), m_atPaint(std::move(atPaint))
-    {
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            deleteLater();
-            std::exchange(m_atPaint, {})();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_atPaint;
-};
-
 }  // namespace
 
 bool marksEnabled()
@@ -102,11 +79,6 @@ void markFirstPaint(QObject* target, const char* what)
 {
     if (target && marks().enabled)
         onFirstPaint(target, [what] { mark(what); });
-}
-
-void onFirstPaint(QObject* target, std::function<void()> atPaint)
-{
-    new FirstPaintWatcher(target, std::move(atPaint));
 }
 
 }  // namespace talvine::startup

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <functional>
-
 class QObject;
 
 // Time marks of the start, a development switch. With TALVINE_STARTUP_MARKS set, every mark
@@ -26,9 +24,5 @@ void mark(const char* what);
 
 // Marks `what` when `target` next receives a paint event (only while marks are enabled).
 void markFirstPaint(QObject* target, const char* what);
-
-// Calls `atPaint` as `target` next receives a paint event, before it paints; dropped when
-// `target` goes first.
-void onFirstPaint(QObject* target, std::function<void()> atPaint);
 
 }  // namespace talvine::startup
