@@ -13,8 +13,13 @@ RouterErrorPage::RouterErrorPage(const QString& location, const QString& reason,
     layout->setSpacing(12);
     layout->addStretch();
     auto* title = new QLabel(tr("Page not available"), this);
+    title->setObjectName(QStringLiteral("routerErrorTitle"));
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
+    // The font may be sized in points or in pixels; the other size is then -1.
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * 1.5));
     font.setBold(true);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include "test_latch.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -187,6 +188,35 @@ private slots:
         router.go(QStringLiteral("/login"));  // the router recovers on the next navigation
         QVERIFY(!router.error());
         QCOMPARE(view.currentPage()->objectName(), QStringLiteral("/login"));
+    }
+
+    // The title is half as large again as the text, whether the page's font is sized in points
+    // or in pixels.
+    void errorPageTitleIsLarger_data()
+    {
+        QTest::addColumn<bool>("inPixels");
+        QTest::newRow("points") << false;
+        QTest::newRow("pixels") << true;
+    }
+
+    void errorPageTitleIsLarger()
+    {
+        QFETCH(bool, inPixels);
+        QWidget host;
+        QFont font = host.font();
+        if (inPixels)
+            font.setPixelSize(14);
+        else
+            font.setPointSizeF(10);
+        host.setFont(font);
+        RouterErrorPage page(QStringLiteral("/x"), QStringLiteral("why"), &host);
+        const QFont title = page.findChild<QLabel*>("routerErrorTitle")->font();
+        const QFont reason = page.findChild<QLabel*>("routerErrorReason")->font();
+        if (inPixels)
+            QCOMPARE(title.pixelSize(), 21);
+        else
+            QCOMPARE(title.pointSizeF(), 15.0);
+        QVERIFY(QFontInfo(title).pixelSize() > QFontInfo(reason).pixelSize());
     }
 
     void redirectChainAndLimit_data()
