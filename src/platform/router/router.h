@@ -13,7 +13,8 @@
 //   config.refreshListenable = RefreshListenable::of(authNotifier, &AuthChangeNotifier::changed);
 //   config.redirect = [context](const RouterState& state) -> QCoro::Task<std::optional<QString>> {
 //       // state.matchedLocation is the path that matched, without query
-//       if (!co_await context->hasSession() && state.matchedLocation != QLatin1String("/login"))
+//       const bool signedIn = co_await context->hasSession();
+//       if (!signedIn && state.matchedLocation != QLatin1String("/login"))
 //           co_return QStringLiteral("/login");
 //       co_return std::nullopt;  // stay
 //   };

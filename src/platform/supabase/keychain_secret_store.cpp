@@ -1,11 +1,12 @@
 #include "supabase/keychain_secret_store.h"
 
 #include <QCoroFuture>
-#include <QEventLoop>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThread>
 #include <qt6keychain/keychain.h>
 
 #include <functional>
+#include <memory>
 
 namespace talvine::supabase {
 
@@ -23,28 +24,48 @@ SecretStore::Status statusOf(const QKeychain::Job& job)
     }
 }
 
-// Runs a job of the secret store to its end on a pool thread, in an event loop of that thread:
-// the secret service's answers (several round trips on the desktop bus at the first use) are
-// waited for there, so the caller's thread goes on meanwhile; a session read at start runs side
-// by side with the first window.
+// qtkeychain runs every job of the process through one queue, an object of the thread that starts
+// the first job, and hears of a job's end through that thread's event loop. So all jobs are made,
+// started and answered on one thread kept for the process's life: its event loop waits for the
+// secret service (several round trips on the desktop bus at the first use) while the caller's
+// thread goes on, and a session read at start runs side by side with the first window.
+class KeychainThread {
+public:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("keychain"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~KeychainThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QObject* context() { return &m_context; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+};
+
+Q_GLOBAL_STATIC(KeychainThread, keychainThread)
+
 template <typename Job, typename Result>
 QCoro::Task<Result> runJob(QString service, std::function<void(Job&)> setUp, std::function<Result(Job&)> answer)
 {
-    QFuture<Result> future = QtConcurrent::run([service, setUp, answer] {
-        Job job(service);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        setUp(job);
-        QEventLoop loop;
-        bool finished = false;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-            finished = true;
-            loop.quit();
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(keychainThread()->context(), [service, setUp, answer, promise] {
+        auto* job = new Job(service);  // deletes itself once it has finished
+        job->setInsecureFallback(false);
+        setUp(*job);
+        QObject::connect(job, &QKeychain::Job::finished, job, [job, answer, promise] {
+            promise->addResult(answer(*job));
+            promise->finish();
         });
-        job.start();
-        if (!finished)
-            loop.exec();
-        return answer(job);
+        job->start();
     });
     co_return co_await future;
 }

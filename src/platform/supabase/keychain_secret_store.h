@@ -5,8 +5,8 @@
 namespace talvine::supabase {
 
 // The platform's secret store through qtkeychain (Secret Service / KWallet on Linux, the
-// Keychain on macOS). Never falls back to clear-text files. Each operation runs on a pool thread,
-// so waiting for the store never holds the caller's thread.
+// Keychain on macOS). Never falls back to clear-text files. Each operation runs on the store's
+// own thread, so waiting for the store never holds the caller's thread.
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service);

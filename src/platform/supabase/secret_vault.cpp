@@ -38,7 +38,8 @@ QCoro::Task<> SecretVault::write(QString key, QString value)
         fallBackToMemory();
         co_return;
     }
-    if (co_await m_store->write(key, value) == SecretStore::Status::unavailable)
+    const SecretStore::Status status = co_await m_store->write(key, value);
+    if (status == SecretStore::Status::unavailable)
         fallBackToMemory();
 }
 
@@ -47,7 +48,8 @@ QCoro::Task<> SecretVault::remove(QString key)
     m_memory.remove(key);
     if (m_memoryOnly || !m_store)
         co_return;
-    if (co_await m_store->remove(key) == SecretStore::Status::unavailable)
+    const SecretStore::Status status = co_await m_store->remove(key);
+    if (status == SecretStore::Status::unavailable)
         fallBackToMemory();
 }
 

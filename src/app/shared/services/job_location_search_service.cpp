@@ -123,9 +123,11 @@ QCoro::Task<QList<JobLocationSelection>> JobLocationSearchService::search(QStrin
     if (superseded) {
         superseded->decide(false);
     }
-    if (!turn || !co_await Turn::Awaiter{turn.get()}) {
+    if (!turn)
         co_return QList<JobLocationSelection>{};
-    }
+    const bool ourTurn = co_await Turn::Awaiter{turn.get()};
+    if (!ourTurn)
+        co_return QList<JobLocationSelection>{};
 
     QNetworkRequest request(searchUrl(trimmed));
     request.setRawHeader("Accept", "application/json");

@@ -5,8 +5,9 @@
 // the close button, the scrim, Escape, dragging the sheet away and AppBottomSheet::dismissAll
 // all answer false.
 //
-//   if (!co_await showGlassConfirmDialog(this, QStringLiteral("Delete job?"), message,
-//                                        QStringLiteral("Delete")))
+//   const bool confirmed = co_await showGlassConfirmDialog(this, QStringLiteral("Delete job?"), message,
+//                                                          QStringLiteral("Delete"));
+//   if (!confirmed)
 //       co_return;
 // The cancel button reads "Cancel" unless the caller names it (in the interface language).
 
