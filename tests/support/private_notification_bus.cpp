@@ -28,19 +28,11 @@ PrivateNotificationBus::~PrivateNotificationBus()
 
 bool PrivateNotificationBus::start()
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted()) {
-        m_error = QStringLiteral("dbus-daemon could not be started");
+    if (!m_bus.start()) {
+        m_error = m_bus.error();
         return false;
     }
-    while (!m_daemon.canReadLine()) {
-        if (!m_daemon.waitForReadyRead(10000)) {
-            m_error = QStringLiteral("dbus-daemon printed no address");
-            return false;
-        }
-    }
-    const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    const QString address = m_bus.address();
     m_connected = QDBusConnection::connectToBus(address, kClient).isConnected()
         && QDBusConnection::connectToBus(address, kService).isConnected();
     if (!m_connected)
@@ -56,10 +48,7 @@ void PrivateNotificationBus::stop()
         QDBusConnection::disconnectFromBus(kService);
         m_connected = false;
     }
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
+    m_bus.stop();
 }
 
 QDBusConnection PrivateNotificationBus::client() const

@@ -4,9 +4,10 @@
 // never talk to a real desktop: it records every Notify call and lets the test click a
 // notification.
 
+#include "private_session_bus.h"
+
 #include <QDBusConnection>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -38,8 +39,8 @@ signals:
     void NotificationClosed(uint id, uint reason);
 };
 
-// A dbus-daemon of the test's own, with two connections: "client" for the code under test and
-// "service" for the stand-in.
+// A session bus of the test's own (which starts no service on demand), with two connections:
+// "client" for the code under test and "service" for the stand-in.
 class PrivateNotificationBus {
 public:
     PrivateNotificationBus() = default;
@@ -60,7 +61,7 @@ public:
     void withdraw();
 
 private:
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QString m_error;
     bool m_connected = false;
 };
