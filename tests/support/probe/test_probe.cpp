@@ -1,0 +1,127 @@
+#include "test_probe.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+bool shown(const QWidget* widget)
+{
+    return widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
+// Whether a shown widget named `screen` holds a shown `item` (when one is named) and nothing
+// still loading.
+bool screenShown(const QString& screen, const QString& item)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QWidget* candidate : top->findChildren<QWidget*>(screen)) {
+            if (!shown(candidate))
+                continue;
+            bool hasItem = item.isEmpty();
+            bool loading = false;
+            for (QWidget* inside : candidate->findChildren<QWidget*>()) {
+                if (!inside->isVisible())
+                    continue;
+                if (QLatin1String(inside->metaObject()->className()).contains(QLatin1String("Skeleton")))
+                    loading = true;
+                if (inside->objectName() == item)
+                    hasItem = true;
+            }
+            if (hasItem && !loading)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The enabled button of that name on the screen; one further down a scrolled page is scrolled
+// to first, as a person would (and found on the next look).
+QWidget* shownButton(const QString& accessibleName)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QWidget* candidate : top->findChildren<QWidget*>()) {
+            if (candidate->accessibleName() != accessibleName || !candidate->isEnabled() || !candidate->isVisible())
+                continue;
+            if (shown(candidate))
+                return candidate;
+            for (QWidget* up = candidate->parentWidget(); up; up = up->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                    scroll->ensureWidgetVisible(candidate);
+                    break;
+                }
+        }
+    }
+    return nullptr;
+}
+
+class TestProbe final : public QObject {
+public:
+    explicit TestProbe(QObject* parent) : QObject(parent)
+    {
+        for (const QString& entry :
+             qEnvironmentVariable("TALVINE_TEST_PROBE_SCREENS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            m_screens.append({entry.section(QLatin1Char(':'), 0, 0), entry.section(QLatin1Char(':'), 1)});
+        m_clicks = qEnvironmentVariable("TALVINE_TEST_PROBE_CLICKS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        m_out.setFileName(qEnvironmentVariable("TALVINE_TEST_PROBE_OUT"));
+        m_out.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered);
+        connect(&m_timer, &QTimer::timeout, this, &TestProbe::look);
+        m_timer.start(100);
+    }
+
+private:
+    struct Screen {
+        QString name;
+        QString item;
+    };
+
+    void look()
+    {
+        for (const Screen& screen : m_screens) {
+            const bool now = screenShown(screen.name, screen.item);
+            if (now != m_shown.contains(screen.name)) {
+                if (now) {
+                    m_shown.insert(screen.name);
+                    m_seen.insert(screen.name);
+                } else {
+                    m_shown.remove(screen.name);
+                }
+                report((now ? QStringLiteral("shown ") : QStringLiteral("hidden ")) + screen.name);
+            }
+        }
+        if (m_clicks.isEmpty())
+            return;
+        const QString name = m_clicks.first().section(QLatin1Char('@'), 0, 0);
+        const QString after = m_clicks.first().section(QLatin1Char('@'), 1);
+        if (!after.isEmpty() && !m_seen.contains(after))
+            return;
+        if (QWidget* button = shownButton(name)) {
+            m_clicks.removeFirst();
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            report(QStringLiteral("clicked ") + name);
+        }
+    }
+
+    void report(const QString& line) { m_out.write(line.toUtf8() + '\n'); }
+
+    QList<Screen> m_screens;
+    QStringList m_clicks;
+    QSet<QString> m_shown;
+    QSet<QString> m_seen;
+    QFile m_out;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+QObject* TestProbePlugin::create(const QString& key, const QString&)
+{
+    if (key.compare(QLatin1String("talvinetestprobe"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return new TestProbe(QCoreApplication::instance());
+}
