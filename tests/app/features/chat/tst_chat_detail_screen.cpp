@@ -209,6 +209,49 @@ private slots:
         QCOMPARE(page.requests("GET messages"), 2);
     }
 
+    // Once a row is held the page shows its rows, even when the first page failed: a message
+    // from the feed, or the user's own that went through.
+    void rowsArrivingAfterAFailedFirstPageShow_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("the counterpart's message from the feed") << false << kOther;
+        QTest::newRow("an own message from the feed") << false << kOwn;
+        QTest::newRow("the user's own message, sent from here") << true << kOwn;
+    }
+    void rowsArrivingAfterAFailedFirstPageShow()
+    {
+        QFETCH(bool, sent);
+        QFETCH(QString, sender);
+        Page page;
+        page.host.backend.answer("GET messages", failure(500, "database is down", "XX000"));
+        const QJsonObject row = message("m1", sender, sender == kOwn ? kOther : kOwn, at(1), "Still there?");
+        page.host.backend.answer("POST messages", rows({row}));
+        ChatDetail* detail = page.open();
+        QTRY_COMPARE(detail->body(), ChatDetail::Body::error);
+        if (sent) {
+            page.field()->setText(QStringLiteral("Still there?"));
+            QTest::keyClick(page.field()->textEdit(), Qt::Key_Return);
+            QTRY_VERIFY(!detail->composer()->isSending());
+            QCOMPARE(page.field()->text(), QString());
+        } else {
+            page.deliver(PostgresChangeEvent::insert, row);
+        }
+        QTRY_COMPARE(detail->body(), ChatDetail::Body::messages);
+        QCOMPARE(detail->bodyText(), QString());
+        QVERIFY(detail->messageList()->isVisible());
+        QVERIFY(!detail->retryButton()->isVisible());
+        QCOMPARE(detail->messageList()->messageCount(), 1);
+        QCOMPARE(detail->messageList()->bubbleText(0), QStringLiteral("Still there?"));
+        QVERIFY(page.host.toastMessages().isEmpty());
+        // The messages before it come in above it once the backend answers again.
+        page.host.backend.answer("GET messages", rows({row, message("m0", kOther, kOwn, at(0), "Hi", true)}));
+        detail->messageList()->scrollToOffset(detail->messageList()->maxExtent());
+        QTRY_COMPARE(detail->messageList()->messageCount(), 2);
+        QCOMPARE(detail->messageList()->bubbleText(0), QStringLiteral("Hi"));
+        QCOMPARE(detail->body(), ChatDetail::Body::messages);
+    }
+
     void aBubbleShowsItsMessage_data()
     {
         QTest::addColumn<QJsonObject>("row");

@@ -443,27 +443,35 @@ private slots:
 
     void failedSaves_data()
     {
+        QTest::addColumn<bool>("editing");
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no row written") << 200 << QJsonValue(QJsonArray{}) << "This job could not be updated";
-        QTest::newRow("refused") << 403
+        QTest::newRow("no row written, an edit")
+            << true << 200 << QJsonValue(QJsonArray{}) << "This job could not be updated";
+        QTest::newRow("no row written, a new job")
+            << false << 201 << QJsonValue(QJsonArray{}) << "This job could not be published";
+        QTest::newRow("refused") << true << 403
                                  << QJsonValue(QJsonObject{{"code", "42501"},
                                                            {"message", " new row violates row-level security policy "}})
                                  << "New row violates row-level security policy";
-        QTest::newRow("no message") << 500 << QJsonValue(QJsonObject{{"message", ""}})
+        QTest::newRow("no message") << true << 500 << QJsonValue(QJsonObject{{"message", ""}})
                                     << "Job action failed. Please try again";
     }
     void failedSaves()
     {
+        QFETCH(bool, editing);
         QFETCH(int, status);
         QFETCH(QJsonValue, answer);
         QFETCH(QString, message);
-        SheetHost s(storedJob());
+        SheetHost s(editing ? std::optional<QJsonObject>(storedJob()) : std::nullopt);
         s.host.gate.transport->handler
             = [status, answer](const HttpRequest&) { return supabase::testing::jsonResponse(status, answer); };
+        if (!editing)
+            s.fillValid();
         s.sheet->submitButton()->click();
         QTRY_VERIFY(s.sheet->saveAlert()->isVisible());
+        QCOMPARE(s.host.requests(editing ? "PATCH" : "POST", "jobs").size(), 1);
         QCOMPARE(s.sheet->saveAlert()->title(), QStringLiteral("Could not save job"));
         QCOMPARE(s.sheet->saveAlert()->message(), message);
         QCOMPARE(s.saves, 0);

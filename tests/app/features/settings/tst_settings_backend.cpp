@@ -182,9 +182,18 @@ private slots:
         QCOMPARE(s.row().value("is_open_to_work"), QJsonValue(true));
     }
 
+    // The contact person the form left as it was is stored as it was, whatever it holds.
+    void companySaveWritesTheMirroredColumns_data()
+    {
+        QTest::addColumn<QJsonObject>("contact");
+        QTest::newRow("name, e-mail and phone")
+            << QJsonObject{{"name", "Ida Berg"}, {"email", "ida@example.com"}, {"phone", "+46 8 123"}};
+        QTest::newRow("e-mail and phone, no name")
+            << QJsonObject{{"email", "ida@example.com"}, {"phone", "+46 8 123"}, {"team", "Hiring"}};
+    }
     void companySaveWritesTheMirroredColumns()
     {
-        const QJsonObject contact{{"name", "Ida Berg"}, {"email", "ida@example.com"}, {"phone", "+46 8 123"}};
+        QFETCH(QJsonObject, contact);
         Settings s(QStringLiteral("company"), {{"contact_person", contact}});
         auto* company = s.role<SettingsCompanyRoleSection>();
         QVERIFY(company);

@@ -377,30 +377,40 @@ private slots:
         QCOMPARE(row->value(), taps.last());
     }
 
+    // Every failed write puts the switch back, also while the message of an earlier failure
+    // still shows.
     void switchFailureGoesBack_data()
     {
         QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("attempts");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("worker, silently") << "worker"
-                                          << "";
-        QTest::newRow("company, with the alert") << "company"
-                                                 << "Could not update hiring status";
+        QTest::newRow("worker, silently") << "worker" << 1 << "";
+        QTest::newRow("worker, twice") << "worker" << 2 << "";
+        QTest::newRow("company, with the alert") << "company" << 1 << "Could not update hiring status";
+        QTest::newRow("company, twice under the alert") << "company" << 2 << "Could not update hiring status";
     }
     void switchFailureGoesBack()
     {
         QFETCH(QString, role);
+        QFETCH(int, attempts);
         QFETCH(QString, alert);
         SettingsHost s(profileRow(role));
         s.host.gate.transport->handler = [](const supabase::HttpRequest&) { return rows({}); };
         SettingsProfileSection* section = s.screen->roleSection()->section();
-        if (auto* worker = workerSection(s))
-            worker->toggleOpenToWork(true);
-        else
-            companySection(s)->toggleActivelyHiring(true);
-        QTRY_VERIFY(
-            !(workerSection(s) ? workerSection(s)->isOpenToWorkPending() : companySection(s)->isHiringPending()));
-        QCOMPARE(workerSection(s) ? workerSection(s)->openToWork() : companySection(s)->activelyHiring(), false);
-        QCOMPARE(section->alert() ? section->alert()->message() : QString(), alert);
+        SettingsWorkerRoleSection* worker = workerSection(s);
+        SettingsCompanyRoleSection* company = companySection(s);
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            SettingsToggleRow* row
+                = worker ? worker->readCard()->openToWorkRow() : company->readCard()->activelyHiringRow();
+            emit row->toggle()->changeRequested(true);
+            QTRY_COMPARE(s.writes().size(), attempt);
+            QTRY_VERIFY(!(worker ? worker->isOpenToWorkPending() : company->isHiringPending()));
+            QCOMPARE(worker ? worker->openToWork() : company->activelyHiring(), false);
+            // The switch on the screen, whichever card shows it now.
+            row = worker ? worker->readCard()->openToWorkRow() : company->readCard()->activelyHiringRow();
+            QCOMPARE(row->value(), false);
+            QCOMPARE(section->alert() ? section->alert()->message() : QString(), alert);
+        }
     }
 
     void pendingSwitchWinsOverAStaleProfile()
@@ -423,36 +433,64 @@ private slots:
         QVERIFY(worker->openToWork());
     }
 
-    void contactPersonKeptWhole()
+    // The contact field holds the whole display text of the stored contact person; a save that
+    // leaves it as it was stores the contact person as it was (every member, shown or not), and
+    // one that changes it replaces only what the field showed.
+    void contactPersonSurvivesSaves_data()
     {
-        const QJsonObject stored{{"name", "Ann Lee"}, {"email", "ann@example.com"}, {"phone", "+44 20 1234"}};
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");  // null: the field is left as it was
+        QTest::addColumn<QJsonValue>("written");
+        const QJsonObject whole{{"name", "Ann Lee"}, {"email", "ann@example.com"}, {"phone", "+44 20 1234"}};
+        const QJsonObject nameless{{"email", "ann@example.com"}, {"phone", "+44 20 1234"}, {"team", "Hiring"}};
+        const QString wholeText = QStringLiteral("Ann Lee \u2022 ann@example.com \u2022 +44 20 1234");
+        QTest::newRow("name, e-mail and phone, untouched")
+            << QJsonValue(whole) << wholeText << QString() << QJsonValue(whole);
+        QTest::newRow("e-mail and phone without a name, untouched")
+            << QJsonValue(nameless) << QStringLiteral("ann@example.com \u2022 +44 20 1234") << QString()
+            << QJsonValue(nameless);
+        QTest::newRow("only a member never shown, untouched")
+            << QJsonValue(QJsonObject{{"team", "Hiring"}}) << QString() << QString()
+            << QJsonValue(QJsonObject{{"team", "Hiring"}});
+        QTest::newRow("none, untouched") << QJsonValue(QJsonValue::Null) << QString() << QString()
+                                         << QJsonValue(QJsonValue::Null);
+        QTest::newRow("untouched but for blanks around it")
+            << QJsonValue(whole) << wholeText << wholeText + "  " << QJsonValue(whole);
+        QTest::newRow("rewritten: the text is the name, the members it showed give way")
+            << QJsonValue(nameless) << QStringLiteral("ann@example.com \u2022 +44 20 1234") << "  Bo Chen "
+            << QJsonValue(QJsonObject{{"name", "Bo Chen"}, {"team", "Hiring"}});
+        QTest::newRow("cleared") << QJsonValue(whole) << wholeText << "   " << QJsonValue(QJsonValue::Null);
+        QTest::newRow("cleared, a member never shown stays")
+            << QJsonValue(nameless) << QStringLiteral("ann@example.com \u2022 +44 20 1234") << ""
+            << QJsonValue(QJsonObject{{"team", "Hiring"}});
+        QTest::newRow("none before, a name typed")
+            << QJsonValue(QJsonValue::Null) << QString() << "Ann Lee" << QJsonValue(QJsonObject{{"name", "Ann Lee"}});
+    }
+    void contactPersonSurvivesSaves()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QJsonValue, written);
         SettingsHost s(
             profileRow("company", {{"contact_person", stored}, {"registration_doc_url", "https://d.example.com/r"}}));
         SettingsCompanyRoleSection* company = companySection(s);
-        QVERIFY(company->readCard()->rowTexts().contains(
-            QStringLiteral("Contact Person: Ann Lee \u2022 ann@example.com \u2022 +44 20 1234")));
+        QVERIFY(company->readCard()->rowTexts().contains(QStringLiteral("Contact Person: ")
+                                                         + (shown.isEmpty() ? QStringLiteral("-") : shown)));
         company->startEditing();
         AppTextField* contact = company->editCard()->field(SettingsCompanyRoleEditCard::contactPerson);
-        QCOMPARE(contact->text(), QStringLiteral("Ann Lee"));
+        QCOMPARE(contact->text(), shown);
         QCOMPARE(contact->hint(), QStringLiteral("Hiring manager or recruiter"));
+        typeInto(company->editCard()->field(SettingsCompanyRoleEditCard::website),
+                 QStringLiteral("https://north.example.com"));
+        if (!typed.isNull())
+            typeInto(contact, typed);
         clickSave(company);
         QTRY_VERIFY(!company->isEditing());
-        QCOMPARE(s.writes().first().value("contact_person").toObject(), stored);
-
-        company->startEditing();
-        typeInto(company->editCard()->field(SettingsCompanyRoleEditCard::contactPerson), QStringLiteral("  Bo Chen "));
-        clickSave(company);
-        QTRY_COMPARE(s.writes().size(), 2);
-        QJsonObject renamed = stored;
-        renamed.insert("name", "Bo Chen");
-        QCOMPARE(s.writes().last().value("contact_person").toObject(), renamed);
-
-        QTRY_VERIFY(!company->isEditing());
-        company->startEditing();
-        typeInto(company->editCard()->field(SettingsCompanyRoleEditCard::contactPerson), QStringLiteral("   "));
-        clickSave(company);
-        QTRY_COMPARE(s.writes().size(), 3);
-        QCOMPARE(s.writes().last().value("contact_person"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(s.writes().size(), 1);
+        QCOMPARE(s.writes().first().value("website"), QJsonValue("https://north.example.com"));
+        QCOMPARE(s.writes().first().value("contact_person"), written);
     }
 
     void registrationDocument_data()

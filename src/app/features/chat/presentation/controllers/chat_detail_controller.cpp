@@ -283,6 +283,9 @@ void ChatDetailController::applyGrownList(QList<QJsonObject> next)
     }
     m_newestKey = newest;
     m_loaded = true;
+    // Rows the page holds are shown, whatever became of the first page.
+    if (!m_messages.isEmpty() && std::exchange(m_loadFailed, false))
+        m_loadError.clear();
     emit messagesChanged();
     emit stateChanged();
 }

@@ -41,7 +41,8 @@ enum class ChatAccessState {
     unavailable,
 };
 
-// The first page of the thread.
+// The first page of the thread: failed only while it failed and no row came in by other ways
+// (the feed, a send).
 enum class ChatLoadState { loading, loaded, failed };
 
 enum class ChatSendResult {

@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kKeys[]
     = {"company_type", "industry", "website", "description", "contact_person", "registration_doc_url"};
 
+// The members of a stored contact person that its display text shows, in order.
+constexpr const char* kContactShown[] = {"name", "email", "phone"};
+
 bool hasSession(state::ProviderContainer& container)
 {
     return container.read(supabaseClientProvider)->auth().currentUser().has_value();
@@ -35,7 +38,7 @@ QString SettingsCompanyRoleSection::contactPersonLabel(const QJsonValue& stored)
         return rowrules::textForm(stored).value_or(QString());
     const QJsonObject person = stored.toObject();
     QStringList parts;
-    for (const char* key : {"name", "email", "phone"}) {
+    for (const char* key : kContactShown) {
         const QString part = rowrules::textForm(person.value(QLatin1String(key))).value_or(QString()).trimmed();
         if (!part.isEmpty())
             parts.append(part);
@@ -43,14 +46,17 @@ QString SettingsCompanyRoleSection::contactPersonLabel(const QJsonValue& stored)
     return parts.join(QStringLiteral(" \u2022 "));
 }
 
-QJsonValue SettingsCompanyRoleSection::mergedContactPerson(const QJsonValue& stored, const QString& name)
+QJsonValue SettingsCompanyRoleSection::contactPersonToStore(const QJsonValue& stored, const QString& fieldText)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return QJsonValue::Null;
+    const QString text = fieldText.trimmed();
+    if (stored.isObject() && text == contactPersonLabel(stored))
+        return stored;
     QJsonObject person = stored.isObject() ? stored.toObject() : QJsonObject();
-    person.insert(QStringLiteral("name"), trimmed);
-    return person;
+    for (const char* key : kContactShown)
+        person.remove(QLatin1String(key));
+    if (!text.isEmpty())
+        person.insert(QStringLiteral("name"), text);
+    return person.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(person);
 }
 
 SettingsCompanyRoleSection::SettingsCompanyRoleSection(state::ProviderContainer& container, const SettingsStyle& style,
@@ -70,6 +76,9 @@ SettingsCompanyRoleSection::SettingsCompanyRoleSection(state::ProviderContainer&
         [this](bool value, const std::exception_ptr&) {
             m_hiringPending = false;
             m_activelyHiring = !value;
+            // The alert may show already, and then nothing is built again.
+            if (m_readCard)
+                m_readCard->activelyHiringRow()->setValue(m_activelyHiring);
             setErrorMessage(AppLocalizations::of(this).couldNotUpdateHiring());
         });
     rebuild();
@@ -87,9 +96,9 @@ QString SettingsCompanyRoleSection::title() const
 
 QWidget* SettingsCompanyRoleSection::buildReadCard()
 {
-    const QString contact = contactPersonLabel(mergedContactPerson(m_storedContact, m_texts[Field::contactPerson]));
     auto* card = new SettingsCompanyRoleReadCard(
-        {profile(), contact, m_texts[Field::registrationDocUrl], m_activelyHiring}, style());
+        {profile(), m_texts[Field::contactPerson].trimmed(), m_texts[Field::registrationDocUrl], m_activelyHiring},
+        style());
     connect(card, &SettingsCompanyRoleReadCard::activelyHiringChangeRequested, this,
             &SettingsCompanyRoleSection::toggleActivelyHiring);
     connect(card, &SettingsCompanyRoleReadCard::visaInformationRequested, this,
@@ -128,9 +137,7 @@ void SettingsCompanyRoleSection::syncFromProfile(const QJsonObject& profile)
         m_texts[i] = value.isString() ? value.toString() : QString();
     }
     m_storedContact = profile.value(QStringLiteral("contact_person"));
-    m_texts[Field::contactPerson] = m_storedContact.isObject()
-        ? rowrules::textForm(m_storedContact.toObject().value(QStringLiteral("name"))).value_or(QString()).trimmed()
-        : contactPersonLabel(m_storedContact);
+    m_texts[Field::contactPerson] = contactPersonLabel(m_storedContact);
 }
 
 void SettingsCompanyRoleSection::onStartEditing()
@@ -151,7 +158,7 @@ void SettingsCompanyRoleSection::onSave()
         return;
     m_registrationDocError.reset();
     setErrorMessage(std::nullopt);
-    const QJsonValue contact = mergedContactPerson(m_storedContact, m_texts[Field::contactPerson]);
+    const QJsonValue contact = contactPersonToStore(m_storedContact, m_texts[Field::contactPerson]);
     save({.industry = m_texts[Field::industry],
           .website = m_texts[Field::website],
           .description = m_texts[Field::description],

@@ -34,9 +34,11 @@ public:
     // The stored contact person's display text: a map's "name", "email" and "phone" (trimmed,
     // the empty ones left out) joined by " • ", any other value's text form.
     static QString contactPersonLabel(const QJsonValue& stored);
-    // The contact person to store for the field's text: the stored object with "name" set to
-    // the trimmed text (its other members kept), or null for blank text.
-    static QJsonValue mergedContactPerson(const QJsonValue& stored, const QString& name);
+    // The contact person to store for the field, which started with the display text of
+    // `stored`: `stored` itself while the field still reads that text (trimmed); otherwise the
+    // stored object without the members the text showed ("name", "email", "phone") and with
+    // "name" set to the trimmed text when it is not blank, or null when nothing is left.
+    static QJsonValue contactPersonToStore(const QJsonValue& stored, const QString& fieldText);
 
 protected:
     QString title() const override;
@@ -51,8 +53,8 @@ private:
     bool m_activelyHiring = false;
     bool m_hiringPending = false;
     std::optional<QString> m_registrationDocError;
-    // The contact person as the profile holds it: the field edits its "name", and Save keeps its
-    // other members.
+    // The contact person as the profile holds it: the field edits its display text, and Save
+    // keeps the members the field did not show.
     QJsonValue m_storedContact;
     QPointer<SettingsCompanyRoleReadCard> m_readCard;
     std::unique_ptr<SettingsSwitchWrite> m_hiringWrite;

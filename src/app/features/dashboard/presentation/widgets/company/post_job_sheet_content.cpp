@@ -191,7 +191,9 @@ PostJobSheetContent::PostJobSheetContent(state::ProviderContainer& container, QS
     m_save->setForm(this);
     connect(m_save, &JobSave::ended, this, [this](bool written) {
         if (!written) {
-            setSaveError(QStringLiteral("This job could not be updated"));
+            // The backend answered without the row: nothing was stored.
+            setSaveError(isEditing() ? QStringLiteral("This job could not be updated")
+                                     : QStringLiteral("This job could not be published"));
             setSaving(false);
             return;
         }
