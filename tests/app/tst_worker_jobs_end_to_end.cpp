@@ -101,9 +101,7 @@ QSet<QString> savedJobsOf(const QString& userId)
 
 void clickTab(WorkerJobsScreen* screen, int index)
 {
-    GlassTabBar* tabs = screen->tabBar();
-    QTest::mouseClick(tabs->findChildren<QWidget*>().first(), Qt::LeftButton, {},
-                      tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
+    testing::clickTab(screen->tabBar(), index);
 }
 
 }  // namespace

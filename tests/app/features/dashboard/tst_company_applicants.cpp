@@ -225,6 +225,46 @@ private slots:
         QVERIFY(a.host.window->isVisible());
     }
 
+    // The row's controls are drawn 1.5 times as large on desktop widths and stay live there;
+    // they follow the texts with no gap of their own, in both layouts.
+    void trailingControlsFollowTheLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("spinner");
+        QTest::newRow("desktop") << 1280 << 1.5 << 54 << 24;
+        QTest::newRow("narrow") << 420 << 1.0 << 36 << 16;
+    }
+    void trailingControlsFollowTheLayout()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, scale);
+        QFETCH(int, action);
+        QFETCH(int, spinner);
+        ManualClock clock;
+        ApplicantsHost a(width);
+        a.applicants.resolve({applicant(kApp1, "interview")});
+        QTRY_COMPARE(a.content->face(), CompanyTalentApplicantsContent::Face::list);
+        CompanyApplicantTile* tile = a.tile(kApp1);
+        QVERIFY(tile);
+        QCOMPARE(tile->trailingScale(), scale);
+        QCOMPARE(tile->chatButton()->size(), QSize(action, action));
+        QCOMPARE(tile->menuButton()->size(), QSize(action, action));
+        QCOMPARE(tile->spinner()->size(), QSize(spinner, spinner));
+        QCOMPARE(tile->badge()->scale(), scale);
+        QVERIFY(tile->chatButton()->isVisible());
+        QVERIFY(tile->badge()->isVisible());
+        // The controls start where the texts end.
+        const int textsRight = tile->titleText()->mapTo(tile, QPoint(tile->titleText()->width(), 0)).x();
+        QCOMPARE(tile->trailing()->mapTo(tile, QPoint(0, 0)).x(), textsRight);
+        // Live at that size: a click opens the menu.
+        AppPopover* menu = a.openMenu(tile);
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!tile->isMenuOpen());
+    }
+
     // An open menu follows a reload that brings another status: the mark moves, its fill and
     // border fading over from the old entry to the new one.
     void anOpenMenuFollowsTheStatus()

@@ -43,6 +43,7 @@ using namespace talvine;
 using supabase::HttpRequest;
 using supabase::HttpResponse;
 using testing::clickTab;
+using testing::ControlledFuture;
 using testing::DashboardScreenHost;
 using testing::TalentBackend;
 using testing::worker;
@@ -67,8 +68,9 @@ struct Talent {
     DashboardScreenHost host;
     CompanyTalentScreen* screen = nullptr;
 
-    explicit Talent(QList<QJsonObject> workers, QSet<QString> stored = {}, int width = 1280)
-        : host({}, QStringLiteral("/company/talent"), width)
+    explicit Talent(QList<QJsonObject> workers, QSet<QString> stored = {}, int width = 1280,
+                    std::vector<state::Override> overrides = {})
+        : host(std::move(overrides), QStringLiteral("/company/talent"), width)
     {
         backend->workers = std::move(workers);
         backend->stored = std::move(stored);
@@ -456,7 +458,7 @@ private slots:
         QFETCH(QString, profession);
         QFETCH(QString, location);
         QFETCH(QStringList, skills);
-        CompanyWorkerTile tile(item, false, true, {});
+        CompanyWorkerTile tile(item, false, {});
         QCOMPARE(tile.nameText()->text(), name);
         QCOMPARE(tile.professionText()->text(), profession);
         QCOMPARE(tile.professionText()->isVisibleTo(&tile), !profession.isEmpty());
@@ -494,7 +496,7 @@ private slots:
         QCOMPARE(CompanyWorkerTile::layoutFor(size, window >= 600), layout);
         QWidget host;
         host.resize(window, 800);
-        auto* tile = new CompanyWorkerTile(threeWorkers().first(), false, true, {}, &host);
+        auto* tile = new CompanyWorkerTile(threeWorkers().first(), false, {}, &host);
         tile->setGeometry(QRect(QPoint(10, 10), size));
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -547,7 +549,7 @@ private slots:
         QList<ToggleSavedWorkerResult> told;
         QStringList failures;
         QPointer<CompanyWorkerTile> tile = new CompanyWorkerTile(
-            worker("w1", "Arta"), shownSaved, true,
+            worker("w1", "Arta"), shownSaved,
             {.openProfile = {},
              .message = {},
              .toggleSaved = [latch, result](QJsonObject) { return heldToggle(latch, result); },
@@ -642,6 +644,52 @@ private slots:
         QTRY_VERIFY(t.host.toastMessages().contains(toast));
         QVERIFY(!t.tile("w1")->isSaved());
         QVERIFY(t.backend->stored.isEmpty());
+    }
+
+    // While the first read of the saved ids runs every bookmark shows not saved, carries its
+    // key and works: the toggle stores what the backend says and the bookmark shows that; the
+    // ids read at last take over.
+    void theBookmarksWorkWhileTheSavedIdsAreFirstRead_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("not stored: saved") << "w2" << false << "Worker saved";
+        QTest::newRow("stored: removed") << "w1" << true << "Removed from saved workers";
+    }
+    void theBookmarksWorkWhileTheSavedIdsAreFirstRead()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, storedBefore);
+        QFETCH(QString, toast);
+        ManualClock clock;
+        ControlledFuture<QSet<QString>> savedIds;
+        Talent t(threeWorkers(), {"w1"}, 1280, {savedIds.overrideOf(savedWorkerIdsProvider)});
+        t.show();
+        QTRY_VERIFY(t.showsGrid());
+        QVERIFY(t.host.container().read(savedWorkerIdsProvider).isLoading());
+        for (const char* worker : {"w1", "w2", "w3"}) {
+            CompanyWorkerTile* tile = t.tile(worker);
+            QVERIFY(!tile->isSaved());
+            QVERIFY(tile->saveButton()->isEnabled());
+            const QString key = QString::fromLatin1(worker);
+            QCOMPARE(t.page()->findChild<AppClickable*>("company-worker-save-" + key), tile->saveButton());
+            QCOMPARE(t.page()->findChild<AppClickable*>("company-worker-profile-" + key), tile->profileButton());
+            QCOMPARE(t.page()->findChild<AppClickable*>("company-worker-message-" + key), tile->messageButton());
+        }
+
+        QTest::mouseClick(t.tile(id)->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(t.host.toastMessages().contains(toast));
+        QTRY_VERIFY(!t.tile(id)->isBusy());
+        QCOMPARE(t.backend->stored.contains(id), !storedBefore);
+        QCOMPARE(t.tile(id)->isSaved(), !storedBefore);
+        QVERIFY(t.host.container().read(savedWorkerIdsProvider).isLoading());
+
+        savedIds.resolve(t.backend->stored);
+        QTRY_VERIFY(t.host.container().read(savedWorkerIdsProvider).hasData());
+        QTRY_VERIFY(!t.tile(id)->savedOverride());
+        QCOMPARE(t.tile(id)->isSaved(), !storedBefore);
+        QCOMPARE(t.tile("w3")->isSaved(), false);
     }
 
     void aBackendFailureIsDescribedAndPutBack()

@@ -15,6 +15,8 @@
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/loading/app_linear_progress.h"
+#include "shared/widgets/paint/app_icon_view.h"
+#include "shared/widgets/paint/app_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +126,23 @@ private slots:
         QVERIFY(!s.sheet->selectedPlaceBanner()->isVisible());
         QVERIFY(!s.sheet->searchProgress()->isVisible());
         QVERIFY(!s.sheet->saveAlert()->isVisible());
+    }
+
+    // The three sections open with their icon and a bold title.
+    void sectionTitlesAreBold()
+    {
+        SheetHost s;
+        QStringList titles;
+        for (AppText* text : s.sheet->findChildren<AppText*>()) {
+            const QString shown = text->text();
+            if (shown != QLatin1String("Job Essentials") && shown != QLatin1String("Location & Pay")
+                && shown != QLatin1String("Description"))
+                continue;
+            titles << shown;
+            QCOMPARE(text->textFont().weight(), QFont::Bold);
+            QVERIFY(text->parentWidget()->findChild<AppIconView*>());
+        }
+        QCOMPARE(titles, (QStringList{"Job Essentials", "Location & Pay", "Description"}));
     }
 
     void anEditedJobStartsWithItsValues_data()

@@ -94,12 +94,7 @@ struct GalleryHost {
         if (!screen)
             screen = host->window->findChild<WorkerJobsScreen*>();
     }
-    void clickTab(int index)
-    {
-        GlassTabBar* tabs = screen->tabBar();
-        QTest::mouseClick(tabs->findChildren<QWidget*>().first(), Qt::LeftButton, {},
-                          tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
-    }
+    void clickTab(int index) { testing::clickTab(screen->tabBar(), index); }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_saved_job_list.h"
 #include "features/notifications/presentation/widgets/notification_bell_action.h"
 #include "shared/widgets/button/app_button.h"
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/button/app_icon_button.h"
 #include "shared/widgets/form/app_choice_group.h"
 #include "shared/widgets/form/app_text_field.h"
@@ -52,13 +53,7 @@ struct JobsHost {
     }
 
     void type(const QString& text) { QTest::keyClicks(screen->searchField()->lineEdit(), text); }
-    void clickTab(int index)
-    {
-        GlassTabBar* tabs = screen->tabBar();
-        QWidget* box = tabs->findChildren<QWidget*>().first();
-        QTest::mouseClick(box, Qt::LeftButton, {},
-                          tabs->tabRect(index).center().toPoint() - tabs->boxRect().topLeft().toPoint());
-    }
+    void clickTab(int index) { testing::clickTab(screen->tabBar(), index); }
     WorkerJobsFilterSheet* openFilters(ManualClock& clock)
     {
         QTest::mouseClick(screen->filterButton()->button(), Qt::LeftButton);
@@ -210,6 +205,55 @@ private slots:
         QCOMPARE(sheet->choice(), WorkerJobsFilterChoice{});
     }
 
+    // The options read before stay offered while they are read again, and after a read that
+    // fails; the defaults only stand in while there never was a value.
+    void filterSheetKeepsTheLastOptionsOverAReload_data()
+    {
+        QTest::addColumn<bool>("loadedFirst");
+        QTest::addColumn<QString>("reload");  // "" none, "pending", "failed"
+        QTest::addColumn<bool>("offersLoaded");
+        QTest::newRow("loaded") << true << "" << true;
+        QTest::newRow("reloading") << true << "pending" << true;
+        QTest::newRow("a reload failed") << true << "failed" << true;
+        QTest::newRow("the first read failed") << false << "failed" << false;
+    }
+    void filterSheetKeepsTheLastOptionsOverAReload()
+    {
+        QFETCH(bool, loadedFirst);
+        QFETCH(QString, reload);
+        QFETCH(bool, offersLoaded);
+        ManualClock clock;
+        ControlledFuture<WorkerJobFilterOptions> options;
+        JobsHost h({}, {options.overrideOf(workerJobFilterOptionsProvider)});
+        state::ProviderContainer& container = h.host->container();
+        const WorkerJobFilterOptions loaded{{"All", "Welding", "Logistics"}, {"All", "Seasonal"}, {"All", "Hybrid"}};
+        if (loadedFirst) {
+            options.resolve(loaded);
+            QTRY_VERIFY(container.read(workerJobFilterOptionsProvider).hasData());
+            options.pending();
+            if (!reload.isEmpty())
+                container.invalidate(workerJobFilterOptionsProvider);
+            QTRY_VERIFY(reload.isEmpty() || container.read(workerJobFilterOptionsProvider).isLoading());
+        }
+        if (reload == QLatin1String("failed")) {
+            options.fail(QStringLiteral("offline"));
+            QTRY_VERIFY(container.read(workerJobFilterOptionsProvider).hasError());
+        }
+
+        WorkerJobsFilterSheet* sheet = h.openFilters(clock);
+        QVERIFY(sheet);
+        const WorkerJobFilterOptions expected = offersLoaded ? loaded : defaultWorkerJobFilterOptions();
+        const auto labels = [](AppChoiceGroup* group) {
+            QStringList out;
+            for (const auto& option : group->options())
+                out << option.label;
+            return out;
+        };
+        QCOMPARE(labels(sheet->categoryGroup()), expected.categories);
+        QCOMPARE(labels(sheet->employmentTypeGroup()), expected.employmentTypes);
+        QCOMPARE(labels(sheet->workModeGroup()), expected.workModes);
+    }
+
     // "Reset" and "Apply Filters" share the sheet's width in two equal halves 12 apart.
     void filterSheetButtonsShareTheWidth()
     {
@@ -280,6 +324,26 @@ private slots:
         QCOMPARE(h.screen->filter(), WorkerJobFilter{});
         QCOMPARE(h.fakes.jobs.built.size(), 2);
         QCOMPARE(qobject_cast<WorkerJobListPane*>(h.screen->pages()->page(0))->face(), WorkerJobListPane::Face::list);
+    }
+
+    // The tabs in the screen's focus chain: Tab reaches them, Space selects the focused one and
+    // the page area follows, as after a tap.
+    void theTabsSwitchPagesFromTheKeyboard()
+    {
+        ManualClock clock;
+        JobsHost h;
+        QApplication::setActiveWindow(h.host->window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.host->window.get()));
+        GlassTabBar* tabs = h.screen->tabBar();
+        tabs->tab(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs->tab(0), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tabs->tab(1));
+        QTest::keyClick(tabs->tab(1), Qt::Key_Space);
+        QCOMPARE(h.screen->selectedPage(), 1);
+        QCOMPARE(tabs->selectedIndex(), 1);
+        clock.advance(400);
+        QVERIFY(qobject_cast<WorkerSavedJobList*>(h.screen->pages()->page(1)));
+        QVERIFY(h.screen->pages()->page(1)->isVisible());
     }
 
     void pagesAreBuiltOnDemandAndKept()

@@ -9,6 +9,7 @@
 #include "shared/widgets/animation/typewriter_text.h"
 #include "shared/widgets/paint/kit_font.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void typewriterTypesAfterItsDelay();
     void typewriterEmptyTextSchedulesNothing();
     void typewriterShowsAllWhenAnimationsAreOff();
+    void typewriterFollowsTheUiEffects_data();
+    void typewriterFollowsTheUiEffects();
     void typewriterRestartsOnlyOnChange();
 };
 
@@ -190,6 +193,28 @@ void TestMotion::typewriterShowsAllWhenAnimationsAreOff()
     TypewriterText text("Whole text", kitFont(26), Qt::black, 120);
     QVERIFY(!text.isAnimated());
     QCOMPARE(text.visibleText(), QStringLiteral("Whole text"));
+}
+
+void TestMotion::typewriterFollowsTheUiEffects_data()
+{
+    QTest::addColumn<bool>("effects");
+    QTest::newRow("UI effects on") << true;
+    QTest::newRow("UI effects off") << false;
+}
+
+// The desktop's UI effects setting, as Qt holds it, with nothing forced by the test.
+void TestMotion::typewriterFollowsTheUiEffects()
+{
+    QFETCH(bool, effects);
+    ManualClock clock;
+    AnimationSettings::setAnimationsDisabledOverride(std::nullopt);
+    const bool before = QApplication::isEffectEnabled(Qt::UI_General);
+    QApplication::setEffectEnabled(Qt::UI_General, effects);
+    TypewriterText text("Whole text", kitFont(26), Qt::black, 120);
+    QApplication::setEffectEnabled(Qt::UI_General, before);
+    QCOMPARE(text.isAnimated(), effects);
+    QCOMPARE(text.visibleText(), effects ? QString() : QStringLiteral("Whole text"));
+    QCOMPARE(text.accessibleName(), QStringLiteral("Whole text"));
 }
 
 void TestMotion::typewriterRestartsOnlyOnChange()

@@ -109,10 +109,15 @@ ProfileListCard::ProfileListCard(ProfileListCardDensity density, QWidget* parent
     row->setAttribute(Qt::WA_TranslucentBackground);
     m_row = new QHBoxLayout(row);
     m_row->setContentsMargins(0, 0, 0, 0);
+    // The one gap of the row is the avatar's; the trailing part follows the texts directly.
+    m_row->setSpacing(0);
     m_avatar = new ProfileAvatar(44, row);
     m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    m_avatarGap = new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_row->addItem(m_avatarGap);
 
     auto* texts = new QVBoxLayout;
+    m_texts = texts;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
     m_title = new AppText(QString(), kitFont(15, 600), QColor(), Qt::AlignLeft);
@@ -170,10 +175,17 @@ void ProfileListCard::setTrailing(QWidget* trailing)
     applyLayout();
 }
 
-void ProfileListCard::setTrailingInteractive(bool interactive)
+void ProfileListCard::setTrailingInteractive(std::function<void(qreal scale)> rescale)
 {
-    m_trailingInteractive = interactive;
+    m_rescaleTrailing = std::move(rescale);
+    if (m_rescaleTrailing)
+        m_rescaleTrailing(m_trailingScale);
     applyLayout();
+}
+
+qreal ProfileListCard::trailingScale() const
+{
+    return m_trailingScale;
 }
 
 void ProfileListCard::setDensity(ProfileListCardDensity density)
@@ -187,16 +199,21 @@ void ProfileListCard::applyLayout()
     m_desktop = AppBreakpoints::isDesktop(this);
     const CardMetrics m = metricsFor(m_desktop, m_density);
     setPadding(QMargins(m.padding, m.padding, m.padding, m.padding));
-    m_row->setSpacing(m.gap);
+    m_avatarGap->changeSize(m.gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     m_avatar->setAvatarSize(m.avatar);
     m_title->setTextFont(kitFont(m.titleSize, 600));
     m_subtitle->setTextFont(kitFont(m.subtitleSize));
     m_meta->setTextFont(kitFont(m.metaSize));
-    auto* texts = static_cast<QVBoxLayout*>(m_row->itemAt(1)->layout());
+    QVBoxLayout* texts = m_texts;
     texts->itemAt(1)->spacerItem()->changeSize(0, !m_subtitle->text().isEmpty() ? m.subtitleGap : 0);
     texts->itemAt(3)->spacerItem()->changeSize(0, !m_meta->text().isEmpty() ? m.metaGap : 0);
     texts->invalidate();
-    static_cast<TrailingHolder*>(m_trailingHolder)->setScale(m_trailingInteractive ? 1.0 : m.trailingScale);
+    m_row->invalidate();
+    const bool rescaled = m.trailingScale != m_trailingScale;
+    m_trailingScale = m.trailingScale;
+    static_cast<TrailingHolder*>(m_trailingHolder)->setScale(m_rescaleTrailing ? 1.0 : m_trailingScale);
+    if (rescaled && m_rescaleTrailing)
+        m_rescaleTrailing(m_trailingScale);
     m_trailingHolder->setVisible(m_trailing != nullptr);
 }
 

@@ -15,7 +15,11 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QHBoxLayout;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace talvine {
 
@@ -34,10 +38,13 @@ public:
     void setTexts(const QString& title, const QString& subtitle = {}, const QString& meta = {});
     // Takes ownership; nullptr removes it.
     void setTrailing(QWidget* trailing);
-    // A trailing part with controls of its own (buttons, a menu) stays at its own size on desktop
-    // widths too: the enlarged look is a picture of the part, which takes no input.
-    void setTrailingInteractive(bool interactive);
-    bool isTrailingInteractive() const { return m_trailingInteractive; }
+    // The trailing part shows 1.5 times as large on desktop widths. A plain part is painted
+    // enlarged; one with controls of its own (buttons, a menu) must stay live, so it scales
+    // itself: `rescale` is given the layout's scale now and whenever it changes.
+    void setTrailingInteractive(std::function<void(qreal scale)> rescale);
+    bool isTrailingInteractive() const { return bool(m_rescaleTrailing); }
+    // The scale of the trailing part in the current layout (1, or 1.5 on desktop widths).
+    qreal trailingScale() const;
     void setDensity(ProfileListCardDensity density);
     ProfileListCardDensity density() const { return m_density; }
 
@@ -53,7 +60,8 @@ private:
 
     ProfileListCardDensity m_density;
     bool m_desktop = false;
-    bool m_trailingInteractive = false;
+    std::function<void(qreal)> m_rescaleTrailing;
+    qreal m_trailingScale = 1.0;
     ProfileAvatar* m_avatar;
     AppText* m_title;
     AppText* m_subtitle;
@@ -61,6 +69,8 @@ private:
     QWidget* m_trailingHolder;
     QPointer<QWidget> m_trailing;
     QHBoxLayout* m_row;
+    QSpacerItem* m_avatarGap;
+    QVBoxLayout* m_texts;
 };
 
 }  // namespace talvine

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/glass/glass_shadow_effect.h"
 #include "shared/widgets/nav/nav_colors.h"
 #include "shared/widgets/paint/backdrop_blur.h"
@@ -10,7 +11,6 @@
 #include "shared/widgets/paint/kit_font.h"
 
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -26,24 +26,45 @@ constexpr qreal kPillRadius = 11;
 constexpr int kPillMs = 380;
 constexpr int kLabelMs = 300;
 constexpr qreal kBlurSigma = 16;
+constexpr qreal kHoverInk = 0.04;
+constexpr qreal kPressInk = 0.08;
+
+// One tab's tappable area over the box: the ink of hover and press, the keyboard focus ring, and
+// activation by a click, Enter, Return or Space. The box paints the pill and the label under it.
+class GlassTab : public AppClickable {
+public:
+    GlassTab(const QString& label, QWidget* parent) : AppClickable(parent)
+    {
+        setInkRadius(kPillRadius);
+        setCheckable(true);
+        setAccessibleRole(QAccessible::PageTab);
+        setAccessibleName(label);
+    }
+
+protected:
+    QColor hoverInk() const override { return withAlpha(AppTheme::of(this).colorScheme.onSurface, kHoverInk); }
+    QColor pressInk() const override { return withAlpha(AppTheme::of(this).colorScheme.onSurface, kPressInk); }
+};
 
 }  // namespace
 
-// The glass box itself: paints the box, the pill and the labels, and takes the taps.
+// The glass box itself: paints the box, the pill and the labels under the tabs' tappable areas.
 class GlassTabBarBox : public QWidget {
 public:
     explicit GlassTabBarBox(GlassTabBar* bar)
         : QWidget(bar), m_bar(bar), m_pill(new AnimationController(this)), m_shadow(new GlassShadowEffect(this))
     {
         setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_Hover);
-        setMouseTracking(true);
         setFixedHeight(GlassTabBar::kBoxHeight);
         m_pill->setDuration(kPillMs);
         m_pill->setValue(1);
         m_pillFrom = m_pillTo = bar->m_index;
         connect(m_pill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         for (int i = 0; i < bar->m_tabs.size(); ++i) {
+            auto* tab = new GlassTab(bar->m_tabs[i], this);
+            tab->setChecked(i == bar->m_index);
+            connect(tab, &AppClickable::clicked, bar, [bar, i] { emit bar->selected(i); });
+            m_tabs.push_back(tab);
             auto* label = new AnimationController(this);
             label->setDuration(kLabelMs);
             connect(label, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
@@ -91,9 +112,23 @@ public:
         m_pillTo = to;
         m_pill->setValue(0);
         m_pill->forward();
-        for (int i = 0; i < int(m_labels.size()); ++i)
+        for (int i = 0; i < int(m_labels.size()); ++i) {
             m_labels[size_t(i)]->animateTo(i == to ? 1.0 : 0.0);
+            m_tabs[size_t(i)]->setChecked(i == to);
+        }
         update();
+    }
+
+    void relabel()
+    {
+        for (int i = 0; i < int(m_tabs.size()); ++i)
+            m_tabs[size_t(i)]->setAccessibleName(m_bar->m_tabs[i]);
+        update();
+    }
+
+    AppClickable* tab(int index) const
+    {
+        return index >= 0 && index < int(m_tabs.size()) ? m_tabs[size_t(index)] : nullptr;
     }
 
 protected:
@@ -121,32 +156,11 @@ protected:
         QWidget::changeEvent(event);
     }
 
-    void mouseMoveEvent(QMouseEvent* event) override
+    void resizeEvent(QResizeEvent* event) override
     {
-        setHovered(tabAt(event->position()));
-        QWidget::mouseMoveEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        setHovered(-1);
-        m_pressed = -1;
-        QWidget::leaveEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return QWidget::mousePressEvent(event);
-        m_pressed = tabAt(event->position());
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return QWidget::mouseReleaseEvent(event);
-        const int pressed = std::exchange(m_pressed, -1);
-        update();
-        if (pressed >= 0 && pressed == tabAt(event->position()))
-            emit m_bar->selected(pressed);
+        QWidget::resizeEvent(event);
+        for (int i = 0; i < int(m_tabs.size()); ++i)
+            m_tabs[size_t(i)]->setGeometry(tabRect(i).toAlignedRect());
     }
 
     void paintEvent(QPaintEvent*) override
@@ -175,16 +189,6 @@ protected:
 
         for (int i = 0; i < m_bar->m_tabs.size(); ++i) {
             const QRectF tab = tabRect(i);
-            QColor ink;
-            if (m_pressed == i)
-                ink = withAlpha(s.onSurface, 0.08);
-            else if (m_hovered == i)
-                ink = withAlpha(s.onSurface, 0.04);
-            if (ink.isValid()) {
-                QPainterPath inkPath;
-                inkPath.addRoundedRect(tab, kPillRadius, kPillRadius);
-                p.fillPath(inkPath, ink);
-            }
             const int weight = labelWeight(i);
             const QFont& font = m_fonts[weight < 550 ? 0 : (weight < 650 ? 1 : 2)];
             p.setFont(font);
@@ -202,21 +206,6 @@ protected:
     }
 
 private:
-    int tabAt(const QPointF& pos) const
-    {
-        for (int i = 0; i < m_bar->m_tabs.size(); ++i) {
-            if (tabRect(i).contains(pos))
-                return i;
-        }
-        return -1;
-    }
-    void setHovered(int index)
-    {
-        if (index == m_hovered)
-            return;
-        m_hovered = index;
-        update();
-    }
     void refreshShadow()
     {
         const AppColorScheme& s = AppTheme::of(this).colorScheme;
@@ -227,13 +216,12 @@ private:
     GlassTabBar* m_bar;
     AnimationController* m_pill;
     GlassShadowEffect* m_shadow;
+    std::vector<GlassTab*> m_tabs;
     std::vector<AnimationController*> m_labels;
     std::vector<QFont> m_fonts;
     BackdropBlur m_blur{this};
     qreal m_pillFrom = 0;
     qreal m_pillTo = 0;
-    int m_hovered = -1;
-    int m_pressed = -1;
     bool m_shown = false;
 };
 
@@ -264,7 +252,7 @@ void GlassTabBar::setTabs(const QStringList& tabs)
     if (tabs.size() != m_tabs.size() || tabs == m_tabs)
         return;
     m_tabs = tabs;
-    m_box->update();
+    m_box->relabel();
 }
 
 void GlassTabBar::setSelectedIndex(int index)
@@ -314,6 +302,11 @@ QColor GlassTabBar::labelColor(int index) const
 int GlassTabBar::labelWeight(int index) const
 {
     return m_box->labelWeight(index);
+}
+
+AppClickable* GlassTabBar::tab(int index) const
+{
+    return m_box->tab(index);
 }
 
 }  // namespace talvine

@@ -5,7 +5,8 @@
 //
 //   auto* tabs = new GlassTabBar({"Jobs", "Saved"}, /*selectedIndex=*/0, QMargins(16, 0, 16, 0));
 //   connect(tabs, &GlassTabBar::selected, this, [this, tabs](int i) { show(i); tabs->setSelectedIndex(i); });
-// Like the navigation bars it only shows selectedIndex; the screen owns the selection.
+// Like the navigation bars it only shows selectedIndex; the screen owns the selection. Each tab
+// takes keyboard focus (Tab moves along them) and Enter, Return or Space selects it like a tap.
 
 #include <QMargins>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 namespace talvine {
 
+class AppClickable;
 class GlassTabBarBox;
 
 class GlassTabBar : public QWidget {
@@ -39,6 +41,8 @@ public:
     qreal labelProgress(int index) const;
     QColor labelColor(int index) const;
     int labelWeight(int index) const;
+    // The tappable area of a tab (it takes the focus and the taps); nullptr outside the tabs.
+    AppClickable* tab(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -35,6 +35,14 @@ void CircularSpinner::setColor(const QColor& color)
     update();
 }
 
+void CircularSpinner::setDiameter(int diameter, qreal strokeWidth)
+{
+    m_diameter = diameter;
+    m_stroke = strokeWidth;
+    setFixedSize(diameter, diameter);
+    update();
+}
+
 void CircularSpinner::paint(QPainter& painter, const QRectF& rect, qreal strokeWidth, const QColor& color)
 {
     const qint64 t = Clock::instance().now();

@@ -19,6 +19,8 @@ public:
     CircularSpinner(int diameter, qreal strokeWidth, const QColor& color, QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
+    // Another size of the same indicator.
+    void setDiameter(int diameter, qreal strokeWidth);
     QColor color() const { return m_color; }
     int diameter() const { return m_diameter; }
     qreal strokeWidth() const { return m_stroke; }

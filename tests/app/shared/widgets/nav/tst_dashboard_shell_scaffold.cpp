@@ -3,10 +3,12 @@
 #include "router/router.h"
 #include "router/router_view.h"
 #include "router/stateful_navigation_shell.h"
+#include "shared/widgets/button/app_clickable.h"
 #include "shared/widgets/nav/dashboard_shell_scaffold.h"
 #include "shared/widgets/nav/nav_button.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -80,6 +82,8 @@ private slots:
     void navButtonScalesWithPressAndSelection();
     void tabBarSplitsItsWidthAndSlides();
     void tabBarFirstDisplayAnimatesTheSelectedLabel();
+    void tabBarTabsTakeTheKeyboard_data();
+    void tabBarTabsTakeTheKeyboard();
 };
 
 void TestDashboardShellScaffold::navigationFollowsTheWidthAndBranchStacksStay()
@@ -310,8 +314,10 @@ void TestDashboardShellScaffold::tabBarSplitsItsWidthAndSlides()
     QCOMPARE(tabs->pillRect(), tabs->tabRect(0));
 
     QSignalSpy picks(tabs, &GlassTabBar::selected);
-    QTest::mouseClick(tabs->findChildren<QWidget*>().first(), Qt::LeftButton, {},
-                      tabs->tabRect(1).center().toPoint() - tabs->boxRect().topLeft().toPoint());
+    QCOMPARE(tabs->tab(1)->geometry().translated(tabs->boxRect().topLeft().toPoint()), tabs->tabRect(1).toRect());
+    QWidget* under = tabs->childAt(tabs->tabRect(1).center().toPoint());
+    QCOMPARE(under, tabs->tab(1));
+    QTest::mouseClick(under, Qt::LeftButton);
     QCOMPARE(picks.count(), 1);
     QCOMPARE(picks.first().first().toInt(), 1);
     QCOMPARE(tabs->selectedIndex(), 0);
@@ -343,6 +349,59 @@ void TestDashboardShellScaffold::tabBarFirstDisplayAnimatesTheSelectedLabel()
     clock.advance(150);
     QCOMPARE(tabs.labelProgress(1), 1.0);
     QCOMPARE(tabs.labelProgress(0), 0.0);
+}
+
+void TestDashboardShellScaffold::tabBarTabsTakeTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// Tab walks from a field before the bar along its tabs and on past them; a key selects the
+// focused tab as a tap would, and the selection shows to assistive technology.
+void TestDashboardShellScaffold::tabBarTabsTakeTheKeyboard()
+{
+    QFETCH(int, key);
+    ManualClock clock;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* before = new QLineEdit;
+    auto* tabs
+        = new GlassTabBar({QStringLiteral("Discover"), QStringLiteral("Saved"), QStringLiteral("Applicants")}, 0);
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(tabs);
+    layout->addWidget(after);
+    host.resize(420, 200);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    before->setFocus(Qt::OtherFocusReason);
+
+    QSignalSpy picks(tabs, &GlassTabBar::selected);
+    const QList<QWidget*> walk{tabs->tab(0), tabs->tab(1), tabs->tab(2), after};
+    for (QWidget* next : walk) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QTest::keyClick(tabs->tab(2), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), tabs->tab(1));
+    QVERIFY(tabs->tab(1)->hasVisibleFocus());
+    QVERIFY(picks.isEmpty());
+
+    QTest::keyClick(tabs->tab(1), Qt::Key(key));
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(picks.first().first().toInt(), 1);
+    // The bar shows what the screen selects, also to assistive technology.
+    QVERIFY(tabs->tab(0)->isChecked());
+    tabs->setSelectedIndex(1);
+    QVERIFY(tabs->tab(1)->isChecked());
+    QVERIFY(!tabs->tab(0)->isChecked());
+    QCOMPARE(tabs->tab(1)->accessibleRole(), QAccessible::PageTab);
+    QCOMPARE(tabs->tab(1)->accessibleName(), QStringLiteral("Saved"));
 }
 
 QTEST_MAIN(TestDashboardShellScaffold)

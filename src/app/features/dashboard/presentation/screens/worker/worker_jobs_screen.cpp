@@ -116,8 +116,9 @@ void WorkerJobsScreen::onTabSelected(int index)
 
 void WorkerJobsScreen::openFilterSheet()
 {
-    const auto options = m_container.read(workerJobFilterOptionsProvider);
-    const WorkerJobFilterOptions offered = options.hasData() ? *options.value() : defaultWorkerJobFilterOptions();
+    // The defaults only while the options have no value; a reload or a failed one keeps the last.
+    const WorkerJobFilterOptions offered
+        = m_container.read(workerJobFilterOptionsProvider).valueOr(defaultWorkerJobFilterOptions());
     const WorkerJobsFilterChoice current{m_category, m_employmentType, m_workMode};
     m_filterSheet.run([this, offered, current] { return showWorkerJobsFilterSheet(this, offered, current); },
                       AsyncActionSteps<std::optional<WorkerJobsFilterChoice>>{

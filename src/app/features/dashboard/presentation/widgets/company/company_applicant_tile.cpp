@@ -133,16 +133,24 @@ private:
 
 }  // namespace
 
-// A square glass tile with one icon (the chat action, the menu button).
+// A square glass tile with one icon (the chat action, the menu button), drawn at a scale of its
+// style's sizes.
 class ApplicantActionTile : public AppClickable {
 public:
     ApplicantActionTile(const ThemedStyle<ApplicantTileStyle>& style, const AppIcon& icon, const QString& name)
         : m_style(style), m_icon(icon)
     {
-        setFixedSize(style.light.actionSize, style.light.actionSize);
-        setInkRadius(style.light.actionRadius);
+        setScale(1.0);
         setAccessibleName(name);
         setToolTip(name);
+    }
+    void setScale(qreal scale)
+    {
+        m_scale = scale;
+        const int side = qRound(m_style.light.actionSize * scale);
+        setFixedSize(side, side);
+        setInkRadius(m_style.light.actionRadius * scale);
+        update();
     }
     void setIconColor(std::function<QColor(const QWidget*)> color) { m_color = std::move(color); }
     void setBorder(QColor ApplicantTileStyle::*border) { m_border = border; }
@@ -163,13 +171,13 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         const QColor border = m_border ? s.*m_border : QColor();
         GlassDecoration decoration = GlassSurface::decoration(
-            border.isValid() ? border : scheme.outline, s.actionRadius,
+            border.isValid() ? border : scheme.outline, s.actionRadius * m_scale,
             m_strong ? GlassIntensity::strong : GlassIntensity::subtle,
             scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), scheme.surface, std::nullopt);
         if (border.isValid())
             decoration.border = border;
         decoration.paint(painter, box);
-        m_icon.paint(painter, box, s.actionIconSize, m_color ? m_color(this) : s.accent);
+        m_icon.paint(painter, box, qRound(s.actionIconSize * m_scale), m_color ? m_color(this) : s.accent);
         paintInteraction(painter, box);
     }
 
@@ -179,6 +187,7 @@ private:
     std::function<QColor(const QWidget*)> m_color;
     QColor ApplicantTileStyle::*m_border = nullptr;
     bool m_strong = false;
+    qreal m_scale = 1.0;
 };
 
 CompanyApplicantTile::CompanyApplicantTile(state::ProviderContainer& container, const QJsonObject& row, QWidget* parent)
@@ -201,10 +210,11 @@ CompanyApplicantTile::CompanyApplicantTile(const ThemedStyle<ApplicantTileStyle>
     m_more->setObjectName(QStringLiteral("applicantMenuButton"));
     m_more->setIconColor([](const QWidget* w) { return AppTheme::mutedIconColorOf(w); });
     using layout::gap;
-    setTrailingInteractive(true);
     setTrailing(
         layout::row({m_spinner, gap(s.trailingGap), m_badge, gap(s.trailingGap), m_chat, gap(s.actionGap), m_more},
                     {.cross = Qt::AlignVCenter}));
+    // The controls stay live on desktop widths: they are drawn larger instead of as a picture.
+    setTrailingInteractive([this](qreal scale) { scaleControls(scale); });
     connect(this, &GlassCard::tapped, this, &CompanyApplicantTile::openApplicantDetail);
     connect(m_chat, &AppClickable::clicked, this, &CompanyApplicantTile::openChat);
     connect(m_more, &AppClickable::clicked, this, &CompanyApplicantTile::toggleMenu);
@@ -259,6 +269,16 @@ QWidget* CompanyApplicantTile::menuButton() const
     return m_more;
 }
 
+void CompanyApplicantTile::scaleControls(qreal scale)
+{
+    const ApplicantTileStyle& s = m_style.light;
+    m_spinner->setDiameter(qRound(s.spinnerSize * scale), s.spinnerStroke * scale);
+    m_badge->setScale(scale);
+    m_chat->setScale(scale);
+    m_more->setScale(scale);
+    refresh();
+}
+
 void CompanyApplicantTile::refresh()
 {
     const QJsonObject applicant = m_row.value(QStringLiteral("users")).toObject();
@@ -271,10 +291,14 @@ void CompanyApplicantTile::refresh()
     m_spinner->setVisible(m_busy);
     // The gap after the spinner goes with it.
     const ApplicantTileStyle& s = m_style.of(this);
-    m_spinner->parentWidget()->layout()->itemAt(1)->spacerItem()->changeSize(m_busy ? s.trailingGap : 0, 0);
+    const qreal scale = trailingScale();
+    m_spinner->parentWidget()->layout()->itemAt(1)->spacerItem()->changeSize(m_busy ? qRound(s.trailingGap * scale) : 0,
+                                                                             0);
+    m_spinner->parentWidget()->layout()->itemAt(3)->spacerItem()->changeSize(qRound(s.trailingGap * scale), 0);
     m_spinner->parentWidget()->layout()->invalidate();
     m_chat->setVisible(!workerId().isEmpty());
-    m_chat->parentWidget()->layout()->itemAt(5)->spacerItem()->changeSize(workerId().isEmpty() ? 0 : s.actionGap, 0);
+    m_chat->parentWidget()->layout()->itemAt(5)->spacerItem()->changeSize(
+        workerId().isEmpty() ? 0 : qRound(s.actionGap * scale), 0);
     m_more->setStrong(isMenuOpen());
     // An open menu follows the status shown.
     if (m_menu) {

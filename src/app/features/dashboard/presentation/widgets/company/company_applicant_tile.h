@@ -69,6 +69,8 @@ public:
 
 private:
     void refresh();
+    // The trailing controls at the card's scale of its trailing part.
+    void scaleControls(qreal scale);
     void push(const QString& location);
 
     const ThemedStyle<ApplicantTileStyle>& m_style;

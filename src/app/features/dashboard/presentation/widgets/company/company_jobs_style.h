@@ -85,6 +85,7 @@ struct PostJobSheetStyle {
 
     int sectionIconSize = 20;
     int sectionIconGap = AppSpacing::md;
+    AppTextStyle sectionTitle = AppTextStyle(TextRole::sectionTitle).withWeight(700);  // bold, beside its icon
     int placeIconSize = 20;
     int placeIconGap = AppSpacing::lg;
     AppTextStyle placeLabel = TextRole::strong;

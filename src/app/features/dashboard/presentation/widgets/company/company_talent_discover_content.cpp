@@ -174,12 +174,9 @@ void CompanyTalentDiscoverContent::showSavedFailure()
 
 void CompanyTalentDiscoverContent::showWorkers()
 {
-    // The saved ids as last loaded (kept through a reload); none while they never loaded. The
-    // bookmarks wait only for a first read still running: after a failed one they start from
-    // not saved and show what their toggles answer.
-    const auto saved = m_container.read(savedWorkerIdsProvider);
-    const bool savedKnown = saved.hasValue() || !saved.isLoading();
-    const QSet<QString> savedIds = saved.valueOr({});
+    // The saved ids as last loaded (kept through a reload); while they have none (a first read
+    // still running, or failed) every bookmark starts from not saved, and works from there.
+    const QSet<QString> savedIds = m_container.read(savedWorkerIdsProvider).valueOr({});
     const QString prefix = m_savedOnly ? QStringLiteral("saved-") : QStringLiteral("discover-");
     // The tiles are children of the page: an action of a tile runs while the page stands. The
     // toggle itself invalidates the saved ids and the searches, whether or not the tile stays.
@@ -194,11 +191,11 @@ void CompanyTalentDiscoverContent::showWorkers()
     m_list->setValue(
         m_container.read(companyTalentWorkersProvider({m_filter, m_savedOnly})),
         [prefix](const QJsonObject& worker) { return prefix + idOf(worker); },
-        [actions, &savedIds, savedKnown](const QJsonObject& worker) {
-            return new CompanyWorkerTile(worker, savedIds.contains(idOf(worker)), savedKnown, actions);
+        [actions, &savedIds](const QJsonObject& worker) {
+            return new CompanyWorkerTile(worker, savedIds.contains(idOf(worker)), actions);
         },
-        [&savedIds, savedKnown](CompanyWorkerTile& tile, const QJsonObject& worker) {
-            tile.setFields(worker, savedIds.contains(idOf(worker)), savedKnown);
+        [&savedIds](CompanyWorkerTile& tile, const QJsonObject& worker) {
+            tile.setFields(worker, savedIds.contains(idOf(worker)));
         });
 }
 

@@ -68,7 +68,6 @@ AppBookmarkToggle* newWorkerSaveButton()
          .savedColor = [](const QWidget* w) { return regularWorkerTileStyle().of(w).savedColor; },
          .saveText = QStringLiteral("Save worker"),
          .removeText = QStringLiteral("Remove from saved workers")});
-    save->setObjectName(QStringLiteral("workerSaveButton"));
     const WorkerTileStyle& s = regularWorkerTileStyle().light;
     save->setIconSize(s.bookmarkIcon, s.bookmarkSide);
     return save;
@@ -214,12 +213,10 @@ QStringList CompanyWorkerTile::parseSkills(const QJsonValue& skills)
     return parsed;
 }
 
-CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bool savedKnown, Actions actions,
-                                     QWidget* parent)
+CompanyWorkerTile::CompanyWorkerTile(const QJsonObject& worker, bool isSaved, Actions actions, QWidget* parent)
     : GlassCard(GlassIntensity::medium, AppSpacing::all(regularWorkerTileStyle().light.padding), parent),
       m_worker(worker),
       m_isSaved(isSaved),
-      m_savedKnown(savedKnown),
       m_actions(std::move(actions)),
       m_style(&regularWorkerTileStyle())
 {
@@ -315,12 +312,11 @@ QStringList CompanyWorkerTile::skillLabels() const
     return labels;
 }
 
-void CompanyWorkerTile::setFields(const QJsonObject& worker, bool isSaved, bool savedKnown)
+void CompanyWorkerTile::setFields(const QJsonObject& worker, bool isSaved)
 {
     const bool skillsChanged = worker.value(QStringLiteral("skills")) != m_worker.value(QStringLiteral("skills"));
     m_worker = worker;
     m_isSaved = isSaved;
-    m_savedKnown = savedKnown;
     if (m_override && *m_override == isSaved && !isBusy())
         m_override.reset();
     refresh();
@@ -400,10 +396,11 @@ void CompanyWorkerTile::refresh()
 
     m_avatar->setProfile(m_name->text(), rowText(m_worker, "avatar_url"), rowText(m_worker, "updated_at"));
 
-    auto* save = m_saveButton;
-    save->setSaved(!id.isEmpty() && isSaved());
-    // An override is what this tile's own toggle stored: it works from that while the ids reload.
-    save->setEnabled(!id.isEmpty() && (m_savedKnown || m_override.has_value()));
+    m_saveButton->setObjectName(QStringLiteral("company-worker-save-") + id);
+    m_profileButton->setObjectName(QStringLiteral("company-worker-profile-") + id);
+    m_messageButton->setObjectName(QStringLiteral("company-worker-message-") + id);
+    m_saveButton->setSaved(!id.isEmpty() && isSaved());
+    m_saveButton->setEnabled(!id.isEmpty());
     m_profileButton->setEnabled(!id.isEmpty());
     m_messageButton->setEnabled(!id.isEmpty());
 }

@@ -5,14 +5,14 @@
 // follow the layout: desktop windows, regular tiles, or compact ones (under 210 high or 170
 // wide).
 //
-//   auto* tile = new CompanyWorkerTile(worker, savedIds.contains(id), savedIdsKnown, actions);
-//   tile->setFields(worker, savedIds.contains(id), savedIdsKnown);   // when the lists reload
+//   auto* tile = new CompanyWorkerTile(worker, savedIds.contains(id), actions);
+//   tile->setFields(worker, savedIds.contains(id));   // when the lists reload
 // The bookmark flips at once on a tap and then shows what the toggle answers was stored; that
-// override stays until the saved ids the grid passes in agree. The bookmark is inactive while
-// the saved ids are not known yet (`savedKnown` false: their first read still runs), and every
-// action while the worker has no id. After a failed read the grid passes them as known and
-// empty: a bookmark then starts from not saved and shows what its own toggle stored, and it
-// stays usable on that answer while the saved ids are read again.
+// override stays until the saved ids the grid passes in agree. While the saved ids have no value
+// (their first read runs, or it failed) the grid passes not saved: the bookmark starts from that
+// and works, showing what its own toggle stored. Every action is inactive while the worker has
+// no id. The bookmark and the actions carry the keys "company-worker-save-", "-profile-" and
+// "-message-" followed by the worker's id.
 
 #include "core/theme/themed_style.h"
 #include "features/dashboard/dashboard_log.h"
@@ -54,11 +54,10 @@ public:
 
     enum class Layout { desktop, regular, compact };
 
-    CompanyWorkerTile(const QJsonObject& worker, bool isSaved, bool savedKnown, Actions actions,
-                      QWidget* parent = nullptr);
+    CompanyWorkerTile(const QJsonObject& worker, bool isSaved, Actions actions, QWidget* parent = nullptr);
 
     // New fields from the grid; an override that the new saved flag agrees with is dropped.
-    void setFields(const QJsonObject& worker, bool isSaved, bool savedKnown);
+    void setFields(const QJsonObject& worker, bool isSaved);
 
     // The layout for a tile of `size`: desktop on desktop windows, else compact under 210 high
     // or 170 wide, else regular.
@@ -95,7 +94,6 @@ private:
 
     QJsonObject m_worker;
     bool m_isSaved;
-    bool m_savedKnown;
     Actions m_actions;
     std::optional<bool> m_override;
     AsyncAction m_toggle{this, lcDashboard};

@@ -55,7 +55,7 @@ QWidget* sectionHeader(const ThemedStyle<PostJobSheetStyle>& style, const char* 
 {
     auto* glyph = new AppIconView(AppIcon::material(QLatin1String(icon)), style.light.sectionIconSize);
     glyph->setColorFunction([&style](const QWidget* w) { return style.of(w).sectionIcon; });
-    auto* text = new AppText(title, TextRole::sectionTitle);
+    auto* text = new AppText(title, style.light.sectionTitle);
     using namespace layout;
     return row({glyph, gap(style.light.sectionIconGap), fill(text)}, {.cross = Qt::AlignVCenter});
 }
