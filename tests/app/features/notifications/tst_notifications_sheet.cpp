@@ -455,8 +455,14 @@ void TestNotificationsSheet::openingGoesToTheTarget()
     f.deliver({notification});
     NotificationsSheet* sheet = f.openSheet();
     QCOMPARE(sheet->rows().size(), 1);
+    // The sheet closes first, then the target is shown.
+    QStringList steps;
+    QObject recording;  // goes before the steps
+    QObject::connect(f.sheet(), &AppBottomSheet::closed, &recording, [&steps] { steps << "closed"; });
+    QObject::connect(f.router.get(), &router::Router::changed, &recording, [&steps] { steps << "navigated"; });
     click(sheet->rows().first()->card());
     QTRY_VERIFY(f.sheet() == nullptr || f.sheet()->isClosing());
+    QCOMPARE(steps.value(0), QStringLiteral("closed"));
     QCOMPARE(f.marks().size(), writes);
     QCOMPARE(queryValue(f.marks().first(), "id"), QStringLiteral("eq.") + notification.value("id").toString());
     QCOMPARE(f.listBuilds, 2);
