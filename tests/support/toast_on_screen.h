@@ -9,7 +9,7 @@
 //   QVERIFY(toastShowsOnTop(toast));
 //   saveToastShot(window, QStringLiteral("toast-over-job-sheet"));   // gallery/toasts/…png
 
-#include "gallery_page.h"
+#include "color_compare.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/paint/kit_color.h"
 
