@@ -41,7 +41,7 @@ TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent) : Q
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_launchScreen = new AppLaunchScreen(this);
     m_stack->addWidget(m_launchScreen);
-    // The toasts of every page show over the whole application.
+    // The toasts of every page show over the whole window, its sheets and viewers included.
     m_toaster = AppToaster::install(this);
 
     container.listen(themeModeProvider, this, [this](const ThemeMode& mode) { applyThemeMode(mode); },

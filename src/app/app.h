@@ -17,8 +17,8 @@ class QStackedLayout;
 namespace talvine {
 
 // The application root: binds the theme mode, the locale and the router of the state container,
-// paints the background behind every page, hosts the toaster over them and shows the launch
-// screen until the router has a page.
+// paints the background behind every page, installs the toaster (which lies over the whole
+// window) and shows the launch screen until the router has a page.
 class TalvineApp : public QWidget {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -127,14 +128,24 @@ public:
             if (callbacks->onProgress)
                 callbacks->onProgress(p);
         });
-        QObject::connect(m_view, &QWebEngineView::loadFinished, m_view, [callbacks, view = m_view](bool ok) {
-            if (ok) {
-                if (callbacks->onPageFinished)
-                    callbacks->onPageFinished(view->url());
-            } else if (callbacks->onResourceError) {
-                callbacks->onResourceError(QStringLiteral("The page could not be loaded"));
-            }
-        });
+        QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
+                         [callbacks, view = m_view](const QWebEngineLoadingInfo& info) {
+                             switch (info.status()) {
+                             case QWebEngineLoadingInfo::LoadSucceededStatus:
+                                 if (callbacks->onPageFinished)
+                                     callbacks->onPageFinished(view->url());
+                                 break;
+                             case QWebEngineLoadingInfo::LoadFailedStatus:
+                                 if (callbacks->onResourceError)
+                                     callbacks->onResourceError(info.errorString());
+                                 break;
+                             case QWebEngineLoadingInfo::LoadStartedStatus:
+                             case QWebEngineLoadingInfo::LoadStoppedStatus:
+                                 // A stopped load is one given up on purpose (a navigation
+                                 // handed to the browser, a stop): the page shown stays.
+                                 break;
+                             }
+                         });
         QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_view,
                          [callbacks](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                              if (status != QWebEnginePage::NormalTerminationStatus && callbacks->onResourceError)

@@ -72,8 +72,10 @@ void TestApp::launchScreenUntilTheRouterHasAPage()
     // Pages find the application's toaster.
     AppToaster* toaster = AppToaster::find(app->currentPage());
     QVERIFY(toaster);
-    QCOMPARE(toaster->parentWidget(), app);
-    QCOMPARE(app->children().last(), toaster);  // above the pages
+    // It lies on the window, above the pages and the sheets and viewers opened there.
+    QCOMPARE(toaster->parentWidget(), app->window());
+    QCoreApplication::processEvents();
+    QCOMPARE(app->window()->children().last(), toaster);
 }
 
 void TestApp::background_data()

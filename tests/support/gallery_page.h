@@ -19,6 +19,7 @@
 //   }
 
 #include "clock/manual_clock.h"
+#include "color_compare.h"
 #include "core/theme/app_theme.h"
 #include "gallery_language.h"
 
@@ -111,12 +112,6 @@ inline void saveScreen(QWidget* window, const QString& name)
     const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + galleryScreensFolder();
     QDir().mkpath(dir);
     QVERIFY(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
-inline bool nearColor(const QColor& a, const QColor& b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The widgets left to right at their size, `spacing` apart.

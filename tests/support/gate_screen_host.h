@@ -120,7 +120,8 @@ struct GateScreenHost {
                                       appRouterProvider.overrideWithValue(router.get())};
         scope = new ProviderScope(std::move(containerOptions), window.get());
         layout->addWidget(scope);
-        toaster = AppToaster::install(window.get());
+        // On the root under the window, as the app installs it.
+        toaster = AppToaster::install(scope);
     }
     ~GateScreenHost()
     {

@@ -25,6 +25,8 @@ struct WebViewCallbacks {
     std::function<void(int percent)> onProgress;
     std::function<void(const QUrl&)> onPageStarted;
     std::function<void(const QUrl&)> onPageFinished;
+    // A load failed, with the engine's own description of the failure. A load given up on
+    // purpose (a navigation refused or handed to the browser) is no failure: the page shown stays.
     std::function<void(const QString& description)> onResourceError;
     // Decides each navigation before it starts (none set: every navigation is followed, new
     // windows are not opened). The view follows only `load`; whoever answers openExternally

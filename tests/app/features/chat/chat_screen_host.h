@@ -54,7 +54,8 @@ struct ChatScreenHost {
         overrides.push_back(appRouterProvider.overrideWithValue(router.get()));
         scope = new ProviderScope(backend.containerOptions(std::move(overrides)), window.get());
         layout->addWidget(scope);
-        toaster = AppToaster::install(window.get());
+        // On the root under the window, as the app installs it.
+        toaster = AppToaster::install(scope);
         setBrightness(Brightness::light);
     }
     ~ChatScreenHost()

@@ -105,7 +105,8 @@ struct DashboardScreenHost {
         options.retry = state::noRetryPolicy();
         scope = new ProviderScope(std::move(options), window.get());
         layout->addWidget(scope);
-        toaster = AppToaster::install(window.get());
+        // On the root under the window, as the app installs it.
+        toaster = AppToaster::install(scope);
 
         router::RouterConfig config;
         config.routes = appRouteTable(scope->container());

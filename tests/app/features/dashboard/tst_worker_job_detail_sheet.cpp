@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/worker/worker_job_map_detail_sheet.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
+#include "toast_on_screen.h"
 
 #include <QTest>
 
@@ -236,6 +237,11 @@ private slots:
         }
         latch.open();
         QTRY_COMPARE(s.host.toastMessages(), QStringList{toast});
+        // The toast shows over the sheet, not under its scrim.
+        clock.advance(std::max(AppToaster::kEnterMs, AppBottomSheet::kEnterMs));
+        QVERIFY(testing::toastShowsOnTop(s.host.toaster->toasts().first()));
+        if (toast == QLatin1String("Application sent"))
+            testing::saveToastShot(s.host.window.get(), QStringLiteral("toast-over-job-sheet"));
         QCOMPARE(s.button()->label(), button);
         QVERIFY(!s.button()->isLoading());
         QCOMPARE(s.button()->isEnabled(), button == QLatin1String("Apply Now"));

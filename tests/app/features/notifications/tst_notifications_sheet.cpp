@@ -25,6 +25,7 @@
 
 #include "fake_backend_client.h"
 #include "gallery_language.h"
+#include "toast_on_screen.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -86,7 +87,7 @@ router::Router* makeRouter(const QString& start)
 }
 
 // A page with the bell under a provider scope whose list, backend client and router the test
-// controls; the window is the scope, with the toaster over it.
+// controls, in a window; the toaster is installed on the scope, as the app installs it on its root.
 struct Fixture {
     ManualClock clock;
     testing::FakeBackendClient backend;
@@ -96,7 +97,8 @@ struct Fixture {
     bool marksFail = false;  // every read marking fails
     bool rowsComeBack = true;  // a marked row is given back
     std::unique_ptr<router::Router> router;
-    std::unique_ptr<ProviderScope> scope;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    ProviderScope* scope = nullptr;
     QWidget* page = nullptr;
     NotificationBellAction* bell = nullptr;
 
@@ -122,17 +124,20 @@ struct Fixture {
         };
         for (auto& o : extra)
             overrides.push_back(std::move(o));
-        scope = std::make_unique<ProviderScope>(testing::overriding(std::move(overrides)));
-        scope->setPalette(AppTheme::of(brightness).palette());
+        window->setPalette(AppTheme::of(brightness).palette());
+        auto* outer = new QVBoxLayout(window.get());
+        outer->setContentsMargins(0, 0, 0, 0);
+        scope = new ProviderScope(testing::overriding(std::move(overrides)), window.get());
+        outer->addWidget(scope);
         page = new QWidget;
         auto* column = new QVBoxLayout(page);
         bell = new NotificationBellAction(scope->container());
         column->addWidget(bell, 0, Qt::AlignRight | Qt::AlignTop);
         column->addStretch();
         scope->setChild(page);
-        AppToaster::install(scope.get());
-        scope->resize(1000, 800);
-        scope->show();
+        AppToaster::install(scope);
+        window->resize(1000, 800);
+        window->show();
         QTRY_VERIFY(router->hasPage());
     }
 
@@ -142,9 +147,9 @@ struct Fixture {
     {
         QTest::mouseClick(bell->button(), Qt::LeftButton);
         clock.advance(AppBottomSheet::kEnterMs);
-        return scope->findChild<NotificationsSheet*>();
+        return window->findChild<NotificationsSheet*>();
     }
-    AppBottomSheet* sheet() const { return scope->findChild<AppBottomSheet*>(); }
+    AppBottomSheet* sheet() const { return window->findChild<AppBottomSheet*>(); }
 
     QList<supabase::HttpRequest> marks() const
     {
@@ -153,7 +158,7 @@ struct Fixture {
     QStringList toasts() const
     {
         QStringList messages;
-        for (AppToastView* toast : AppToaster::find(scope.get())->toasts())
+        for (AppToastView* toast : AppToaster::find(page)->toasts())
             messages.append(toast->message());
         return messages;
     }
@@ -455,8 +460,14 @@ void TestNotificationsSheet::openingGoesToTheTarget()
     f.deliver({notification});
     NotificationsSheet* sheet = f.openSheet();
     QCOMPARE(sheet->rows().size(), 1);
+    // The sheet closes first, then the target is shown.
+    QStringList steps;
+    QObject recording;  // goes before the steps
+    QObject::connect(f.sheet(), &AppBottomSheet::closed, &recording, [&steps] { steps << "closed"; });
+    QObject::connect(f.router.get(), &router::Router::changed, &recording, [&steps] { steps << "navigated"; });
     click(sheet->rows().first()->card());
     QTRY_VERIFY(f.sheet() == nullptr || f.sheet()->isClosing());
+    QCOMPARE(steps.value(0), QStringLiteral("closed"));
     QCOMPARE(f.marks().size(), writes);
     QCOMPARE(queryValue(f.marks().first(), "id"), QStringLiteral("eq.") + notification.value("id").toString());
     QCOMPARE(f.listBuilds, 2);
@@ -482,6 +493,9 @@ void TestNotificationsSheet::aFailedReadMarkingKeepsTheSheetOpen()
     click(sheet->rows().first()->card());
     QTRY_COMPARE(f.toasts(), QStringList{kNotificationOpenFailedMessage});
     QVERIFY(f.sheet() && !f.sheet()->isClosing());
+    // The error shows over the open sheet.
+    f.clock.advance(AppToaster::kEnterMs);
+    QVERIFY(testing::toastShowsOnTop(AppToaster::find(sheet)->toasts().first()));
     QCOMPARE(f.router->currentLocation(), QStringLiteral("/worker"));
     QCOMPARE(f.listBuilds, 1);
     // The row can be opened again once the write works.
@@ -673,7 +687,7 @@ void TestNotificationsSheet::gallery()
     AppTheme::apply(brightness);
     talvine::testing::applyGalleryLanguage();
     Fixture f(QStringLiteral("/worker"), kUser, {}, brightness);
-    f.scope->resize(width, 1000);
+    f.window->resize(width, 1000);
     if (state == QLatin1String("groups")) {
         f.deliver({message(2, false, "Could you come in on Monday at 10:00?"), message(4, false, "Thanks for applying"),
                    message(9, true, "Hello Arta"),
@@ -705,8 +719,8 @@ void TestNotificationsSheet::gallery()
             QCoreApplication::processEvents();
         f.clock.advance(500);
     }
-    talvine::testing::verifyShownInGalleryLanguage(f.scope.get(), state);
-    const QImage image = f.scope->grab().toImage();
+    talvine::testing::verifyShownInGalleryLanguage(f.window.get(), state);
+    const QImage image = f.window->grab().toImage();
     const QString dir = QStringLiteral(TALVINE_GALLERY_DIR "/") + talvine::testing::galleryScreensFolder();
     QDir().mkpath(dir);
     QVERIFY(image.save(dir
@@ -718,7 +732,7 @@ void TestNotificationsSheet::gallery()
         // An unread card is tinted blue over the sheet, a read one is not.
         const QList<NotificationSheetRow*> rows = sheet->rows();
         auto tint = [&](NotificationSheetRow* r) {
-            const QPoint p = r->mapTo(f.scope.get(), QPoint(r->width() - 6, r->height() / 2));
+            const QPoint p = r->mapTo(f.window.get(), QPoint(r->width() - 6, r->height() / 2));
             const QColor c = image.pixelColor(p * image.devicePixelRatio());
             return c.blue() - (c.red() + c.green()) / 2;
         };

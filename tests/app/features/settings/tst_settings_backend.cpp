@@ -65,7 +65,7 @@ struct Settings {
         options.retry = state::noRetryPolicy();
         scope = new ProviderScope(std::move(options), window.get());
         layout->addWidget(scope);
-        AppToaster::install(window.get());
+        AppToaster::install(scope);  // on the root under the window, as the app installs it
         screen = new SettingsScreen(scope->container());
         scope->setChild(screen);
         window->show();

@@ -2,8 +2,11 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
+#include "shared/widgets/media/document_webview_screen.h"
 #include "shared/widgets/paint/kit_color.h"
+#include "toast_on_screen.h"
 
+#include <QMainWindow>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -13,21 +16,25 @@ Q_DECLARE_METATYPE(talvine::AppToastKind)
 
 namespace {
 
-// The application root with its toaster, and a page inside it.
+// The application root with its toaster and a page inside it, nested as the program nests them:
+// the root installs its toaster inside a scope that has no window yet, and the scope then becomes
+// the central widget of the main window (sheets and viewers open on that window, beside it).
 struct Root {
-    QWidget window;
-    QWidget* root = new QWidget(&window);
+    QMainWindow window;
+    QWidget* scope = new QWidget;
+    QWidget* root = new QWidget(scope);
     QWidget* page = new QWidget(root);
     AppToaster* toaster;
     Root()
     {
         window.setPalette(AppTheme::light().palette());
-        auto* outer = new QVBoxLayout(&window);
+        auto* outer = new QVBoxLayout(scope);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(root);
         auto* inner = new QVBoxLayout(root);
         inner->addWidget(page);
         toaster = AppToaster::install(root);
+        window.setCentralWidget(scope);
         window.resize(800, 600);
         window.show();
     }
@@ -45,6 +52,8 @@ private slots:
     void kindsTakeTheirColours_data();
     void kindsTakeTheirColours();
     void findsTheToasterFromASheet();
+    void toastsShowOverSheetsAndViewers_data();
+    void toastsShowOverSheetsAndViewers();
     void installIsIdempotent();
 };
 
@@ -133,6 +142,54 @@ void TestAppTopToast::findsTheToasterFromASheet()
     QCOMPARE(AppToaster::find(inside), r.toaster);
     AppToast::showInfo(inside, QStringLiteral("From a sheet"));
     QCOMPARE(r.toaster->toasts().size(), 1);
+}
+
+void TestAppTopToast::toastsShowOverSheetsAndViewers_data()
+{
+    QTest::addColumn<bool>("viewer");  // else a sheet
+    QTest::addColumn<qreal>("fraction");
+    QTest::addColumn<bool>("toastFirst");  // the toast shows before the overlay opens
+    QTest::newRow("a sheet of the default height") << false << 0.85 << false;
+    QTest::newRow("a tall sheet, reaching over the toasts") << false << 0.94 << false;
+    QTest::newRow("a sheet opened while the toast shows") << false << 0.92 << true;
+    QTest::newRow("the document viewer") << true << 0.0 << false;
+    QTest::newRow("the document viewer opened while the toast shows") << true << 0.0 << true;
+}
+
+void TestAppTopToast::toastsShowOverSheetsAndViewers()
+{
+    QFETCH(bool, viewer);
+    QFETCH(qreal, fraction);
+    QFETCH(bool, toastFirst);
+    ManualClock clock;
+    Root r;
+    QWidget* context = r.page;
+    auto openOverlay = [&] {
+        if (viewer) {
+            // An address the viewer refuses: its error view, nothing loaded.
+            context = DocumentWebViewScreen::open(r.page, QStringLiteral("file:///cv.txt"), QStringLiteral("CV"));
+        } else {
+            AppBottomSheet* sheet = AppBottomSheet::open(
+                r.page,
+                [](AppBottomSheet*) {
+                    auto* tall = new QWidget;
+                    tall->setMinimumHeight(2000);
+                    return tall;
+                },
+                fraction);
+            clock.advance(AppBottomSheet::kEnterMs);
+            context = sheet->content();
+        }
+        QCoreApplication::processEvents();
+    };
+    if (!toastFirst)
+        openOverlay();
+    AppToast::showSuccess(context, QStringLiteral("Application sent"));
+    clock.advance(AppToaster::kEnterMs);
+    if (toastFirst)
+        openOverlay();
+    QCOMPARE(r.toaster->toasts().size(), 1);
+    QVERIFY(testing::toastShowsOnTop(r.toaster->toasts().first()));
 }
 
 void TestAppTopToast::installIsIdempotent()

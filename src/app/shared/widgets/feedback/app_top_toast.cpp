@@ -161,40 +161,67 @@ void AppToastView::paintEvent(QPaintEvent*)
     layout.draw(&painter, QPointF(content.left() + kIconSize + kIconGap, cy - textHeight / 2.0));
 }
 
-AppToaster::AppToaster(QWidget* host) : QWidget(host)
+AppToaster::AppToaster(QWidget* host) : QWidget(host->window()), m_host(host)
 {
     setObjectName(QStringLiteral("appToaster"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Placed on the window, it is no child of the host: it goes when the host does.
+    connect(host, &QObject::destroyed, this, [this] { delete this; });
     host->installEventFilter(this);
-    setGeometry(host->rect());
-    QWidget::show();
+    parentWidget()->installEventFilter(this);
+    attachToWindow();
 }
 
 AppToaster* AppToaster::install(QWidget* host)
 {
     if (!host)
         return nullptr;
-    if (auto* existing = host->findChild<AppToaster*>(QString(), Qt::FindDirectChildrenOnly))
-        return existing;
+    for (AppToaster* toaster : host->window()->findChildren<AppToaster*>()) {
+        if (toaster->m_host == host)
+            return toaster;
+    }
     return new AppToaster(host);
 }
 
 AppToaster* AppToaster::find(const QWidget* context)
 {
+    if (!context)
+        return nullptr;
+    const QList<AppToaster*> toasters = context->window()->findChildren<AppToaster*>();
+    // The toaster of the root that `context` lies in (while one root replaces another, both
+    // have one on the window).
     for (const QWidget* w = context; w; w = w->parentWidget()) {
-        if (auto* toaster = w->findChild<AppToaster*>(QString(), Qt::FindDirectChildrenOnly))
-            return toaster;
+        for (AppToaster* toaster : toasters) {
+            if (toaster->m_host == w)
+                return toaster;
+        }
     }
-    // Overlays (sheets) sit on the window, beside the root that holds the toaster.
-    if (context && context->window())
-        return context->window()->findChild<AppToaster*>();
-    return nullptr;
+    // Sheets and viewers lie on the window, beside the root.
+    return toasters.value(0);
+}
+
+void AppToaster::attachToWindow()
+{
+    QWidget* window = m_host ? m_host->window() : nullptr;
+    if (!window)
+        return;
+    if (parentWidget() != window) {
+        if (parentWidget() != m_host)
+            parentWidget()->removeEventFilter(this);
+        setParent(window);
+        window->installEventFilter(this);
+    }
+    setGeometry(window->rect());
+    QWidget::show();
+    raise();
+    relayout();
 }
 
 AppToastView* AppToaster::show(AppToastKind kind, const QString& message)
 {
+    attachToWindow();
     auto* toast = new AppToastView(kind, message, this);
     m_toasts.prepend(toast);
     connect(toast, &AppToastView::finished, this, [this, toast] {
@@ -204,7 +231,6 @@ AppToastView* AppToaster::show(AppToastKind kind, const QString& message)
         relayout();
     });
     toast->QWidget::show();
-    raise();
     relayout();
     return toast;
 }
@@ -232,12 +258,15 @@ void AppToaster::relayout()
 
 bool AppToaster::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_host && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        attachToWindow();
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
             relayout();
         } else if (event->type() == QEvent::ChildAdded) {
-            // Stay above pages added to the host later.
+            // Stay above the pages, sheets and viewers added to the window later (they raise
+            // themselves once built).
             QMetaObject::invokeMethod(
                 this, [this] { raise(); }, Qt::QueuedConnection);
         }

@@ -2,7 +2,7 @@
 
 // Transient messages at the top centre of the window reporting the outcome of a user action:
 // success, error or information, each shown for 3 seconds. Toasts shown together stack below
-// one another, the newest on top.
+// one another, the newest on top, over everything in the window (its sheets and viewers too).
 //
 //   AppToaster::install(appRoot);                       // once, by the application root
 //   AppToast::showSuccess(this, QStringLiteral("Application sent"));
@@ -61,7 +61,9 @@ private:
     bool m_dismissing = false;
 };
 
-// The host of the toasts: a layer over its host widget that lets the pointer through.
+// The host of the toasts: a layer that lets the pointer through. It is installed on the
+// application root but lies over the root's whole window, above the sheets and viewers opened
+// there, so a toast shows over everything in the window; it goes with the root.
 class AppToaster : public QWidget {
     Q_OBJECT
 public:
@@ -72,9 +74,10 @@ public:
     static constexpr int kTopMargin = 16;
     static constexpr int kGap = 8;
 
-    // Puts a toaster over `host` (or answers the one already there).
+    // Installs a toaster for `host` over its window (or answers the one already there).
     static AppToaster* install(QWidget* host);
-    // The toaster that `context` lies below: on one of its ancestors, else anywhere in its window.
+    // The toaster that `context` lies below: the one installed on one of its ancestors, else (a
+    // sheet or a viewer on the window) one anywhere in its window.
     static AppToaster* find(const QWidget* context);
 
     AppToastView* show(AppToastKind kind, const QString& message);
@@ -86,8 +89,12 @@ protected:
 
 private:
     explicit AppToaster(QWidget* host);
+    // Moves the layer onto the host's window (the host may be placed in one after the toaster
+    // was installed) and raises it there.
+    void attachToWindow();
     void relayout();
 
+    QPointer<QWidget> m_host;
     QList<QPointer<AppToastView>> m_toasts;  // newest first
 };
 

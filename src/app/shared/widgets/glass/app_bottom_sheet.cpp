@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/animation/animation_controller.h"
 #include "shared/widgets/animation/motion_curves.h"
+#include "shared/widgets/layout/focus_cycle.h"
 #include "shared/widgets/paint/app_icon.h"
 #include "shared/widgets/paint/kit_color.h"
 
@@ -431,29 +432,7 @@ bool AppBottomSheet::eventFilter(QObject* watched, QEvent* event)
 bool AppBottomSheet::focusNextPrevChild(bool next)
 {
     // Tab cycles through the sheet's own widgets and never reaches the page behind.
-    QList<QWidget*> chain;
-    for (QWidget* w : m_panel->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy())
-            chain.append(w);
-    }
-    if (chain.isEmpty())
-        return true;
-    // Keep the window's tab order among them.
-    QList<QWidget*> ordered;
-    QWidget* start = chain.first();
-    QWidget* w = start;
-    do {
-        if (chain.contains(w))
-            ordered.append(w);
-        w = w->nextInFocusChain();
-    } while (w && w != start && ordered.size() < chain.size());
-    if (ordered.size() != chain.size())
-        ordered = chain;
-    const int current = int(ordered.indexOf(QApplication::focusWidget()));
-    const int count = int(ordered.size());
-    const int target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
-    ordered[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return cycleFocusWithin(m_panel, next);
 }
 
 void AppBottomSheet::beginDrag(const QPointF& globalPos, qint64 timestamp)

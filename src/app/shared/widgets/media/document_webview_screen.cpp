@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "plugins/url_launcher.h"
 #include "plugins/web_view.h"
+#include "shared/widgets/layout/focus_cycle.h"
 #include "shared/widgets/layout/window_resize_follower.h"
 #include "shared/widgets/media/document_link_policy.h"
 #include "shared/widgets/media/document_viewer_parts.h"
@@ -314,6 +315,12 @@ void DocumentWebViewScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::backgroundColorOf(this));
+}
+
+bool DocumentWebViewScreen::focusNextPrevChild(bool next)
+{
+    // The viewer covers the page it was opened over: Tab goes round the viewer's own widgets.
+    return cycleFocusWithin(this, next);
 }
 
 void DocumentWebViewScreen::keyPressEvent(QKeyEvent* event)

@@ -5,9 +5,10 @@
 // the PDF view's own file cache, pages on white fitted to the width), a picture (through the
 // app's image cache, pan and zoom), or a web page (the embedded web view, adjusted after each
 // load so pages made for wide screens fit, with a loading bar). Failures show "Could not open
-// document" with "Retry". Only http and https addresses are loaded; any other shows the error
-// view and loads nothing. The header names the document's host beside its label; a web page
-// stays on its origin, and what leaves it opens in the system browser (document_link_policy.h).
+// document" with "Retry" (a web page's with the web view's own description of the failure).
+// Only http and https addresses are loaded; any other shows the error view and loads nothing.
+// The header names the document's host beside its label; a web page stays on its origin, and
+// what leaves it opens in the system browser (document_link_policy.h), the page staying shown.
 //
 //   DocumentWebViewScreen::open(this, document.viewUrl, document.label);   // over the window
 //   // or place it yourself and close it on closeRequested():
@@ -41,7 +42,7 @@ public:
     ~DocumentWebViewScreen() override;
 
     // Shows a viewer over the whole window of `context`, closed (and deleted) by its back action
-    // or Escape. Returns it.
+    // or Escape. Tab stays inside it. Returns it.
     static DocumentWebViewScreen* open(QWidget* context, const QString& address, const QString& label);
 
     // The script run in a web page after each finished load (see the source).
@@ -81,6 +82,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void startWeb();

@@ -1,3 +1,4 @@
+#include "clock/manual_clock.h"
 #include "core/di/app_plugins.h"
 #include "core/theme/app_theme.h"
 #include "fake_plugins.h"
@@ -5,11 +6,13 @@
 #include "shared/services/app_image_cache.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/button/app_icon_button.h"
+#include "shared/widgets/feedback/app_top_toast.h"
 #include "shared/widgets/media/document_viewer_parts.h"
 #include "shared/widgets/media/document_webview_screen.h"
 #include "shared/widgets/media/interactive_viewer.h"
 #include "shared/widgets/media/pdf_pages.h"
 #include "shared/widgets/nav/app_screen_header.h"
+#include "toast_on_screen.h"
 #include "web_view_plugin.h"
 
 #include <QBuffer>
@@ -17,12 +20,17 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
 
 using namespace talvine;
 
@@ -144,6 +152,11 @@ private slots:
     void pageNavigationsKeepToTheirSite();
     void redirectWhileOpeningMovesTheHeaderToWhereItLed();
     void realPageThatLeavesItsSiteOpensInTheBrowser();
+    void realFailedLoadShowsTheEnginesDescription_data();
+    void realFailedLoadShowsTheEnginesDescription();
+    void tabStaysInsideTheViewer_data();
+    void tabStaysInsideTheViewer();
+    void toastsShowOverTheViewer();
     void realPageAskingForDevicesIsDenied_data();
     void realPageAskingForDevicesIsDenied();
 
@@ -589,6 +602,12 @@ void TestDocumentWebViewScreen::realPageThatLeavesItsSiteOpensInTheBrowser()
     screen.show();
     const QUrl elsewhere(QStringLiteral("http://localhost:%1/site/elsewhere.html").arg(m_server->port));
     QTRY_COMPARE_WITH_TIMEOUT(web.browser->launched, QList<QUrl>{elsewhere}, 60000);
+    // The page stays on screen, no error in its place (a turn through the page first, for the
+    // engine to report the navigation it did not follow).
+    QCOMPARE(evaluate(screen.webController(), QStringLiteral("document.title")), QStringLiteral("Leave"));
+    QVERIFY(!screen.errorView());
+    QCOMPARE(screen.content(), screen.webController()->widget());
+    QCOMPARE(screen.errorText(), QString());
     // The page then goes on within its site; by the time that page has loaded, a request for
     // the other site (had it been let through, it started first) would have reached the server.
     QSignalSpy adjusted(&screen, &DocumentWebViewScreen::pageAdjusted);
@@ -634,6 +653,111 @@ void TestDocumentWebViewScreen::realPageAskingForDevicesIsDenied()
     evaluate(page,
              QStringLiteral("window.outcome = 'pending'; function done(v) { window.outcome = String(v); } ") + ask);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("window.outcome")), answer, 30000);
+}
+
+void TestDocumentWebViewScreen::realFailedLoadShowsTheEnginesDescription_data()
+{
+    // A port nothing listens on: one just let go by a server of this test.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("nothing listens on the port")
+        << QStringLiteral("http://127.0.0.1:%1/cv.html").arg(port) << QStringLiteral("net::ERR_CONNECTION_REFUSED");
+    QTest::newRow("a host that does not exist")
+        << QStringLiteral("http://no-such-host.invalid/cv.html") << QStringLiteral("net::ERR_NAME_NOT_RESOLVED");
+}
+
+void TestDocumentWebViewScreen::realFailedLoadShowsTheEnginesDescription()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, description);
+    RealWebView web;
+    DocumentWebViewScreen screen(address, QStringLiteral("Portfolio"));
+    screen.resize(480, 640);
+    screen.show();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.errorView(), 60000);
+    QCOMPARE(screen.errorView()->detail(), description);
+    QCOMPARE(screen.errorText(), description);
+}
+
+void TestDocumentWebViewScreen::tabStaysInsideTheViewer_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("the error view of a refused address") << QStringLiteral("file:///cv.txt");
+    QTest::newRow("a real web page") << QStringLiteral("/site/page.html");
+}
+
+void TestDocumentWebViewScreen::tabStaysInsideTheViewer()
+{
+    QFETCH(QString, address);
+    const bool page = address.startsWith(QLatin1String("/site/"));
+    std::optional<RealWebView> web;
+    if (page)
+        web.emplace();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* behind = new QLineEdit;
+    column->addWidget(behind);
+    column->addWidget(new QLineEdit);
+    window.resize(500, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    behind->setFocus();
+    DocumentWebViewScreen* screen
+        = DocumentWebViewScreen::open(behind, page ? m_server->url(address) : address, QStringLiteral("CV"));
+    if (page) {
+        QSignalSpy adjusted(screen, &DocumentWebViewScreen::pageAdjusted);
+        QVERIFY(adjusted.wait(60000));
+    }
+    QSet<const QWidget*> visited;
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab,
+                              Qt::Key_Backtab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused == screen || screen->isAncestorOf(focused),
+                 qPrintable(focused ? focused->metaObject()->className() : QStringLiteral("nothing")));
+        visited.insert(focused);
+    }
+    QVERIFY(visited.contains(screen->header()->backButton()));
+    QVERIFY(!behind->hasFocus());
+    delete screen;
+}
+
+void TestDocumentWebViewScreen::toastsShowOverTheViewer()
+{
+    ManualClock clock;
+    testing::FakePlugins fakes;
+    AppPlugins::install(&fakes.registry);
+    // The application root, with its toaster, in a window; the viewer opens on the window.
+    QWidget window;
+    window.setPalette(AppTheme::light().palette());
+    auto* root = new QWidget(&window);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(root);
+    AppToaster* toaster = AppToaster::install(root);
+    window.resize(480, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DocumentWebViewScreen* screen
+        = DocumentWebViewScreen::open(root, m_server->url("/files/portfolio.png"), QStringLiteral("Portfolio"));
+    auto* view = contentAs<DocumentImageView>(*screen);
+    QVERIFY(view);
+    if (view->image()->state() != imagecache::CachedNetworkImage::State::Ready) {
+        QSignalSpy loaded(view->image(), &imagecache::CachedNetworkImage::loaded);
+        QVERIFY(loaded.wait(20000));
+    }
+    AppToast::showError(root, QStringLiteral("This application could not be updated"));
+    clock.advance(AppToaster::kEnterMs);
+    QCOMPARE(toaster->toasts().size(), 1);
+    QVERIFY(testing::toastShowsOnTop(toaster->toasts().first()));
+    testing::saveToastShot(&window, QStringLiteral("toast-over-document-viewer"));
+    delete screen;
 }
 
 int main(int argc, char** argv)

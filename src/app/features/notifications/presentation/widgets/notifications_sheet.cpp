@@ -154,25 +154,22 @@ void NotificationsSheet::openNotification(const QJsonObject& row)
         return;
     state::ProviderContainer* container = m_container;
     const bool companySide = isCompanySide(container->read(appRouterProvider));
-    // The target is shown whatever becomes of the sheet meanwhile; the sheet closes if it is
-    // still there.
+    // Once the row is marked, the sheet closes (if it is still there) and then the target is
+    // shown, whatever became of the sheet meanwhile.
+    QPointer<AppBottomSheet> sheet = AppBottomSheet::of(this);
     m_opening.run(
-        [container, row, companySide]() -> QCoro::Task<void> {
+        [container, row, companySide, sheet]() -> QCoro::Task<void> {
             const std::optional<QString> target = co_await talvine::openNotification(*container, row, companySide);
+            if (sheet)
+                sheet->dismiss();
             if (target)
                 goToNotificationTarget(container->read(appRouterProvider), *target);
         },
-        {.done =
-             [this] {
-                 if (AppBottomSheet* sheet = AppBottomSheet::of(this))
-                     sheet->dismiss();
-             },
-         .failed =
-             [this](const std::exception_ptr& error) {
-                 qCWarning(lcNotifications).noquote() << "A notification could not be opened:" << errorMessageOf(error);
-                 // The sheet stays open and nothing is shown in its place.
-                 AppToast::showError(this, kNotificationOpenFailedMessage);
-             }});
+        {.failed = [this](const std::exception_ptr& error) {
+            qCWarning(lcNotifications).noquote() << "A notification could not be opened:" << errorMessageOf(error);
+            // The sheet stays open and nothing is shown in its place.
+            AppToast::showError(this, kNotificationOpenFailedMessage);
+        }});
 }
 
 void NotificationsSheet::markAllRead()
