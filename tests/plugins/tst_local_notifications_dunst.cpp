@@ -33,6 +33,9 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kControlInterface = QStringLiteral("org.dunstproject.cmd0");
 constexpr int kSettleTimeoutMs = 5000;
+// A user's dunst that shows bodies as plain text.
+const QByteArray kReadsNoMarkup = QByteArrayLiteral("[global]\n    markup = no\n");
+const QString kMarkupBody = QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>");
 
 struct Showing {
     int id;
@@ -78,8 +81,8 @@ public:
             QTest::qWait(10);
         return length(QStringLiteral("displayedLength"));
     }
-    // Clicks the top one of the shown notifications: invokes its default action. (dunst 1.9 takes
-    // a position but refuses every one but the top's.)
+    // Clicks the top one of the shown notifications: invokes its default action, as a middle click
+    // or `dunstctl action` does. (dunst 1.9 takes a position but refuses every one but the top's.)
     bool clickTop() const
     {
         return call(QStringLiteral("NotificationAction"), {0u}).type() == QDBusMessage::ReplyMessage;
@@ -164,11 +167,16 @@ private slots:
     void clickDeliversThePayload_data();
     void clickDeliversThePayload();
     void closedNotificationAnswersNoMoreClicks();
+    void restartedServerStartsAfresh();
+    void restartedServerIsAskedWhatItReads();
     void textShowsAsTyped_data();
     void textShowsAsTyped();
 
 private:
+    void restartDunst(const QByteArray& settings = {});
     void showAll(LocalNotificationsPlugin& plugin, const Showings& showings);
+    // What dunst showed of the latest notification it closed.
+    ShownMarkup latestShown() const;
     // Returns once the plugin's connection has every message dunst sent it so far: dunst's reply
     // to a later call comes after them.
     void roundTrip();
@@ -209,6 +217,21 @@ void LocalNotificationsDunstTest::cleanupTestCase()
     QDBusConnection::disconnectFromBus(QStringLiteral("dunst-control"));
     m_bus.stop();
     m_display.stop();
+}
+
+// dunst started anew, as after a change of its configuration: its notifications are gone and its
+// ids start over.
+void LocalNotificationsDunstTest::restartDunst(const QByteArray& settings)
+{
+    m_dunst = std::make_unique<NotificationDaemon>();
+    QVERIFY2(m_dunst->start(m_bus, m_display, settings), qPrintable(m_dunst->error()));
+}
+
+ShownMarkup LocalNotificationsDunstTest::latestShown() const
+{
+    const QList<QVariantMap> history = m_control->history();
+    return history.isEmpty() ? ShownMarkup{}
+                             : readMarkup(history.constFirst().value(QStringLiteral("message")).toString());
 }
 
 void LocalNotificationsDunstTest::showAll(LocalNotificationsPlugin& plugin, const Showings& showings)
@@ -329,31 +352,90 @@ void LocalNotificationsDunstTest::closedNotificationAnswersNoMoreClicks()
     QTRY_COMPARE(activated, (QStringList{QStringLiteral("application:9"), QStringLiteral("application:10")}));
 }
 
+void LocalNotificationsDunstTest::restartedServerStartsAfresh()
+{
+    LocalNotificationsPlugin plugin(QDBusConnection::connectToBus(m_bus.address(), m_pluginConnection));
+    QVERIFY(waitForTask(plugin.initialize()));
+    QStringList activated;
+    QObject context;
+    plugin.listenActivations(&context, [&](const QString& payload) { activated.append(payload); });
+    showAll(plugin, {{7, QStringLiteral("New message"), QStringLiteral("Hello"), QStringLiteral("chat:1")}});
+
+    // The ids the last dunst gave name others of the next one.
+    restartDunst();
+    if (QTest::currentTestFailed())
+        return;
+    showAll(plugin,
+            {{8, QStringLiteral("Other"), QStringLiteral("Body"), QStringLiteral("chat:2")},
+             {7, QStringLiteral("New message"), QStringLiteral("Again"), QStringLiteral("chat:1")}});
+
+    QCOMPARE(m_control->displayed(), 2u);
+    for (qsizetype clicked = 1; clicked <= 2; ++clicked) {
+        QVERIFY(m_control->clickTop());
+        QTRY_COMPARE(activated.size(), clicked);
+        QVERIFY(m_control->closeTop());
+    }
+    activated.sort();
+    QCOMPARE(activated, (QStringList{QStringLiteral("chat:1"), QStringLiteral("chat:2")}));
+    QCOMPARE(summariesAndBodies(m_control->history()),
+             (QStringList{QStringLiteral("New message / Again"), QStringLiteral("Other / Body")}));
+}
+
+void LocalNotificationsDunstTest::restartedServerIsAskedWhatItReads()
+{
+    restartDunst(kReadsNoMarkup);
+    if (QTest::currentTestFailed())
+        return;
+    LocalNotificationsPlugin plugin(QDBusConnection::connectToBus(m_bus.address(), m_pluginConnection));
+    QVERIFY(waitForTask(plugin.initialize()));
+    showAll(plugin, {{5, QStringLiteral("Ann"), kMarkupBody, QStringLiteral("n:1")}});
+
+    // The next dunst reads markup in bodies.
+    restartDunst();
+    if (QTest::currentTestFailed())
+        return;
+    showAll(plugin, {{6, QStringLiteral("Bob"), kMarkupBody, QStringLiteral("n:2")}});
+    QCOMPARE(m_control->displayed(), 1u);
+    QVERIFY(m_control->closeAll());
+    const ShownMarkup shown = latestShown();
+    QCOMPARE(shown.text, QStringLiteral("Bob\n") + kMarkupBody);
+    QCOMPARE(shown.elements, QStringList{QStringLiteral("b")});
+}
+
 void LocalNotificationsDunstTest::textShowsAsTyped_data()
 {
+    QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("body");
-    QTest::newRow("markup in the body") << QStringLiteral("Ann")
-                                        << QStringLiteral("<b>Hi</b> & <a href=\"file:///etc\">open</a>");
-    QTest::newRow("entities in the body") << QStringLiteral("Ann") << QStringLiteral("Tom &amp; Jerry &lt;3");
-    QTest::newRow("markup in the title") << QStringLiteral("<i>Ann</i> & Bob") << QStringLiteral("Hello");
+    const QString entities = QStringLiteral("Tom &amp; Jerry &lt;3");
+    QTest::newRow("markup in the body") << QByteArray() << QStringLiteral("Ann") << kMarkupBody;
+    QTest::newRow("entities in the body") << QByteArray() << QStringLiteral("Ann") << entities;
+    QTest::newRow("markup in the title") << QByteArray() << QStringLiteral("<i>Ann</i> & Bob")
+                                         << QStringLiteral("Hello");
+    QTest::newRow("markup in the body, dunst reads none") << kReadsNoMarkup << QStringLiteral("Ann") << kMarkupBody;
+    QTest::newRow("entities in the body, dunst reads none") << kReadsNoMarkup << QStringLiteral("Ann") << entities;
 }
 
 void LocalNotificationsDunstTest::textShowsAsTyped()
 {
+    QFETCH(QByteArray, settings);
     QFETCH(QString, title);
     QFETCH(QString, body);
+    if (!settings.isEmpty()) {
+        restartDunst(settings);
+        if (QTest::currentTestFailed())
+            return;
+    }
     LocalNotificationsPlugin plugin(QDBusConnection::connectToBus(m_bus.address(), m_pluginConnection));
     QVERIFY(waitForTask(plugin.initialize()));
     showAll(plugin, {{5, title, body, QStringLiteral("n:1")}});
     QCOMPARE(m_control->displayed(), 1u);
     QVERIFY(m_control->closeAll());
-    const QList<QVariantMap> history = m_control->history();
-    QCOMPARE(history.size(), 1);
+    QCOMPARE(m_control->history().size(), 1);
 
     // dunst's message is its format filled in: the summary in bold, then the body, as Pango
     // markup. It shows the text exactly as typed, and nothing of the text adds bold or links.
-    const ShownMarkup shown = readMarkup(history.constFirst().value(QStringLiteral("message")).toString());
+    const ShownMarkup shown = latestShown();
     QCOMPARE(shown.text, title + QLatin1Char('\n') + body);
     QCOMPARE(shown.elements, QStringList{QStringLiteral("b")});
 }

@@ -25,9 +25,10 @@ NotificationDaemon::~NotificationDaemon()
     stop();
 }
 
-// The system's configuration, which a user without one of their own has, with a drop-in that keeps
-// notifications shown (dunst reads drop-ins only beside the configuration it uses).
-bool NotificationDaemon::writeConfiguration()
+// The system's configuration, which a user without one of their own has, with drop-ins over it:
+// one that keeps notifications shown, then the given settings (dunst reads drop-ins only beside
+// the configuration it uses, the last in name order counting most).
+bool NotificationDaemon::writeConfiguration(const QByteArray& settings)
 {
     const QString folder = m_home.filePath(QStringLiteral("config/dunst"));
     QDir().mkpath(folder + QStringLiteral("/dunstrc.d"));
@@ -37,21 +38,25 @@ bool NotificationDaemon::writeConfiguration()
         m_error = QStringLiteral("the system's dunst configuration could not be copied from ") + kSystemConfiguration;
         return false;
     }
-    QFile keepShown(folder + QStringLiteral("/dunstrc.d/50-keep-shown.conf"));
-    if (!keepShown.open(QIODevice::WriteOnly) || keepShown.write(kKeepShown) < 0) {
-        m_error = QStringLiteral("the dunst configuration could not be written: ") + keepShown.errorString();
-        return false;
+    const QList<std::pair<QString, QByteArray>> dropIns{{QStringLiteral("50-keep-shown.conf"), kKeepShown},
+                                                        {QStringLiteral("90-settings.conf"), settings}};
+    for (const auto& [name, lines] : dropIns) {
+        QFile dropIn(folder + QStringLiteral("/dunstrc.d/") + name);
+        if (!dropIn.open(QIODevice::WriteOnly) || dropIn.write(lines) < 0) {
+            m_error = QStringLiteral("the dunst configuration could not be written: ") + dropIn.errorString();
+            return false;
+        }
     }
     return true;
 }
 
-bool NotificationDaemon::start(const PrivateSessionBus& bus, const VirtualDisplay& display)
+bool NotificationDaemon::start(const PrivateSessionBus& bus, const VirtualDisplay& display, const QByteArray& settings)
 {
     if (!m_home.isValid()) {
         m_error = QStringLiteral("no home for dunst: ") + m_home.errorString();
         return false;
     }
-    if (!writeConfiguration())
+    if (!writeConfiguration(settings))
         return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());

@@ -22,12 +22,13 @@ public:
 
     // Starts the daemon on the display and the bus and waits until it serves
     // org.freedesktop.Notifications; false (with the reason in error()) when it does not.
-    bool start(const PrivateSessionBus& bus, const VirtualDisplay& display);
+    // `settings` are dunstrc lines over the system's, as a user's own configuration has them.
+    bool start(const PrivateSessionBus& bus, const VirtualDisplay& display, const QByteArray& settings = {});
     void stop();
     QString error() const { return m_error; }
 
 private:
-    bool writeConfiguration();
+    bool writeConfiguration(const QByteArray& settings);
 
     QTemporaryDir m_home;
     QProcess m_daemon;
