@@ -3,6 +3,7 @@
 #include <QCoroDBusPendingReply>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <stdexcept>
@@ -85,6 +86,9 @@ QCoro::Task<bool> LocalNotificationsPlugin::initialize()
                       SLOT(onActionInvoked(uint, QString)));
         m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                       SLOT(onNotificationClosed(uint, uint)));
+        const auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                &LocalNotificationsPlugin::onServiceOwnerChanged);
         m_subscribed = true;
     }
     co_return true;
@@ -132,6 +136,15 @@ void LocalNotificationsPlugin::onActionInvoked(uint serverId, const QString& act
 void LocalNotificationsPlugin::onNotificationClosed(uint serverId, uint)
 {
     m_payloads.remove(serverId);
+}
+
+// The service ended or another one took its place (a restart): the ids it gave, and what it
+// could show, are of no use with the next one.
+void LocalNotificationsPlugin::onServiceOwnerChanged()
+{
+    m_serverIds.clear();
+    m_payloads.clear();
+    m_bodyMarkup.reset();
 }
 
 }  // namespace talvine::desktop

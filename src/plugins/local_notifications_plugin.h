@@ -28,11 +28,13 @@ signals:
 private slots:
     void onActionInvoked(uint serverId, const QString& action);
     void onNotificationClosed(uint serverId, uint reason);
+    void onServiceOwnerChanged();
 
 private:
     QDBusConnection m_bus;
     bool m_subscribed = false;
     std::optional<bool> m_bodyMarkup;  // whether the service reads markup in bodies, once asked
+    // Of the running service: one started anew gives its ids afresh.
     QHash<int, uint> m_serverIds;  // our id -> server id, so a repeat replaces it
     QHash<uint, QString> m_payloads;  // server id -> payload
 };
