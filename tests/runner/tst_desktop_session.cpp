@@ -10,6 +10,7 @@
 // sign-in screen.
 #include "private_session_bus.h"
 #include "secret_service_daemon.h"
+#include "test_service_process.h"
 #include "virtual_display.h"
 #include "wait_for_task.h"
 
@@ -97,7 +98,7 @@ public:
 
 private:
     QString m_report;
-    QProcess m_process;
+    TestServiceProcess m_process;
 };
 
 }  // namespace
@@ -106,6 +107,7 @@ class DesktopSessionTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void signInOnceThenReturnThenSignOut();
 
 private:
@@ -116,7 +118,7 @@ private:
     VirtualDisplay m_display;
     PrivateSessionBus m_bus;
     SecretServiceDaemon m_keyring;
-    QProcess m_backend;
+    TestServiceProcess m_backend;
     QTemporaryDir m_home;
     QUrl m_backendUrl{QStringLiteral(TALVINE_PROGRAM_BACKEND_URL)};
 };
@@ -209,6 +211,12 @@ void DesktopSessionTest::initTestCase()
                 {QStringLiteral("default"), QStringLiteral("talvine-test-browser.desktop"),
                  QStringLiteral("x-scheme-handler/http")},
                 desktop));
+}
+
+void DesktopSessionTest::cleanupTestCase()
+{
+    m_backend.terminate();
+    m_backend.waitForFinished();
 }
 
 void DesktopSessionTest::signInOnceThenReturnThenSignOut()

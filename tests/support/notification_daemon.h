@@ -4,6 +4,8 @@
 // an X display, serving org.freedesktop.Notifications (and its own control interface) on a
 // private session bus. It reads the system's configuration, never a user's.
 
+#include "test_service_process.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,7 +33,7 @@ private:
     bool writeConfiguration(const QByteArray& settings);
 
     QTemporaryDir m_home;
-    QProcess m_daemon;
+    TestServiceProcess m_daemon;
     QString m_error;
 };
 

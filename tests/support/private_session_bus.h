@@ -5,6 +5,8 @@
 // notification daemon or keyring when asked for its name). Only the services the test itself
 // starts are on it.
 
+#include "test_service_process.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -37,7 +39,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QProcess m_daemon;
+    TestServiceProcess m_daemon;
     QString m_address;
     QString m_error;
     GDBusConnection* m_gioConnection = nullptr;

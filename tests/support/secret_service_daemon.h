@@ -4,6 +4,8 @@
 // with a login keyring of its own (in a folder of its own) unlocked by its password, as a
 // desktop login leaves it.
 
+#include "test_service_process.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -27,7 +29,7 @@ public:
 
 private:
     QTemporaryDir m_home;
-    QProcess m_daemon;
+    TestServiceProcess m_daemon;
     QString m_error;
 };
 

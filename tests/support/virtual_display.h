@@ -3,6 +3,8 @@
 // An X display of the test's own (Xvfb), for running the real program in a real window: the
 // offscreen platform opens no links, a desktop's does.
 
+#include "test_service_process.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -24,7 +26,7 @@ public:
     QString name() const { return m_name; }
 
 private:
-    QProcess m_server;
+    TestServiceProcess m_server;
     QString m_name;
     QString m_error;
 };
