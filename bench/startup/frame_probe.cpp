@@ -1,5 +1,7 @@
 #include "frame_probe.h"
 
+#include "ready_screen.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,36 +12,6 @@
 #include <chrono>
 
 namespace {
-
-bool shown(const QWidget* widget)
-{
-    return widget->isVisible() && !widget->visibleRegion().isEmpty();
-}
-
-// The widget named `screen` when it shows at least one `item` and nothing still loading.
-QWidget* readyScreen(const QString& screen, const QString& item)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        const QList<QWidget*> found = top->findChildren<QWidget*>(screen);
-        for (QWidget* candidate : found) {
-            if (!shown(candidate))
-                continue;
-            bool hasItem = false;
-            bool loading = false;
-            for (QWidget* inside : candidate->findChildren<QWidget*>()) {
-                if (!inside->isVisible())
-                    continue;
-                if (QLatin1String(inside->metaObject()->className()).contains(QLatin1String("Skeleton")))
-                    loading = true;
-                if (inside->objectName() == item)
-                    hasItem = true;
-            }
-            if (hasItem && !loading)
-                return candidate;
-        }
-    }
-    return nullptr;
-}
 
 class FrameProbe final : public QObject {
 public:
@@ -62,7 +34,7 @@ protected:
         if (!m_pending && event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->isVisible()) {
             m_pending = true;
-            m_frameShowsScreen = m_screen.isEmpty() || readyScreen(m_screen, m_item) != nullptr;
+            m_frameShowsScreen = m_screen.isEmpty() || talvine::probe::readyScreen(m_screen, m_item) != nullptr;
             QTimer::singleShot(0, this, &FrameProbe::check);
         }
         return false;

@@ -58,7 +58,6 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(TALVINE_PROGRAM), {});
     }
-    ~ProgramRun() { quit(); }
 
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     QStringList lines() const
@@ -81,16 +80,7 @@ public:
         return true;
     }
     // As a person closing it: the program is asked to end, and it does.
-    void quit()
-    {
-        if (!running())
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
+    void quit() { m_process.end(10000); }
     QString state() const
     {
         return QStringLiteral("running: %1; the probe saw: %2").arg(running()).arg(lines().join(QStringLiteral(", ")));
@@ -215,8 +205,7 @@ void DesktopSessionTest::initTestCase()
 
 void DesktopSessionTest::cleanupTestCase()
 {
-    m_backend.terminate();
-    m_backend.waitForFinished();
+    m_backend.end();
 }
 
 void DesktopSessionTest::signInOnceThenReturnThenSignOut()

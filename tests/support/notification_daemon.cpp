@@ -81,13 +81,7 @@ bool NotificationDaemon::start(const PrivateSessionBus& bus, const VirtualDispla
 
 void NotificationDaemon::stop()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
-        }
-    }
+    m_daemon.end();
 }
 
 }  // namespace talvine::testing

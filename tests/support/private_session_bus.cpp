@@ -76,10 +76,7 @@ bool PrivateSessionBus::start()
 
 void PrivateSessionBus::stop()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
+    m_daemon.end();
     m_address.clear();
     if (m_gioConnection) {
         g_object_unref(m_gioConnection);

@@ -51,13 +51,7 @@ bool SecretServiceDaemon::start(const PrivateSessionBus& bus)
 
 void SecretServiceDaemon::stop()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
-        }
-    }
+    m_daemon.end();
 }
 
 }  // namespace talvine::testing

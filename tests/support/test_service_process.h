@@ -16,6 +16,19 @@ public:
     {
         setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     }
+    ~TestServiceProcess() override { end(); }
+
+    // Asks the program to end and waits for it; one that does not within `graceMs` is killed.
+    void end(int graceMs = 5000)
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        terminate();
+        if (!waitForFinished(graceMs)) {
+            kill();
+            waitForFinished();
+        }
+    }
 };
 
 }  // namespace talvine::testing

@@ -29,10 +29,7 @@ bool VirtualDisplay::start()
 
 void VirtualDisplay::stop()
 {
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.terminate();
-        m_server.waitForFinished();
-    }
+    m_server.end();
 }
 
 }  // namespace talvine::testing

@@ -1,5 +1,7 @@
 #include "test_probe.h"
 
+#include "ready_screen.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QScrollArea>
@@ -10,35 +12,7 @@
 
 namespace {
 
-bool shown(const QWidget* widget)
-{
-    return widget->isVisible() && !widget->visibleRegion().isEmpty();
-}
-
-// Whether a shown widget named `screen` holds a shown `item` (when one is named) and nothing
-// still loading.
-bool screenShown(const QString& screen, const QString& item)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QWidget* candidate : top->findChildren<QWidget*>(screen)) {
-            if (!shown(candidate))
-                continue;
-            bool hasItem = item.isEmpty();
-            bool loading = false;
-            for (QWidget* inside : candidate->findChildren<QWidget*>()) {
-                if (!inside->isVisible())
-                    continue;
-                if (QLatin1String(inside->metaObject()->className()).contains(QLatin1String("Skeleton")))
-                    loading = true;
-                if (inside->objectName() == item)
-                    hasItem = true;
-            }
-            if (hasItem && !loading)
-                return true;
-        }
-    }
-    return false;
-}
+using talvine::probe::shown;
 
 // The enabled button of that name on the screen; one further down a scrolled page is scrolled
 // to first, as a person would (and found on the next look).
@@ -83,7 +57,7 @@ private:
     void look()
     {
         for (const Screen& screen : m_screens) {
-            const bool now = screenShown(screen.name, screen.item);
+            const bool now = talvine::probe::readyScreen(screen.name, screen.item) != nullptr;
             if (now != m_shown.contains(screen.name)) {
                 if (now) {
                     m_shown.insert(screen.name);
