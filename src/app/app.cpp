@@ -23,20 +23,9 @@
 #include <QStackedLayout>
 
 namespace talvine {
-Brightness TalvineApp::systemBrightness()
-{
-    // Read once, before the app's own palette replaces the platform's.
-    static const Brightness brightness = [] {
-        const QColor window = QGuiApplication::palette().color(QPalette::Window);
-        return window.lightnessF() < 0.5 ? Brightness::dark : Brightness::light;
-    }();
-    return brightness;
-}
-
 TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("TalvineApp"));
-    systemBrightness();
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_launchScreen = new AppLaunchScreen(this);
@@ -46,6 +35,11 @@ TalvineApp::TalvineApp(state::ProviderContainer& container, QWidget* parent) : Q
 
     container.listen(themeModeProvider, this, [this](const ThemeMode& mode) { applyThemeMode(mode); },
                      {.fireImmediately = true});
+    // The system mode follows the desktop while the app runs.
+    connect(&m_systemBrightness, &SystemBrightness::changed, this, [this] {
+        if (m_container.read(themeModeProvider) == ThemeMode::system)
+            applyThemeMode(ThemeMode::system);
+    });
     container.listen(localeProvider, this,
                      [](const AppLocale& locale) {
                          AppLocalizations::setCurrent(
@@ -84,7 +78,7 @@ void TalvineApp::applyThemeMode(ThemeMode mode)
         m_brightness = Brightness::dark;
         break;
     case ThemeMode::system:
-        m_brightness = systemBrightness();
+        m_brightness = m_systemBrightness.current();
         break;
     }
     // No transition: the new theme applies at once.

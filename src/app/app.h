@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/brightness.h"
+#include "core/theme/system_brightness.h"
 #include "core/theme/theme_provider.h"
 
 #include "router/router.h"
@@ -35,8 +36,8 @@ public:
     // The page the user sees: the router's, or the launch screen before the router has one.
     QWidget* currentPage() const;
 
-    // The brightness the system uses (for the system theme mode).
-    static Brightness systemBrightness();
+    // The desktop's brightness, which the system theme mode follows.
+    const SystemBrightness& systemBrightness() const { return m_systemBrightness; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +50,7 @@ private:
     void openClickedNotifications();
 
     state::ProviderContainer& m_container;
+    SystemBrightness m_systemBrightness;
     QStackedLayout* m_stack;
     QWidget* m_launchScreen;
     QPointer<QWidget> m_toaster;

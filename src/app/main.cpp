@@ -8,6 +8,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/font_warm_up.h"
+#include "core/theme/system_brightness.h"
 #include "plugins/engine_host.h"
 #include "shared/widgets/loading/app_launch_screen.h"
 #include "supabase/supabase_client.h"
@@ -73,7 +74,7 @@ void runApplication(plugins::EngineHost& host)
     // session is read, what the screens after the launch screen need: the bundled fonts on a pool
     // thread, the TLS backend of the realtime sockets on another, and the text fonts' engines, one
     // at a time, ending with the launch screen.
-    AppTheme::apply(TalvineApp::systemBrightness());
+    AppTheme::apply(SystemBrightness::read());
     auto* launchScreen = new AppLaunchScreen;
     host.setRoot(launchScreen);
     afterFirstFrame(launchScreen, [host = &host, warmUp = QPointer<FontWarmUp>(new FontWarmUp(launchScreen))] {

@@ -16,10 +16,14 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace talvine;
 
 Q_DECLARE_METATYPE(ThemeMode)
+Q_DECLARE_METATYPE(Brightness)
 
 namespace {
 
@@ -30,6 +34,28 @@ QWidget* labelPage(const QString& name)
     return page;
 }
 
+// The desktop's theme while it lives, in the platform theme's place: its palette's window colour
+// and its appearance are the test's to switch.
+class DesktopTheme final : public QPlatformTheme {
+public:
+    DesktopTheme() : m_replaced(std::exchange(QGuiApplicationPrivate::platform_theme, this)) { setDark(false); }
+    ~DesktopTheme() override { QGuiApplicationPrivate::platform_theme = m_replaced; }
+
+    void setDark(bool dark)
+    {
+        m_palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(Qt::white));
+    }
+    void setAppearance(Appearance appearance) { m_appearance = appearance; }
+
+    const QPalette* palette(Palette type) const override { return type == SystemPalette ? &m_palette : nullptr; }
+    Appearance appearance() const override { return m_appearance; }
+
+private:
+    QPlatformTheme* m_replaced;
+    QPalette m_palette;
+    Appearance m_appearance = Appearance::Unknown;
+};
+
 }  // namespace
 
 class TestApp : public testing::FakePluginsTestCase {
@@ -39,6 +65,8 @@ private slots:
     void background_data();
     void background();
     void themeChangesApplyAtOnce();
+    void systemModeFollowsTheDesktop_data();
+    void systemModeFollowsTheDesktop();
     void localeReachesTheTexts();
     void aNewRouterReplacesTheView();
     void widgetsFindTheirScope();
@@ -124,7 +152,68 @@ void TestApp::themeChangesApplyAtOnce()
     QCOMPARE(app->brightness(), Brightness::light);
     QCOMPARE(AppTheme::brightnessOf(nullptr), Brightness::light);
     testing::waitForTask(notifier.setThemeMode(ThemeMode::system));
-    QCOMPARE(app->brightness(), TalvineApp::systemBrightness());
+    QCOMPARE(app->brightness(), app->systemBrightness().current());
+}
+
+void TestApp::systemModeFollowsTheDesktop_data()
+{
+    QTest::addColumn<ThemeMode>("mode");
+    QTest::addColumn<bool>("toDark");  // the desktop switches to dark (else to light)
+    QTest::addColumn<QString>("how");  // the palette with a theme change, the appearance with one, the
+                                       // palette with a palette change
+    QTest::addColumn<Brightness>("expected");
+    QTest::newRow("system, to dark") << ThemeMode::system << true << "palette" << Brightness::dark;
+    QTest::newRow("system, to light") << ThemeMode::system << false << "palette" << Brightness::light;
+    QTest::newRow("system, to a dark appearance") << ThemeMode::system << true << "appearance" << Brightness::dark;
+    QTest::newRow("system, to light on a palette change")
+        << ThemeMode::system << false << "palette change" << Brightness::light;
+    QTest::newRow("system, to dark on a palette change")
+        << ThemeMode::system << true << "palette change" << Brightness::dark;
+    QTest::newRow("light chosen, desktop to dark") << ThemeMode::light << true << "palette" << Brightness::light;
+    QTest::newRow("dark chosen, desktop to light") << ThemeMode::dark << false << "palette" << Brightness::dark;
+}
+
+void TestApp::systemModeFollowsTheDesktop()
+{
+    QFETCH(ThemeMode, mode);
+    QFETCH(bool, toDark);
+    QFETCH(QString, how);
+    QFETCH(Brightness, expected);
+
+    DesktopTheme desktop;
+    desktop.setDark(!toDark);
+    testing::FakeBackendClient backend;
+    router::RouterConfig config;
+    config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
+    router::Router router(std::move(config));
+    ProviderScope scope(testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
+    auto* app = new TalvineApp(scope.container());
+    scope.setChild(app);
+    scope.resize(320, 240);
+    scope.show();
+    QTRY_VERIFY(router.hasPage());
+    testing::waitForTask(scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
+    if (mode == ThemeMode::system)
+        QCOMPARE(app->brightness(), toDark ? Brightness::light : Brightness::dark);
+
+    // The desktop switches while the app runs.
+    if (how == QLatin1String("appearance"))
+        desktop.setAppearance(toDark ? QPlatformTheme::Appearance::Dark : QPlatformTheme::Appearance::Light);
+    else
+        desktop.setDark(toDark);
+    if (how == QLatin1String("palette change")) {
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(qApp, &change);
+    } else {
+        QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>();
+    }
+
+    QCOMPARE(app->brightness(), expected);
+    QCOMPARE(AppTheme::brightnessOf(nullptr), expected);
+    const QImage image = app->grab().toImage();
+    QCOMPARE(image.pixel(5, 5),
+             expected == Brightness::dark ? TalvineApp::kDarkBackground : TalvineApp::kLightBackground);
 }
 
 void TestApp::localeReachesTheTexts()

@@ -1,13 +1,16 @@
 // The ways in and out that go wrong, on the real application root against the local backend: a
 // sign-in that comes back failed is said so on the sign-in screen, a session whose refresh the
-// server refuses ends on the sign-in screen with a word on why, and signing out without a network
-// still forgets the session on this machine.
+// server refuses ends on the sign-in screen with a word on why, signing out without a network
+// still forgets the session on this machine, and a start without one says so on the router's error
+// page after one read of the role.
 
 #include "app_machine.h"
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/dashboard/presentation/controllers/dashboard_controller.h"
 #include "features/dashboard/presentation/screens/dashboard_branch_scaffold.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
+#include "router/router_error_page.h"
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 
@@ -140,6 +143,27 @@ private slots:
         for (qsizetype i = sent; i < network->requests.size(); ++i)
             asked = asked || network->requests.at(i).url.path() == QLatin1String("/auth/v1/logout");
         QVERIFY(asked);
+    }
+
+    void aStartWithoutANetworkShowsTheErrorPageAfterOneRead()
+    {
+        DesktopMachine machine;
+        machine.signIn(demo::workerMira.email);
+        QTRY_COMPARE_WITH_TIMEOUT(machine.location(), QStringLiteral("/worker"), kTimeoutMs);
+        machine.stop();
+
+        // The next start, with the stored session, and no request reaches the backend.
+        auto network = std::make_shared<RecordingTransport>();
+        network->failNext = 1'000'000;
+        machine.transport = network;
+        machine.open();
+        QTRY_VERIFY_WITH_TIMEOUT(machine.find<router::RouterErrorPage>(), kTimeoutMs);
+        QVERIFY(machine.backend->client->auth().currentSession());
+        // The page came after the gate's own read, not after the profile's retries, which go on
+        // for the screens that show the profile.
+        const state::AsyncValue<std::optional<QJsonObject>> profile = machine.container().read(userProfileProvider);
+        QVERIFY(profile.isLoading());
+        QVERIFY(!profile.hasError());
     }
 };
 

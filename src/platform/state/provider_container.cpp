@@ -103,15 +103,15 @@ ProviderElementBase* ProviderContainer::obtain(const ProviderBase& provider)
     return element;
 }
 
-std::shared_ptr<detail::ListenerRecord> ProviderContainer::addListenerRecord(ProviderElementBase* element,
-                                                                             QObject* owner,
-                                                                             std::function<void()> onChange,
-                                                                             std::function<void()> onClosed)
+std::shared_ptr<detail::ListenerRecord> ProviderContainer::addListenerRecord(
+    ProviderElementBase* element, QObject* owner, std::function<void()> onChange, std::function<void()> onClosed,
+    std::function<void(const std::exception_ptr&)> onTryFailed)
 {
     auto record = std::make_shared<detail::ListenerRecord>();
     record->element = element;
     record->onChange = std::move(onChange);
     record->onClosed = std::move(onClosed);
+    record->onTryFailed = std::move(onTryFailed);
     if (owner) {
         std::weak_ptr<detail::ListenerRecord> weak = record;
         record->ownerConnection = QObject::connect(owner, &QObject::destroyed, m_context.get(), [weak]() {

@@ -55,8 +55,9 @@
 // state (onDispose callbacks, in registration order) and rebuilds at once when listened, else on
 // the next read; a build whose result arrives after a newer build started is dropped; a failing
 // build is retried by the container's RetryPolicy (default: 10 retries, 200 ms doubling up to
-// 6400 ms, waited on Clock::instance()) while watchers see loading. Single-threaded: everything
-// runs on the UI thread.
+// 6400 ms, waited on Clock::instance()) while watchers see loading; readFuture(provider,
+// {.singleTry = true}) ends with a failed try's error instead. Single-threaded: everything runs
+// on the UI thread.
 
 #include "state/override.h"
 #include "state/provider_base.h"
@@ -78,6 +79,13 @@ struct ContainerOptions {
     std::vector<Override> overrides;
     // When to try a failed build again; defaultRetryPolicy() when none is given.
     RetryPolicy retry;
+};
+
+struct ReadOptions {
+    // Ends with the error of the provider's current try instead of waiting for the retries the
+    // container's policy makes for its other readers (a retry waiting for its time runs at once
+    // for this read). The provider goes on retrying.
+    bool singleTry = false;
 };
 
 struct ListenOptions {
@@ -105,6 +113,7 @@ struct ChangeSignal {
     std::coroutine_handle<> waiting;
     bool pending = false;
     bool closed = false;
+    std::exception_ptr failedTry;
     void fire()
     {
         pending = true;
@@ -136,7 +145,7 @@ public:
     template <class P> typename P::Value read(const P& provider);
     template <class N> N& read(const NotifierOf<N>& notifier);
     // Waits until the asynchronous `provider` has data and answers it; its final error is thrown.
-    template <class P> QCoro::Task<typename P::Data> readFuture(const P& provider);
+    template <class P> QCoro::Task<typename P::Data> readFuture(const P& provider, ReadOptions options = {});
 
     // Disposes the provider's current state; it is rebuilt at once when something listens to it,
     // else on the next read (an auto-disposed one without listeners simply goes).
@@ -188,7 +197,9 @@ private:
     ProviderElementBase* obtain(const ProviderBase& provider);
     std::shared_ptr<detail::ListenerRecord> addListenerRecord(ProviderElementBase* element, QObject* owner,
                                                               std::function<void()> onChange,
-                                                              std::function<void()> onClosed);
+                                                              std::function<void()> onClosed,
+                                                              std::function<void(const std::exception_ptr&)> onTryFailed
+                                                              = {});
     void invalidateElement(ProviderElementBase* element);
     void dispose(ProviderElementBase* element);
     bool shouldDispose(const ProviderElementBase* element) const;
@@ -224,23 +235,37 @@ template <class P> typename P::Value ProviderContainer::read(const P& provider)
     return static_cast<typename P::Element*>(obtain(provider))->value();
 }
 
-template <class P> QCoro::Task<typename P::Data> ProviderContainer::readFuture(const P& provider)
+template <class P> QCoro::Task<typename P::Data> ProviderContainer::readFuture(const P& provider, ReadOptions options)
 {
     auto signal = std::make_shared<detail::ChangeSignal>();
     ProviderSubscription subscription;
     {
         detail::BatchScope batch(*this);
         ProviderElementBase* element = obtain(provider);
+        std::function<void(const std::exception_ptr&)> onTryFailed;
+        if (options.singleTry) {
+            onTryFailed = [signal](const std::exception_ptr& error) {
+                signal->failedTry = error;
+                signal->fire();
+            };
+        }
         subscription = ProviderSubscription(addListenerRecord(
             element, nullptr, [signal]() { signal->fire(); },
             [signal]() {
                 signal->closed = true;
                 signal->fire();
-            }));
+            },
+            std::move(onTryFailed)));
+        if (options.singleTry)
+            element->retryNow();
     }
     for (;;) {
         if (signal->closed)
             throw std::runtime_error("the provider was disposed while awaited");
+        if (signal->failedTry) {
+            subscription.close();
+            std::rethrow_exception(signal->failedTry);
+        }
         auto value = read(provider);
         if (value.hasData()) {
             subscription.close();

@@ -131,7 +131,22 @@ bool ProviderElementBase::retryAfterFailure(const std::shared_ptr<Ref>& ref, con
         detail::BatchScope batch(*m_container);
         performBuild(BuildReason::retry);
     });
+    // Readers that take one try hear of its failure now; the others wait for the retries.
+    const auto listeners = m_listeners;
+    for (const auto& record : listeners) {
+        if (record->active && record->onTryFailed)
+            record->onTryFailed(error);
+    }
     return true;
+}
+
+void ProviderElementBase::retryNow()
+{
+    if (!isWaitingToRetry())
+        return;
+    cancelRetry();
+    detail::BatchScope batch(*m_container);
+    performBuild(BuildReason::retry);
 }
 
 void ProviderElementBase::valueChanged()

@@ -37,6 +37,8 @@ public:
     bool hasListeners() const { return !m_dependents.empty() || !m_listeners.empty(); }
     // How many builds ran (the first included).
     int buildCount() const { return m_buildCount; }
+    // A failed build waits for its retry.
+    bool isWaitingToRetry() const { return m_retryTimer.isActive(); }
 
 protected:
     // Runs the kind's builder with `ref` and stores what it gives (through valueChanged()).
@@ -70,6 +72,8 @@ private:
     void runDisposeCallbacks();
     void detachRef();
     void cancelRetry();
+    // Runs the retry that waits for its time now (nothing when none waits).
+    void retryNow();
     void addDependency(ProviderElementBase* dependency);
     void removeDependent(ProviderElementBase* dependent);
     void addListener(const std::shared_ptr<detail::ListenerRecord>& record);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,8 @@ struct ListenerRecord {
     std::function<void()> onChange;
     // Called when the container ends the subscription itself (container destroyed).
     std::function<void()> onClosed;
+    // Called when a try of the provider's build failed and the retry policy tries again.
+    std::function<void(const std::exception_ptr&)> onTryFailed;
     QMetaObject::Connection ownerConnection;
     bool active = true;
 };

@@ -1,5 +1,7 @@
 #include "core/localization/app_localizations.h"
 
+#include "core/localization/toolkit_translations.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QWidget>
@@ -117,6 +119,8 @@ const Entry kEntries[] = {
     {"update_failed", u"Update failed", u"Güncelleme başarısız"},
     {"registration_doc_required", u"Registration document is required", u"Kayıt belgesi gereklidir"},
     {"could_not_update_hiring", u"Could not update hiring status", u"İşe alım durumu güncellenemedi"},
+    {"sign_out_failed", u"Sign out failed", u"Oturum kapatılamadı"},
+    {"account_not_deleted", u"Account not deleted", u"Hesap silinemedi"},
 };
 
 using TextTable = QHash<QString, QHash<QString, QString>>;
@@ -170,6 +174,8 @@ void AppLocalizations::setCurrent(const AppLocale& locale)
     if (current.m_locale == locale)
         return;
     current.m_locale = locale;
+    // Qt's own texts change with the app's.
+    ToolkitTranslations::use(locale.canonicalLanguageCode());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     // Sent, not posted: every widget has its new texts before anything paints again.

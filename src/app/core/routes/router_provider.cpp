@@ -25,7 +25,9 @@ QCoro::Task<void> ensureRow(supabase::SupabaseClient* client, supabase::User use
 // The "role" entry of the signed-in user's normalised profile, read through the container's
 // profile provider: the home the gate leads to shows that same read instead of making its own.
 // A failed read, or a profile held for someone else (the user changed and the provider was not
-// rebuilt yet), is read again, as every redirect read it before.
+// rebuilt yet), is read again, as every redirect read it before. The gate takes one try of the
+// read: its failure ends the redirect at once (the router's error page says so) instead of after
+// the retries the provider goes on making for the screens that show it.
 //
 // The home's own reads do not wait for the role: those of the home the user was last led to
 // start beside the profile read, and those of the role read start as soon as it is known, before
@@ -38,11 +40,12 @@ QCoro::Task<std::optional<QString>> profileRole(state::ProviderContainer* contai
         prefetchHomeOf(*container, *hinted);
     if (container->read(userProfileProvider).hasError())
         container->invalidate(userProfileProvider);
-    std::optional<QJsonObject> profile = co_await container->readFuture(userProfileProvider);
+    const state::ReadOptions oneTry{.singleTry = true};
+    std::optional<QJsonObject> profile = co_await container->readFuture(userProfileProvider, oneTry);
     const auto heldFor = [&profile] { return profile ? profile->value(QStringLiteral("id")).toString() : QString(); };
     if (user && heldFor() != user->id()) {
         container->invalidate(userProfileProvider);
-        profile = co_await container->readFuture(userProfileProvider);
+        profile = co_await container->readFuture(userProfileProvider, oneTry);
     }
     const QJsonValue role = profile ? profile->value(QStringLiteral("role")) : QJsonValue();
     if (!role.isString())

@@ -4,6 +4,7 @@
 // support address.
 
 #include "clock/manual_clock.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/data/repositories/auth_repository.h"
 #include "features/settings/presentation/widgets/settings_account_section.h"
@@ -71,6 +72,7 @@ class TestSettingsAccountSection : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { AppTheme::apply(Brightness::light); }
+    void cleanup() { AppLocalizations::setCurrent(AppLocale(QStringLiteral("en"))); }
 
     void passwordReset_data()
     {
@@ -226,6 +228,58 @@ private slots:
         QCOMPARE(account->alert()->message(), QStringLiteral("the account is locked"));
         QVERIFY(a.signedIn());
         QCOMPARE(a.sent("/logout"), 0);
+    }
+
+    // The alert shows anew in the language chosen while it shows: its title from the text table,
+    // the server's words as they came.
+    void theAlertFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reset link sent") << "reset sent"
+                                         << "Password reset link sent"
+                                         << QString::fromUtf8("Şifre sıfırlama bağlantısı gönderildi")
+                                         << "Password reset link sent to user-1@example.com";
+        QTest::newRow("reset refused") << "reset refused"
+                                       << "Sign in failed" << QString::fromUtf8("Giriş başarısız")
+                                       << "For security purposes, wait a minute";
+        QTest::newRow("deletion refused")
+            << "deletion refused"
+            << "Account not deleted" << QString::fromUtf8("Hesap silinemedi") << "the account is locked";
+    }
+    void theAlertFollowsTheLanguage()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        QFETCH(QString, message);
+        AccountHost a;
+        a.answer = [&](const supabase::HttpRequest& r) {
+            if (r.url.path().endsWith("/recover"))
+                return action == QLatin1String("reset sent") ? supabase::testing::jsonResponse(200, QJsonObject{})
+                                                             : authFailure(429, message);
+            if (r.url.path().endsWith("/rpc/delete_user"))
+                return refusal(500, "P0001", message);
+            return supabase::testing::status(204);
+        };
+        if (action == QLatin1String("deletion refused")) {
+            a.account->showDeleteAccountConfirmation();
+            QTRY_VERIFY(a.confirmButton("confirmAccept"));
+            QTest::mouseClick(a.confirmButton("confirmAccept"), Qt::LeftButton);
+        } else {
+            a.account->sendPasswordResetEmail();
+        }
+        QTRY_VERIFY(a.account->alert());
+        QCOMPARE(a.account->alert()->title(), english);
+
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
+        QCOMPARE(a.account->alert()->title(), turkish);
+        QCOMPARE(a.account->alert()->message(), message);
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+        QCOMPARE(a.account->alert()->title(), english);
+        QCOMPARE(a.account->alert()->message(), message);
     }
 
     void helpSheetReadsAsTextAndLinksTheSupportAddress()

@@ -70,6 +70,7 @@ class TestSettingsScreen : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { AppTheme::apply(Brightness::light); }
+    void cleanup() { AppLocalizations::setCurrent(AppLocale(QStringLiteral("en"))); }
 
     void roleSections_data()
     {
@@ -528,6 +529,52 @@ private slots:
         QCOMPARE(body.value("description"), QJsonValue(QJsonValue::Null));
         QCOMPARE(body.value("actively_hiring"), QJsonValue(false));
         QVERIFY(!body.contains("company_industry"));
+    }
+
+    // The company section's messages show anew in the language chosen while they show.
+    void companyMessagesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("the hiring switch failed")
+            << "hiring"
+            << "Could not update hiring status" << QString::fromUtf8("İşe alım durumu güncellenemedi");
+        QTest::newRow("no registration document")
+            << "registration"
+            << "Registration document is required" << QString::fromUtf8("Kayıt belgesi gereklidir");
+    }
+    void companyMessagesFollowTheLanguage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        SettingsHost s(profileRow("company"));
+        s.host.gate.transport->handler = [](const supabase::HttpRequest&) { return rows({}); };
+        SettingsCompanyRoleSection* company = companySection(s);
+        // What the user sees: the alert's message, or the registration field's error.
+        const auto shown = [&]() -> QString {
+            if (message == QLatin1String("hiring"))
+                return company->alert() ? company->alert()->message() : QString();
+            return company->editCard()
+                ->field(SettingsCompanyRoleEditCard::registrationDocUrl)
+                ->errorText()
+                .value_or(QString());
+        };
+        if (message == QLatin1String("hiring")) {
+            company->toggleActivelyHiring(true);
+            QTRY_VERIFY(!company->isHiringPending());
+        } else {
+            company->startEditing();
+            clickSave(company);
+        }
+        QTRY_COMPARE(shown(), english);
+
+        s.host.container().read(localeProvider.notifier()).setLocale(AppLocale(QStringLiteral("tr")));
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("tr")));
+        QTRY_COMPARE(shown(), turkish);
+        AppLocalizations::setCurrent(AppLocale(QStringLiteral("en")));
+        QTRY_COMPARE(shown(), english);
     }
 
     void companyReadCard()

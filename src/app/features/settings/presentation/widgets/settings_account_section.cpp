@@ -62,7 +62,13 @@ void SettingsAccountSection::changeEvent(QEvent* event)
         rebuild();
 }
 
-void SettingsAccountSection::setMessage(AppAlertVariant variant, const QString& title, const QString& message)
+std::optional<QString> SettingsAccountSection::message() const
+{
+    return m_message ? std::optional<QString>(m_message->in(AppLocalizations::of(this))) : std::nullopt;
+}
+
+void SettingsAccountSection::setMessage(AppAlertVariant variant, const LocalizedText& title,
+                                        const LocalizedText& message)
 {
     m_variant = variant;
     m_title = title;
@@ -77,10 +83,9 @@ void SettingsAccountSection::sendPasswordResetEmail()
     const std::shared_ptr<AuthRepository> repository = m_container.read(authRepositoryProvider);
     const std::optional<supabase::User> user = repository->currentUser();
     const QString email = user ? user->email().trimmed() : QString();
-    const AppLocalizations& l10n = AppLocalizations::of(this);
     if (email.isEmpty()) {
-        setMessage(AppAlertVariant::destructive, l10n.signInFailed(),
-                   QStringLiteral("No email is attached to this account"));
+        setMessage(AppAlertVariant::destructive, LocalizedText::key("sign_in_failed"),
+                   LocalizedText::key("no_email_error"));
         return;
     }
     m_sendReset.run(
@@ -95,14 +100,14 @@ void SettingsAccountSection::sendPasswordResetEmail()
                                    },
                                .done =
                                    [this, email] {
-                                       setMessage(AppAlertVariant::success,
-                                                  AppLocalizations::of(this).passwordResetSent(),
-                                                  QStringLiteral("Password reset link sent to ") + email);
+                                       setMessage(AppAlertVariant::success, LocalizedText::key("password_reset_sent"),
+                                                  LocalizedText::verbatim(QStringLiteral("Password reset link sent to ")
+                                                                          + email));
                                    },
                                .failed =
                                    [this](const std::exception_ptr& error) {
-                                       setMessage(AppAlertVariant::destructive,
-                                                  AppLocalizations::of(this).signInFailed(), describeAuthError(error));
+                                       setMessage(AppAlertVariant::destructive, LocalizedText::key("sign_in_failed"),
+                                                  LocalizedText::verbatim(describeAuthError(error)));
                                    }});
 }
 
@@ -112,8 +117,8 @@ void SettingsAccountSection::signOut()
     m_signOut.run([repository] { return repository->signOut(); },
                   AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
                       qCWarning(lcSettings).noquote() << "Signing out failed:" << errorMessageOf(error);
-                      setMessage(AppAlertVariant::destructive, QStringLiteral("Sign out failed"),
-                                 errorMessageOf(error));
+                      setMessage(AppAlertVariant::destructive, LocalizedText::key("sign_out_failed"),
+                                 LocalizedText::verbatim(errorMessageOf(error)));
                   }});
 }
 
@@ -139,8 +144,8 @@ void SettingsAccountSection::deleteAccount()
                         AsyncActionSteps<void>{.failed = [this](const std::exception_ptr& error) {
                             // The account and the session are still there.
                             qCWarning(lcSettings).noquote() << "Deleting the account failed:" << errorMessageOf(error);
-                            setMessage(AppAlertVariant::destructive, QStringLiteral("Account not deleted"),
-                                       errorMessageOf(error));
+                            setMessage(AppAlertVariant::destructive, LocalizedText::key("account_not_deleted"),
+                                       LocalizedText::verbatim(errorMessageOf(error)));
                         }});
 }
 
@@ -231,10 +236,11 @@ void SettingsAccountSection::showMessage()
         m_alert = nullptr;
     }
     if (m_message) {
+        const AppLocalizations& l10n = AppLocalizations::of(this);
         const bool success = m_variant == AppAlertVariant::success;
         m_alert = new AppAlert(
             m_variant, AppIcon::material(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline")),
-            m_title, *m_message);
+            m_title.in(l10n), m_message->in(l10n));
         m_alertSlot->layout()->addWidget(m_alert);
     }
     m_alertSlot->setVisible(m_alert != nullptr);

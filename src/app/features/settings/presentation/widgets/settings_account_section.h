@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/localization/localized_text.h"
 #include "features/settings/presentation/widgets/settings_style.h"
 #include "features/settings/settings_log.h"
 #include "shared/widgets/app/async_action.h"
@@ -35,7 +36,8 @@ public:
     void setStyle(const SettingsStyle& style);
 
     bool isSending() const { return m_sendReset.isRunning(); }
-    std::optional<QString> message() const { return m_message; }
+    // The alert's message in the language shown now, or none.
+    std::optional<QString> message() const;
     AppAlertVariant messageVariant() const { return m_variant; }
     AppAlert* alert() const { return m_alert; }
     SettingsActionTile* changePasswordTile() const { return m_changePassword; }
@@ -55,13 +57,14 @@ private:
     void rebuild();
     void showSending();
     void showMessage();
-    void setMessage(AppAlertVariant variant, const QString& title, const QString& message);
+    void setMessage(AppAlertVariant variant, const LocalizedText& title, const LocalizedText& message);
     void deleteAccount();
 
     state::ProviderContainer& m_container;
     const SettingsStyle* m_style;
-    std::optional<QString> m_message;
-    QString m_title;
+    // Kept by key where the text table has the words, so a change of language shows them anew.
+    std::optional<LocalizedText> m_message;
+    LocalizedText m_title = LocalizedText::verbatim(QString());
     AppAlertVariant m_variant = AppAlertVariant::info;
     QWidget* m_body = nullptr;
     AppAlert* m_alert = nullptr;

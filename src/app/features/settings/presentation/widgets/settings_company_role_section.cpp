@@ -79,9 +79,16 @@ SettingsCompanyRoleSection::SettingsCompanyRoleSection(state::ProviderContainer&
             // The alert may show already, and then nothing is built again.
             if (m_readCard)
                 m_readCard->activelyHiringRow()->setValue(m_activelyHiring);
-            setErrorMessage(AppLocalizations::of(this).couldNotUpdateHiring());
+            setErrorMessage(LocalizedText::key("could_not_update_hiring"));
         });
     rebuild();
+}
+
+std::optional<QString> SettingsCompanyRoleSection::registrationDocError() const
+{
+    if (!m_registrationDocMissing)
+        return std::nullopt;
+    return AppLocalizations::of(this).registrationDocRequired();
 }
 
 SettingsCompanyRoleEditCard* SettingsCompanyRoleSection::editCard() const
@@ -109,11 +116,11 @@ QWidget* SettingsCompanyRoleSection::buildReadCard()
 
 SettingsFormCard* SettingsCompanyRoleSection::buildEditCard()
 {
-    auto* card = new SettingsCompanyRoleEditCard(m_texts, m_activelyHiring, m_registrationDocError, isSaving());
+    auto* card = new SettingsCompanyRoleEditCard(m_texts, m_activelyHiring, registrationDocError(), isSaving());
     connect(card, &SettingsCompanyRoleEditCard::fieldChanged, this, [this, card](int index, const QString& text) {
         m_texts[index] = text;
-        if (index == Field::registrationDocUrl && m_registrationDocError) {
-            m_registrationDocError.reset();
+        if (index == Field::registrationDocUrl && m_registrationDocMissing) {
+            m_registrationDocMissing = false;
             card->field(Field::registrationDocUrl)->setErrorText(std::nullopt);
         }
     });
@@ -142,21 +149,21 @@ void SettingsCompanyRoleSection::syncFromProfile(const QJsonObject& profile)
 
 void SettingsCompanyRoleSection::onStartEditing()
 {
-    m_registrationDocError.reset();
+    m_registrationDocMissing = false;
 }
 
 void SettingsCompanyRoleSection::onSave()
 {
     const QString registration = m_texts[Field::registrationDocUrl].trimmed();
     if (registration.isEmpty()) {
-        m_registrationDocError = AppLocalizations::of(this).registrationDocRequired();
+        m_registrationDocMissing = true;
         if (SettingsCompanyRoleEditCard* card = editCard())
-            card->field(Field::registrationDocUrl)->setErrorText(m_registrationDocError);
+            card->field(Field::registrationDocUrl)->setErrorText(registrationDocError());
         return;
     }
     if (!hasSession(container()))
         return;
-    m_registrationDocError.reset();
+    m_registrationDocMissing = false;
     setErrorMessage(std::nullopt);
     const QJsonValue contact = contactPersonToStore(m_storedContact, m_texts[Field::contactPerson]);
     save({.industry = m_texts[Field::industry],

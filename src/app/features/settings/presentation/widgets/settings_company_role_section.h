@@ -25,7 +25,8 @@ public:
     const QStringList& fieldTexts() const { return m_texts; }
     bool activelyHiring() const { return m_activelyHiring; }
     bool isHiringPending() const { return m_hiringPending; }
-    std::optional<QString> registrationDocError() const { return m_registrationDocError; }
+    // The registration document field's error in the language shown now, or none.
+    std::optional<QString> registrationDocError() const;
     SettingsCompanyRoleReadCard* readCard() const { return m_readCard; }
     SettingsCompanyRoleEditCard* editCard() const;
 
@@ -52,7 +53,8 @@ private:
     QStringList m_texts;
     bool m_activelyHiring = false;
     bool m_hiringPending = false;
-    std::optional<QString> m_registrationDocError;
+    // A Save found the registration document empty (until it is typed into or the form opens again).
+    bool m_registrationDocMissing = false;
     // The contact person as the profile holds it: the field edits its display text, and Save
     // keeps the members the field did not show.
     QJsonValue m_storedContact;

@@ -84,7 +84,22 @@ void SettingsProfileSection::cancelEditing()
     rebuild();
 }
 
+std::optional<QString> SettingsProfileSection::errorMessage() const
+{
+    return m_error ? std::optional<QString>(m_error->in(AppLocalizations::of(this))) : std::nullopt;
+}
+
 void SettingsProfileSection::setErrorMessage(const std::optional<QString>& message)
+{
+    keepError(message ? std::optional<LocalizedText>(LocalizedText::verbatim(*message)) : std::nullopt);
+}
+
+void SettingsProfileSection::setErrorMessage(const LocalizedText& message)
+{
+    keepError(message);
+}
+
+void SettingsProfileSection::keepError(const std::optional<LocalizedText>& message)
 {
     if (message == m_error)
         return;
@@ -140,8 +155,9 @@ void SettingsProfileSection::rebuild()
     }
     AppAlert* alert = nullptr;
     if (m_error) {
+        const AppLocalizations& l10n = AppLocalizations::of(this);
         alert = new AppAlert(AppAlertVariant::destructive, AppIcon::material(QStringLiteral("error_outline")),
-                             AppLocalizations::of(this).updateFailed(), *m_error);
+                             l10n.updateFailed(), m_error->in(l10n));
         body = column({alert, gap(AppSpacing::lg), body});
     }
     auto* section = new SettingsEditableSection(title(), m_style->primaryText, m_editing, body);

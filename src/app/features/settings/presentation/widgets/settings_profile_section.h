@@ -16,6 +16,7 @@
 //   };
 // and saves with save(fields) from its onSave().
 
+#include "core/localization/localized_text.h"
 #include "features/settings/presentation/widgets/settings_style.h"
 #include "features/settings/settings_log.h"
 #include "shared/models/user_profile_update.h"
@@ -55,7 +56,8 @@ public:
     SettingsFormCard* form() const;
     // The "Update failed" alert while one shows, else nullptr.
     AppAlert* alert() const;
-    std::optional<QString> errorMessage() const { return m_error; }
+    // The alert's message in the language shown now, or none.
+    std::optional<QString> errorMessage() const;
 
     void startEditing();
     void cancelEditing();
@@ -76,8 +78,10 @@ protected:
     // Writes the fields; on success leaves edit mode, on failure keeps the form with the
     // failure in the alert.
     void save(const UserProfileUpdate& fields);
-    // Shows the message in the alert ("Update failed"), or clears it.
+    // Shows the message in the alert ("Update failed"), or clears it: words as they are, or a text
+    // of the table, shown anew in the language of the moment.
     void setErrorMessage(const std::optional<QString>& message);
+    void setErrorMessage(const LocalizedText& message);
     // Builds the shown face again from the section's state.
     void rebuild();
 
@@ -88,13 +92,14 @@ protected:
 
 private:
     void setSaving(bool saving);
+    void keepError(const std::optional<LocalizedText>& message);
 
     state::ProviderContainer& m_container;
     const SettingsStyle* m_style;
     std::optional<QJsonObject> m_profile;
     bool m_editing = false;
     bool m_saving = false;
-    std::optional<QString> m_error;
+    std::optional<LocalizedText> m_error;
     QBoxLayout* m_layout;
     QPointer<SettingsEditableSection> m_section;
     QPointer<SettingsFormCard> m_form;
