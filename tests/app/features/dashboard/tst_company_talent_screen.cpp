@@ -817,7 +817,7 @@ private slots:
         QVERIFY(t.backend->searches.size() >= searches + 2);
     }
 
-    void aTileWithoutAnIdDoesNothing()
+    void aTileWithoutAnIdOnlyAsksToSignInAgain()
     {
         ManualClock clock;
         Talent t({worker("", "Nobody"), threeWorkers().first()});
@@ -827,12 +827,18 @@ private slots:
         auto* tile = qobject_cast<CompanyWorkerTile*>(t.page()->grid()->tile("discover-"));
         QVERIFY(tile);
         QVERIFY(!tile->isSaved());
-        for (AppClickable* action : {tile->saveButton(), tile->profileButton(), tile->messageButton()})
+        for (AppClickable* action : {tile->profileButton(), tile->messageButton()})
             QVERIFY(!action->isEnabled());
         const QString before = t.host.router->currentLocation();
         QTest::mouseClick(tile->profileButton(), Qt::LeftButton);
         QTest::mouseClick(tile->messageButton(), Qt::LeftButton);
         QCOMPARE(t.host.router->currentLocation(), before);
+        // Its save toggle answers, and it stays not saved.
+        QVERIFY(tile->saveButton()->isEnabled());
+        QTest::mouseClick(tile->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(t.host.toastMessages().contains("Please sign in again"));
+        QTRY_VERIFY(!tile->isBusy());
+        QVERIFY(!tile->isSaved());
     }
 
     void profileAndMessageOpenTheirAddresses_data()

@@ -399,8 +399,8 @@ void CompanyWorkerTile::refresh()
     m_saveButton->setObjectName(QStringLiteral("company-worker-save-") + id);
     m_profileButton->setObjectName(QStringLiteral("company-worker-profile-") + id);
     m_messageButton->setObjectName(QStringLiteral("company-worker-message-") + id);
+    // A worker without an id is never saved; its toggle still answers (it asks to sign in again).
     m_saveButton->setSaved(!id.isEmpty() && isSaved());
-    m_saveButton->setEnabled(!id.isEmpty());
     m_profileButton->setEnabled(!id.isEmpty());
     m_messageButton->setEnabled(!id.isEmpty());
 }
