@@ -15,7 +15,7 @@ namespace {
 
 class FrameProbe final : public QObject {
 public:
-    explicit FrameProbe(QObject* parent) : QObject(parent)
+    FrameProbe()
     {
         const QString wanted = qEnvironmentVariable("TALVINE_FRAME_PROBE_SCREEN");
         m_screen = wanted.section(QLatin1Char(':'), 0, 0);
@@ -71,5 +71,6 @@ QObject* FrameProbePlugin::create(const QString& key, const QString&)
 {
     if (key.compare(QLatin1String("talvineframeprobe"), Qt::CaseInsensitive) != 0)
         return nullptr;
-    return new FrameProbe(QCoreApplication::instance());
+    // The application deletes the objects its generic plugins create: no parent of ours.
+    return new FrameProbe();
 }

@@ -104,6 +104,7 @@ private:
     bool run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     QProcessEnvironment desktopEnvironment() const;
     SecretStore::ReadResult storedSession();
+    QString browserLog() const;
 
     VirtualDisplay m_display;
     PrivateSessionBus m_bus;
@@ -154,6 +155,12 @@ SecretStore::ReadResult DesktopSessionTest::storedSession()
     const SupabaseOptions defaults;
     KeychainSecretStore store(defaults.secretService);
     return waitForTask(store.read(SupabaseClient::defaultStorageKey(m_backendUrl)));
+}
+
+QString DesktopSessionTest::browserLog() const
+{
+    QFile log(m_home.filePath(QStringLiteral("browser.log")));
+    return log.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void DesktopSessionTest::initTestCase()
@@ -221,6 +228,9 @@ void DesktopSessionTest::signInOnceThenReturnThenSignOut()
         QVERIFY2(first.waitFor(QStringLiteral("clicked Continue with Google")), qPrintable(first.state()));
         QVERIFY2(first.waitFor(QStringLiteral("shown ") + kHome), qPrintable(first.state()));
         QVERIFY(first.saw(QStringLiteral("shown ") + kLanguage));
+        // The start that brought the link in handed it over and ended well.
+        QTRY_VERIFY2_WITH_TIMEOUT(browserLog().contains(QStringLiteral("xdg-open exited 0")), qPrintable(browserLog()),
+                                  10000);
         const SecretStore::ReadResult stored = storedSession();
         QCOMPARE(stored.status, SecretStore::Status::ok);
         const QJsonObject session = QJsonDocument::fromJson(stored.value.toUtf8()).object();

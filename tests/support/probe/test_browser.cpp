@@ -2,7 +2,8 @@
 // backend's sign-in page as the account named in TALVINE_TEST_BROWSER_ACCOUNT (the local
 // backend's consent step takes it as login_hint) and, as a browser does at the end of the flow,
 // hands the address the backend sends it on to (talvine://auth?code=...) to the desktop with
-// xdg-open. Each address it is given is appended to TALVINE_TEST_BROWSER_LOG.
+// xdg-open. Each address it is given, and how xdg-open ended, is appended to
+// TALVINE_TEST_BROWSER_LOG.
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
             return;
         }
         log.write("redirect " + next.toEncoded() + '\n');
-        app.exit(QProcess::execute(QStringLiteral("xdg-open"), {next.toString(QUrl::FullyEncoded)}));
+        // xdg-open answers 0 only when the program it started for the link ended well.
+        const int handed = QProcess::execute(QStringLiteral("xdg-open"), {next.toString(QUrl::FullyEncoded)});
+        log.write("xdg-open exited " + QByteArray::number(handed) + '\n');
+        app.exit(handed);
     });
     return app.exec();
 }

@@ -36,7 +36,7 @@ QWidget* shownButton(const QString& accessibleName)
 
 class TestProbe final : public QObject {
 public:
-    explicit TestProbe(QObject* parent) : QObject(parent)
+    TestProbe()
     {
         for (const QString& entry :
              qEnvironmentVariable("TALVINE_TEST_PROBE_SCREENS").split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -97,5 +97,6 @@ QObject* TestProbePlugin::create(const QString& key, const QString&)
 {
     if (key.compare(QLatin1String("talvinetestprobe"), Qt::CaseInsensitive) != 0)
         return nullptr;
-    return new TestProbe(QCoreApplication::instance());
+    // The application deletes the objects its generic plugins create: no parent of ours.
+    return new TestProbe();
 }
