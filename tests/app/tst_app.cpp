@@ -56,6 +56,30 @@ private:
     Appearance m_appearance = Appearance::Unknown;
 };
 
+// The application root on a router of one page ("page"), in a scope shown at 320 by 240.
+struct ShownApp {
+    static router::RouterConfig onePage()
+    {
+        router::RouterConfig config;
+        config.routes
+            = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
+        return config;
+    }
+
+    ShownApp()
+    {
+        scope.setChild(app);
+        scope.resize(320, 240);
+        scope.show();
+    }
+
+    testing::FakeBackendClient backend;
+    router::Router router{onePage()};
+    ProviderScope scope{testing::overriding(
+        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)})};
+    TalvineApp* app = new TalvineApp(scope.container());
+};
+
 }  // namespace
 
 class TestApp : public testing::FakePluginsTestCase {
@@ -119,19 +143,10 @@ void TestApp::background()
     QFETCH(ThemeMode, mode);
     QFETCH(QRgb, colour);
 
-    testing::FakeBackendClient backend;
-    router::RouterConfig config;
-    config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
-    router::Router router(std::move(config));
-    ProviderScope scope(testing::overriding(
-        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
-    auto* app = new TalvineApp(scope.container());
-    scope.setChild(app);
-    scope.resize(320, 240);
-    scope.show();
-    QTRY_VERIFY(router.hasPage());
-    testing::waitForTask(scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
-    const QImage image = app->grab().toImage();
+    ShownApp shown;
+    QTRY_VERIFY(shown.router.hasPage());
+    testing::waitForTask(shown.scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
+    const QImage image = shown.app->grab().toImage();
     QCOMPARE(image.pixel(5, 5), colour);
     QCOMPARE(image.pixel(image.width() - 5, image.height() - 5), colour);
 }
@@ -182,18 +197,10 @@ void TestApp::systemModeFollowsTheDesktop()
 
     DesktopTheme desktop;
     desktop.setDark(!toDark);
-    testing::FakeBackendClient backend;
-    router::RouterConfig config;
-    config.routes = {router::Route(QStringLiteral("/"), [](const router::RouterState&) { return labelPage("page"); })};
-    router::Router router(std::move(config));
-    ProviderScope scope(testing::overriding(
-        {supabaseClientProvider.overrideWithValue(backend.get()), appRouterProvider.overrideWithValue(&router)}));
-    auto* app = new TalvineApp(scope.container());
-    scope.setChild(app);
-    scope.resize(320, 240);
-    scope.show();
-    QTRY_VERIFY(router.hasPage());
-    testing::waitForTask(scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
+    ShownApp shown;
+    TalvineApp* app = shown.app;
+    QTRY_VERIFY(shown.router.hasPage());
+    testing::waitForTask(shown.scope.container().read(themeModeProvider.notifier()).setThemeMode(mode));
     if (mode == ThemeMode::system)
         QCOMPARE(app->brightness(), toDark ? Brightness::light : Brightness::dark);
 

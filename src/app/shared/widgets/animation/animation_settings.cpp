@@ -1,10 +1,10 @@
 #include "shared/widgets/animation/animation_settings.h"
 
+#include "core/theme/platform_ui_effects.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QtGlobal>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformtheme.h>
 
 namespace talvine {
 
@@ -25,11 +25,7 @@ bool AnimationSettings::animationsDisabled()
 
 bool AnimationSettings::uiEffectsAskForNoAnimations()
 {
-    if (QApplication::isEffectEnabled(Qt::UI_General))
-        return false;
-    const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
-    const int reported = theme ? theme->themeHint(QPlatformTheme::UiEffects).toInt() : 0;
-    return reported != QPlatformTheme::HoverEffect;
+    return !QApplication::isEffectEnabled(Qt::UI_General) && platformReportsUiEffectsChoice();
 }
 
 void AnimationSettings::setAnimationsDisabledOverride(std::optional<bool> disabled)

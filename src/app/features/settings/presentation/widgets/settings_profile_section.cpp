@@ -89,17 +89,7 @@ std::optional<QString> SettingsProfileSection::errorMessage() const
     return m_error ? std::optional<QString>(m_error->in(AppLocalizations::of(this))) : std::nullopt;
 }
 
-void SettingsProfileSection::setErrorMessage(const std::optional<QString>& message)
-{
-    keepError(message ? std::optional<LocalizedText>(LocalizedText::verbatim(*message)) : std::nullopt);
-}
-
-void SettingsProfileSection::setErrorMessage(const LocalizedText& message)
-{
-    keepError(message);
-}
-
-void SettingsProfileSection::keepError(const std::optional<LocalizedText>& message)
+void SettingsProfileSection::setErrorMessage(const std::optional<LocalizedText>& message)
 {
     if (message == m_error)
         return;
@@ -118,25 +108,25 @@ void SettingsProfileSection::save(const UserProfileUpdate& fields)
 {
     state::ProviderContainer* container = &m_container;
     m_saveAction.run([container, fields] { return updateOwnProfile(*container, fields); },
-                     AsyncActionSteps<std::optional<QJsonObject>>{.busy = [this](bool busy) { setSaving(busy); },
-                                                                  .done =
-                                                                      [this](const std::optional<QJsonObject>& stored) {
-                                                                          m_saving = false;
-                                                                          // Without a session nothing was written; the
-                                                                          // form stays as it is.
-                                                                          if (!stored)
-                                                                              return;
-                                                                          m_editing = false;
-                                                                          rebuild();
-                                                                      },
-                                                                  .failed =
-                                                                      [this](const std::exception_ptr& error) {
-                                                                          qCWarning(lcSettings).noquote()
-                                                                              << "Saving the profile failed:"
-                                                                              << errorMessageOf(error);
-                                                                          m_saving = false;
-                                                                          setErrorMessage(errorMessageOf(error));
-                                                                      }});
+                     AsyncActionSteps<std::optional<QJsonObject>>{
+                         .busy = [this](bool busy) { setSaving(busy); },
+                         .done =
+                             [this](const std::optional<QJsonObject>& stored) {
+                                 m_saving = false;
+                                 // Without a session nothing was written; the
+                                 // form stays as it is.
+                                 if (!stored)
+                                     return;
+                                 m_editing = false;
+                                 rebuild();
+                             },
+                         .failed =
+                             [this](const std::exception_ptr& error) {
+                                 qCWarning(lcSettings).noquote()
+                                     << "Saving the profile failed:" << errorMessageOf(error);
+                                 m_saving = false;
+                                 setErrorMessage(LocalizedText::verbatim(errorMessageOf(error)));
+                             }});
 }
 
 void SettingsProfileSection::rebuild()

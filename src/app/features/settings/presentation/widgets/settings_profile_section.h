@@ -80,8 +80,7 @@ protected:
     void save(const UserProfileUpdate& fields);
     // Shows the message in the alert ("Update failed"), or clears it: words as they are, or a text
     // of the table, shown anew in the language of the moment.
-    void setErrorMessage(const std::optional<QString>& message);
-    void setErrorMessage(const LocalizedText& message);
+    void setErrorMessage(const std::optional<LocalizedText>& message);
     // Builds the shown face again from the section's state.
     void rebuild();
 
@@ -92,7 +91,6 @@ protected:
 
 private:
     void setSaving(bool saving);
-    void keepError(const std::optional<LocalizedText>& message);
 
     state::ProviderContainer& m_container;
     const SettingsStyle* m_style;

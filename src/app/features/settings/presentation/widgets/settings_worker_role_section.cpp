@@ -177,7 +177,8 @@ void SettingsWorkerRoleSection::pickAndUploadCv()
                        },
                    .failed =
                        [this](const std::exception_ptr& error) {
-                           setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
+                           setErrorMessage(
+                               LocalizedText::verbatim(QStringLiteral("Upload failed: ") + errorMessageOf(error)));
                        }});
 }
 
@@ -208,9 +209,10 @@ void SettingsWorkerRoleSection::upload(const plugins::PickedFile& file)
                              try {
                                  std::rethrow_exception(error);
                              } catch (const CvUploadError& refused) {
-                                 setErrorMessage(refused.message());
+                                 setErrorMessage(LocalizedText::verbatim(refused.message()));
                              } catch (...) {
-                                 setErrorMessage(QStringLiteral("Upload failed: ") + errorMessageOf(error));
+                                 setErrorMessage(LocalizedText::verbatim(QStringLiteral("Upload failed: ")
+                                                                         + errorMessageOf(error)));
                              }
                          }});
 }
