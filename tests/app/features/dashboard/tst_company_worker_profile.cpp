@@ -255,6 +255,27 @@ private slots:
         QCOMPARE(v.view->messageButton()->objectName(), QStringLiteral("company-worker-profile-message"));
     }
 
+    // A worker's skill or summary of one word longer than the window: the view keeps its width.
+    void aWordWiderThanTheWindowInAChip_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("skills") << QStringLiteral("skills");
+        QTest::newRow("experience level, a summary pill") << QStringLiteral("experience_level");
+    }
+    void aWordWiderThanTheWindowInAChip()
+    {
+        QFETCH(QString, field);
+        QJsonObject row = workerRow();
+        const QString word(3000, QLatin1Char('W'));
+        row.insert(field, word);
+        ViewHost v(row);
+        v.settle();
+        const auto chips = v.view->findChildren<ProfileChip*>();
+        const auto chip = std::find_if(chips.begin(), chips.end(), [&](ProfileChip* c) { return c->text() == word; });
+        QVERIFY(chip != chips.end());
+        QVERIFY2((*chip)->width() <= v.view->width(), qPrintable(QString::number((*chip)->width())));
+    }
+
     void bareProfile()
     {
         ViewHost v(QJsonObject{{"id", "w"}, {"gender", "  "}});

@@ -266,6 +266,28 @@ private slots:
         if (width >= 600)
             QCOMPARE(card->detailsButton()->height(), 48);
     }
+
+    // Another account's row can hold one word longer than any window: the card stays as wide as
+    // its page, the bookmark on it, the word cut.
+    void aWordWiderThanTheWindowStaysOnTheCard_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char* field : {"title", "location", "employment_type"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void aWordWiderThanTheWindowStaysOnTheCard()
+    {
+        QFETCH(QString, field);
+        ManualClock clock;
+        DashboardScreenHost host({}, QStringLiteral("/worker/jobs"), 420);
+        const QString word(3000, QLatin1Char('W'));
+        auto* card = host.show<WorkerJobCard>(job({{field, word}}), false, false, false);
+        QVERIFY2(card->minimumSizeHint().width() <= 420, qPrintable(QString::number(card->minimumSizeHint().width())));
+        const QRect toggle(card->saveToggle()->mapTo(card, QPoint()), card->saveToggle()->size());
+        QVERIFY(card->rect().contains(toggle));
+        if (field != QLatin1String("title"))
+            QVERIFY(chipTexts(card).contains(word));
+    }
 };
 
 QTEST_MAIN(TestWorkerJobCard)

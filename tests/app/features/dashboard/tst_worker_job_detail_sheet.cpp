@@ -130,6 +130,24 @@ private slots:
         QCOMPARE(texts.contains("Job Description"), description);
     }
 
+    // A type or work mode of one word longer than the window: the sheet keeps the window's width.
+    void aWordWiderThanTheWindowInAChip_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("type") << QStringLiteral("employment_type");
+        QTest::newRow("work mode") << QStringLiteral("remote");
+    }
+    void aWordWiderThanTheWindowInAChip()
+    {
+        QFETCH(QString, field);
+        ManualClock clock;
+        const QString word(3000, QLatin1Char('W'));
+        SheetHost s(job({{field, word}}), 420);
+        QVERIFY(s.content->chipLabels().contains(word));
+        QVERIFY2(s.content->minimumSizeHint().width() <= 420,
+                 qPrintable(QString::number(s.content->minimumSizeHint().width())));
+    }
+
     void theButtonFollowsTheJobAndTheWatchedIds_data()
     {
         QTest::addColumn<QJsonObject>("row");

@@ -21,6 +21,14 @@ QSize ProfileChip::sizeHint() const
     return {metrics.horizontalAdvance(m_text) + 2 * s.paddingH + 1, metrics.height() + 2 * s.paddingV};
 }
 
+QSize ProfileChip::minimumSizeHint() const
+{
+    const ProfileChipStyle& s = profileChipStyle().light;
+    const QFontMetrics metrics(s.text.font());
+    const int least = metrics.horizontalAdvance(QChar(0x2026)) + 2 * s.paddingH + 1;
+    return {std::min(least, sizeHint().width()), sizeHint().height()};
+}
+
 void ProfileChip::paintEvent(QPaintEvent*)
 {
     const ProfileChipStyle& s = profileChipStyle().of(this);
@@ -35,7 +43,8 @@ void ProfileChip::paintEvent(QPaintEvent*)
     painter.drawPath(path);
     painter.setFont(s.text.font());
     painter.setPen(s.ink);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, width() - 2 * s.paddingH));
 }
 
 }  // namespace talvine

@@ -1,6 +1,7 @@
 #pragma once
 
-// A text on a tint of the brand blue: a tag (rounded corners) or a fully rounded pill.
+// A text on a tint of the brand blue: a tag (rounded corners) or a fully rounded pill; a text
+// wider than its row is cut with an ellipsis.
 //
 //   pills->layout()->addWidget(new ProfileChip(QStringLiteral("Full-time"), ProfileChip::Shape::pill));
 
@@ -17,7 +18,7 @@ public:
     QString text() const { return m_text; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

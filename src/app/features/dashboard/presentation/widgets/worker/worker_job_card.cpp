@@ -78,6 +78,14 @@ QSize WorkerJobMetaChip::sizeHint() const
     return {s.chipIcon + s.chipIconGap + metrics.horizontalAdvance(m_text) + 1, std::max(s.chipIcon, metrics.height())};
 }
 
+QSize WorkerJobMetaChip::minimumSizeHint() const
+{
+    const WorkerJobCardStyle& s = workerJobCardStyle(m_desktop);
+    const QFontMetrics metrics(s.chipText.font());
+    const int least = s.chipIcon + s.chipIconGap + metrics.horizontalAdvance(QChar(0x2026)) + 1;
+    return {std::min(least, sizeHint().width()), sizeHint().height()};
+}
+
 void WorkerJobMetaChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -89,7 +97,8 @@ void WorkerJobMetaChip::paintEvent(QPaintEvent*)
     painter.setFont(s.chipText.font());
     painter.setPen(colour);
     const QRect textBox(iconSize + s.chipIconGap, 0, width() - iconSize - s.chipIconGap, height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(painter.font()).elidedText(m_text, Qt::ElideRight, textBox.width()));
 }
 
 WorkerJobCard::WorkerJobCard(const QJsonObject& job, bool isSaved, bool isApplied, bool savedMode, QWidget* parent)

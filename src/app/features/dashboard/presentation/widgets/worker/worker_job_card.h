@@ -28,7 +28,8 @@ class AppClickable;
 class AppText;
 class ProfileAvatar;
 
-// A job's detail on its card: an icon and a text in one colour, as compact as they are.
+// A job's detail on its card: an icon and a text in one colour, as compact as they are; a text
+// wider than the card is cut with an ellipsis.
 class WorkerJobMetaChip : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +42,7 @@ public:
     void setDesktop(bool desktop);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,7 +41,14 @@ public:
         return {metrics.horizontalAdvance(m_label) + s.detailChipPadding.width() + 1,
                 metrics.height() + s.detailChipPadding.height()};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // A label wider than the sheet is cut with an ellipsis.
+    QSize minimumSizeHint() const override
+    {
+        const WorkerJobSheetsStyle& s = workerJobSheetsStyle().of(this);
+        const QFontMetrics metrics(s.detailChip.font());
+        const int least = metrics.horizontalAdvance(QChar(0x2026)) + s.detailChipPadding.width() + 1;
+        return {std::min(least, sizeHint().width()), sizeHint().height()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,7 +63,9 @@ protected:
         painter.drawPath(box);
         painter.setFont(s.detailChip.font());
         painter.setPen(m_color);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+        painter.drawText(
+            rect(), Qt::AlignCenter | Qt::TextSingleLine,
+            QFontMetrics(painter.font()).elidedText(m_label, Qt::ElideRight, width() - s.detailChipPadding.width()));
     }
 
 private:
