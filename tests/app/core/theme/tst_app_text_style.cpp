@@ -3,8 +3,11 @@
 #include "shared/widgets/paint/app_text.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 using namespace talvine;
 
@@ -20,7 +23,25 @@ private slots:
     void colourRolesAnswerByTheWidgetsTheme();
     void rolesRankFromTitleToFinePrint();
     void aTextWithARoleFollowsTheTheme();
+    void aChangedTextIsMeasuredAndPaintedAnew_data();
+    void aChangedTextIsMeasuredAndPaintedAnew();
 };
+
+namespace {
+
+using TextChange = std::function<void(AppText&)>;
+
+QImage painted(AppText& text)
+{
+    QImage image(text.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    text.render(&image);
+    return image;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TextChange)
 
 void TestAppTextStyle::fontCarriesTheStyle_data()
 {
@@ -113,6 +134,38 @@ void TestAppTextStyle::aTextWithARoleFollowsTheTheme()
     // The font's own line height now: as a text given the same font without a line height.
     const AppText plain(text->text(), text->textFont());
     QCOMPARE(text->heightForWidth(1000), plain.heightForWidth(1000));
+}
+
+// A text keeps what it measured and painted at a width; each change that moves its lines
+// measures and paints as a text made that way does.
+void TestAppTextStyle::aChangedTextIsMeasuredAndPaintedAnew_data()
+{
+    QTest::addColumn<TextChange>("change");
+    QTest::newRow("text") << TextChange([](AppText& t) { t.setText(t.text() + QStringLiteral(" and more words")); });
+    QTest::newRow("font") << TextChange([](AppText& t) { t.setTextFont(AppTextStyle(TextRole::display).font()); });
+    QTest::newRow("style") << TextChange([](AppText& t) { t.setTextStyle(TextRole::cardHeading); });
+    QTest::newRow("line height") << TextChange([](AppText& t) { t.setLineHeight(2.0); });
+    QTest::newRow("at most two lines") << TextChange([](AppText& t) { t.setMaxLines(2); });
+    QTest::newRow("one line with an ellipsis") << TextChange([](AppText& t) { t.setElide(true); });
+    QTest::newRow("centred") << TextChange([](AppText& t) { t.setAlignment(Qt::AlignHCenter); });
+}
+
+void TestAppTextStyle::aChangedTextIsMeasuredAndPaintedAnew()
+{
+    QFETCH(TextChange, change);
+    const QString words = QStringLiteral("A text of several words that wraps over a few lines at this width.");
+    AppText text(words, TextRole::body);
+    AppText made(words, TextRole::body);
+    text.resize(120, 200);
+    made.resize(120, 200);
+    QVERIFY(text.heightForWidth(120) > 0);
+    QVERIFY(text.minimumSizeHint().isValid());
+    painted(text);
+    change(text);
+    change(made);
+    QCOMPARE(text.heightForWidth(120), made.heightForWidth(120));
+    QCOMPARE(text.sizeHint(), made.sizeHint());
+    QCOMPARE(painted(text), painted(made));
 }
 
 QTEST_MAIN(TestAppTextStyle)

@@ -20,15 +20,8 @@ QString layoutText(const QString& text)
     return out;
 }
 
-// The width of the longest of the text's own lines.
-int naturalWidth(const QFont& font, const QString& text)
-{
-    const QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return int(std::ceil(widest)) + 1;
-}
+// A text laid out at more widths than this is measured anew.
+constexpr int kMeasuredWidths = 16;
 
 }  // namespace
 
@@ -49,10 +42,31 @@ AppText::AppText(const QString& text, const AppTextStyle& style, Qt::Alignment a
     setColorRole(style.color);
 }
 
+void AppText::forgetMeasures()
+{
+    m_heights.clear();
+    m_naturalWidth = -1;
+    m_painted.reset();
+}
+
+// The width of the longest of the text's own lines.
+int AppText::naturalWidth() const
+{
+    if (m_naturalWidth < 0) {
+        const QFontMetricsF metrics(m_font);
+        qreal widest = 0;
+        for (const QString& line : m_text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        m_naturalWidth = int(std::ceil(widest)) + 1;
+    }
+    return m_naturalWidth;
+}
+
 void AppText::setTextStyle(const AppTextStyle& style)
 {
     m_font = style.font();
     m_lineHeight = style.lineHeight;
+    forgetMeasures();
     setColorRole(style.color);
     updateGeometry();
 }
@@ -89,6 +103,7 @@ void AppText::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetMeasures();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -97,6 +112,7 @@ void AppText::setText(const QString& text)
 void AppText::setTextFont(const QFont& font)
 {
     m_font = font;
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -122,12 +138,14 @@ void AppText::setColorFunction(ColorFunction function)
 void AppText::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
+    m_painted.reset();
     update();
 }
 
 void AppText::setLineHeight(qreal factor)
 {
     m_lineHeight = factor;
+    forgetMeasures();
     updateGeometry();
 }
 
@@ -139,12 +157,14 @@ void AppText::setElide(bool elide)
     if (elide)
         policy.setHorizontalPolicy(QSizePolicy::Ignored);
     setSizePolicy(policy);
+    forgetMeasures();
     updateGeometry();
 }
 
 void AppText::setMaxLines(int lines)
 {
     m_maxLines = std::max(0, lines);
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -166,21 +186,24 @@ int AppText::heightForWidth(int width) const
         const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
         return int(std::ceil(m_lineHeight > 0 ? px * m_lineHeight : QFontMetricsF(m_font).height()));
     }
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
     QTextLayout layout(layoutText(m_text), m_font);
-    const qreal full = layoutLines(layout, width, m_alignment, m_lineHeight);
+    qreal height = layoutLines(layout, width, m_alignment, m_lineHeight);
     if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
         const qreal px = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
-        qreal h = 0;
+        height = 0;
         for (int i = 0; i < m_maxLines; ++i)
-            h += m_lineHeight > 0 ? px * m_lineHeight : layout.lineAt(i).height();
-        return int(std::ceil(h));
+            height += m_lineHeight > 0 ? px * m_lineHeight : layout.lineAt(i).height();
     }
-    return int(std::ceil(full));
+    if (m_heights.size() >= kMeasuredWidths)
+        m_heights.clear();
+    return *m_heights.insert(width, int(std::ceil(height)));
 }
 
 QSize AppText::sizeHint() const
 {
-    const int natural = naturalWidth(m_font, m_text);
+    const int natural = naturalWidth();
     const int width = m_elide ? natural : std::min(natural, 480);
     return {width, heightForWidth(width)};
 }
@@ -192,7 +215,7 @@ QSize AppText::minimumSizeHint() const
     // At least 120 wide (or as wide as the text), and only as tall as at the preferred width: the
     // height at the width it gets comes from heightForWidth. A minimum taken at the narrow width
     // would hold a row of texts (and a sheet's scrolled content) taller than its text.
-    const int natural = naturalWidth(m_font, m_text);
+    const int natural = naturalWidth();
     return {std::min(natural, 120), heightForWidth(std::min(natural, 480))};
 }
 
@@ -207,8 +230,13 @@ void AppText::paintEvent(QPaintEvent*)
         painter.drawText(rect(), int(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         return;
     }
-    QTextLayout layout(layoutText(m_text), m_font);
-    qreal h = layoutLines(layout, width(), m_alignment, m_lineHeight);
+    if (!m_painted || m_paintedWidth != width()) {
+        m_painted = std::make_unique<QTextLayout>(layoutText(m_text), m_font);
+        m_paintedHeight = layoutLines(*m_painted, width(), m_alignment, m_lineHeight);
+        m_paintedWidth = width();
+    }
+    const QTextLayout& layout = *m_painted;
+    qreal h = m_paintedHeight;
     const bool cut = m_maxLines > 0 && layout.lineCount() > m_maxLines;
     if (cut)
         h = heightForWidth(width());

@@ -16,10 +16,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace talvine {
 
@@ -68,6 +70,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Forgets the heights, width and lines measured for the text as it was.
+    void forgetMeasures();
+    int naturalWidth() const;
+
     QString m_text;
     QFont m_font;
     QColor m_color;
@@ -76,6 +82,14 @@ private:
     qreal m_lineHeight;
     bool m_elide = false;
     int m_maxLines = 0;
+    // The height at each width asked for and the widest line: a long text is costly to lay out,
+    // and layouts ask for the same widths again and again.
+    mutable QHash<int, int> m_heights;
+    mutable int m_naturalWidth = -1;
+    // The lines as painted, kept while the width stays (a scrolled text is painted often).
+    std::unique_ptr<QTextLayout> m_painted;
+    int m_paintedWidth = -1;
+    qreal m_paintedHeight = 0;
 };
 
 }  // namespace talvine
