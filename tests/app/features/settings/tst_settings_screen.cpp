@@ -225,6 +225,36 @@ private slots:
         }
     }
 
+    // The alert of a failed save goes once a save is sent again; one that is stored leaves none.
+    void aStoredRetryLeavesNoAlert_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("info");
+        QTest::newRow("profile information") << "worker" << true;
+        QTest::newRow("worker section") << "worker" << false;
+        QTest::newRow("company section") << "company" << false;
+    }
+    void aStoredRetryLeavesNoAlert()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, info);
+        SettingsHost s(profileRow(role, {{"registration_doc_url", "https://docs.example.com/reg.pdf"}}));
+        const auto answers = s.host.gate.transport->handler;
+        s.host.gate.transport->handler
+            = [](const supabase::HttpRequest&) { return refusal(403, "42501", "permission denied for table users"); };
+        SettingsProfileSection* section = info ? static_cast<SettingsProfileSection*>(s.screen->infoSection())
+            : role == "company"                ? static_cast<SettingsProfileSection*>(companySection(s))
+                                               : workerSection(s);
+        section->startEditing();
+        clickSave(section);
+        QTRY_VERIFY(section->alert());
+        s.host.gate.transport->handler = answers;
+        clickSave(section);
+        QTRY_VERIFY(!section->isEditing());
+        QVERIFY(!section->alert());
+        QVERIFY(!section->errorMessage());
+    }
+
     void salaryValidation_data()
     {
         QTest::addColumn<QString>("typed");

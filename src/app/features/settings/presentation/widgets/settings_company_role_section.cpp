@@ -164,7 +164,6 @@ void SettingsCompanyRoleSection::onSave()
     if (!hasSession(container()))
         return;
     m_registrationDocMissing = false;
-    setErrorMessage(std::nullopt);
     const QJsonValue contact = contactPersonToStore(m_storedContact, m_texts[Field::contactPerson]);
     save({.industry = m_texts[Field::industry],
           .website = m_texts[Field::website],

@@ -106,6 +106,8 @@ void SettingsProfileSection::setSaving(bool saving)
 
 void SettingsProfileSection::save(const UserProfileUpdate& fields)
 {
+    // The alert of a save before goes as this one is sent.
+    setErrorMessage(std::nullopt);
     state::ProviderContainer* container = &m_container;
     m_saveAction.run([container, fields] { return updateOwnProfile(*container, fields); },
                      AsyncActionSteps<std::optional<QJsonObject>>{

@@ -75,8 +75,8 @@ protected:
     virtual void onSave() = 0;
     virtual void onStartEditing() {}
 
-    // Writes the fields; on success leaves edit mode, on failure keeps the form with the
-    // failure in the alert.
+    // Clears the alert and writes the fields; on success leaves edit mode, on failure keeps the
+    // form with the failure in the alert.
     void save(const UserProfileUpdate& fields);
     // Shows the message in the alert ("Update failed"), or clears it: words as they are, or a text
     // of the table, shown anew in the language of the moment.

@@ -126,7 +126,6 @@ void SettingsWorkerRoleSection::onSave()
             card->fields()[worker_fields::kSalary]->setErrorText(m_salaryError);
         return;
     }
-    setErrorMessage(std::nullopt);
     const QStringList& t = m_texts;
     save({.profession = t[0],
           .skills = t[1],
