@@ -12,6 +12,7 @@
 #include "shared/widgets/button/app_button.h"
 #include "shared/widgets/feedback/app_alert.h"
 #include "shared/widgets/form/app_choice_group.h"
+#include "shared/widgets/form/app_choice_pill.h"
 #include "shared/widgets/form/app_text_field.h"
 #include "shared/widgets/glass/app_bottom_sheet.h"
 #include "shared/widgets/loading/app_linear_progress.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+
 #include <QTest>
 #include <QUrlQuery>
 
@@ -143,6 +145,26 @@ private slots:
             QVERIFY(text->parentWidget()->findChild<AppIconView*>());
         }
         QCOMPARE(titles, (QStringList{"Job Essentials", "Location & Pay", "Description"}));
+    }
+
+    // The choices come from other jobs' values: one word longer than the sheet keeps the sheet's
+    // width, its pill cut.
+    void aChoiceWiderThanTheSheet()
+    {
+        ManualClock clock;
+        DashboardScreenHost host({}, QStringLiteral("/company/jobs"), 420, 900);
+        const QString word(3000, QLatin1Char('E'));
+        auto* sheet
+            = host.show<PostJobSheetContent>(PostJobSheetContent::industries(), QStringList{"Full-time", word},
+                                             QStringList{word, "Remote"}, std::nullopt, std::function<void()>());
+        int cut = 0;
+        for (AppChoicePill* pill : sheet->findChildren<AppChoicePill*>()) {
+            if (pill->label() != word)
+                continue;
+            ++cut;
+            QVERIFY2(pill->width() <= sheet->width(), qPrintable(QString::number(pill->width())));
+        }
+        QCOMPARE(cut, 2);
     }
 
     void anEditedJobStartsWithItsValues_data()

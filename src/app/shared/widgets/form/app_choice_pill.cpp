@@ -56,7 +56,8 @@ AppChoicePill::AppChoicePill(const QString& label, const AppChoicePillStyle& sty
 {
     setCheckable(true);
     setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its label, narrower only when its row is (the label then cut).
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_selection->setDuration(style.durationMs);
     connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
@@ -96,6 +97,14 @@ QSize AppChoicePill::sizeHint() const
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
+QSize AppChoicePill::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(pillFont());
+    const qreal least = metrics.horizontalAdvance(QChar(0x2026)) + 2 * m_style.horizontalPadding;
+    const QSize hint = sizeHint();
+    return {std::min(int(std::ceil(least)), hint.width()), hint.height()};
+}
+
 AppChoicePill::Look AppChoicePill::lookFor(bool selected, const QWidget* context, const AppChoicePillStyle& style)
 {
     const AppColorScheme& scheme = AppTheme::of(context).colorScheme;
@@ -124,8 +133,9 @@ void AppChoicePill::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, radius, radius);
     painter.setFont(pillFont());
     painter.setPen(lerpColor(off.text, on.text, t));
-    painter.drawText(rect().adjusted(m_style.horizontalPadding, 0, -m_style.horizontalPadding, 0), Qt::AlignCenter,
-                     m_label);
+    const QRect textBox = rect().adjusted(m_style.horizontalPadding, 0, -m_style.horizontalPadding, 0);
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetrics(painter.font()).elidedText(m_label, Qt::ElideRight, textBox.width()));
     paintInteraction(painter);
 }
 

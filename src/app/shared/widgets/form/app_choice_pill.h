@@ -1,7 +1,8 @@
 #pragma once
 
-// The selectable pill of filters and option groups: a fully rounded pill with its label; the
-// selected one tinted with the primary colour. Changes of the selection animate.
+// The selectable pill of filters and option groups: a fully rounded pill with its label (cut with
+// an ellipsis when wider than its row); the selected one tinted with the primary colour. Changes
+// of the selection animate.
 //
 //   auto* pill = new AppChoicePill(QStringLiteral("Remote"));
 //   pill->setSelected(true);                       // animates to the selected look
@@ -59,7 +60,7 @@ public:
     qreal selectionProgress() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
     // The fill, border and text of either state at a brightness, from the theme's colours.
     struct Look {
